@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files and folders by GBK path; "/" and "\" both separate components.
+namespace Files {
+
+/** The on-disk path of a GBK path: separators made "/", name bytes made UTF-8. */
+std::filesystem::path Native_Path(std::string_view gbk_path);
+
+/** A GBK path for an on-disk path. */
+std::string From_Native(const std::filesystem::path &path);
+
+/** Whole file, or "" when missing or unreadable. */
+std::string Read_File(std::string_view path);
+
+/** Creates or replaces the file atomically (written beside it, then renamed over it). */
+bool Write_File(std::string_view path, std::string_view bytes);
+
+bool Exists(std::string_view path);
+bool Is_Folder(std::string_view path);
+bool Copy_File(std::string_view from, std::string_view to, bool overwrite = true);
+bool Delete_File(std::string_view path);
+bool Rename(std::string_view from, std::string_view to);
+/** Size in bytes, or -1 when missing. */
+long long Size(std::string_view path);
+/** Makes the file read-only or writable (the only attribute that means something here). */
+bool Set_Read_Only(std::string_view path, bool read_only);
+/** Creates the folder and any missing parents. */
+bool Create_Folder(std::string_view path);
+/** Removes a folder with everything in it. */
+bool Remove_Tree(std::string_view path);
+/** A path in folder whose name does not exist yet, made of prefix, a number and extension. */
+std::string Unique_File_Name(std::string_view folder, std::string_view prefix, std::string_view extension);
+
+enum class Entry_Kind { Files, Folders, Both };
+/** Names (not paths) in the folder of pattern matching its last component ("*" and "?"), sorted. */
+std::vector<std::string> Find(std::string_view pattern, Entry_Kind kind = Entry_Kind::Files);
+
+/** Joins with "/" unless folder already ends in a separator. */
+std::string Join(std::string_view folder, std::string_view name);
+
+} // namespace Files

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Process services: where the program lives, its folders, running other programs.
+namespace Program {
+
+/** The directory of the running executable (GBK, no trailing separator). */
+std::string Directory();
+/** The executable's file name ("zanto"). */
+std::string File_Name();
+/** The folder for temporary files, without a trailing separator. */
+std::string Temp_Directory();
+/** The user's configuration folder ($XDG_CONFIG_HOME or ~/.config). */
+std::string Config_Home();
+
+/** Tests point these at folders of their own; "" goes back to the real ones. */
+void Set_Directory(std::string_view folder);
+void Set_Temp_Directory(std::string_view folder);
+void Set_Config_Home(std::string_view folder);
+
+/**
+ * Runs a command line. A line that names an existing file as a whole runs that program;
+ * otherwise it is split into words as a shell would split them, without a shell.
+ * Returns true when the program started; with wait, when it started and was waited for.
+ */
+bool Run(std::string_view command_line, bool wait);
+
+/** Splits a command line into words (quotes and backslash escapes as a POSIX shell reads them). */
+bool Split_Command_Line(std::string_view command_line, std::vector<std::string> &words);
+
+/** Runs the handlers of events already queued. */
+void Process_Events();
+
+} // namespace Program
