@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (default 15).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZANTO_FUZZ_BUILD:-$here/build-fuzz}
+seconds=${FUZZ_SECONDS:-15}
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_FUZZ=ON > "$build.log" 2>&1 ||
+  { cat "$build.log"; exit 1; }
+cmake --build "$build" --target fuzzers --parallel "$(nproc)"
+shopt -s nullglob
+for fuzzer in "$build"/fuzzers/*; do
+  [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  work=$(mktemp -d)
+  corpus=()
+  [ -f "$fuzzer.corpus" ] && corpus=("$(cat "$fuzzer.corpus")")
+  echo "fuzzing $name for ${seconds}s"
+  (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
+    { tail -50 "$work/log"; echo "fuzzer $name failed"; exit 1; }
+  grep -E '^Done' "$work/log" || tail -2 "$work/log"
+  rm -rf "$work"
+done
