@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+
+// Small helpers for windows built from control tables.
+namespace Controls {
+
+/** Creates a control of type T on parent with its (Chinese, UTF-8) object name and geometry. */
+template <class T>
+T *Make(QWidget *parent, const char *utf8_name, int x, int y, int width, int height)
+{
+    T *control = new T(parent);
+    control->setObjectName(QString::fromUtf8(utf8_name));
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+/** The caption or text of a label, button, edit box, combo box or window, as GBK. */
+std::string Caption(const QWidget *control);
+/** Sets it from GBK. */
+void Set_Caption(QWidget *control, std::string_view gbk);
+
+/** The timer ticks every ms milliseconds; 0 stops it. */
+void Set_Timer(QTimer &timer, int ms);
+
+} // namespace Controls
