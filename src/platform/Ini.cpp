@@ -149,8 +149,8 @@ std::string Write_Text(std::string_view ini, std::string_view section, std::stri
     for (int i = 0; i < int(lines.size()); ++i) {
         const Line &line = lines[size_t(i)];
         if (i == where.key) {
-            if (value)
-                append_line(entry, line.ending.empty() ? std::string_view() : line.ending);
+            if (value) // the key keeps the spelling it has in the file
+                append_line(*Key_Name(line.body) + "=" + std::string(*value), line.ending);
             continue;
         }
         append_line(line.body, line.ending);

@@ -1,0 +1,54 @@
+#include "common/Common.h"
+#include "platform/Codec.h"
+#include "platform/Files.h"
+
+#include "Temp_Program.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+TEST(Common, ConfigItemsBySectionNumber)
+{
+    Temp_Program program;
+    EXPECT_EQ(Common::Read_Config_Item(0, G("显示窗口"), "1"), "1");
+    EXPECT_EQ(Common::Read_Config_Item(4, G("显示窗口"), "1"), "") << "unknown section reads empty, not the default";
+    Common::Write_Config_Item(7, "k", "v");
+    EXPECT_FALSE(Files::Exists(program.Path("Config.ini"))) << "unknown section writes nothing";
+
+    Common::Write_Config_Item(1, G("横向位置"), "120");
+    EXPECT_EQ(Common::Read_Config_Item(0, G("横向位置"), "5"), "120") << "0 and 1 are the same section";
+    Common::Write_Config_Item(2, G("密码"), "");
+    EXPECT_EQ(Common::Read_Config_Item(2, G("密码"), "x"), "") << "an empty value is stored, not deleted";
+    Common::Write_Config_Item(3, G("搜索城市"), G("北京"));
+    EXPECT_EQ(program.Read("Config.ini"),
+              G("[小窗口位置]\r\n横向位置=120\r\n[帐号设置]\r\n密码=\r\n[天气预报设置]\r\n搜索城市=北京\r\n"));
+}
+
+TEST(Common, StatusTextChangesTheLabelOnlyWhenDifferent)
+{
+    QLabel label;
+    int repaints = 0;
+    QObject::connect(&label, &QObject::objectNameChanged, &label, [&] { ++repaints; });
+    Common::Set_Status_Text(G("关于ZANTO :::"), &label);
+    EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 关于ZANTO :::"));
+    label.setProperty("marker", 1);
+    Common::Set_Status_Text(G("关于ZANTO :::"), &label);
+    EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 关于ZANTO :::"));
+}
+
+TEST(Common, ReplaceAllIgnoreCase)
+{
+    struct Case
+    {
+        std::string text, find, replacement, expected;
+    } cases[] = {
+        {"aXa", "x", "xx", "axxa"},
+        {"aabb", "ab", "a", "aab"},
+        {"abc", "", "z", "abc"},
+        {"ABab", "ab", "-", "--"},
+        {"a" + G("ん") + "b", G("ん"), "\r\n", "a\r\nb"},
+        {"xyz", "Q", "w", "xyz"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Common::Replace_All_Ignore_Case(c.text, c.find, c.replacement), c.expected) << c.text;
+}

@@ -1,0 +1,93 @@
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/Ui_Thread.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct Scripted : ::testing::Test
+{
+    void SetUp() override { Dialog_Script::Enable(); }
+    void TearDown() override { Dialog_Script::Enable(false); }
+};
+
+} // namespace
+
+TEST_F(Scripted, MessageBoxRecordsAndAnswersFromAnyThread)
+{
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    EXPECT_EQ(Dialogs::Message_Box(G("确定删除吗?"), Dialogs::Yes_No, G("提示")), 5);
+    int from_worker = 0;
+    std::thread worker([&] { from_worker = Dialogs::Message_Box("done", Dialogs::Warning, "t"); });
+    worker.join();
+    EXPECT_EQ(from_worker, 1) << "an unscripted box is answered OK";
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, G("确定删除吗?"));
+    EXPECT_EQ(shown[0].title, G("提示"));
+    EXPECT_EQ(shown[0].flags, 0x24);
+    EXPECT_EQ(shown[1].flags, 0x30);
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+}
+
+TEST_F(Scripted, InputAndFileDialogs)
+{
+    Dialog_Script::Answer_Text(G("新分类"));
+    Dialog_Script::Answer_Text(std::nullopt);
+    EXPECT_EQ(Dialogs::Input_Box("name?"), G("新分类"));
+    EXPECT_EQ(Dialogs::Input_Box("name?"), std::nullopt);
+
+    Dialogs::File_Request request{true, "save", "a.txt", "Text|*.txt", "txt"};
+    Dialog_Script::Answer_Text("/tmp/b.txt");
+    EXPECT_TRUE(Dialogs::File_Dialog(request));
+    EXPECT_EQ(request.file_name, "/tmp/b.txt");
+    EXPECT_FALSE(Dialogs::File_Dialog(request));
+    EXPECT_EQ(request.file_name, "/tmp/b.txt") << "a cancelled dialog leaves the name";
+    EXPECT_EQ(Dialogs::Browse_Folder("pick"), "");
+    Dialogs::Beep();
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 5u);
+}
+
+TEST(Dialogs, RealMessageBoxFromAWorkerRunsOnTheUiThread)
+{
+    // Answer the real box from inside its own event loop.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::No)->click();
+    });
+    answer.start(20);
+    int result = 0;
+    std::thread worker([&] { result = Dialogs::Message_Box("really?", Dialogs::Yes_No_Cancel, "t"); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
+    worker.join();
+    EXPECT_EQ(result, 6);
+}
+
+TEST(Ui_Thread, WorkRunsOnTheUiThreadAndIsDroppedWhenTheTargetIsGone)
+{
+    auto *target = new QObject;
+    QPointer<QObject> guard(target);
+    bool on_ui = false, ran_after_delete = true;
+    std::atomic_bool finished = false;
+    std::thread worker([&] {
+        Ui_Thread::Run(guard, [&] { on_ui = Ui_Thread::Is_Ui_Thread(); });
+        Ui_Thread::Run(guard, [&] { delete target; });
+        ran_after_delete = Ui_Thread::Run(guard, [] {});
+        finished = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 5000));
+    worker.join();
+    EXPECT_TRUE(on_ui);
+    EXPECT_FALSE(ran_after_delete);
+}
