@@ -23,7 +23,8 @@ struct Resource
     bool Found = false;
     /** True when "\VarFileInfo\Translation" holds at least one translation. */
     bool Has_Translation = false;
-    /** The first translation as a little-endian 32-bit value: language in the low 16 bits, code page in the high 16 bits. */
+    /** The first translation as a little-endian 32-bit value: language in the low 16 bits,
+        code page in the high 16 bits. */
     std::uint32_t Translation = 0;
     std::vector<String_Table> Tables;
 };

@@ -121,7 +121,8 @@ TEST(Version_Info, FindsBareNamesAsGivenThenAlongPath)
     Files::Write_File(root + "/second/" + G("版本.exe"), "MZ");
     Files::Write_File(root + "/third/tool.exe", "MZ");
     Path_Guard guard;
-    ::setenv("PATH", Codec::To_Utf8(root + "/missing:" + root + "/first:" + root + "/second:" + root + "/third").c_str(), 1);
+    std::string path = root + "/missing:" + root + "/first:" + root + "/second:" + root + "/third";
+    ::setenv("PATH", Codec::To_Utf8(path).c_str(), 1);
 
     EXPECT_EQ(Version_Info::Find_File("tool.exe"), root + "/second/tool.exe");
     EXPECT_EQ(Version_Info::Find_File(G("版本.exe")), root + "/second/" + G("版本.exe"));
