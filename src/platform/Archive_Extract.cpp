@@ -69,6 +69,15 @@ Kind Entry_Kind(zip_t *archive, zip_uint64_t index, const std::string &name)
     return folder ? Kind::Folder : Kind::File;
 }
 
+bool Is_Link(int folder, const char *name)
+{
+    int saved = errno;
+    struct stat st;
+    bool link = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    errno = saved;
+    return link;
+}
+
 // Opens (creating when missing) the folders of names [0, count) below the target folder.
 Step Open_Folders(Extraction &x, const std::vector<std::string> &names, size_t count, Descriptor &folder)
 {
@@ -79,8 +88,8 @@ Step Open_Folders(Extraction &x, const std::vector<std::string> &names, size_t c
         int next = ::openat(folder.Get(), name, flags);
         if (next < 0 && errno == ENOENT && (::mkdirat(folder.Get(), name, 0777) == 0 || errno == EEXIST))
             next = ::openat(folder.Get(), name, flags);
-        if (next < 0 && errno == ELOOP)
-            return Step::Skipped; // a link in the target folder
+        if (next < 0 && Is_Link(folder.Get(), name))
+            return Step::Skipped; // a link in the target folder is never followed
         if (next < 0)
             return Fail(x, "cannot create folder " + names[i] + ": " + std::strerror(errno));
         folder.Reset(next);

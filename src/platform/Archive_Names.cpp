@@ -2,15 +2,22 @@
 
 #include "platform/Codec.h"
 
-#include <QStringDecoder>
-
 namespace Archive_Names {
 
 bool Is_Utf8(std::string_view bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    return !decoder.hasError();
+    size_t i = 0;
+    while (i < bytes.size()) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : 4;
+        if (follow == 4 || c == 0xc0 || c == 0xc1 || c > 0xf4 || i + follow >= bytes.size())
+            return false;
+        for (size_t k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
 }
 
 std::string Disk_Name(std::string_view stored)

@@ -44,15 +44,21 @@ std::string Random_Bytes(size_t size, unsigned seed)
     return bytes;
 }
 
+void Write(const std::string &path, const std::string &bytes)
+{
+    Files::Create_Folder(Files::From_Native(Files::Native_Path(path).parent_path()));
+    ASSERT_TRUE(Files::Write_File(path, bytes));
+}
+
 // The diary-like tree of the round trip: GBK names (one whose second byte is "\"), an empty month
 // folder, an empty file, a large file that does not compress.
 void Write_Sample_Tree(const std::string &root)
 {
     Files::Create_Folder(root + "/2024/06");
-    Files::Write_File(root + "/2024/05/07.DIL", Random_Bytes(3000, 1));
-    Files::Write_File(root + "/2024/05/" + G("抃喜 日记.DIL"), G("五月的日记"));
-    Files::Write_File(root + "/" + G("旅行") + "/" + G("北京/长城.txt"), "");
-    Files::Write_File(root + "/big.bin", Random_Bytes(3 << 20, 2));
+    Write(root + "/2024/05/07.DIL", Random_Bytes(3000, 1));
+    Write(root + "/2024/05/" + G("抃喜 日记.DIL"), G("五月的日记"));
+    Write(root + "/" + G("旅行") + "\\" + G("北京/长城.txt"), "");
+    Write(root + "/big.bin", Random_Bytes(3 << 20, 2));
 }
 
 class Size_Limit_Guard

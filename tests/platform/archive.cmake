@@ -8,3 +8,4 @@ zanto_add_fuzzer(fuzz_archive
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/Archive_Fuzz.cpp
   LIBS zanto_platform_archive
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/archive_corpus)
+target_include_directories(test_archive PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
