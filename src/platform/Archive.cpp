@@ -41,10 +41,12 @@ bool Collect_Folder(const fs::path &root, const fs::path &archive, std::vector<E
     for (; !ec && it != end; it.increment(ec)) {
         const fs::path &path = it->path();
         std::string name = path.lexically_relative(root).generic_string();
-        fs::file_status status = it->status(ec); // follows links; links to folders are not entered
-        if (ec)
-            return false;
-        if (fs::is_directory(status) && !it->is_symlink())
+        std::error_code status_error, link_error;
+        fs::file_status status = it->status(status_error); // follows links; links to folders are not entered
+        bool link = it->is_symlink(link_error);
+        if ((status_error && !link) || link_error)
+            return false; // broken links are passed over, unreadable entries are not
+        if (fs::is_directory(status) && !link)
             entries.push_back({path, name + "/", true});
         else if (fs::is_regular_file(status) && !Is_Same_File(path, archive))
             entries.push_back({path, name, false});

@@ -111,6 +111,21 @@ TEST(Archive, SingleFileIsStoredUnderItsOwnName)
               (std::map<std::string, std::string>{{"RegBack.reg", "[org/example]\nkey='value'\n"}}));
 }
 
+TEST(Archive, LinksInTheSourceAreReadAsFilesAndNeverEntered)
+{
+    Temp_Program program;
+    program.Write("elsewhere/secret.txt", "not part of the backup");
+    program.Write("source/a.txt", "a");
+    fs::path source = Files::Native_Path(program.Path("source"));
+    fs::create_symlink(source / "a.txt", source / "to-file");
+    fs::create_directory_symlink(Files::Native_Path(program.Path("elsewhere")), source / "to-folder");
+    fs::create_symlink(source / "missing", source / "broken");
+    ASSERT_EQ(Archive::Compress(program.Path("source"), program.Path("s.zip")), 1);
+    ASSERT_EQ(Archive::Extract(program.Path("s.zip"), program.Path("out")), 1);
+    EXPECT_EQ(Tree(Files::Native_Path(program.Path("out"))),
+              (std::map<std::string, std::string>{{"a.txt", "a"}, {"to-file", "a"}}));
+}
+
 TEST(Archive, EmptyFolderMakesAnEmptyArchive)
 {
     Temp_Program program;
