@@ -76,7 +76,7 @@ TEST(Archive, FolderRoundTripIsByteExactWithGbkNames)
     std::string source = program.Path(G("日记备份"));
     Write_Sample_Tree(source);
     std::string archive = program.Path(G("备份 一.DBAK"));
-    ASSERT_EQ(Archive::Compress(source, archive), 1);
+    ASSERT_EQ(Archive::Compress(source + "\\", archive), 1);
 
     std::string target = program.Path(G("还原") + "/DIARY/");
     Archive::Extract_Report report;
