@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Zip archives of a file or of a folder's content.
+// Entry names are stored as UTF-8 (the zip's UTF-8 name flag set), made from the on-disk names, so
+// a GBK path comes back to the same on-disk name. On extraction a name without that flag that is
+// not valid UTF-8 is read as GBK, as Chinese zip tools write them.
+namespace Archive {
+
+/**
+ * Packs a file (under its own name) or a folder's content (relative paths, every sub-folder
+ * included, links to folders not followed) into the zip archive archive_path, replacing it.
+ * @return 1 on success, 0 on failure (an existing archive is then left as it was).
+ */
+int Compress(std::string_view source_path, std::string_view archive_path);
+
+struct Extract_Report
+{
+    int files = 0;   // files written
+    int folders = 0; // folder entries created
+    int skipped = 0; // entries refused: "..", absolute names, links, devices
+    std::string error; // why the extraction failed, "" when it did not
+};
+
+/**
+ * Unpacks the zip archive into target_folder (created when missing; files already there with an
+ * entry's name are replaced, others stay). Never writes outside the folder: names with "..",
+ * absolute names and link entries are skipped, and no link in the folder is followed. Stops with
+ * a failure when the files written would exceed Size_Limit() bytes in total.
+ * @return 1 on success, 0 on failure (not an archive, damaged, size limit, write error).
+ */
+int Extract(std::string_view archive_path, std::string_view target_folder);
+int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report);
+
+/** Total bytes one extraction may write (default 4 GiB). */
+std::uint64_t Size_Limit();
+/** Sets that limit; 0 restores the default. */
+void Set_Size_Limit(std::uint64_t bytes);
+
+} // namespace Archive
