@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The launcher catalogs: an XML file of categories under the root "所有分类", each holding items
+// with a "路径" (command line) and an "图标" (icon file relative to the program directory).
+// Every operation reads the whole file into the one shared document; every edit writes it whole.
+// None reports an error: a missing or unreadable catalog reads as empty.
+namespace Common {
+
+/** The quick-start catalog: the program directory and "\MainUsedFiles.xml". */
+std::string Quick_Start_Catalog_Path();
+/** The common-tools catalog: the program directory and "/DATA/Start_Up_Main.XML". */
+std::string Common_Tools_Catalog_Path();
+/** "所有分类", the root of both catalogs. */
+std::string Catalog_Root();
+/** "常用工具", the one category of the common-tools catalog. */
+std::string Common_Tools_Category();
+
+std::string Get_Item_Program_Path(std::string_view category, std::string_view item, std::string_view file);
+std::string Get_Item_Icon_Path(std::string_view category, std::string_view item, std::string_view file);
+
+void Xml_Add_Category(std::string_view category, std::string_view file);
+void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file);
+/** Removes the category with its items; their icon files stay. */
+void Xml_Delete_Category(std::string_view category, std::string_view file);
+/** Adds the item with its command line and icon name; nothing is added when the category is absent. */
+void Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
+                  std::string_view command_line, std::string_view file);
+/** Renames the item; a non-empty command line or icon name replaces the stored one (the old icon file is deleted). */
+void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
+                     std::string_view command_line, std::string_view icon_name, std::string_view file);
+/** Removes the item and deletes its icon file. */
+void Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file);
+
+/** The item names of a category in document order; empty when the file or the category is missing. */
+std::vector<std::string> Catalog_Item_Names(std::string_view category, std::string_view file);
+
+struct Catalog_Outline_Item
+{
+    std::string name;
+    std::string icon_name; // of the first item of that name, as a lookup by name finds it
+};
+
+struct Catalog_Outline_Category
+{
+    std::string name;
+    std::vector<Catalog_Outline_Item> items;
+};
+
+/** The categories in document order, with their items when with_items; empty when unreadable. */
+std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items);
+
+/** Deletes an icon file named by a catalog, only when the name stays inside the folder ICON. */
+void Delete_Catalog_Icon_File(std::string_view icon_name);
+
+} // namespace Common

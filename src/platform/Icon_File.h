@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+
+#include <string>
+#include <string_view>
+
+// Icon files (.ico) and the pictures the desktop shows for files.
+namespace Icon_File {
+
+/** The picture of an icon (or other picture) file's bytes at size x size: the frame closest to
+ *  that size, scaled; a null image when the bytes are no picture. */
+QImage Read(std::string_view bytes, int size);
+
+/** The bytes of a one-picture .ico file of size x size (32 bits with transparency); "" on failure. */
+std::string Write(const QImage &picture, int size);
+
+/** The .ico bytes of the first icon group of a Windows executable or library; "" when it has none. */
+std::string Executable_Icon(std::string_view bytes);
+
+/**
+ * The picture the desktop shows for a file, at size x size: a desktop entry's icon, a Windows
+ * executable's own icon, else the themed icon of the file's type; a null image when there is none.
+ */
+QImage File_Icon(std::string_view path, int size);
+
+} // namespace Icon_File

@@ -1,0 +1,190 @@
+#include "common/Catalog.h"
+
+#include "platform/Codec.h"
+#include "platform/Files.h"
+#include "../support/Temp_Program.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class Catalog_Test : public ::testing::Test
+{
+protected:
+    Temp_Program program;
+    std::string file = program.Path("MainUsedFiles.xml");
+
+    std::string Stored() const { return Files::Read_File(file); }
+    static int Count(const std::string &text, const std::string &find)
+    {
+        int n = 0;
+        for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+Names Categories(const std::string &file)
+{
+    Names names;
+    for (auto &category : Common::Read_Catalog_Outline(file, false))
+        names.push_back(category.name);
+    return names;
+}
+
+TEST_F(Catalog_Test, Names_Read_Back_Unchanged_Whatever_They_Are)
+{
+    // Valid element names, then names no XML element may carry as they are.
+    Names names = {G("办公软件"), "Tools-1.x", G("常用 工具"), "1st", "a/b", "a:b", "<&>\"'", "x y\tz", "", "_x"};
+    for (const std::string &name : names) {
+        Common::Xml_Add_Category(name, file);
+        Common::Xml_Add_Item(name, name, "ICON/i.ico", "cmd " + name, file);
+    }
+    EXPECT_EQ(Categories(file), names);
+    for (const std::string &name : names) {
+        EXPECT_EQ(Common::Catalog_Item_Names(name, file), Names{name});
+        EXPECT_EQ(Common::Get_Item_Program_Path(name, name, file), "cmd " + name);
+    }
+    std::string stored = Stored();
+    EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"GBK\"?>", 0), 0u);
+    // Valid names are the element names themselves, in GBK, without attributes.
+    EXPECT_NE(stored.find("<" + G("办公软件") + ">"), std::string::npos);
+    EXPECT_NE(stored.find("<Tools-1.x>"), std::string::npos);
+    EXPECT_NE(stored.find("<" + G("分类") + " " + G("名称") + "=\"a/b\">"), std::string::npos);
+}
+
+TEST_F(Catalog_Test, Renaming_Between_Valid_And_Invalid_Names_Keeps_Items)
+{
+    Common::Xml_Add_Category("A", file);
+    Common::Xml_Add_Item("A", "Tool", "ICON/t.ico", "/bin/true", file);
+    for (const std::string &name : Names{"B C", "D", "1E", G("软件")}) {
+        std::string old = Categories(file).at(0);
+        Common::Xml_Rename_Category(old, name, file);
+        EXPECT_EQ(Categories(file), Names{name});
+        EXPECT_EQ(Common::Get_Item_Program_Path(name, "Tool", file), "/bin/true");
+    }
+    EXPECT_EQ(Count(Stored(), G("名称")), 0) << "a valid name carries no attribute";
+}
+
+TEST_F(Catalog_Test, Unreadable_Catalogs_Read_Empty_And_Are_Replaced_Only_By_Category_Edits)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<std::string> content;
+    };
+    for (const Case &c : {Case{"missing", std::nullopt}, Case{"empty", ""},
+                          Case{"truncated", "<?xml version=\"1.0\"?><" + G("所有分类") + "><A><B>"},
+                          Case{"not XML", "hello, world"}, Case{"binary", std::string("\0\xff\x01<", 4)}}) {
+        SCOPED_TRACE(c.what);
+        Files::Delete_File(file);
+        if (c.content)
+            Files::Write_File(file, *c.content);
+        std::string before = Stored();
+        EXPECT_TRUE(Categories(file).empty());
+        EXPECT_EQ(Common::Get_Item_Program_Path("A", "B", file), "");
+        Common::Xml_Modify_Item("A", "B", "C", "x", "ICON/y.ico", file);
+        Common::Xml_Delete_Item("A", "B", file);
+        EXPECT_EQ(Files::Exists(file), c.content.has_value());
+        EXPECT_EQ(Stored(), before);
+        Common::Xml_Add_Item("A", "B", "ICON/b.ico", "x", file);
+        EXPECT_TRUE(Categories(file).empty()) << "an item finds no category to go into";
+        Common::Xml_Add_Category("A", file);
+        EXPECT_EQ(Categories(file), Names{"A"});
+    }
+}
+
+TEST_F(Catalog_Test, Foreign_Encodings_Declared_In_The_File_Are_Read)
+{
+    std::string utf8 = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><所有分类><游戏><扫雷><路径>/usr/games/扫雷</路径>"
+                       "<图标>ICON\\1.ico</图标></扫雷></游戏></所有分类>";
+    Files::Write_File(file, utf8);
+    EXPECT_EQ(Common::Get_Item_Program_Path(G("游戏"), G("扫雷"), file), G("/usr/games/扫雷"));
+    Files::Write_File(file, Codec::From_Utf8("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<所有分类>\r\n  <游戏>\r\n"
+                                             "    <扫雷>\r\n      <路径>C:\\Games\\mine.exe</路径>\r\n"
+                                             "      <图标>ICON\\1.ico</图标>\r\n    </扫雷>\r\n  </游戏>\r\n</所有分类>\r\n"));
+    EXPECT_EQ(Common::Get_Item_Program_Path(G("游戏"), G("扫雷"), file), "C:\\Games\\mine.exe");
+    EXPECT_EQ(Common::Get_Item_Icon_Path(G("游戏"), G("扫雷"), file), "ICON\\1.ico");
+}
+
+TEST_F(Catalog_Test, Items_Are_Added_Modified_And_Deleted_With_Their_Icon_Files)
+{
+    program.Write("ICON/a.ico", "a");
+    program.Write("ICON/b.ico", "b");
+    Common::Xml_Add_Category("Cat", file);
+    Common::Xml_Add_Item("Cat", "My_Tool", "ICON/a.ico", "/opt/my dir/tool --x", file);
+    // Only the name changes: command line and icon file stay.
+    Common::Xml_Modify_Item("Cat", "My_Tool", "Tool2", "", "", file);
+    EXPECT_EQ(Common::Catalog_Item_Names("Cat", file), Names{"Tool2"});
+    EXPECT_EQ(Common::Get_Item_Program_Path("Cat", "Tool2", file), "/opt/my dir/tool --x");
+    EXPECT_TRUE(Files::Exists(program.Path("ICON/a.ico")));
+    // A new command line and icon replace the old ones; the old icon file goes.
+    for (int i = 0; i < 3; ++i)
+        Common::Xml_Modify_Item("Cat", "Tool2", "Tool2", "/bin/true", "ICON/b.ico", file);
+    EXPECT_EQ(Common::Get_Item_Icon_Path("Cat", "Tool2", file), "ICON/b.ico");
+    EXPECT_FALSE(Files::Exists(program.Path("ICON/a.ico")));
+    EXPECT_EQ(Count(Stored(), "<" + G("路径") + ">"), 1);
+    EXPECT_EQ(Count(Stored(), "<" + G("图标") + ">"), 1);
+    Common::Xml_Delete_Item("Cat", "Tool2", file);
+    EXPECT_TRUE(Common::Catalog_Item_Names("Cat", file).empty());
+    EXPECT_FALSE(Files::Exists(program.Path("ICON/b.ico")));
+}
+
+TEST_F(Catalog_Test, Modifying_Adds_Missing_Fields)
+{
+    Files::Write_File(file, Codec::From_Utf8("<所有分类><C><Bare/></C></所有分类>"));
+    Common::Xml_Modify_Item("C", "Bare", "Bare", "/bin/ls", "ICON/n.ico", file);
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "Bare", file), "/bin/ls");
+    EXPECT_EQ(Common::Get_Item_Icon_Path("C", "Bare", file), "ICON/n.ico");
+}
+
+TEST_F(Catalog_Test, Deleting_A_Category_Keeps_Icon_Files)
+{
+    program.Write("ICON/k.ico", "k");
+    Common::Xml_Add_Category("A", file);
+    Common::Xml_Add_Category("B", file);
+    Common::Xml_Add_Item("A", "T", "ICON/k.ico", "/bin/true", file);
+    Common::Xml_Delete_Category("A", file);
+    EXPECT_EQ(Categories(file), Names{"B"});
+    EXPECT_TRUE(Files::Exists(program.Path("ICON/k.ico")));
+}
+
+TEST_F(Catalog_Test, Same_Names_Are_All_Listed_And_Lookups_Reach_The_First)
+{
+    Common::Xml_Add_Category("C", file);
+    Common::Xml_Add_Item("C", "T", "ICON/1.ico", "first", file);
+    Common::Xml_Add_Item("C", "T", "ICON/2.ico", "second", file);
+    EXPECT_EQ(Common::Catalog_Item_Names("C", file), (Names{"T", "T"}));
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file), "first");
+    auto outline = Common::Read_Catalog_Outline(file, true);
+    EXPECT_EQ(outline.at(0).items.at(1).icon_name, "ICON/1.ico");
+    Common::Xml_Delete_Item("C", "T", file);
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file), "second") << "the second kept its own fields";
+}
+
+TEST_F(Catalog_Test, Icon_Files_Outside_The_Icon_Folder_Are_Never_Deleted)
+{
+    program.Write("keep.txt", "k");
+    program.Write("ICON/sub/ok.ico", "o");
+    Common::Xml_Add_Category("C", file);
+    for (const std::string &name : Names{"keep.txt", "ICON/../keep.txt", "ICON\\..\\keep.txt", "/etc/hostname", "ICON"}) {
+        Common::Xml_Add_Item("C", "T", name, "x", file);
+        Common::Xml_Delete_Item("C", "T", file);
+    }
+    EXPECT_TRUE(Files::Exists(program.Path("keep.txt")));
+    Common::Xml_Add_Item("C", "T", "ICON\\sub\\ok.ico", "x", file);
+    Common::Xml_Delete_Item("C", "T", file);
+    EXPECT_FALSE(Files::Exists(program.Path("ICON/sub/ok.ico")));
+}
+
+TEST_F(Catalog_Test, Catalog_Paths_Follow_The_Program_Directory)
+{
+    EXPECT_EQ(Common::Quick_Start_Catalog_Path(), program.Directory() + "\\MainUsedFiles.xml");
+    EXPECT_EQ(Common::Common_Tools_Catalog_Path(), program.Directory() + "/DATA/Start_Up_Main.XML");
+    Common::Xml_Add_Category("Q", Common::Quick_Start_Catalog_Path());
+    EXPECT_TRUE(Files::Exists(program.Path("MainUsedFiles.xml")));
+}
+
+} // namespace
