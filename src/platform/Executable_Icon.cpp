@@ -20,7 +20,11 @@ public:
     std::optional<uint32_t> U16(size_t at) const { return Little(at, 2); }
     std::optional<uint32_t> U32(size_t at) const { return Little(at, 4); }
     bool Has(size_t at, size_t length) const { return at <= m_bytes.size() && length <= m_bytes.size() - at; }
-    std::string_view Slice(size_t at, size_t length) const { return m_bytes.substr(at, length); }
+    /** The bytes from at, cut at the end; empty when at is past the end. */
+    std::string_view Slice(size_t at, size_t length) const
+    {
+        return at <= m_bytes.size() ? m_bytes.substr(at, length) : std::string_view();
+    }
 
 private:
     std::optional<uint32_t> Little(size_t at, size_t length) const

@@ -1,0 +1,79 @@
+#include "platform/Icon_File.h"
+
+#include "platform/Files.h"
+#include "../support/Temp_Program.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Filled(int size, QColor colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+std::string Fixture_Executable()
+{
+    return Files::Read_File(Source_Directory() + "/tests/platform/icon_file_corpus/two_icons.exe");
+}
+
+TEST(Icon_File, Written_Icons_Read_Back_At_Their_Size)
+{
+    for (int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        QImage picture = Filled(64, QColor(10, 200, 30));
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(0, 0, 32, 64, Qt::transparent); // left half see-through
+        painter.end();
+        std::string bytes = Icon_File::Write(picture, size);
+        ASSERT_GE(bytes.size(), 22u);
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\1\0", 4)) << "an .ico header";
+        QImage read = Icon_File::Read(bytes, size);
+        ASSERT_EQ(read.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(read.pixel(1, 1)), 0);
+        EXPECT_EQ(read.pixel(size - 2, size - 2), qRgba(10, 200, 30, 255));
+    }
+}
+
+TEST(Icon_File, Bytes_That_Are_No_Picture_Give_A_Null_Image)
+{
+    for (std::string bytes : {std::string(), std::string("hello"), std::string("\0\0\1\0\5\0garbage", 12),
+                              Icon_File::Write(Filled(16, Qt::red), 16).substr(0, 30)})
+        EXPECT_TRUE(Icon_File::Read(bytes, 16).isNull());
+    EXPECT_TRUE(Icon_File::Write(QImage(), 16).empty());
+}
+
+TEST(Icon_File, The_Executable_Icon_Is_Its_First_Group_With_The_Closest_Picture)
+{
+    std::string executable = Fixture_Executable();
+    ASSERT_FALSE(executable.empty());
+    std::string icon = Icon_File::Executable_Icon(executable);
+    ASSERT_FALSE(icon.empty());
+    EXPECT_EQ(icon[4], 2) << "both pictures of the group";
+    EXPECT_EQ(Icon_File::Read(icon, 16).pixel(8, 8), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(Icon_File::Read(icon, 32).pixel(8, 8), qRgba(0, 0, 255, 255));
+    for (size_t cut : {size_t(0), size_t(64), size_t(0x200), size_t(0x260), executable.size() - 1})
+        EXPECT_NO_FATAL_FAILURE(Icon_File::Executable_Icon(executable.substr(0, cut)));
+    EXPECT_TRUE(Icon_File::Executable_Icon("MZ not really").empty());
+}
+
+TEST(Icon_File, File_Icons_Come_From_Desktop_Entries_And_Executables)
+{
+    Temp_Program program;
+    program.Write("tool.exe", Fixture_Executable());
+    program.Write("pictures/app.ico", Icon_File::Write(Filled(32, Qt::green), 32));
+    program.Write("app.desktop", "[Desktop Action x]\nIcon=nothing\n[Desktop Entry]\nName=App\nIcon=" +
+                                     program.Path("pictures/app.ico") + "\nExec=app\n");
+    EXPECT_EQ(Icon_File::File_Icon(program.Path("tool.exe"), 32).pixel(3, 3), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(Icon_File::File_Icon(program.Path("app.desktop"), 16).pixel(3, 3), qRgba(0, 255, 0, 255));
+    EXPECT_TRUE(Icon_File::File_Icon(program.Path("missing.exe"), 32).isNull());
+    program.Write("empty", "");
+    QImage any = Icon_File::File_Icon(program.Path("empty"), 32); // a themed picture or none
+    EXPECT_TRUE(any.isNull() || any.size() == QSize(32, 32));
+}
+
+} // namespace
