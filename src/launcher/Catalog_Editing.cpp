@@ -1,0 +1,45 @@
+#include "launcher/Catalog_Editing.h"
+
+#include "common/Catalog.h"
+#include "common/Common.h"
+#include "platform/Files.h"
+#include "platform/Program.h"
+
+namespace Catalog_Editing {
+
+std::string Item_Name(std::string_view title)
+{
+    return Common::Replace_All_Ignore_Case(title, " ", "_");
+}
+
+std::string Title_From_Path(std::string_view path)
+{
+    // Both separators end a folder name, as everywhere in the program's paths.
+    size_t separator = path.find_last_of("\\/");
+    std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    size_t dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+std::string Write_New_Icon_File(std::string_view icon_bytes)
+{
+    std::string folder = Program::Directory() + "/ICON";
+    Files::Create_Folder(folder);
+    std::string path = Files::Unique_File_Name(folder, "Icon_", ".ico");
+    Files::Write_File(path, icon_bytes);
+    return "ICON/" + path.substr(folder.size() + 1);
+}
+
+void Modify_Item(std::string_view category, std::string_view old_name, std::string_view new_name,
+                 std::string_view command_line, std::string_view new_icon_bytes, std::string_view file)
+{
+    std::string stored = Common::Get_Item_Program_Path(category, old_name, file);
+    if (command_line != stored) {
+        std::string icon_name = Write_New_Icon_File(new_icon_bytes);
+        Common::Xml_Modify_Item(category, old_name, new_name, command_line, icon_name, file);
+    } else {
+        Common::Xml_Modify_Item(category, old_name, new_name, "", "", file);
+    }
+}
+
+} // namespace Catalog_Editing

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The catalog editor's rules, apart from its window.
+namespace Catalog_Editing {
+
+/** An item's name from the title typed: every blank becomes "_". */
+std::string Item_Name(std::string_view title);
+
+/** The title of a browsed program: its file name without the last extension. */
+std::string Title_From_Path(std::string_view path);
+
+/** Writes icon bytes as a new file in the folder ICON (created when missing) under a name not yet
+ *  used; returns its name relative to the program directory, even when the write failed. */
+std::string Write_New_Icon_File(std::string_view icon_bytes);
+
+/**
+ * Renames an item and, when the command line differs from the stored one byte for byte, stores
+ * it with a new icon file made of new_icon_bytes (the old icon file is deleted). Otherwise the
+ * item keeps its command line and icon.
+ */
+void Modify_Item(std::string_view category, std::string_view old_name, std::string_view new_name,
+                 std::string_view command_line, std::string_view new_icon_bytes, std::string_view file);
+
+} // namespace Catalog_Editing

@@ -1,0 +1,276 @@
+#include "launcher/Quick_Start_Window.h"
+
+#include "common/Catalog.h"
+#include "launcher/Catalog_Tree.h"
+#include "launcher/Icon_Board.h"
+#include "launcher/Main_Window_Link.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Icon_File.h"
+#include "platform/Windows.h"
+#include "../support/Temp_Program.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the main window: its two launcher trees under their names.
+class Main_Window_Stand_In : public Runtime_Window
+{
+public:
+    Main_Window_Stand_In()
+    {
+        quick_start->setObjectName(QStringLiteral("树型框_快速启动"));
+        common_tools->setObjectName(QStringLiteral("树型框_常规启动"));
+        Catalog_Tree::Set_Up(quick_start, false);
+        Catalog_Tree::Set_Up(common_tools, true);
+    }
+    QTreeWidget *quick_start = new QTreeWidget(this);
+    QTreeWidget *common_tools = new QTreeWidget(this);
+};
+
+class Quick_Start_Window_Test : public ::testing::Test
+{
+protected:
+    Temp_Program program;
+    std::string quick_file = Common::Quick_Start_Catalog_Path();
+    std::string tools_file = Common::Common_Tools_Catalog_Path();
+    Main_Window_Stand_In main_window;
+    int mode = 0;
+    bool opened_from_menu = false;
+    Quick_Start_Window *window = nullptr;
+
+    void SetUp() override
+    {
+        Dialog_Script::Enable();
+        main_window.show();
+        Launcher::Set_Main_Window_Link({[this] { return static_cast<Runtime_Window *>(&main_window); },
+                                        [this] { return mode; },
+                                        [this] { return std::exchange(opened_from_menu, false); },
+                                        [this] { return quick_file; }});
+        program.Write("bin/a.b.exe", Files::Read_File(Source_Directory() +
+                                                      "/tests/platform/icon_file_corpus/two_icons.exe"));
+    }
+
+    void TearDown() override
+    {
+        Close();
+        Launcher::Set_Main_Window_Link({});
+        Dialog_Script::Enable(false);
+    }
+
+    void Open(int with_mode)
+    {
+        mode = with_mode;
+        window = Windows::Load<Quick_Start_Window>();
+        ASSERT_NE(window, nullptr);
+    }
+
+    void Close()
+    {
+        Windows::Destroy<Quick_Start_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = nullptr;
+    }
+
+    template <class T>
+    T *Control(const char *name)
+    {
+        T *control = window->findChild<T *>(QString::fromUtf8(name));
+        EXPECT_NE(control, nullptr) << "no control " << name;
+        return control;
+    }
+
+    void Click(const char *name) { Control<QPushButton>(name)->click(); }
+    void Type(const char *name, const std::string &gbk) { Control<QLineEdit>(name)->setText(Codec::To_Unicode(gbk)); }
+    std::string Text(const char *name) { return Codec::From_Unicode(Control<QLineEdit>(name)->text()); }
+    QRgb Board_Pixel(const char *name) { return Control<Icon_Board>(name)->Content().pixel(8, 8); }
+
+    void Select_Category(int index)
+    {
+        auto *tree = Control<QTreeWidget>("树型框_表显示");
+        tree->setCurrentItem(tree->topLevelItem(index));
+    }
+
+    void Select_Item(int row) { Control<QListWidget>("列表框1")->setCurrentRow(row); }
+
+    void Browse(const char *button, const std::optional<std::string> &answer)
+    {
+        Dialog_Script::Answer_Text(answer);
+        Click(button);
+        auto shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, G("请选择文件路径"));
+    }
+
+    std::string Icon_Of(const std::string &category, const std::string &item, const std::string &file)
+    {
+        return Common::Get_Item_Icon_Path(category, item, file);
+    }
+};
+
+TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_Opened_It)
+{
+    for (bool from_menu : {false, true}) {
+        SCOPED_TRACE(from_menu);
+        main_window.Set_Minimised(false);
+        main_window.quick_start->clear();
+        opened_from_menu = from_menu;
+        Open(0);
+        EXPECT_TRUE(main_window.Is_Minimised());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("快速启动分类管理"));
+        EXPECT_FALSE(Control<QFrame>("外形框_常用工具管理")->isVisible());
+        Type("编辑框1", from_menu ? "Menu" : "Page");
+        Click("按钮2");
+        Close();
+        EXPECT_FALSE(opened_from_menu);
+        EXPECT_EQ(main_window.Is_Minimised(), from_menu);
+        if (from_menu) {
+            EXPECT_EQ(main_window.quick_start->topLevelItemCount(), 0);
+        } else {
+            ASSERT_EQ(main_window.quick_start->topLevelItemCount(), 1);
+            EXPECT_TRUE(main_window.quick_start->topLevelItem(0)->isExpanded());
+        }
+    }
+}
+
+TEST_F(Quick_Start_Window_Test, Categories_Are_Added_As_Typed_Renamed_And_Deleted)
+{
+    Open(0);
+    auto *tree = Control<QTreeWidget>("树型框_表显示");
+    Type("编辑框1", "   ");
+    Click("按钮2");
+    EXPECT_FALSE(Files::Exists(quick_file)) << "a blank name adds nothing";
+    Type("编辑框1", G("我的 软件"));
+    Click("按钮2");
+    Type("编辑框1", "Games");
+    Click("按钮2");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("我的 软件"));
+    Click("按钮1"); // nothing selected: no rename
+    Select_Category(1);
+    EXPECT_EQ(Text("编辑框1"), "Games");
+    Type("编辑框1", "Play");
+    Click("按钮1");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Play"));
+    Select_Category(0);
+    Click("按钮4");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Play"));
+}
+
+TEST_F(Quick_Start_Window_Test, Browsing_Fills_Path_Title_And_Icon_And_Adding_Stores_Them)
+{
+    Common::Xml_Add_Category("Tools", quick_file);
+    Open(0);
+    Click("按钮6"); // no category selected
+    Select_Category(0);
+    Browse("按钮8", std::nullopt); // cancelled: nothing changes
+    EXPECT_EQ(Text("编辑框3"), "");
+    std::string exe = program.Path("bin/a.b.exe");
+    Browse("按钮8", exe);
+    EXPECT_EQ(Text("编辑框3"), exe);
+    EXPECT_EQ(Text("编辑框2"), "a.b");
+    EXPECT_EQ(Board_Pixel("画板1"), qRgba(0, 0, 255, 255)) << "the program's 32x32 picture";
+    Type("编辑框2", "My Tool");
+    Click("按钮6");
+    EXPECT_EQ(Common::Get_Item_Program_Path("Tools", "My_Tool", quick_file), exe);
+    std::string icon = Icon_Of("Tools", "My_Tool", quick_file);
+    QImage stored = Icon_File::Read(program.Read(icon), 16);
+    ASSERT_FALSE(stored.isNull()) << icon;
+    EXPECT_EQ(stored.pixel(8, 8), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 0) << "listed after a refresh";
+    Click("按钮9");
+    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 1);
+    program.Write("bin/run", "#!/bin/sh\n");
+    Browse("按钮8", program.Path("bin/run"));
+    EXPECT_EQ(Text("编辑框2"), "run");
+}
+
+TEST_F(Quick_Start_Window_Test, Modifying_The_Title_Keeps_The_Icon_And_The_Path_Replaces_It)
+{
+    program.Write("ICON/old.ico", Icon_File::Write(QImage(16, 16, QImage::Format_ARGB32), 16));
+    Common::Xml_Add_Category("C", quick_file);
+    Common::Xml_Add_Item("C", "Old", "ICON/old.ico", "/bin/true", quick_file);
+    Open(0);
+    Select_Category(0);
+    Select_Item(0);
+    EXPECT_EQ(Text("编辑框3"), "/bin/true");
+    Type("编辑框2", "New Name");
+    Click("按钮7");
+    EXPECT_EQ(Common::Catalog_Item_Names("C", quick_file), std::vector<std::string>{"New_Name"});
+    EXPECT_EQ(Icon_Of("C", "New_Name", quick_file), "ICON/old.ico");
+    EXPECT_TRUE(Files::Exists(program.Path("ICON/old.ico")));
+    Select_Item(0);
+    Browse("按钮8", program.Path("bin/a.b.exe"));
+    Type("编辑框2", "New Name");
+    Click("按钮7");
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "New_Name", quick_file), program.Path("bin/a.b.exe"));
+    std::string icon = Icon_Of("C", "New_Name", quick_file);
+    EXPECT_NE(icon, "ICON/old.ico");
+    EXPECT_TRUE(Files::Exists(program.Path(icon)));
+    EXPECT_FALSE(Files::Exists(program.Path("ICON/old.ico")));
+}
+
+TEST_F(Quick_Start_Window_Test, Adding_After_Selecting_Copies_Its_Icon_And_Deleting_Removes_It)
+{
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    program.Write("ICON/green.ico", Icon_File::Write(green, 16));
+    Common::Xml_Add_Category("C", quick_file);
+    Common::Xml_Add_Item("C", "First", "ICON/green.ico", "/bin/true", quick_file);
+    Open(0);
+    Select_Category(0);
+    Select_Item(0);
+    EXPECT_EQ(Board_Pixel("画板1"), qRgba(0, 255, 0, 255));
+    Type("编辑框2", "Second");
+    Click("按钮6");
+    std::string copy = Icon_Of("C", "Second", quick_file);
+    ASSERT_NE(copy, "ICON/green.ico");
+    EXPECT_EQ(Icon_File::Read(program.Read(copy), 16).pixel(4, 4), qRgba(0, 255, 0, 255));
+    Click("按钮9");
+    Select_Item(1);
+    Click("按钮10");
+    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 1);
+    EXPECT_FALSE(Files::Exists(program.Path(copy)));
+    EXPECT_TRUE(Files::Exists(program.Path("ICON/green.ico")));
+}
+
+TEST_F(Quick_Start_Window_Test, The_First_Common_Tool_Creates_Its_Catalog)
+{
+    Files::Create_Folder(program.Path("DATA"));
+    Open(1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("常用工具管理"));
+    EXPECT_TRUE(Control<QFrame>("外形框_常用工具管理")->isVisible());
+    auto *tree = Control<QTreeWidget>("树型框_常规启动");
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    Browse("按钮_打开路径", program.Path("bin/a.b.exe"));
+    EXPECT_EQ(Text("编辑框_常用工具_标题"), "a.b");
+    Click("按钮_常用工具_添加");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("常用工具"));
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("a.b"));
+    std::string icon = Icon_Of(Common::Common_Tools_Category(), "a.b", tools_file);
+    EXPECT_EQ(Icon_File::Read(program.Read(icon), 32).pixel(20, 20), qRgba(0, 0, 255, 255));
+
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    Type("编辑框_常用工具_标题", "Renamed Tool");
+    Click("按钮_常用工具_修改");
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Renamed_Tool"));
+    EXPECT_EQ(Icon_Of(Common::Common_Tools_Category(), "Renamed_Tool", tools_file), icon);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    Click("按钮_常用工具_删除");
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(Files::Exists(program.Path(icon)));
+}
+
+} // namespace
