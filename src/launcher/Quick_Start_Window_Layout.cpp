@@ -4,6 +4,7 @@
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
 #include "platform/Controls.h"
+#include "platform/Pictures.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -65,6 +66,9 @@ void Quick_Start_Window::Build_Common_Tools_Panel()
 {
     外形框_常用工具管理 = Make<QFrame>(this, "外形框_常用工具管理", 24, 78, 638, 323);
     外形框_常用工具管理->setAutoFillBackground(true);
+    QPalette body = 外形框_常用工具管理->palette();
+    body.setColor(QPalette::Window, Pictures::Body());
+    外形框_常用工具管理->setPalette(body);
     外形框_常用工具管理->hide();
     QWidget *panel = 外形框_常用工具管理;
     标签_常用工具_标题 = Captioned<QLabel>(panel, "标签_常用工具_标题", 39, 4, 585, 26, "常用工具管理");
