@@ -185,6 +185,7 @@ TEST_F(Quick_Start_Window_Test, Browsing_Fills_Path_Title_And_Icon_And_Adding_St
     std::string icon = Icon_Of("Tools", "My_Tool", quick_file);
     QImage stored = Icon_File::Read(program.Read(icon), 16);
     ASSERT_FALSE(stored.isNull()) << icon;
+    EXPECT_EQ(program.Read(icon).at(6), 16) << "a 16x16 picture";
     EXPECT_EQ(stored.pixel(8, 8), qRgba(0, 0, 255, 255));
     EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 0) << "listed after a refresh";
     Click("按钮9");
@@ -261,6 +262,7 @@ TEST_F(Quick_Start_Window_Test, The_First_Common_Tool_Creates_Its_Catalog)
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("a.b"));
     std::string icon = Icon_Of(Common::Common_Tools_Category(), "a.b", tools_file);
     EXPECT_EQ(Icon_File::Read(program.Read(icon), 32).pixel(20, 20), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(program.Read(icon).at(6), 32) << "a 32x32 picture";
 
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
     Type("编辑框_常用工具_标题", "Renamed Tool");

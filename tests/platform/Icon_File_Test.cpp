@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "../support/Temp_Program.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,29 @@ TEST(Icon_File, File_Icons_Come_From_Desktop_Entries_And_Executables)
     program.Write("empty", "");
     QImage any = Icon_File::File_Icon(program.Path("empty"), 32); // a themed picture or none
     EXPECT_TRUE(any.isNull() || any.size() == QSize(32, 32));
+}
+
+TEST(Icon_File, Other_Files_Show_Their_Types_Themed_Icon)
+{
+    Temp_Program program;
+    // A private icon theme, so the test does not depend on the desktop's.
+    program.Write("icons/test-theme/index.theme",
+                  "[Icon Theme]\nName=Test\nDirectories=32x32/mimetypes\n\n"
+                  "[32x32/mimetypes]\nSize=32\nType=Fixed\nContext=MimeTypes\n");
+    QImage generic(32, 32, QImage::Format_ARGB32);
+    generic.fill(Qt::magenta);
+    program.Write("icons/test-theme/32x32/mimetypes/text-x-generic.png", "");
+    ASSERT_TRUE(generic.save(QString::fromStdString(program.Path("icons/test-theme/32x32/mimetypes/text-x-generic.png"))));
+    program.Write("notes.txt", "plain words\n");
+    QStringList paths = QIcon::themeSearchPaths();
+    QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString(program.Path("icons"))});
+    QIcon::setThemeName(QStringLiteral("test-theme"));
+    QImage shown = Icon_File::File_Icon(program.Path("notes.txt"), 16);
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
+    ASSERT_EQ(shown.size(), QSize(16, 16));
+    EXPECT_EQ(shown.pixel(8, 8), qRgba(255, 0, 255, 255));
 }
 
 } // namespace
