@@ -6,6 +6,8 @@
 #include "platform/Program.h"
 #include "platform/Text.h"
 
+#include <filesystem>
+
 namespace {
 
 using Catalog_Document::Element_Path;
@@ -165,6 +167,17 @@ std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file
         outline.push_back(std::move(entry));
     }
     return outline;
+}
+
+std::string Read_Catalog_Icon_File(std::string_view icon_name)
+{
+    constexpr std::uintmax_t Largest_Icon_File = 4 << 20;
+    std::filesystem::path path = Files::Native_Path(Program::Directory() + "/" + std::string(icon_name));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) > Largest_Icon_File ||
+        error)
+        return {};
+    return Files::Read_File(Files::From_Native(path));
 }
 
 void Delete_Catalog_Icon_File(std::string_view icon_name)

@@ -53,6 +53,10 @@ struct Catalog_Outline_Category
 /** The categories in document order, with their items when with_items; empty when unreadable. */
 std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items);
 
+/** The bytes of an icon file named by a catalog (relative to the program directory); "" unless it
+ *  is a regular file of reasonable size, so a name of a device or pipe never blocks or floods. */
+std::string Read_Catalog_Icon_File(std::string_view icon_name);
+
 /** Deletes an icon file named by a catalog, only when the name stays inside the folder ICON. */
 void Delete_Catalog_Icon_File(std::string_view icon_name);
 

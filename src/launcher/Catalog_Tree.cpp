@@ -43,7 +43,7 @@ std::vector<QPixmap> Own_Images(bool common_tools)
 
 QPixmap Item_Picture(const std::string &icon_name, int size)
 {
-    QImage picture = Icon_File::Read(Files::Read_File(Program::Directory() + "/" + icon_name), size);
+    QImage picture = Icon_File::Read(Common::Read_Catalog_Icon_File(icon_name), size);
     return picture.isNull() ? Empty_Picture(size) : QPixmap::fromImage(picture);
 }
 

@@ -153,7 +153,7 @@ void Quick_Start_Window::On_Item_List_Select()
     Controls::Set_Caption(编辑框3, Common::Get_Item_Program_Path(category, item, file));
     画板1->Clear();
     std::string icon = Common::Get_Item_Icon_Path(category, item, file);
-    画板1->Draw_Icon_File(Files::Read_File(Program::Directory() + "/" + icon), Quick_Start_Icon_Size);
+    画板1->Draw_Icon_File(Common::Read_Catalog_Icon_File(icon), Quick_Start_Icon_Size);
 }
 
 void Quick_Start_Window::On_Refresh_Items_Click()

@@ -61,7 +61,7 @@ void Quick_Start_Window::On_Tool_Tree_Select()
                           Common::Get_Item_Program_Path(Common::Common_Tools_Category(), name, file));
     画板_图标显示->Clear();
     std::string icon = Common::Get_Item_Icon_Path(Common::Common_Tools_Category(), name, file);
-    画板_图标显示->Draw_Icon_File(Files::Read_File(Program::Directory() + "/" + icon), Common_Tools_Icon_Size);
+    画板_图标显示->Draw_Icon_File(Common::Read_Catalog_Icon_File(icon), Common_Tools_Icon_Size);
 }
 
 void Quick_Start_Window::On_Tool_Browse_Click()

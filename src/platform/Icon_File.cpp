@@ -11,6 +11,8 @@
 #include <QImageWriter>
 #include <QMimeDatabase>
 
+#include <filesystem>
+
 namespace {
 
 /** The frame whose width is closest to size, preferring larger ones. */
@@ -73,9 +75,10 @@ QImage Desktop_Entry_Picture(std::string_view bytes, int size)
     return Themed(icon, size);
 }
 
-QImage Type_Picture(std::string_view path, int size)
+QImage Type_Picture(std::string_view path, int size, QMimeDatabase::MatchMode mode = QMimeDatabase::MatchDefault)
 {
-    QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(Files::Native_Path(path).string()));
+    QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QString::fromStdString(Files::Native_Path(path).string()), mode);
     QImage picture = Themed(type.iconName(), size);
     return picture.isNull() ? Themed(type.genericIconName(), size) : picture;
 }
@@ -114,6 +117,12 @@ QImage File_Icon(std::string_view path, int size)
 {
     if (Files::Is_Folder(path))
         return Themed(QStringLiteral("folder"), size);
+    if (!Files::Exists(path))
+        return {};
+    // A pipe or device is never opened: reading one could wait for ever.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(Files::Native_Path(path), error))
+        return Type_Picture(path, size, QMimeDatabase::MatchExtension);
     // Mapped rather than read: a browsed file may be large and only a few pages are looked at.
     QFile file(QString::fromStdString(Files::Native_Path(path).string()));
     if (!file.open(QIODevice::ReadOnly))

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 QImage Shown(const QTreeWidgetItem *item, QIcon::Mode mode, int size)
@@ -92,6 +94,19 @@ TEST_F(Catalog_Tree_Test, Each_Item_Shows_Its_Own_Icon_And_Missing_Ones_Are_Empt
         EXPECT_EQ(Shown(tools, QIcon::Selected, 16),
                   Launcher_Pictures::Pointing_Hand().toImage().convertToFormat(QImage::Format_ARGB32));
     }
+}
+
+TEST_F(Catalog_Tree_Test, Icon_Names_Of_Pipes_Or_Devices_Give_Empty_Pictures_Without_Waiting)
+{
+    Files::Create_Folder(program.Path("ICON"));
+    ASSERT_EQ(mkfifo(Files::Native_Path(program.Path("ICON/pipe.ico")).c_str(), 0600), 0);
+    Common::Xml_Add_Category("C", file);
+    Common::Xml_Add_Item("C", "Pipe", "ICON/pipe.ico", "/bin/true", file);
+    Common::Xml_Add_Item("C", "Zero", "../../../../../../../../dev/zero", "/bin/true", file);
+    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_EQ(quick_start.topLevelItem(0)->childCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(qAlpha(Shown(quick_start.topLevelItem(0)->child(i), QIcon::Normal, 16).pixel(8, 8)), 0);
 }
 
 TEST_F(Catalog_Tree_Test, The_Common_Tools_Tree_Starts_From_Its_One_Picture)

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QImage Filled(int size, QColor colour)
@@ -72,6 +74,9 @@ TEST(Icon_File, File_Icons_Come_From_Desktop_Entries_And_Executables)
     EXPECT_EQ(Icon_File::File_Icon(program.Path("tool.exe"), 32).pixel(3, 3), qRgba(0, 0, 255, 255));
     EXPECT_EQ(Icon_File::File_Icon(program.Path("app.desktop"), 16).pixel(3, 3), qRgba(0, 255, 0, 255));
     EXPECT_TRUE(Icon_File::File_Icon(program.Path("missing.exe"), 32).isNull());
+    ASSERT_EQ(mkfifo(Files::Native_Path(program.Path("pipe")).c_str(), 0600), 0);
+    QImage pipe = Icon_File::File_Icon(program.Path("pipe"), 32); // returns without waiting for a writer
+    EXPECT_TRUE(pipe.isNull() || pipe.size() == QSize(32, 32));
     program.Write("empty", "");
     QImage any = Icon_File::File_Icon(program.Path("empty"), 32); // a themed picture or none
     EXPECT_TRUE(any.isNull() || any.size() == QSize(32, 32));
