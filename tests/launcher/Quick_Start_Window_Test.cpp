@@ -1,6 +1,7 @@
 #include "launcher/Quick_Start_Window.h"
 
 #include "common/Catalog.h"
+#include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
 #include "launcher/Main_Window_Link.h"
@@ -115,6 +116,18 @@ protected:
         return Common::Get_Item_Icon_Path(category, item, file);
     }
 };
+
+TEST(Catalog_Editing, Names_And_Titles)
+{
+    struct Case
+    {
+        std::string path, title;
+    };
+    for (const Case &c : {Case{"/opt/a.b.exe", "a.b"}, Case{"/usr/bin/run", "run"}, Case{"C:\\Tools\\x.y\\run", "run"},
+                          Case{"D:\\My Tool.exe", "My Tool"}, Case{"/home/u/.profile", ""}, Case{"plain", "plain"}})
+        EXPECT_EQ(Catalog_Editing::Title_From_Path(c.path), c.title) << c.path;
+    EXPECT_EQ(Catalog_Editing::Item_Name("My Tool  2"), "My_Tool__2");
+}
 
 TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_Opened_It)
 {
