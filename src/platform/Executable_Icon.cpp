@@ -109,8 +109,9 @@ std::optional<Resources> Find_Resources(const Reader &file)
     if (!section_count || !optional_size || !magic || (*magic != 0x10b && *magic != 0x20b))
         return std::nullopt;
     size_t directories = coff + 20 + (*magic == 0x10b ? 96 : 112);
+    auto directory_count = file.U32(directories - 4);
     auto resource_address = file.U32(directories + 2 * 8);
-    if (!resource_address || *resource_address == 0)
+    if (!directory_count || *directory_count < 3 || !resource_address || *resource_address == 0)
         return std::nullopt;
     Resources resources{file, {}, 0};
     size_t table = coff + 20 + *optional_size;
