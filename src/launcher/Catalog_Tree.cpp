@@ -3,9 +3,7 @@
 #include "common/Catalog.h"
 #include "launcher/Launcher_Pictures.h"
 #include "platform/Codec.h"
-#include "platform/Files.h"
 #include "platform/Icon_File.h"
-#include "platform/Program.h"
 
 #include <QTreeWidget>
 

@@ -8,7 +8,6 @@
 #include "launcher/Main_Window_Link.h"
 #include "platform/Codec.h"
 #include "platform/Controls.h"
-#include "platform/Files.h"
 #include "platform/Pictures.h"
 #include "platform/Program.h"
 #include "platform/Text.h"

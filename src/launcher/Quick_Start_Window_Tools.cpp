@@ -10,7 +10,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Icon_File.h"
-#include "platform/Program.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
