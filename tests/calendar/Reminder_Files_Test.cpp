@@ -1,0 +1,140 @@
+#include "calendar/Reminder_Files.h"
+
+#include "platform/Codec.h"
+#include "platform/Files.h"
+#include "platform/Ini.h"
+#include "support/Temp_Program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace Reminder_Files;
+using Bodies = std::vector<std::string>;
+
+TEST(Reminder_Files, PathsLieInTheDataFolder)
+{
+    Temp_Program program;
+    EXPECT_EQ(Alarm_List_File(), program.Directory() + "/DATA/TIMER_SET.DATA");
+    EXPECT_EQ(Memo_List_File(), program.Directory() + "/DATA/TIMER_FORGET.DATA");
+    EXPECT_EQ(Memo_Text_File(), program.Directory() + "/DATA/TIMER_FORGET.INI");
+    EXPECT_EQ(Music_Settings_File(), program.Directory() + "/DATA/Music_Set.INI");
+    EXPECT_EQ(Default_Music(), program.Directory() + "/DATA/Music.mid");
+}
+
+TEST(Reminder_Files, SavesListsByteForByteAndCreatesTheFolder)
+{
+    Temp_Program program;
+    ASSERT_TRUE(Save_List_File({"08:00", "12:00"}, Alarm_List, Alarm_List_File()));
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "08:00%t|12:00%t");
+    EXPECT_EQ(Load_List_File(Alarm_List_File()), (Bodies{"08:00", "12:00"}));
+
+    ASSERT_TRUE(Save_List_File({"2006-03-07-08:05"}, Memo_List, Memo_List_File()));
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-03-07-08:05%y");
+
+    ASSERT_TRUE(Save_List_File({}, Alarm_List, Alarm_List_File()));
+    EXPECT_TRUE(Files::Exists(Alarm_List_File()));
+    EXPECT_EQ(Files::Size(Alarm_List_File()), 0);
+    EXPECT_TRUE(Load_List_File(Alarm_List_File()).empty());
+}
+
+TEST(Reminder_Files, ParsesEveryShapeOfListText)
+{
+    struct Case
+    {
+        std::string text;
+        Bodies bodies;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"08:00%t", {"08:00"}},
+        {"|12:00%t", {"12:00"}},
+        {"12:00%t|", {"12:00"}},
+        {"08:00%t||12:00%t", {"08:00", "12:00"}},
+        {"|", {}},
+        {"no colon at all", {}},
+        {"ab:cd", {"ab:"}},
+        {"x|ab:cd|08:00%T", {"ab:", "08:00"}},
+        {":", {""}},
+        {"2006-03-07-08:05%y|03-07-08:05%m", {"2006-03-07-08:05", "03-07-08:05"}},
+        {G("中:文%t"), {G("中:文")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Parse_List_Text(c.text), c.bodies) << c.text;
+}
+
+TEST(Reminder_Files, ReadsUpToTheFirstNulAndNothingFromAMissingFile)
+{
+    Temp_Program program;
+    program.Write("DATA/TIMER_SET.DATA", std::string("08:00%t|12:00%t\0|13:00%t", 24));
+    EXPECT_EQ(Read_List_Text(Alarm_List_File()), "08:00%t|12:00%t");
+    EXPECT_EQ(Load_List_File(Alarm_List_File()), (Bodies{"08:00", "12:00"}));
+    EXPECT_EQ(Read_List_Text(program.Path("DATA/none")), "");
+    EXPECT_EQ(Read_List_Text(program.Path("DATA")), "");
+}
+
+// A huge or binary list file must neither hang a reader nor take unbounded memory.
+TEST(Reminder_Files, ReadsOnlyTheHeadOfAHugeFile)
+{
+    Temp_Program program;
+    std::string huge;
+    while (huge.size() < Max_List_Bytes + 100000)
+        huge += "08:00%t|";
+    program.Write("DATA/TIMER_SET.DATA", huge);
+    auto start = std::chrono::steady_clock::now();
+    std::string text = Read_List_Text(Alarm_List_File());
+    EXPECT_EQ(text.size(), Max_List_Bytes);
+    EXPECT_EQ(Parse_List_Text(text).size(), Max_List_Bytes / 8);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(Reminder_Files, StoresMemoTextsAsOneIniValue)
+{
+    Temp_Program program;
+    program.Write("DATA/.keep", "");
+    ASSERT_TRUE(Write_Memo_Text("2006-03-07-08:05", "a\r\nb"));
+    EXPECT_NE(program.Read("DATA/TIMER_FORGET.INI").find("2006-03-07-08:05=a" + G("ん") + "b"), std::string::npos);
+    EXPECT_EQ(Read_Memo_Text("2006-03-07-08:05"), "a\r\nb");
+
+    // A text that holds the marker itself comes back with a line break in its place.
+    ASSERT_TRUE(Write_Memo_Text("2006-03-07-09:00", G("早ん晚")));
+    EXPECT_EQ(Read_Memo_Text("2006-03-07-09:00"), G("早") + "\r\n" + G("晚"));
+
+    // Lone line ends must not split the value over several INI lines.
+    ASSERT_TRUE(Write_Memo_Text("2006-03-07-10:00", "x\ny\rz"));
+    EXPECT_EQ(Read_Memo_Text("2006-03-07-10:00"), "x\r\ny\r\nz");
+    EXPECT_EQ(Read_Memo_Text("2006-03-07-08:05"), "a\r\nb");
+
+    ASSERT_TRUE(Delete_Memo_Text("2006-03-07-08:05"));
+    EXPECT_EQ(Read_Memo_Text("2006-03-07-08:05"), "");
+    EXPECT_EQ(Read_Memo_Text("2999-01-01-00:00"), "");
+}
+
+TEST(Reminder_Files, MusicSettingsDefaultsAndRingOnce)
+{
+    Temp_Program program;
+    EXPECT_EQ(Read_Music_Path(0), program.Directory() + "/DATA/Music.mid");
+    EXPECT_EQ(Read_Music_Path(1), program.Directory() + "/DATA/Music.mid");
+    EXPECT_FALSE(Read_Ring_Once());
+
+    // Keys outside any section are no settings.
+    program.Write("DATA/Music_Set.INI", "Timer_Set=/x.mp3\r\nTimer_Set_Once=1\r\n");
+    EXPECT_EQ(Read_Music_Path(0), Default_Music());
+    EXPECT_FALSE(Read_Ring_Once());
+
+    ASSERT_TRUE(Write_Music_Path(0, "/music/alarm.MP3"));
+    ASSERT_TRUE(Write_Music_Path(1, "/music/memo.wav"));
+    EXPECT_EQ(Read_Music_Path(0), "/music/alarm.MP3");
+    EXPECT_EQ(Read_Music_Path(7), "/music/memo.wav");
+
+    for (const char *value : {"true", "01", "", " 1x", "0"}) {
+        Ini::Write(Music_Settings_File(), "Music", "Timer_Set_Once", std::string_view(value));
+        EXPECT_FALSE(Read_Ring_Once()) << value;
+    }
+    ASSERT_TRUE(Write_Ring_Once(true));
+    EXPECT_EQ(Ini::Read(Music_Settings_File(), "Music", "Timer_Set_Once"), "1");
+    EXPECT_TRUE(Read_Ring_Once());
+    ASSERT_TRUE(Write_Ring_Once(false));
+    EXPECT_EQ(Ini::Read(Music_Settings_File(), "Music", "Timer_Set_Once"), "0");
+}
