@@ -1,0 +1,88 @@
+// Cost of the reminder tick with 1,000 alarms and 1,000 memos, and memory over 100,000 ticks.
+// Not a test: it prints figures. Run: build/tests/calendar/bench_reminder_engine
+#include "calendar/Reminder_Engine.h"
+#include "calendar/Reminder_Files.h"
+#include "platform/Clock.h"
+#include "platform/Codec.h"
+#include "platform/Program.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+namespace {
+
+class Counting_Host : public Reminder_Host
+{
+public:
+    void Show_Reminder(int mode, const std::string &) override { ++(mode == 3 ? alarms : memos); }
+    void Set_Tray_Icon_Again() override {}
+    void Raise_Mini_Window() override {}
+    int alarms = 0;
+    int memos = 0;
+};
+
+long Resident_Kib()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+void Write_Lists(std::mt19937 &random)
+{
+    std::vector<std::string> alarms, memos;
+    for (int i = 0; i < 1000; ++i) {
+        alarms.push_back(Two(int(random() % 24)) + ":" + Two(int(random() % 60)));
+        std::string memo = "2006-03-" + Two(7 + int(random() % 2)) + "-" + alarms.back();
+        memos.push_back(memo);
+        Reminder_Files::Write_Memo_Text(memo, G("第一行\r\n第二行"));
+    }
+    Reminder_Files::Save_List_File(alarms, Reminder_Files::Alarm_List, Reminder_Files::Alarm_List_File());
+    Reminder_Files::Save_List_File(memos, Reminder_Files::Memo_List, Reminder_Files::Memo_List_File());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    Program::Set_Directory(Codec::From_Unicode(folder.path()));
+    std::mt19937 random(2006);
+    Write_Lists(random);
+    Clock::Set_Now(Clock::Make(2006, 3, 7, 0, 0, 0));
+
+    Counting_Host host;
+    Reminder_Engine engine(host);
+    constexpr int Ticks = 100000;
+    long rss_after_warm_up = 0;
+    double slowest_ms = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Ticks; ++i) {
+        auto before = std::chrono::steady_clock::now();
+        engine.On_Timer_Tick();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        slowest_ms = std::max(slowest_ms, ms);
+        Clock::Advance(1);
+        if (i == 1000)
+            rss_after_warm_up = Resident_Kib();
+    }
+    double total_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    long rss_end = Resident_Kib();
+    std::printf("ticks: %d (alarms shown %d, memos shown %d)\n", Ticks, host.alarms, host.memos);
+    std::printf("list files: %lld + %lld bytes\n", (long long)Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File()).size(),
+                (long long)Reminder_Files::Read_List_Text(Reminder_Files::Memo_List_File()).size());
+    std::printf("mean tick: %.4f ms, slowest tick: %.3f ms\n", total_ms / Ticks, slowest_ms);
+    std::printf("resident memory: %ld KiB after 1,000 ticks, %ld KiB after %d ticks (growth %ld KiB)\n",
+                rss_after_warm_up, rss_end, Ticks, rss_end - rss_after_warm_up);
+    return 0;
+}
