@@ -1,6 +1,7 @@
 #include "calendar/Reminder_Engine.h"
 
 #include "calendar/Reminder_Files.h"
+#include "common/Common.h"
 #include "platform/Clock.h"
 #include "platform/Cn_Calendar.h"
 #include "platform/Codec.h"
@@ -12,17 +13,6 @@ namespace {
 std::string Two_Digits(int number)
 {
     return Text::Right("00" + std::to_string(number), 2);
-}
-
-// Replaces every occurrence of find, letter case ignored, scanning on after each replacement.
-std::string Replace_All_Ignore_Case(std::string_view text, std::string_view find, std::string_view replacement)
-{
-    std::string result;
-    int from = 1;
-    for (int at; (at = Text::Find(text, find, from, true)) > 0; from = at + int(find.size()))
-        result += std::string(text.substr(size_t(from - 1), size_t(at - from))) + std::string(replacement);
-    result += text.substr(size_t(from - 1));
-    return result;
 }
 
 } // namespace
@@ -99,8 +89,8 @@ void Reminder_Engine::Delete_Fired_Alarm(const std::string &key)
     // The whole file is rewritten; one beyond any list's size is left alone rather than read whole.
     if (Files::Size(path) > static_cast<long long>(Reminder_Files::Max_List_Bytes))
         return;
-    std::string text = Replace_All_Ignore_Case(Files::Read_File(path), key, "");
-    text = Replace_All_Ignore_Case(text, "||", "|");
+    std::string text = Common::Replace_All_Ignore_Case(Files::Read_File(path), key, "");
+    text = Common::Replace_All_Ignore_Case(text, "||", "|");
     if (Files::Exists(path))
         Files::Write_File(path, text);
 }

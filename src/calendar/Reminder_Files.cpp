@@ -27,6 +27,14 @@ std::string Data_Path(std::string_view literal)
     return Program::Directory() + std::string(literal);
 }
 
+// The settings live beside the lists; a write must not be lost because the folder is missing yet.
+bool Write_Setting(std::string_view file, std::string_view section, std::string_view key,
+                   std::optional<std::string_view> value)
+{
+    Files::Create_Folder(Data_Path("/DATA"));
+    return Ini::Write(file, section, key, value);
+}
+
 std::string_view Music_Key(int kind)
 {
     return kind == 0 ? "Timer_Set" : "Timer_Forget";
@@ -119,7 +127,7 @@ std::string Read_Memo_Text(std::string_view body)
 
 bool Write_Memo_Text(std::string_view body, std::string_view text)
 {
-    return Ini::Write(Memo_Text_File(), Memo_Section, body, Memo_Text_To_Value(text));
+    return Write_Setting(Memo_Text_File(), Memo_Section, body, Memo_Text_To_Value(text));
 }
 
 bool Delete_Memo_Text(std::string_view body)
@@ -134,7 +142,7 @@ std::string Read_Music_Path(int kind)
 
 bool Write_Music_Path(int kind, std::string_view path)
 {
-    return Ini::Write(Music_Settings_File(), Music_Section, Music_Key(kind), path);
+    return Write_Setting(Music_Settings_File(), Music_Section, Music_Key(kind), path);
 }
 
 bool Read_Ring_Once()
@@ -144,7 +152,7 @@ bool Read_Ring_Once()
 
 bool Write_Ring_Once(bool once)
 {
-    return Ini::Write(Music_Settings_File(), Music_Section, "Timer_Set_Once", once ? "1" : "0");
+    return Write_Setting(Music_Settings_File(), Music_Section, "Timer_Set_Once", once ? "1" : "0");
 }
 
 } // namespace Reminder_Files

@@ -92,7 +92,6 @@ TEST(Reminder_Files, ReadsOnlyTheHeadOfAHugeFile)
 TEST(Reminder_Files, StoresMemoTextsAsOneIniValue)
 {
     Temp_Program program;
-    program.Write("DATA/.keep", "");
     ASSERT_TRUE(Write_Memo_Text("2006-03-07-08:05", "a\r\nb"));
     EXPECT_NE(program.Read("DATA/TIMER_FORGET.INI").find("2006-03-07-08:05=a" + G("ん") + "b"), std::string::npos);
     EXPECT_EQ(Read_Memo_Text("2006-03-07-08:05"), "a\r\nb");

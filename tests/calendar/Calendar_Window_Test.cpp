@@ -1,0 +1,418 @@
+#include "calendar/Calendar_Window.h"
+
+#include "calendar/Calendar_Widgets.h"
+#include "calendar/Reminder_Engine.h"
+#include "calendar/Reminder_Files.h"
+#include "platform/Clock.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Ini.h"
+#include "platform/Sound.h"
+#include "platform/Windows.h"
+#include "support/Temp_Program.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Utf8(const QString &text) { return text.toStdString(); }
+
+class Calendar_Window_Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialog_Script::Enable();
+        Clock::Set_Now(Clock::Make(2024, 9, 17, 3, 0, 0));
+        Calendar_Window::Set_Opened_From_Menu(false);
+        Calendar_Window::Set_Main_Window_Restorer([this] { ++restores; });
+    }
+
+    void TearDown() override
+    {
+        Windows::Destroy<Calendar_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Calendar_Window::Set_Main_Window_Restorer({});
+        Clock::Set_Now({});
+        Dialog_Script::Enable(false);
+        Sound::Stop();
+    }
+
+    Calendar_Window *Load() { return window = Windows::Load<Calendar_Window>(); }
+
+    template <class T = QWidget>
+    T *Control(const char *name)
+    {
+        T *control = window->findChild<T *>(QString::fromUtf8(name));
+        EXPECT_NE(control, nullptr) << "no control " << name;
+        return control;
+    }
+
+    void Click(const char *name) { Control<QAbstractButton>(name)->click(); }
+    void Type(const char *name, const char *text) { Control<QLineEdit>(name)->setText(QString::fromUtf8(text)); }
+    std::string Field(const char *name) { return Utf8(Control<QLineEdit>(name)->text()); }
+    std::string Caption(const char *name) { return Utf8(Control<QLabel>(name)->text()); }
+
+    std::vector<std::string> Items(const char *list_name)
+    {
+        std::vector<std::string> items;
+        auto *list = Control<QListWidget>(list_name);
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(Utf8(list->item(i)->text()));
+        return items;
+    }
+
+    void Select(const char *list_name, int row)
+    {
+        auto *list = Control<QListWidget>(list_name);
+        list->setCurrentRow(row);
+    }
+
+    void Stage_Default_Music()
+    {
+        const char *music = std::getenv("ZANTO_DEFAULT_MUSIC");
+        ASSERT_NE(music, nullptr);
+        Files::Create_Folder(program.Path("DATA"));
+        ASSERT_TRUE(Files::Copy_File(Codec::From_Utf8(music), Reminder_Files::Default_Music()));
+    }
+
+    Temp_Program program;
+    Calendar_Window *window = nullptr;
+    int restores = 0;
+};
+
+} // namespace
+
+TEST_F(Calendar_Window_Test, FirstCreationShowsTodayTheClockAndStoresTheDefaultMusic)
+{
+    Load();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Utf8(window->windowTitle()), "日历");
+    EXPECT_EQ(window->size(), QSize(689, 445));
+    EXPECT_EQ(Field("编辑框1"), "2024");
+    EXPECT_EQ(Field("编辑框2"), "9");
+    EXPECT_EQ(Field("编辑框3"), "17");
+    EXPECT_EQ(Caption("标签_日期说明"), "[甲辰(龙)年八月十五] [2024年9月17日]  [农历]:2024-8-15  [闰月]:假");
+    EXPECT_EQ(Caption("标签_时间显示"), "03 : 00 : 00");
+    auto hands = Control<Clock_Board>("画板_时钟")->Hands();
+    EXPECT_EQ(hands.hour, QPoint(131, 95));
+    EXPECT_EQ(hands.minute, QPoint(96, 48));
+    EXPECT_EQ(hands.second, QPoint(96, 35));
+
+    std::string settings = Reminder_Files::Music_Settings_File();
+    EXPECT_EQ(Ini::Read(settings, "Music", "Timer_Set"), Reminder_Files::Default_Music());
+    EXPECT_EQ(Ini::Read(settings, "Music", "Timer_Forget"), Reminder_Files::Default_Music());
+    EXPECT_FALSE(Control<QCheckBox>("选择框_是否闹铃提示一次")->isChecked());
+    EXPECT_FALSE(Control("外形框_背景遮掩")->isVisible());
+    EXPECT_FALSE(Control("标签_工具标题")->isVisible());
+    EXPECT_TRUE(Items("列表框_闹铃时间").empty());
+
+    // The grid: 1 September 2024 is a Sunday, the 17th is selected, the 31st is hidden.
+    EXPECT_EQ(window->Day_Button_Of(1)->pos(), QPoint(2, 29));
+    EXPECT_EQ(window->Day_Button_Of(17)->pos(), QPoint(114, 119));
+    EXPECT_EQ(window->Day_Button_Of(17)->Colours().face[0], QColor(255, 128, 0));
+    EXPECT_EQ(Control<QLabel>("标签_日期底")->pos(), QPoint(113, 118));
+    EXPECT_FALSE(window->Day_Button_Of(31)->isVisible());
+    EXPECT_EQ(window->Day_Button_Of(30)->property("tag").toString(), QStringLiteral("30"));
+}
+
+TEST_F(Calendar_Window_Test, CreationLoadsTheListsAndSettings)
+{
+    program.Write("DATA/TIMER_SET.DATA", "|08:00%t||12:00%t");
+    program.Write("DATA/TIMER_FORGET.DATA", "2006-03-07-08:05%y");
+    Reminder_Files::Write_Music_Path(0, "/m/a.mp3");
+    Reminder_Files::Write_Ring_Once(true);
+    Load();
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string>{"08:00", "12:00"}));
+    EXPECT_EQ(Items("列表框_备忘录"), (std::vector<std::string>{"2006-03-07-08:05"}));
+    EXPECT_EQ(Field("编辑框_提示音乐2"), "/m/a.mp3");
+    EXPECT_TRUE(Control<QCheckBox>("选择框_是否闹铃提示一次")->isChecked());
+}
+
+TEST_F(Calendar_Window_Test, StepButtonsWrapAndKeepTheDayInItsMonth)
+{
+    Clock::Set_Now(Clock::Make(2024, 1, 31, 12, 0, 0));
+    Load();
+    Click("后一月");
+    EXPECT_EQ(Field("编辑框2"), "2");
+    EXPECT_EQ(Field("编辑框3"), "29"); // 2024 is a leap year
+    EXPECT_EQ(window->Day_Button_Of(29)->Colours().text[0], QColor(128, 0, 0));
+    EXPECT_EQ(Caption("标签_日期说明").substr(0, 1), "[");
+    Click("按钮_后一年");
+    EXPECT_EQ(Field("编辑框1"), "2025");
+    EXPECT_EQ(Field("编辑框3"), "28");
+
+    Type("编辑框2", "4");
+    Type("编辑框3", "1");
+    Click("按钮_前一日");
+    EXPECT_EQ(Field("编辑框3"), "30");
+    Click("按钮_后一日");
+    EXPECT_EQ(Field("编辑框3"), "1");
+    Type("编辑框2", "12");
+    Click("后一月");
+    EXPECT_EQ(Field("编辑框2"), "1");
+    EXPECT_EQ(Field("编辑框1"), "2025");
+    Click("按钮_前一月");
+    EXPECT_EQ(Field("编辑框2"), "12");
+    for (int i = 0; i < 30; ++i)
+        Click("按钮_前一年");
+    EXPECT_EQ(Field("编辑框1"), "1995");
+
+    // Fields that name no date leave the grid alone and nothing breaks.
+    Type("编辑框2", "13");
+    Type("编辑框3", "0");
+    Type("编辑框1", "");
+    Click("按钮_回到今天");
+    EXPECT_EQ(Field("编辑框1"), "2024");
+    EXPECT_EQ(Field("编辑框3"), "31");
+}
+
+TEST_F(Calendar_Window_Test, DayButtonsSelectAndDescribeTheirDay)
+{
+    Load();
+    Type("编辑框1", "2025");
+    Type("编辑框2", "3"); // starts on a Saturday
+    EXPECT_EQ(window->Day_Button_Of(1)->pos(), QPoint(338, 29));
+    EXPECT_EQ(window->Day_Button_Of(2)->pos(), QPoint(2, 74));
+    EXPECT_EQ(window->Day_Button_Of(31)->pos(), QPoint(58, 254));
+    window->Day_Button_Of(2)->click();
+    EXPECT_EQ(Field("编辑框3"), "2");
+    EXPECT_EQ(Control<QLabel>("标签_日期底")->pos(), QPoint(1, 73));
+    std::string line_before = Caption("标签_日期说明");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(window->Day_Button_Of(29), &enter);
+    EXPECT_EQ(Caption("标签_日期说明"), "[乙巳(蛇)年三月初一] [2025年3月29日]  [农历]:2025-3-1  [闰月]:假");
+    EXPECT_NE(Caption("标签_日期说明"), line_before);
+}
+
+TEST_F(Calendar_Window_Test, AlarmPageChecksAddsChangesAndDeletes)
+{
+    Load();
+    window->Show_Mode(Calendar_Window::Alarm_Page);
+    EXPECT_TRUE(Control("外形框_背景遮掩")->isVisible());
+    EXPECT_EQ(Control<QTabWidget>("选择夹_闹铃备忘录")->currentIndex(), 0);
+    EXPECT_EQ(Caption("标签_工具标题"), "闹铃设定");
+
+    Type("编辑框_闹铃小时", "7");
+    Type("编辑框_闹铃分钟", "5");
+    Click("按钮_添加");
+    Type("编辑框_闹铃小时", "23");
+    Type("编辑框_闹铃分钟", "59");
+    Click("按钮_添加");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "07:05%t|23:59%t");
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+
+    // A bad hour still rewrites the unchanged list; with both bad only the hour is named.
+    Files::Write_File(Reminder_Files::Alarm_List_File(), "stale");
+    Type("编辑框_闹铃小时", "24");
+    Type("编辑框_闹铃分钟", "60");
+    Click("按钮_添加");
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text), "闹铃设置错误! > 小时输入错误!");
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "设置错误");
+    EXPECT_EQ(shown[0].flags, 0x30);
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "07:05%t|23:59%t");
+
+    // Arrow keys wrap the hour and the minute.
+    Type("编辑框_闹铃小时", "23");
+    QTest::keyClick(Control<QLineEdit>("编辑框_闹铃小时"), Qt::Key_Up);
+    EXPECT_EQ(Field("编辑框_闹铃小时"), "0");
+    Type("编辑框_闹铃分钟", "0");
+    QTest::keyClick(Control<QLineEdit>("编辑框_闹铃分钟"), Qt::Key_Down);
+    EXPECT_EQ(Field("编辑框_闹铃分钟"), "59");
+
+    Select("列表框_闹铃时间", 0);
+    EXPECT_EQ(Field("编辑框_闹铃小时"), "07");
+    EXPECT_EQ(Field("编辑框_闹铃分钟"), "05");
+    Type("编辑框_闹铃小时", "8");
+    Type("编辑框_闹铃分钟", "30");
+    Click("按钮_修改");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "08:30%t|23:59%t");
+    Type("编辑框_闹铃分钟", "60");
+    Click("按钮_修改");
+    EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).text), "闹铃设置错误! > 分钟输入错误!");
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string>{"08:30", "23:59"}));
+    Select("列表框_闹铃时间", 1);
+    Click("按钮_删除");
+    Click("按钮_删除");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "");
+    Click("按钮_删除"); // nothing selected: nothing happens
+    Click("按钮_修改");
+
+    Click("按钮_返回日历");
+    EXPECT_FALSE(Control("外形框_背景遮掩")->isVisible());
+    EXPECT_FALSE(Control("标签_工具标题")->isVisible());
+}
+
+TEST_F(Calendar_Window_Test, MemoPageKeepsListAndTextsInStep)
+{
+    Load();
+    Type("编辑框1", "2006");
+    Type("编辑框2", "3");
+    Type("编辑框3", "7");
+    window->Show_Mode(Calendar_Window::Memo_Page);
+    EXPECT_EQ(Caption("标签_工具标题"), "备忘录");
+    EXPECT_EQ(Control<QDateEdit>("日期框_备忘录")->date(), QDate(2006, 3, 7));
+    Type("编辑框_闹铃小时1", "9");
+    Type("编辑框_闹铃分钟1", "0");
+    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(QStringLiteral("第一行\n第二行"));
+    Click("按钮_写日记5");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-03-07-09:00%y");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), G("第一行") + "\r\n" + G("第二行"));
+
+    // A second memo of the same minute shares the text; a bad minute changes nothing.
+    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(QStringLiteral("later"));
+    Click("按钮_写日记5");
+    EXPECT_EQ(Items("列表框_备忘录").size(), 2u);
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), "later");
+    Type("编辑框_闹铃分钟1", "75");
+    Click("按钮_写日记5");
+    EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).text), "备忘录设置错误! > 分钟输入错误!");
+    EXPECT_EQ(Items("列表框_备忘录").size(), 2u);
+
+    // Changing moves the text to the new key.
+    Reminder_Files::Write_Memo_Text("2006-03-07-09:00", "a\r\nb");
+    Select("列表框_备忘录", 0);
+    EXPECT_EQ(Utf8(Control<QPlainTextEdit>("编辑框_备忘修改")->toPlainText()), "a\nb");
+    EXPECT_EQ(Field("编辑框_闹铃小时1"), "09");
+    EXPECT_EQ(Field("编辑框_闹铃分钟1"), "00");
+    Control<QDateEdit>("日期框_备忘录")->setDate(QDate(2006, 12, 25));
+    Type("编辑框_闹铃小时1", "18");
+    Click("按钮_写日记4");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-12-25-18:00%y|2006-03-07-09:00%y");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-12-25-18:00"), "a\r\nb");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), "");
+
+    Select("列表框_备忘录", 0);
+    Click("按钮_写日记6");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-03-07-09:00%y");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-12-25-18:00"), "");
+    EXPECT_TRUE(Control<QPlainTextEdit>("编辑框_备忘修改")->toPlainText().isEmpty());
+}
+
+TEST_F(Calendar_Window_Test, MusicSettingsFromThePages)
+{
+    Load();
+    Dialog_Script::Answer_Text(std::nullopt);
+    Click("按钮_提示音乐选择");
+    EXPECT_EQ(Field("编辑框_提示音乐2"), Codec::To_Utf8(Reminder_Files::Default_Music()));
+    EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).title), "请选择提示时播放的音乐");
+    Dialog_Script::Answer_Text(G("/音乐/闹钟.MP3"));
+    Click("按钮_提示音乐选择2");
+    EXPECT_EQ(Reminder_Files::Read_Music_Path(1), G("/音乐/闹钟.MP3"));
+    Click("选择框_是否闹铃提示一次");
+    EXPECT_EQ(Ini::Read(Reminder_Files::Music_Settings_File(), "Music", "Timer_Set_Once"), "1");
+    Click("选择框_是否闹铃提示一次");
+    EXPECT_EQ(Ini::Read(Reminder_Files::Music_Settings_File(), "Music", "Timer_Set_Once"), "0");
+}
+
+TEST_F(Calendar_Window_Test, RemindersShowTheirPageAndMusicUntilAcknowledged)
+{
+    Stage_Default_Music();
+    Load();
+    window->Show_Mode(Calendar_Window::Memo_Fired, G("    提示说明:a") + "\r\nb");
+    EXPECT_EQ(Control<QTabWidget>("选择夹_闹铃备忘录")->currentIndex(), 2);
+    EXPECT_EQ(Caption("标签_工具标题"), "备忘录提醒");
+    EXPECT_TRUE(Control("标签_提醒说明")->isVisible());
+    EXPECT_EQ(Caption("标签_提醒说明"), "    提示说明:a\r\nb");
+    EXPECT_TRUE(Sound::Is_Playing());
+    EXPECT_FALSE(window->Is_Minimised());
+    EXPECT_FALSE(window->Is_Always_On_Top());
+
+    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    EXPECT_EQ(Caption("标签_工具标题"), "闹铃提醒");
+    EXPECT_FALSE(Control("标签_提醒说明")->isVisible());
+    EXPECT_EQ(Caption("标签_提醒说明"), "");
+
+    window->Show_Mode(Calendar_Window::Month_View); // the page and its music stay
+    EXPECT_EQ(Control<QTabWidget>("选择夹_闹铃备忘录")->currentIndex(), 2);
+    EXPECT_TRUE(Control("外形框_背景遮掩")->isVisible());
+    EXPECT_TRUE(Sound::Is_Playing());
+
+    Click("按钮_返回日历3");
+    EXPECT_FALSE(Sound::Is_Playing());
+    EXPECT_FALSE(Control("外形框_背景遮掩")->isVisible());
+    EXPECT_FALSE(Control("外形框_背景遮掩")->isEnabled());
+    EXPECT_FALSE(Control("标签_工具标题")->isVisible());
+
+    window->Show_Mode(Calendar_Window::Memo_Page);
+    Click("按钮_播放提示音乐2");
+    EXPECT_TRUE(Sound::Is_Playing());
+    Click("按钮_停止播放");
+    EXPECT_FALSE(Sound::Is_Playing());
+}
+
+TEST_F(Calendar_Window_Test, AMissingMusicFileStillShowsTheReminder)
+{
+    Reminder_Files::Write_Music_Path(0, "/nowhere/x.MP3");
+    Load();
+    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    EXPECT_TRUE(Control("外形框_背景遮掩")->isVisible());
+    EXPECT_FALSE(Sound::Is_Playing());
+}
+
+TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
+{
+    Stage_Default_Music();
+    Load();
+    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    ASSERT_TRUE(Sound::Is_Playing());
+    Click("按钮_退出日历");
+    EXPECT_FALSE(Sound::Is_Playing());
+    EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
+    EXPECT_EQ(restores, 1);
+
+    Calendar_Window::Set_Opened_From_Menu(true);
+    Load();
+    Click("图形按钮_关闭窗口");
+    EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
+    EXPECT_FALSE(Calendar_Window::Opened_From_Menu());
+    EXPECT_EQ(restores, 1);
+
+    Load();
+    Click("图形按钮_最小化");
+    EXPECT_TRUE(window->Is_Minimised());
+    EXPECT_TRUE(Windows::Is_Loaded<Calendar_Window>());
+}
+
+// The engine driving the window as the main window does: a one-shot alarm is gone from the file
+// before the window that the tick loads reads its lists.
+TEST_F(Calendar_Window_Test, AOneShotAlarmLoadsTheWindowWithoutIt)
+{
+    struct Host : Reminder_Host
+    {
+        void Show_Reminder(int mode, const std::string &note) override
+        {
+            if (!Windows::Is_Loaded<Calendar_Window>())
+                Windows::Load<Calendar_Window>();
+            Windows::Find<Calendar_Window>()->Show_Mode(mode, note);
+        }
+        void Set_Tray_Icon_Again() override {}
+        void Raise_Mini_Window() override {}
+    } host;
+    program.Write("DATA/TIMER_SET.DATA", "08:05%t|12:00%t");
+    Reminder_Files::Write_Ring_Once(true);
+    Clock::Set_Now(Clock::Make(2006, 3, 7, 8, 5, 0));
+    Reminder_Engine engine(host);
+    engine.On_Timer_Tick();
+    window = Windows::Find<Calendar_Window>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "|12:00%t");
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string>{"12:00"}));
+    EXPECT_EQ(Caption("标签_工具标题"), "闹铃提醒");
+}
