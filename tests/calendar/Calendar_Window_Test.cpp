@@ -10,7 +10,7 @@
 #include "platform/Ini.h"
 #include "platform/Sound.h"
 #include "platform/Windows.h"
-#include "support/Temp_Program.h"
+#include "Temp_Program.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Ini.h"
-#include "support/Temp_Program.h"
+#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 

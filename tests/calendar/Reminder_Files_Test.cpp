@@ -3,7 +3,7 @@
 #include "platform/Codec.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
-#include "support/Temp_Program.h"
+#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 

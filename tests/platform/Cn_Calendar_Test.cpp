@@ -1,7 +1,7 @@
 #include "platform/Cn_Calendar.h"
 
 #include "platform/Codec.h"
-#include "support/Temp_Program.h"
+#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/Sound.h"
 
 #include "platform/Codec.h"
-#include "support/Temp_Program.h"
+#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,5 @@ foreach(driver dummy no_such_driver)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/Sound_Test.cpp
     LIBS zanto_platform_sound
     ENV SDL_AUDIODRIVER=${driver} ZANTO_DEFAULT_MUSIC=${ZANTO_PROGRAM_DIR}/DATA/Music.mid)
-  target_include_directories(test_sound_${driver} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_dependencies(test_sound_${driver} zanto_default_music)
 endforeach()
