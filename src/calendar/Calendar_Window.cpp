@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Sound.h"
+#include "platform/Windows.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -31,6 +32,15 @@ Calendar_Window::Calendar_Window(QWidget *parent) : Skinned_Window(parent)
 {
     Build_Controls();
     Connect_Handlers();
+}
+
+void Calendar_Window::Open(int kind, std::string_view memo_note)
+{
+    Calendar_Window *window = Windows::Find<Calendar_Window>();
+    if (!window)
+        window = Windows::Load<Calendar_Window>();
+    if (window)
+        window->Show_Mode(kind, memo_note);
 }
 
 void Calendar_Window::Set_Opened_From_Menu(bool on) { opened_from_menu = on; }

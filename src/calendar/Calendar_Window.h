@@ -34,6 +34,9 @@ public:
 
     explicit Calendar_Window(QWidget *parent = nullptr);
 
+    /** Loads the window when it is not loaded (non-modal, no parent), then Show_Mode. */
+    static void Open(int kind, std::string_view memo_note = {});
+
     /** Puts the window into a mode and brings it to the front; memo_note is shown for mode 4. */
     void Show_Mode(int kind, std::string_view memo_note = {});
     /** Plays the alarm music (kind 0) or the memo music (other kinds) once. */

@@ -81,6 +81,7 @@ private:
                 break;
             }
         }
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the program's own signal handling stays
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
         m_open = Open_Device();
         if (!m_open) {

@@ -396,12 +396,7 @@ TEST_F(Calendar_Window_Test, AOneShotAlarmLoadsTheWindowWithoutIt)
 {
     struct Host : Reminder_Host
     {
-        void Show_Reminder(int mode, const std::string &note) override
-        {
-            if (!Windows::Is_Loaded<Calendar_Window>())
-                Windows::Load<Calendar_Window>();
-            Windows::Find<Calendar_Window>()->Show_Mode(mode, note);
-        }
+        void Show_Reminder(int mode, const std::string &note) override { Calendar_Window::Open(mode, note); }
         void Set_Tray_Icon_Again() override {}
         void Raise_Mini_Window() override {}
     } host;
