@@ -357,12 +357,25 @@ TEST_F(Calendar_Window_Test, RemindersShowTheirPageAndMusicUntilAcknowledged)
     EXPECT_FALSE(Sound::Is_Playing());
 }
 
-TEST_F(Calendar_Window_Test, AMissingMusicFileStillShowsTheReminder)
+TEST_F(Calendar_Window_Test, MusicIsRoutedByItsPathAndAMissingFileStillShowsTheReminder)
 {
-    Reminder_Files::Write_Music_Path(0, "/nowhere/x.MP3");
+    // The same MIDI file under two names: ".MP3" goes to the MP3 decoder (and fails), any other
+    // name to the MIDI and WAV player.
+    Stage_Default_Music();
+    Files::Copy_File(Reminder_Files::Default_Music(), program.Path("DATA/tune.MP3"));
+    Files::Copy_File(Reminder_Files::Default_Music(), program.Path("DATA/tune.wav"));
+    Reminder_Files::Write_Music_Path(0, program.Path("DATA/tune.MP3"));
+    Reminder_Files::Write_Music_Path(1, program.Path("DATA/tune.wav"));
     Load();
     window->Show_Mode(Calendar_Window::Alarm_Fired);
     EXPECT_TRUE(Control("外形框_背景遮掩")->isVisible());
+    EXPECT_FALSE(Sound::Is_Playing());
+    window->Show_Mode(Calendar_Window::Memo_Fired);
+    EXPECT_TRUE(Sound::Is_Playing());
+
+    Reminder_Files::Write_Music_Path(0, "/nowhere/x.mid");
+    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    EXPECT_EQ(Caption("标签_工具标题"), "闹铃提醒");
     EXPECT_FALSE(Sound::Is_Playing());
 }
 
