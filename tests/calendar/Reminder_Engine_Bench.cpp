@@ -9,10 +9,12 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -65,13 +67,12 @@ int main(int argc, char **argv)
     Reminder_Engine engine(host);
     constexpr int Ticks = 100000;
     long rss_after_warm_up = 0;
-    double slowest_ms = 0;
+    std::vector<double> tick_ms(Ticks, 0.0); // touched before measuring, so it adds no growth
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < Ticks; ++i) {
         auto before = std::chrono::steady_clock::now();
         engine.On_Timer_Tick();
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-        slowest_ms = std::max(slowest_ms, ms);
+        tick_ms[size_t(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         Clock::Advance(1);
         if (i == 1000)
             rss_after_warm_up = Resident_Kib();
@@ -81,7 +82,9 @@ int main(int argc, char **argv)
     std::printf("ticks: %d (alarms shown %d, memos shown %d)\n", Ticks, host.alarms, host.memos);
     std::printf("list files: %lld + %lld bytes\n", (long long)Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File()).size(),
                 (long long)Reminder_Files::Read_List_Text(Reminder_Files::Memo_List_File()).size());
-    std::printf("mean tick: %.4f ms, slowest tick: %.3f ms\n", total_ms / Ticks, slowest_ms);
+    std::sort(tick_ms.begin(), tick_ms.end());
+    std::printf("mean tick: %.4f ms, median %.4f ms, 99th percentile %.4f ms, slowest %.3f ms\n", total_ms / Ticks,
+                tick_ms[Ticks / 2], tick_ms[Ticks * 99 / 100], tick_ms.back());
     std::printf("resident memory: %ld KiB after 1,000 ticks, %ld KiB after %d ticks (growth %ld KiB)\n",
                 rss_after_warm_up, rss_end, Ticks, rss_end - rss_after_warm_up);
     return 0;
