@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Http.h"
+#include "platform/Pop3.h"
+#include "platform/Smtp.h"
+
+#include <string_view>
+
+// The mail services: receiving (Pop3.h), sending (Smtp.h) and HTTP (Http.h), with what they share.
+
+/**
+ * Trusts the PEM certificates of a file besides the system CA store, for POP3 and SMTP (servers
+ * with a private certificate, such as the test servers). False when the file holds none.
+ */
+bool Mail_Trust_Certificate_File(std::string_view pem_path);
+
+/**
+ * Ports on which POP3 and SMTP speak TLS from the first byte, besides 995 and 465
+ * (0 leaves a protocol's list as it is).
+ */
+void Mail_Add_Implicit_Tls_Ports(int pop3_port, int smtp_port);

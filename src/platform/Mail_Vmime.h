@@ -1,0 +1,67 @@
+#pragma once
+
+// Shared pieces of the POP3 and SMTP sessions over vmime; not part of the platform interface.
+#include <vmime/vmime.hpp>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Mail_Vmime {
+
+/** Installs vmime's POSIX platform handler once. */
+void Ensure_Platform();
+
+/** Verifies server certificates against the system CA store and the certificates trusted by tests. */
+std::shared_ptr<vmime::security::cert::certificateVerifier> Certificate_Verifier();
+
+/** Adds the PEM certificates of a file to the trusted ones; false when none could be read. */
+bool Trust_Certificate_File(std::string_view pem_path);
+
+/** True for the ports that speak TLS from the first byte (POP3S 995, SMTPS 465). */
+bool Is_Implicit_Tls_Port(int port, bool smtp);
+
+/**
+ * Time-outs after timeout_ms without any data (0 or less: none), and at once when cancel is set:
+ * a blocked read then ends within a few milliseconds.
+ */
+std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
+                                                                 std::shared_ptr<std::atomic<bool>> cancel);
+
+/** A header text as GBK bytes: words in a Chinese charset and unencoded words keep their raw bytes. */
+std::string Decode_Text(const vmime::text &text);
+
+/** A header value of RFC 2047 encoded words ("=?GB18030?B?...?="), folded, whatever the text holds. */
+std::string Encode_Words(std::string_view gbk);
+
+/**
+ * A header value written exactly as given (an already encoded and folded value); Base is the
+ * value type the header field expects (vmime::text for Subject, vmime::mailbox for From).
+ */
+template <typename Base> class Raw_Value : public Base
+{
+public:
+    explicit Raw_Value(std::string value) : m_value(std::move(value)) {}
+    std::shared_ptr<vmime::component> clone() const override { return std::make_shared<Raw_Value>(m_value); }
+
+protected:
+    void generateImpl(const vmime::generationContext &, vmime::utility::outputStream &os, size_t cur_line_pos,
+                      size_t *new_line_pos) const override
+    {
+        os.write(m_value.data(), m_value.size());
+        if (new_line_pos) {
+            const size_t line_end = m_value.rfind('\n');
+            *new_line_pos = line_end == std::string::npos ? cur_line_pos + m_value.size()
+                                                          : m_value.size() - line_end - 1;
+        }
+    }
+
+private:
+    std::string m_value;
+};
+
+/** The message of an exception, with the server's answer when there is one, as GBK. */
+std::string Error_Text(const std::exception &error);
+
+} // namespace Mail_Vmime

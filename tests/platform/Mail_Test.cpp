@@ -1,0 +1,248 @@
+#include "platform/Mail.h"
+
+#include "Mail_Servers.h"
+#include "Temp_Program.h"
+#include "platform/Codec.h"
+#include "platform/Files.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const long long Timeout_Ms = 30000;
+
+class Mail_Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Servers().Empty_Mailbox(Servers().user);
+        Smtp_Clear_Attachments();
+        Pop3_Set_Progress_Callback(nullptr);
+    }
+    void TearDown() override { Pop3_Close(); }
+
+    static bool Login_Smtp(int port)
+    {
+        return Smtp_Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+    }
+    static bool Login_Pop3(int port)
+    {
+        return Pop3_Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+    }
+    /** Sends to the test account itself, as the network disk does. */
+    static std::string Send(const std::string &subject, const std::string &display_name)
+    {
+        const std::string me = Servers().Address();
+        return Smtp_Send_Mail(subject, G("此邮件为 ZANTO 网络U盘 所调用!"), me, display_name + "<" + me + ">", me);
+    }
+    static std::string Random_Bytes(size_t size)
+    {
+        std::string bytes(size, '\0');
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        for (size_t at = 100; at + 5 < size; at += 4096)
+            bytes.replace(at, 5, "\r\n.\r\n"); // dot-stuffing and line ends inside the data
+        return bytes;
+    }
+
+    Temp_Program m_program;
+};
+
+TEST_F(Mail_Test, Gbk_Subjects_And_Display_Names_Come_Back_Byte_For_Byte)
+{
+    struct Case
+    {
+        std::string subject;
+        std::string display_name;
+    };
+    const std::string marker = "#:::$-Card-Orvanith-ZANTO-Soft:::#";
+    const std::vector<Case> cases = {
+        {marker + G("我的图片"), G("假期 照片.jpg")},
+        {marker, "."},
+        {"  leading and trailing blanks  ", "  name with blanks . "},
+        {"", G("喆镕堃.txt")}, // characters only GBK has, not GB2312
+        {marker + std::string(300, 'x') + G("长长的目录名"), "a\"b,c<d>@e;f:g"},
+        {G("主题\r\nBcc: victim@example.org"), "x\r\nBcc: victim@example.org"},
+    };
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << Smtp_Last_Error();
+    for (const Case &c : cases)
+        ASSERT_EQ(Send(c.subject, c.display_name), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(cases.size())), int(cases.size()));
+
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << Pop3_Last_Error();
+    int count = 0;
+    long long total = 0;
+    ASSERT_TRUE(Pop3_Status(count, total));
+    std::vector<long long> sizes;
+    int listed = 0;
+    ASSERT_TRUE(Pop3_List_Sizes(-1, sizes, listed));
+    ASSERT_EQ(listed, int(cases.size()));
+    long long sum = 0;
+    for (long long size : sizes)
+        sum += size;
+    EXPECT_EQ(sum, total);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto mail = Pop3_Get_Header(int(i + 1));
+        ASSERT_TRUE(mail) << Pop3_Last_Error();
+        EXPECT_EQ(mail->Subject, cases[i].subject) << "mail " << i + 1;
+        EXPECT_EQ(mail->Sender_Display_Name, cases[i].display_name) << "mail " << i + 1;
+        EXPECT_LT(std::abs(mail->Date.secsTo(QDateTime::currentDateTime())), 300);
+    }
+}
+
+TEST_F(Mail_Test, Attachment_Arrives_Byte_Exact_Over_Implicit_Tls_With_Progress)
+{
+    const std::string data = Random_Bytes(3 * 1024 * 1024 + 17);
+    const std::string path = m_program.Path(G("上传/报告 2024.bin"));
+    m_program.Write(G("上传/报告 2024.bin"), data);
+    ASSERT_TRUE(Smtp_Add_Attachment(path));
+    ASSERT_TRUE(Login_Smtp(Servers().smtps_port)) << Smtp_Last_Error();
+    ASSERT_EQ(Send("#:::$-Card-Orvanith-ZANTO-Soft:::#", G("报告 2024.bin")), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+
+    ASSERT_TRUE(Login_Pop3(Servers().pop3s_port)) << Pop3_Last_Error();
+    std::vector<long long> sizes;
+    int count = 0;
+    ASSERT_TRUE(Pop3_List_Sizes(1, sizes, count));
+    long long received = 0;
+    int calls = 0;
+    Pop3_Set_Progress_Callback([&](int kind, int n, long long bytes) {
+        EXPECT_EQ(kind, 3);
+        EXPECT_EQ(n, 1);
+        received += bytes;
+        ++calls;
+        return true;
+    });
+    const auto mail = Pop3_Retrieve(1);
+    ASSERT_TRUE(mail) << Pop3_Last_Error();
+    ASSERT_EQ(mail->Attachment_Count, 1);
+    EXPECT_EQ(mail->Attachments[0].Name, G("报告 2024.bin"));
+    EXPECT_TRUE(mail->Attachments[0].Data == data);
+    EXPECT_GT(calls, 1);
+    EXPECT_GE(received, sizes[0]);
+    EXPECT_LT(received, sizes[0] + 100);
+}
+
+TEST_F(Mail_Test, Close_From_Another_Thread_Ends_A_Running_Retrieve)
+{
+    m_program.Write("big.bin", Random_Bytes(12 * 1024 * 1024));
+    Smtp_Add_Attachment(m_program.Path("big.bin"));
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    ASSERT_EQ(Send("big", "big.bin"), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+
+    std::atomic<bool> close_requested = false;
+    QElapsedTimer since_close;
+    std::thread closer;
+    Pop3_Set_Progress_Callback([&](int, int, long long) {
+        if (!close_requested.exchange(true)) {
+            since_close.start();
+            closer = std::thread([] { Pop3_Close(); });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a slow consumer
+        return true;
+    });
+    const auto mail = Pop3_Retrieve(1);
+    const qint64 elapsed = since_close.elapsed();
+    closer.join();
+    EXPECT_FALSE(mail);
+    EXPECT_LT(elapsed, 2000);
+    int count = 0;
+    long long size = 0;
+    EXPECT_FALSE(Pop3_Status(count, size)) << "the session is over";
+    // The mailbox is intact and a new session works.
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    EXPECT_TRUE(Pop3_Status(count, size));
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(Mail_Test, Deleted_Mail_Is_Gone_For_The_Next_Login)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    for (const char *name : {"one", "two", "three"})
+        ASSERT_EQ(Send(name, name), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 3), 3);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    int count = 0;
+    long long size = 0;
+    ASSERT_TRUE(Pop3_Status(count, size));
+    int two = 0;
+    for (int n = 1; n <= count; ++n)
+        if (Pop3_Get_Header(n)->Subject == "two")
+            two = n;
+    ASSERT_GT(two, 0);
+    EXPECT_TRUE(Pop3_Delete(two));
+    EXPECT_FALSE(Pop3_Delete(99)) << "no such mail";
+    EXPECT_FALSE(Pop3_Last_Error().empty());
+
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)); // a new login ends the session that deleted
+    ASSERT_TRUE(Pop3_Status(count, size));
+    EXPECT_EQ(count, 2);
+    for (int n = 1; n <= count; ++n)
+        EXPECT_NE(Pop3_Get_Header(n)->Subject, "two");
+}
+
+TEST_F(Mail_Test, Failures_Report_The_Reason_Without_The_Password)
+{
+    const std::string wrong = "Wrong-Secret-42";
+    EXPECT_FALSE(Pop3_Login(Servers().host, Servers().pop3_port, Servers().user, wrong, Timeout_Ms));
+    EXPECT_NE(Pop3_Last_Error().find("Authentication failed"), std::string::npos) << Pop3_Last_Error();
+    EXPECT_EQ(Pop3_Last_Error().find(wrong), std::string::npos);
+
+    EXPECT_FALSE(Smtp_Login(Servers().host, Servers().smtp_port, Servers().user, wrong, Timeout_Ms));
+    EXPECT_FALSE(Smtp_Last_Error().empty());
+    EXPECT_EQ(Smtp_Last_Error().find(wrong), std::string::npos);
+
+    QElapsedTimer timer;
+    timer.start();
+    const int closed_port = Unused_Port();
+    EXPECT_FALSE(Pop3_Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
+    EXPECT_FALSE(Pop3_Last_Error().empty());
+    EXPECT_FALSE(Smtp_Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
+    EXPECT_NE(Smtp_Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address()), "");
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    int count = 0;
+    long long size = 0;
+    EXPECT_FALSE(Pop3_Status(count, size)) << "no session after a failed login";
+    EXPECT_FALSE(Pop3_Retrieve(1));
+}
+
+TEST_F(Mail_Test, Server_Refusals_Come_Back_As_Error_Texts)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    const std::string me = Servers().Address();
+    const std::string unknown = Servers().Address("nobody");
+    const std::string refused = Smtp_Send_Mail("s", "b", unknown, me, me);
+    EXPECT_NE(refused.find("550"), std::string::npos) << refused;
+    EXPECT_NE(Smtp_Send_Mail("s", "b", "evil@x\r\nRCPT TO:<y@z>", me, me), "");
+    Smtp_Add_Attachment(m_program.Path("missing.bin"));
+    EXPECT_NE(Smtp_Send_Mail("s", "b", me, me, me), "");
+    Smtp_Clear_Attachments();
+    EXPECT_EQ(Smtp_Send_Mail("s", "b", me, me, me), "") << "the connection survives refusals";
+}
+
+TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Dropped_The_Connection)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    // Restarting Postfix drops every client connection, as an idle time-out would.
+    const QString config = QString::fromStdString(Servers().postfix_dir);
+    ASSERT_EQ(QProcess::execute("postfix", {"-c", config, "stop"}), 0);
+    QThread::msleep(500);
+    ASSERT_EQ(QProcess::execute("postfix", {"-c", config, "start"}), 0);
+    QThread::msleep(1000);
+    const std::string me = Servers().Address();
+    EXPECT_EQ(Smtp_Send_Mail("after reload", "b", me, me, me), "");
+    EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+}
+
+} // namespace
