@@ -15,7 +15,7 @@ target_link_libraries(zanto_mail_servers PUBLIC zanto_config zanto_platform_mail
 zanto_add_test(test_mail
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Mail_Test.cpp
   LIBS zanto_platform_mail zanto_mail_servers
-  ENV ZANTO_MAIL_SERVERS=${ZANTO_MAIL_SERVERS_ENV}
+  ENV ZANTO_MAIL_SERVERS=${CMAKE_BINARY_DIR}/mail-servers.env
   PROPERTIES FIXTURES_REQUIRED mail_servers RESOURCE_LOCK mail_servers)
 
 zanto_add_test(test_mail_parse
