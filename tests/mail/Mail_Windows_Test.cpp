@@ -1,0 +1,378 @@
+#include "mail/Account_Database.h"
+#include "mail/Mail_Account_Window.h"
+#include "mail/Mail_State.h"
+#include "mail/Net_Disk_Login_Window.h"
+#include "mail/Remembered_Password.h"
+#include "mail/Table_Database.h"
+
+#include "Temp_Program.h"
+#include "common/Common.h"
+#include "platform/Codec.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Program.h"
+#include "platform/Secret_Store.h"
+#include "platform/Windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool Keyring_Running()
+{
+    return std::getenv("ZANTO_TEST_KEYRING") != nullptr;
+}
+
+template <class T> T *Control(QWidget *window, const char *utf8_name)
+{
+    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
+    if (!control)
+        ADD_FAILURE() << "no control " << utf8_name;
+    return control;
+}
+
+std::vector<std::string> Tree_Texts(QWidget *manager)
+{
+    std::vector<std::string> texts;
+    auto *tree = Control<QTreeWidget>(manager, "树型框_邮箱选择");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts.push_back(Codec::From_Unicode(tree->topLevelItem(i)->text(0)));
+    return texts;
+}
+
+std::string Text_Of(QWidget *window, const char *name)
+{
+    return Controls::Caption(Control<QWidget>(window, name));
+}
+
+/** Types text character by character at the end of the box (each one a change, as keystrokes are). */
+void Type_More(QWidget *window, const char *name, const std::string &gbk)
+{
+    auto *edit = Control<QLineEdit>(window, name);
+    edit->end(false);
+    for (const QChar c : Codec::To_Unicode(gbk))
+        edit->insert(QString(c));
+}
+
+void Type(QWidget *window, const char *name, const std::string &gbk)
+{
+    Control<QLineEdit>(window, name)->clear();
+    Type_More(window, name, gbk);
+}
+
+struct Link_Record
+{
+    std::vector<int> opened;
+    int restored = 0;
+    bool tool_loaded = false;
+};
+
+class Mail_Windows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialog_Script::Enable(true);
+        Remembered_Password::Reset_Notice();
+        Mail_State::Login_Target = 0;
+        Mail_State::Login_Opened_From_Menu = false;
+        Mail_State::Set_Current_Account_Fields({});
+        Mail_State::Set_Current_Password("");
+        Mail_State::Set_Links({[this](int target) {
+                                   m_links.opened.push_back(target);
+                                   m_links.tool_loaded = true;
+                               },
+                               [this] { return m_links.tool_loaded; }, [] { return true; },
+                               [this] { ++m_links.restored; }});
+        if (Keyring_Running())
+            Secret_Store::Remove(G("帐号设置/密码"));
+    }
+    void TearDown() override
+    {
+        Windows::Destroy<Net_Disk_Login_Window>();
+        Windows::Destroy<Mail_Account_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dialog_Script::Enable(false);
+    }
+
+    /** Accounts written straight into the table, as the manager would append them. */
+    void Add_Accounts(const std::vector<Mail_Account_Record> &accounts)
+    {
+        Account_Database::Ensure_And_Open();
+        for (const auto &account : accounts)
+            Table_Database::Append_Record(Account_Database::Values(account));
+        Table_Database::Close_Database(Account_Database::Path());
+    }
+    static Mail_Account_Record Account(const std::string &mailbox, const std::string &smtp_port = "25",
+                                       const std::string &pop3_port = "110")
+    {
+        Mail_Account_Record record{mailbox, "", "", smtp_port, "", pop3_port};
+        Account_Database::Apply_Mailbox_Defaults(mailbox, record);
+        return record;
+    }
+    Mail_Account_Window *Open_Manager() { return Windows::Load<Mail_Account_Window>(); }
+    Net_Disk_Login_Window *Open_Login() { return Windows::Load<Net_Disk_Login_Window>(); }
+    static std::string Config(const char *key)
+    {
+        return Common::Read_Config_Item(2, G(key), "<missing>");
+    }
+
+    Temp_Program m_program;
+    Link_Record m_links;
+};
+
+// ---- account manager ----
+
+TEST_F(Mail_Windows, Manager_On_An_Empty_Table_Says_So_Once_And_Waits_For_A_New_Account)
+{
+    auto *manager = Open_Manager();
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, G("您还没有添加帐号!请在右边输入您的邮箱!然后点[添加帐号]添加!"));
+    EXPECT_EQ(shown[0].title, G("还没有帐号记录"));
+    EXPECT_EQ(shown[0].flags, 0);
+    EXPECT_TRUE(Tree_Texts(manager).empty());
+    EXPECT_FALSE(Control<QPushButton>(manager, "按钮_帐号_添加")->isHidden());
+    EXPECT_TRUE(Control<QPushButton>(manager, "按钮_帐号_修改")->isHidden());
+    EXPECT_EQ(m_program.Read("UCARD/Database.edb"), Account_Database::Template());
+    EXPECT_EQ(Controls::Caption(manager), G("ZANTO 网络帐号配置管理 - 请填写修改您的邮箱资料"));
+    EXPECT_EQ(manager->size(), QSize(538, 362));
+}
+
+TEST_F(Mail_Windows, Typing_A_Mailbox_Fills_Login_And_Servers_And_Keeps_Typed_Ports)
+{
+    auto *manager = Open_Manager();
+    Type(manager, "编辑框_发送端口", "465");
+    Type(manager, "编辑框_邮箱输入", "ab@");
+    EXPECT_EQ(Text_Of(manager, "编辑框_登陆帐号"), "") << "an \"@\" as last byte derives nothing";
+    Type_More(manager, "编辑框_邮箱输入", "c");
+    EXPECT_EQ(Text_Of(manager, "编辑框_登陆帐号"), "ab");
+    EXPECT_EQ(Text_Of(manager, "编辑框_发送服务器"), "smtp.c");
+    Type(manager, "编辑框_登陆帐号", "typed");
+    Type_More(manager, "编辑框_邮箱输入", ".cn");
+    EXPECT_EQ(Text_Of(manager, "编辑框_登陆帐号"), "ab") << "the next keystroke rewrites the login";
+    EXPECT_EQ(Text_Of(manager, "编辑框_发送服务器"), "smtp.c.cn");
+    EXPECT_EQ(Text_Of(manager, "编辑框_接收服务器"), "pop3.c.cn");
+    EXPECT_EQ(Text_Of(manager, "编辑框_发送端口"), "465");
+    EXPECT_EQ(Text_Of(manager, "编辑框_接收端口"), "110");
+}
+
+TEST_F(Mail_Windows, Add_Modify_And_Delete_Keep_Tree_And_Records_Aligned)
+{
+    auto *manager = Open_Manager();
+    Dialog_Script::Take_Shown();
+    Control<QPushButton>(manager, "按钮_帐号_添加")->click(); // all boxes empty: stored as typed
+    EXPECT_EQ(Tree_Texts(manager), std::vector<std::string>{""});
+    for (const char *mailbox : {"two@b.cn", "three@c.cn"}) {
+        Control<QPushButton>(manager, "按钮_添加帐号")->click();
+        Type(manager, "编辑框_邮箱输入", mailbox);
+        Control<QPushButton>(manager, "按钮_帐号_添加")->click();
+    }
+    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string>{"", "two@b.cn", "three@c.cn"}));
+    EXPECT_FALSE(Control<QPushButton>(manager, "按钮_帐号_修改")->isHidden()) << "modify mode after a refill";
+
+    // Select the first account, let the shared position move elsewhere, then modify.
+    auto *tree = Control<QTreeWidget>(manager, "树型框_邮箱选择");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    Table_Database::Go_To_Record(3);
+    Type(manager, "编辑框_邮箱输入", G("一@a.cn"));
+    Control<QPushButton>(manager, "按钮_帐号_修改")->click();
+    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string>{G("一@a.cn"), "two@b.cn", "three@c.cn"}));
+
+    tree->setCurrentItem(tree->topLevelItem(1));
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Control<QPushButton>(manager, "按钮_删除帐号")->click();
+    EXPECT_EQ(Tree_Texts(manager).size(), 3u);
+    const auto asked = Dialog_Script::Take_Shown();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, G("您真的决定删除") + "two@b.cn" + G("的帐号吗?"));
+    EXPECT_EQ(asked[0].title, G("删除帐号?"));
+    EXPECT_EQ(asked[0].flags, 0x24);
+
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Control<QPushButton>(manager, "按钮_删除帐号")->click();
+    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string>{G("一@a.cn"), "three@c.cn"}));
+    Table_Database::Go_To_Record(2);
+    EXPECT_EQ(Account_Database::Read_Current().login, "three");
+
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    tree->clearSelection();
+    Control<QPushButton>(manager, "按钮_删除帐号")->click();
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "no selection: nothing happens";
+}
+
+TEST_F(Mail_Windows, Manager_Opened_Modal_From_The_Menu_Returns_When_Closed)
+{
+    Add_Accounts({Account("one@a.cn")});
+    QTimer::singleShot(0, [] {
+        auto *manager = Windows::Find<Mail_Account_Window>();
+        ASSERT_TRUE(manager);
+        EXPECT_EQ(Tree_Texts(manager), std::vector<std::string>{"one@a.cn"});
+        Control<QPushButton>(manager, "按钮_帐号_退出")->click();
+    });
+    Windows::Load<Mail_Account_Window>(nullptr, true);
+    EXPECT_FALSE(Windows::Is_Loaded<Mail_Account_Window>());
+    EXPECT_EQ(Table_Database::Record_Count(), 0) << "the table was closed";
+}
+
+// ---- login window ----
+
+TEST_F(Mail_Windows, Login_Lists_Accounts_And_Copies_The_Chosen_One_At_Once)
+{
+    Add_Accounts({Account("one@a.cn"), Account("two@b.cn", "465", "995"), Account("three@c.cn", "25.9", "x")});
+    auto *login = Open_Login();
+    auto *combo = Control<QComboBox>(login, "组合框_邮箱选择");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemData(2).toInt(), 3);
+    EXPECT_EQ(Mail_State::Current_Account().mailbox, "one@a.cn");
+    EXPECT_FALSE(Control<QLabel>(login, "标签_U盘标题遮罩")->isHidden()) << "target is the network disk";
+    EXPECT_FALSE(login->Is_Minimised());
+    EXPECT_EQ(Controls::Caption(login), G("ZANTO 网络U盘  Ver 1.0.0"));
+
+    Mail_State::Set_Current_Password("earlier");
+    combo->setCurrentIndex(2);
+    const Current_Account_Values third = Mail_State::Current_Account();
+    EXPECT_EQ(third.mailbox, "three@c.cn");
+    EXPECT_EQ(third.login, "three");
+    EXPECT_EQ(third.smtp_server, "smtp.c.cn");
+    EXPECT_EQ(third.smtp_port, 25);
+    EXPECT_EQ(third.pop3_server, "pop3.c.cn");
+    EXPECT_EQ(third.pop3_port, 0);
+    EXPECT_EQ(third.password, "earlier") << "the password changes only at a login";
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(Mail_State::Current_Account().smtp_port, 465);
+    EXPECT_EQ(Mail_State::Current_Account().pop3_port, 995);
+}
+
+TEST_F(Mail_Windows, Login_Refuses_An_Empty_Password_And_Takes_Blanks_As_Typed)
+{
+    Add_Accounts({Account("one@a.cn")});
+    Mail_State::Login_Target = 1;
+    auto *login = Open_Login();
+    EXPECT_TRUE(Control<QLabel>(login, "标签_U盘标题遮罩")->isHidden());
+    Control<QPushButton>(login, "按钮_登陆")->click();
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, G("密码不能为空!请输入密码!"));
+    EXPECT_EQ(shown[0].title, G("密码不能为空"));
+    EXPECT_EQ(shown[0].flags, 0x30);
+    EXPECT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
+    EXPECT_TRUE(m_links.opened.empty());
+
+    Type(login, "编辑框_邮箱密码", "   ");
+    Control<QPushButton>(login, "按钮_登陆")->click();
+    EXPECT_EQ(Mail_State::Current_Account().password, "   ");
+    EXPECT_EQ(m_links.opened, std::vector<int>{1});
+    EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
+    EXPECT_EQ(m_links.restored, 0) << "a tool is loaded: the main window stays as it is";
+    EXPECT_EQ(Config("密码"), "<missing>") << "nothing remembered without the check box";
+}
+
+TEST_F(Mail_Windows, Quitting_Restores_The_Main_Window_Unless_Opened_From_The_Menu)
+{
+    Add_Accounts({Account("one@a.cn")});
+    struct Case
+    {
+        bool from_menu;
+        int restored;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+        m_links.restored = 0;
+        Mail_State::Login_Opened_From_Menu = c.from_menu;
+        auto *login = Open_Login();
+        Control<QPushButton>(login, "按钮_退出登陆")->click();
+        EXPECT_EQ(m_links.restored, c.restored);
+        EXPECT_FALSE(Mail_State::Login_Opened_From_Menu);
+        EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
+    }
+}
+
+TEST_F(Mail_Windows, Empty_Table_Opens_The_Manager_And_Its_Close_Refreshes_The_Login)
+{
+    Mail_State::Set_Current_Account_Fields({"old", "old", "", "old", 9, "old", 9});
+    auto *login = Open_Login();
+    auto *manager = Windows::Find<Mail_Account_Window>();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->parentWidget(), login);
+    const Current_Account_Values empty = Mail_State::Current_Account();
+    EXPECT_EQ(empty.mailbox, "");
+    EXPECT_EQ(empty.smtp_port, 0);
+    EXPECT_EQ(empty.pop3_port, 0);
+    Dialog_Script::Take_Shown();
+
+    for (const char *mailbox : {"one@a.cn", "two@b.cn"}) {
+        Type(manager, "编辑框_邮箱输入", mailbox);
+        Control<QPushButton>(manager, "按钮_帐号_添加")->click();
+        Control<QPushButton>(manager, "按钮_添加帐号")->click();
+    }
+    Control<QPushButton>(manager, "按钮_帐号_退出")->click();
+    EXPECT_FALSE(Windows::Is_Loaded<Mail_Account_Window>());
+    auto *combo = Control<QComboBox>(login, "组合框_邮箱选择");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(Mail_State::Current_Account().mailbox, "one@a.cn");
+    EXPECT_EQ(Table_Database::Record_Count(), 2) << "the login window has the table open again";
+}
+
+TEST_F(Mail_Windows, Remember_Setting_Is_Written_At_Once_And_The_Password_Only_At_Login)
+{
+    Add_Accounts({Account("one@a.cn")});
+    auto *login = Open_Login();
+    auto *remember = Control<QCheckBox>(login, "选择框_保存密码");
+    remember->click();
+    EXPECT_EQ(Config("保存密码"), "1");
+    EXPECT_EQ(Config("密码"), "<missing>") << "checking stores no password";
+    remember->click();
+    EXPECT_EQ(Config("保存密码"), "0");
+    EXPECT_EQ(Config("密码"), "") << "unchecking empties it at once";
+}
+
+// Without a secret store the password is not remembered, and the user hears of it once.
+TEST_F(Mail_Windows, Without_A_Secret_Store_The_Password_Is_Not_Remembered)
+{
+    if (Keyring_Running())
+        GTEST_SKIP() << "runs without a secret store";
+    Add_Accounts({Account("one@a.cn")});
+    Common::Write_Config_Item(2, G("保存密码"), "1");
+    for (int run = 0; run < 2; ++run) {
+        auto *login = Open_Login();
+        EXPECT_TRUE(Control<QCheckBox>(login, "选择框_保存密码")->isChecked());
+        Type(login, "编辑框_邮箱密码", "Secret-1");
+        Control<QPushButton>(login, "按钮_登陆")->click();
+        EXPECT_EQ(Dialog_Script::Take_Shown().size(), run == 0 ? 1u : 0u);
+        EXPECT_EQ(Config("密码"), "");
+        EXPECT_EQ(Files::Read_File(m_program.Path("Config.ini")).find("Secret-1"), std::string::npos);
+    }
+}
+
+TEST_F(Mail_Windows, Remembered_Password_Lives_In_The_Secret_Store)
+{
+    if (!Keyring_Running())
+        GTEST_SKIP() << "runs under with_keyring.sh";
+    Add_Accounts({Account("one@a.cn")});
+    Common::Write_Config_Item(2, G("保存密码"), "1");
+    auto *login = Open_Login();
+    Type(login, "编辑框_邮箱密码", G("密码 1"));
+    Control<QPushButton>(login, "按钮_登陆")->click();
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+    EXPECT_EQ(Config("密码"), "");
+    EXPECT_EQ(Files::Read_File(m_program.Path("Config.ini")).find(G("密码 1")), std::string::npos);
+
+    login = Open_Login();
+    EXPECT_TRUE(Control<QCheckBox>(login, "选择框_保存密码")->isChecked());
+    EXPECT_EQ(Text_Of(login, "编辑框_邮箱密码"), G("密码 1"));
+    Control<QCheckBox>(login, "选择框_保存密码")->click();
+    EXPECT_FALSE(Secret_Store::Read(G("帐号设置/密码"))) << "unchecking forgets it";
+}
+
+} // namespace
