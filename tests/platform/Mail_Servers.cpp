@@ -32,7 +32,7 @@ std::map<std::string, std::string> Read_Environment_File(const std::string &path
     return values;
 }
 
-Mail_Servers Load()
+Mail_Servers Load(bool trust)
 {
     const char *file = std::getenv("ZANTO_MAIL_SERVERS");
     if (!file)
@@ -51,9 +51,9 @@ Mail_Servers Load()
     servers.dovecot_conf = values["ZANTO_MAIL_DOVECOT_CONF"];
     servers.postfix_dir = values["ZANTO_MAIL_POSTFIX_DIR"];
     servers.root = values["ZANTO_MAIL_ROOT"];
-    if (!Mail_Trust_Certificate_File(values["ZANTO_MAIL_CA"]))
-        throw std::runtime_error("the test certificate could not be read");
     Mail_Add_Implicit_Tls_Ports(servers.pop3s_port, servers.smtps_port);
+    if (trust && !Mail_Trust_Certificate_File(values["ZANTO_MAIL_CA"]))
+        throw std::runtime_error("the test certificate could not be read");
     return servers;
 }
 
@@ -61,8 +61,13 @@ Mail_Servers Load()
 
 const Mail_Servers &Servers()
 {
-    static const Mail_Servers servers = Load();
+    static const Mail_Servers servers = Load(true);
     return servers;
+}
+
+Mail_Servers Untrusted_Servers()
+{
+    return Load(false);
 }
 
 void Mail_Servers::Empty_Mailbox(const std::string &mailbox_user) const

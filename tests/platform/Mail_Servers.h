@@ -31,5 +31,8 @@ struct Mail_Servers
 /** The running servers; a test without them fails with the reason. */
 const Mail_Servers &Servers();
 
+/** The same servers without trusting their certificate (for the tests of certificate checks). */
+Mail_Servers Untrusted_Servers();
+
 /** A TCP port on 127.0.0.1 where nothing listens. */
 int Unused_Port();

@@ -165,6 +165,29 @@ TEST_F(Mail_Test, Close_From_Another_Thread_Ends_A_Running_Retrieve)
     EXPECT_EQ(count, 1);
 }
 
+TEST_F(Mail_Test, Threads_Share_The_One_Session_Safely)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(Send("mail " + std::to_string(i + 1), "x"), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 8), 8);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int round = 0; round < 5; ++round)
+                for (int n = 1; n <= 8; ++n) {
+                    const auto mail = Pop3_Get_Header(n);
+                    if (!mail || mail->Subject.rfind("mail ", 0) != 0)
+                        ++failures;
+                }
+        });
+    for (auto &reader : readers)
+        reader.join();
+    EXPECT_EQ(failures, 0);
+}
+
 TEST_F(Mail_Test, Deleted_Mail_Is_Gone_For_The_Next_Login)
 {
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));

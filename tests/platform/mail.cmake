@@ -30,3 +30,9 @@ zanto_add_fuzzer(fuzz_mail_parse
 zanto_add_test(test_http
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Http_Test.cpp
   LIBS zanto_platform_mail zanto_mail_servers)
+
+zanto_add_test(test_mail_tls
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Mail_Tls_Test.cpp
+  LIBS zanto_platform_mail zanto_mail_servers
+  ENV ZANTO_MAIL_SERVERS=${CMAKE_BINARY_DIR}/mail-servers.env
+  PROPERTIES FIXTURES_REQUIRED mail_servers RESOURCE_LOCK mail_servers)
