@@ -9,8 +9,8 @@ add_test(NAME mail_servers_stop
 set_tests_properties(mail_servers_stop PROPERTIES FIXTURES_CLEANUP mail_servers TIMEOUT 120)
 
 add_library(zanto_mail_servers STATIC ${CMAKE_CURRENT_LIST_DIR}/Mail_Servers.cpp)
-target_include_directories(zanto_mail_servers PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(zanto_mail_servers PUBLIC zanto_config zanto_platform_mail GTest::gtest)
+target_include_directories(zanto_mail_servers PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(zanto_mail_servers PUBLIC zanto_config zanto_platform_mail Qt6::Core)
 
 zanto_add_test(test_mail
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Mail_Test.cpp
