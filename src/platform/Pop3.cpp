@@ -9,6 +9,7 @@
 #include <vmime/net/pop3/POP3Store.hpp>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <sstream>
 
@@ -197,6 +198,9 @@ bool Pop3_Login(std::string_view server, int port, std::string_view user, std::s
         return false;
     }
     g_session = session;
+    // Deletions take effect only at QUIT; a process that ends without it would roll them back.
+    static std::once_flag quit_at_exit;
+    std::call_once(quit_at_exit, [] { std::atexit([] { Pop3_Close(); }); });
     return true;
 }
 

@@ -214,6 +214,22 @@ TEST_F(Mail_Test, Deleted_Mail_Is_Gone_For_The_Next_Login)
         EXPECT_NE(Pop3_Get_Header(n)->Subject, "two");
 }
 
+TEST_F(Mail_Test, Deletions_Take_Effect_When_The_Process_Ends_Without_A_Close)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    for (const char *name : {"one", "two"})
+        ASSERT_EQ(Send(name, name), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
+    Pop3_Close();
+    // Another process logs in, deletes mail 1 and ends without closing the session.
+    EXPECT_EQ(QProcess::execute(QStringLiteral(MAIL_DELETE_AND_EXIT), {"1"}), 0);
+    int count = 0;
+    long long size = 0;
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    ASSERT_TRUE(Pop3_Status(count, size));
+    EXPECT_EQ(count, 1);
+}
+
 TEST_F(Mail_Test, Failures_Report_The_Reason_Without_The_Password)
 {
     const std::string wrong = "Wrong-Secret-42";
