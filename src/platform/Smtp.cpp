@@ -95,11 +95,10 @@ std::string Address_Of(std::string_view text, std::string *display_name = nullpt
             *display_name = std::string(text.substr(0, open));
     }
     address = Text::Trim(address);
-    const bool unsafe = address.empty() || address.find_first_of("<>\"(),;: \t\r\n") != std::string::npos;
+    bool usable = !address.empty() && address.find_first_of("<>\"(),;: ") == std::string::npos;
     for (unsigned char c : address)
-        if (c < 0x20 || c >= 0x7f)
-            throw Refused("the address \"" + Text::Left(address, 100) + "\" cannot be used");
-    if (unsafe)
+        usable = usable && c > 0x20 && c < 0x7f; // no line breaks, controls or 8-bit bytes in a header
+    if (!usable)
         throw Refused("the address \"" + Text::Left(address, 100) + "\" cannot be used");
     return address;
 }

@@ -17,7 +17,10 @@ bool Smtp_Login(std::string_view server, int port, std::string_view user, std::s
 
 void Smtp_Clear_Attachments();
 
-/** Appends a local file (GBK path) to the attachment list; false when it is no readable file. */
+/**
+ * Appends a local file (GBK path) to the attachment list. False when it is no readable file; it is
+ * listed all the same, and the next send fails with an error text naming it.
+ */
 bool Smtp_Add_Attachment(std::string_view path);
 
 /**
