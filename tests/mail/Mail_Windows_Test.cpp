@@ -324,6 +324,22 @@ TEST_F(Mail_Windows, Empty_Table_Opens_The_Manager_And_Its_Close_Refreshes_The_L
     EXPECT_EQ(Table_Database::Record_Count(), 2) << "the login window has the table open again";
 }
 
+TEST_F(Mail_Windows, Closing_The_Manager_On_A_Still_Empty_Table_Opens_It_Again)
+{
+    auto *login = Open_Login();
+    auto *first = Windows::Find<Mail_Account_Window>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    Control<QPushButton>(first, "按钮_帐号_退出")->click();
+    auto *second = Windows::Find<Mail_Account_Window>();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->parentWidget(), login);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "the empty-table message again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Windows::Find<Mail_Account_Window>(), second) << "the old manager's removal leaves the new one";
+}
+
 TEST_F(Mail_Windows, Remember_Setting_Is_Written_At_Once_And_The_Password_Only_At_Login)
 {
     Add_Accounts({Account("one@a.cn")});
