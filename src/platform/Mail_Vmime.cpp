@@ -109,9 +109,10 @@ private:
 
 bool Keeps_Raw_Bytes(const std::string &charset)
 {
+    // Words labelled gb2312 often hold GBK-only characters, which a strict conversion loses; an
+    // unencoded word (us-ascii) with 8-bit bytes is raw GBK as this program's mails are written.
     static const std::set<std::string> raw = {"gbk", "gb2312", "cp936", "euc-cn", "gb18030", "x-gbk",
-                                              "us-ascii", "ascii", "ansi_x3.4-1968", "iso-8859-1"};
-    // ISO-8859-1 is what an unlabelled 8-bit word gets on some paths: its bytes are ours.
+                                              "us-ascii", "ascii", "ansi_x3.4-1968"};
     return raw.count(charset) > 0;
 }
 

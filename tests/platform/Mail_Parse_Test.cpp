@@ -27,6 +27,7 @@ TEST(Mail_Parse, Header_Texts_Keep_Their_Chinese_Bytes)
         {"UTF-8 words", "Subject: =?UTF-8?B?" + QByteArray("\xe4\xb8\xad\xe6\x96\x87").toBase64().toStdString() +
                             "?=\r\n\r\n",
          G("中文"), ""},
+        {"Latin-1 word", "Subject: =?iso-8859-1?Q?caf=E9?=\r\n\r\n", Codec::From_Utf8("caf\xc3\xa9"), ""},
         {"folded subject", "Subject: =?GBK?B?" + b64 + "?=\r\n =?GBK?B?" + b64 + "?=\r\n\r\n", gbk + gbk, ""},
         {"quoted display name", "From: \"Zhang, San\" <z@s.cn>\r\n\r\n", "", "Zhang, San"},
     };
