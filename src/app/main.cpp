@@ -1,7 +1,19 @@
+#include "app/Main_Window.h"
+#include "app/Process_State.h"
+#include "app/Tool_Loaders.h"
+#include "platform/Windows.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    Reset_State();
+    Register_State_Clean_Up();
+    Register_Tool_Loaders();
+    Windows::Load<Main_Window>();
+    app.exec();
     return 0;
 }

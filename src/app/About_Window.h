@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Skinned_Window.h"
+
+// The modal about box: one picture carrying its whole content, and a close button.
+class About_Window final : public Skinned_Window
+{
+    Q_OBJECT
+
+public:
+    explicit About_Window(QWidget *parent = nullptr);
+
+protected:
+    void On_Window_Created() override;
+    void On_Window_Destroy() override;
+    void On_Close_Button_Click() override;
+};

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/Shell.h"
+#include "platform/Runtime_Window.h"
+
+#include <QTimer>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class QToolButton;
+class QTreeWidget;
+class Picture_Button;
+class Picture_Label;
+struct Menu_Entry;
+struct Tool_Entry;
+
+// The start window: a narrow always-on-top panel docked at the screen's left edge, with four
+// pages switched by five hot buttons, the tray icon and the main menu.
+class Main_Window final : public Runtime_Window, private Shell::Main_Window_Access
+{
+    Q_OBJECT
+
+public:
+    explicit Main_Window(QWidget *parent = nullptr);
+    ~Main_Window() override;
+
+    void Switch_Page(int page, Picture_Button *clicked);
+    static void Snap_To_Screen_Edge(QWidget *window, int inner, int outer);
+
+    void On_Tray_Event(int kind);
+    void On_Tray_Menu_Closed();
+    void On_Autostart_Menu();
+    void On_Tool_Button_Click(const Tool_Entry &tool);
+    void On_Menu_Item(const Menu_Entry &entry);
+    void On_Scroll_Timer_Tick();
+
+    QMenu *Main_Menu() const { return m_menu; }
+    QSystemTrayIcon *Tray_Icon() const { return m_tray; }
+    QAction *Autostart_Item() const { return m_autostart_item; }
+    QTimer &Reminder_Timer() { return 时钟_闹铃备忘提醒; }
+    QTimer &Scroll_Timer() { return 时钟_模拟滚动条控制; }
+    Picture_Button *Hot_Button(int number) const { return m_hot_buttons.at(size_t(number - 1)); }
+
+protected:
+    void On_Window_Created() override;
+    void On_Window_Destroy() override;
+    void On_Window_Moved() override;
+    void On_Window_Resized() override;
+    void changeEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Scroll_Bar
+    {
+        Picture_Button *thumb;
+        QLabel *track;
+        QFrame *page_frame;
+        QFrame *viewport;
+        QFrame *content;
+    };
+
+    void Build_Controls();
+    void Build_Page_1();
+    void Build_Page_2();
+    void Build_Pages_3_And_4();
+    QFrame *Build_Tool_Page(int page, const char *frame, const char *viewport, QRect viewport_rect,
+                            const char *content, QRect content_rect);
+    void Build_Scroll_Bar(int bar, QFrame *page_frame, const char *thumb, const char *track);
+    void Build_Tray_And_Menu();
+    void Watch(QWidget *control);
+
+    void On_Hot_Button_Click(int number);
+    void On_Hot_Button_Hover(int number);
+    void On_Minimize_Click();
+    void On_Close_Click();
+    void On_Grip_Mouse_Down();
+    void On_Surface_Mouse_Move();
+    void On_Drag_Stop_Mouse_Move();
+    void On_Quick_Start_Settings_Click();
+    void On_Common_Tools_Settings_Click();
+    void On_Thumb_Down(int bar);
+    void On_Thumb_Up();
+    void On_Track_Down(int bar);
+    void On_Track_Up();
+    void On_Reminder_Tick();
+
+    void Open_Tool_From_Menu(const Tool_Entry &tool);
+    void Open_Catalog_Editor(int mode);
+    void Set_Drag(bool on);
+    void Record_Layout_Offsets();
+    void Apply_Layout(int height);
+    void Fill_Launcher_Trees();
+    const Scroll_Bar &Bar(int number) const;
+
+    // Shell::Main_Window_Access
+    QWidget *Widget() override { return this; }
+    void Restore() override { Set_Minimised(false); }
+    void Minimise() override { Set_Minimised(true); }
+    void Tray_Event(int kind) override { On_Tray_Event(kind); }
+    void Reload_Launcher_Trees() override;
+    void Set_Reminder_Timer(int ms) override;
+    void Refresh_Tray_Icon() override;
+
+    Picture_Button *图形按钮_最小化;
+    Picture_Button *图形按钮_关闭窗口;
+    std::array<Picture_Button *, 5> m_hot_buttons{};
+    Picture_Label *标签_标题显示 = nullptr;
+    Picture_Label *标签_超级工具图 = nullptr;
+    QToolButton *按钮_运行程序 = nullptr;
+    QToolButton *按钮_全部展开 = nullptr;
+    QToolButton *按钮_全部收拢 = nullptr;
+    QToolButton *按钮_项目设置 = nullptr;
+    QTreeWidget *树型框_快速启动 = nullptr;
+    QFrame *外形框_超级工具显示区 = nullptr;
+    QToolButton *按钮_常用工具设置 = nullptr;
+    QTreeWidget *树型框_常规启动 = nullptr;
+    QFrame *外形框_超级网络工具 = nullptr;
+    QFrame *外形框_超级网络工具背景 = nullptr;
+    QFrame *外形框_超级网络工具背景2 = nullptr;
+    QFrame *外形框_超级电脑工具 = nullptr;
+    QFrame *外形框_超级网络工具背景3 = nullptr;
+    QFrame *外形框_超级网络工具背景1 = nullptr;
+    QLabel *标签_背景 = nullptr;
+    QLabel *标签_说明显示 = nullptr;
+    QLabel *标签_窗口缩放控制 = nullptr;
+    QLabel *透明标签2 = nullptr;
+    QTimer 时钟_闹铃备忘提醒;
+    QTimer 时钟_模拟滚动条控制;
+
+    std::array<Scroll_Bar, 2> m_bars{};
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_autostart_item = nullptr;
+    bool m_autostart_mark = false;
+    bool m_offsets_recorded = false;
+    bool m_drag_anywhere_on = false;
+    bool m_resizing_from_grip = false;
+    QImage m_background;
+    QPixmap m_quick_start_title, m_common_title;
+    std::array<QPixmap, 3> m_page_headers;
+};

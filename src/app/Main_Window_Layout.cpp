@@ -1,0 +1,189 @@
+// Main window: start-up, docking, snapping, hiding when minimised, resizing and its layout.
+#include "app/Main_Window.h"
+
+#include "app/App_Pictures.h"
+#include "app/Autostart.h"
+#include "app/Mini_Window.h"
+#include "app/Process_State.h"
+#include "common/Common.h"
+#include "launcher/Catalog_Tree.h"
+#include "platform/Codec.h"
+#include "platform/Picture_Button.h"
+#include "platform/Program.h"
+#include "platform/Windows.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTreeWidget>
+#include <QWindow>
+
+namespace {
+
+const int minimum_height = 320;
+
+QRegion Rounded_Region(int width, int height, int ellipse)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, width, height), ellipse / 2.0, ellipse / 2.0);
+    return QRegion(outline.toFillPolygon().toPolygon());
+}
+
+void Set_Height(QWidget *control, int height)
+{
+    control->resize(control->width(), height);
+}
+
+void Set_Top(QWidget *control, int top)
+{
+    control->move(control->x(), top);
+}
+
+} // namespace
+
+void Main_Window::On_Window_Created()
+{
+    Process_State &state = State();
+    Refresh_Tray_Icon();
+    state.Quick_Start_File_Path = Program::Directory() + "\\MainUsedFiles.xml";
+    Fill_Launcher_Trees();
+    if (Common::Read_Config_Item(1, G("显示窗口"), "1") == "1")
+        Windows::Load<Mini_Window>();
+    state.Mini_Window_Raise_Allowed = 1;
+    if (QTreeWidgetItem *root = 树型框_常规启动->topLevelItem(0))
+        root->setExpanded(true);
+    for (int i = 0; i < 树型框_快速启动->topLevelItemCount(); ++i)
+        树型框_快速启动->topLevelItem(i)->setExpanded(true);
+    Switch_Page(3, Hot_Button(2));
+    Record_Layout_Offsets();
+    bool autostart = Autostart::Read() == Program::Directory() + "\\" + Program::File_Name();
+    m_autostart_mark = autostart;
+    m_autostart_item->setChecked(autostart);
+    Program::Process_Events();
+    QScreen *screen = this->screen();
+    int screen_height = screen ? screen->geometry().height() : 768;
+    setGeometry(0, 0, width(), screen_height - 28);
+    Set_Always_On_Top(true);
+    Set_Minimised(true);
+    Set_Minimised(false);
+}
+
+void Main_Window::Fill_Launcher_Trees()
+{
+    Common::Load_Tree_From_Xml(树型框_快速启动, true, State().Quick_Start_File_Path);
+    Common::Load_Tree_From_Xml(树型框_常规启动, true, Program::Directory() + "/DATA/Start_Up_Main.XML");
+}
+
+void Main_Window::Reload_Launcher_Trees()
+{
+    State().Quick_Start_File_Path = Program::Directory() + "\\MainUsedFiles.xml";
+    Fill_Launcher_Trees();
+    if (QTreeWidgetItem *root = 树型框_常规启动->topLevelItem(0))
+        root->setExpanded(true);
+    for (int i = 0; i < 树型框_快速启动->topLevelItemCount(); ++i)
+        树型框_快速启动->topLevelItem(i)->setExpanded(true);
+}
+
+void Main_Window::Record_Layout_Offsets()
+{
+    const int h = height();
+    State().Main_Layout_Offsets = {h - 标签_窗口缩放控制->y(),          h - 外形框_超级电脑工具->height(),
+                                   h - 外形框_超级网络工具->height(),   h - 外形框_超级网络工具背景->height(),
+                                   h - 外形框_超级网络工具背景3->height(), h - 树型框_快速启动->height(),
+                                   h - 树型框_常规启动->height(),       h - 标签_说明显示->y(),
+                                   h - 外形框_超级工具显示区->height()};
+    m_offsets_recorded = true;
+}
+
+void Main_Window::On_Window_Moved()
+{
+    Snap_To_Screen_Edge(this, 7, 15);
+    if (Is_Minimised())
+        hide();
+}
+
+void Main_Window::Snap_To_Screen_Edge(QWidget *window, int inner, int outer)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const int low = outer - inner;
+    const int left = window->x(), top = window->y();
+    const int right_gap = screen->geometry().width() - (left + window->width());
+    if (low < left && left < outer)
+        window->move(0, top);
+    else if (low < top && top < outer)
+        window->move(left, 0);
+    else if (low < right_gap && right_gap < outer)
+        window->move(screen->geometry().width() - window->width(), top);
+}
+
+void Main_Window::On_Window_Resized()
+{
+    int h = height();
+    if (h < minimum_height) {
+        resize(width(), minimum_height);
+        h = minimum_height;
+    }
+    Apply_Layout(h);
+    setMask(Rounded_Region(width(), h, 51));
+    if (m_background.height() != h)
+        m_background = App_Pictures::Main_Background(QSize(width(), h));
+}
+
+void Main_Window::Apply_Layout(int h)
+{
+    Set_Top(标签_背景, h - 标签_背景->height() + 1);
+    Set_Top(透明标签2, h - 透明标签2->height() - 2);
+    if (!m_offsets_recorded)
+        return;
+    const auto &d = State().Main_Layout_Offsets;
+    Set_Top(标签_窗口缩放控制, h - d[0]);
+    Set_Height(外形框_超级电脑工具, h - d[1]);
+    Set_Height(外形框_超级网络工具, h - d[2]);
+    Set_Height(外形框_超级网络工具背景, h - d[3]);
+    Set_Height(外形框_超级网络工具背景3, h - d[4]);
+    Set_Height(树型框_快速启动, h - d[5]);
+    Set_Height(树型框_常规启动, h - d[6]);
+    Set_Top(标签_说明显示, h - d[7]);
+    Set_Height(外形框_超级工具显示区, h - d[8]);
+}
+
+void Main_Window::changeEvent(QEvent *event)
+{
+    bool was_minimised = Is_Minimised();
+    Runtime_Window::changeEvent(event);
+    // Minimised by the desktop (not through Set_Minimised): hide as the minimise button does.
+    if (event->type() == QEvent::WindowStateChange && Is_Minimised() && !was_minimised)
+        On_Window_Moved();
+}
+
+void Main_Window::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_background);
+}
+
+void Main_Window::On_Minimize_Click()
+{
+    Set_Minimised(true);
+}
+
+void Main_Window::On_Close_Click()
+{
+    Shell::Exit_Program(0);
+}
+
+void Main_Window::On_Window_Destroy()
+{
+    Shell::Exit_Program(0);
+}
+
+void Main_Window::On_Grip_Mouse_Down()
+{
+    QWindow *window = windowHandle();
+    m_resizing_from_grip = !(window && window->startSystemResize(Qt::BottomEdge));
+}

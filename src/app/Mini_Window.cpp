@@ -1,0 +1,122 @@
+#include "app/Mini_Window.h"
+
+#include "app/App_Pictures.h"
+#include "app/Process_State.h"
+#include "app/Shell.h"
+#include "common/Common.h"
+#include "platform/Codec.h"
+#include "platform/Controls.h"
+#include "platform/Text.h"
+#include "platform/Ui_Thread.h"
+#include "platform/Windows.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const int section = 1; // [小窗口位置]
+
+} // namespace
+
+Mini_Window::Mini_Window(QWidget *parent)
+    : Runtime_Window(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint)
+    , 图片框_等待(Controls::Make<QLabel>(this, "图片框_等待", 14, 14, 16, 16))
+    , m_background(App_Pictures::Mini_Window(QSize(32, 32)))
+    , m_busy_frames(App_Pictures::Busy_Frames(QSize(16, 16)))
+{
+    setObjectName(QStringLiteral("Mini_Window"));
+    setWindowTitle(QStringLiteral("ZANTO"));
+    setGeometry(0, 0, 32, 32);
+    setFixedSize(32, 32);
+    Set_Drag_Anywhere(true);
+    图片框_等待->setPixmap(m_busy_frames.front());
+    图片框_等待->hide();
+    图片框_等待->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&m_busy_timer, &QTimer::timeout, this, &Mini_Window::Next_Busy_Frame);
+}
+
+void Mini_Window::Set_Busy(int on)
+{
+    if (on != 0 && on != 1)
+        return;
+    auto apply = [on] {
+        if (auto *window = Windows::Find<Mini_Window>())
+            window->Show_Busy(on == 1);
+    };
+    if (Ui_Thread::Is_Ui_Thread())
+        apply();
+    else
+        Ui_Thread::Post(QCoreApplication::instance(), apply);
+}
+
+void Mini_Window::Show_Busy(bool on)
+{
+    图片框_等待->setVisible(on);
+    Controls::Set_Timer(m_busy_timer, on ? 100 : 0); // the animation runs only while shown
+}
+
+void Mini_Window::Next_Busy_Frame()
+{
+    m_busy_frame = (m_busy_frame + 1) % m_busy_frames.size();
+    图片框_等待->setPixmap(m_busy_frames[m_busy_frame]);
+}
+
+void Mini_Window::On_Window_Created()
+{
+    Common::Write_Config_Item(section, G("显示窗口"), "1");
+    int x = Text::To_Int(Common::Read_Config_Item(section, G("横向位置"), "5"));
+    int y = Text::To_Int(Common::Read_Config_Item(section, G("纵向位置"), "5"));
+    m_created = true;
+    move(x, y);
+    On_Window_Moved(); // a move to where the window already is reports nothing
+}
+
+void Mini_Window::On_Window_Moved()
+{
+    // Moves reported while the window is shown, before the stored place is read, would
+    // overwrite it.
+    if (!m_created)
+        return;
+    Common::Write_Config_Item(section, G("横向位置"), std::to_string(x()));
+    Common::Write_Config_Item(section, G("纵向位置"), std::to_string(y()));
+}
+
+void Mini_Window::On_Window_Destroy()
+{
+    Common::Write_Config_Item(section, G("显示窗口"), "0");
+}
+
+void Mini_Window::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_background);
+}
+
+void Mini_Window::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        On_Double_Click();
+}
+
+void Mini_Window::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        On_Right_Button_Down();
+        return;
+    }
+    Runtime_Window::mousePressEvent(event);
+}
+
+void Mini_Window::On_Double_Click()
+{
+    Shell::Tray_Event(1);
+}
+
+void Mini_Window::On_Right_Button_Down()
+{
+    State().Mini_Window_Raise_Allowed = 0;
+    Shell::Tray_Event(3);
+}

@@ -1,0 +1,49 @@
+#include "app/Process_State.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Process_State> &Instance()
+{
+    static std::unique_ptr<Process_State> state;
+    return state;
+}
+
+void Release_State()
+{
+    Instance().reset();
+}
+
+} // namespace
+
+std::string Shared_Text::Get() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_text;
+}
+
+void Shared_Text::Set(std::string_view text)
+{
+    std::lock_guard lock(m_mutex);
+    m_text = std::string(text);
+}
+
+Process_State &State()
+{
+    auto &state = Instance();
+    if (!state)
+        state = std::make_unique<Process_State>();
+    return *state;
+}
+
+void Reset_State()
+{
+    Instance() = std::make_unique<Process_State>();
+}
+
+void Register_State_Clean_Up()
+{
+    std::atexit(Release_State);
+}

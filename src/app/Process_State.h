@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The process-wide values every window reads and writes. They live from before the main window
+// is created until the process ends. Values that worker threads share are atomic or guarded.
+//
+// Values whose types belong to another subsystem (the current mail account, the network disk's
+// file cache and mail objects, the forecast records, the search engine table, the catalog XML
+// document) are kept by that subsystem beside their types, under the same rules.
+
+using Flag = std::atomic<int>;
+
+/** A text that a worker thread and the UI thread both read and write. */
+class Shared_Text
+{
+public:
+    std::string Get() const;
+    void Set(std::string_view text);
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_text;
+};
+
+struct Scroll_Drag_Record
+{
+    int Grab_Offset = 0;
+    int Thumb_Pos = 0;
+};
+
+struct Process_State
+{
+    // Reminders
+    std::string Memo_Reminder_Text;
+    int Tray_Refresh_Counter = 0;
+    Flag Mini_Window_Raise_Allowed{0};
+    std::array<std::string, 3> Last_Fired_Keys;
+
+    // Main window scroll bars
+    int Dragged_Scroll_Bar = 0;
+    Scroll_Drag_Record Scroll_Drag_State;
+    int Scroll_Dragging = 0;
+
+    // Tool opening: opened-from-menu flags and start parameters
+    Flag Calendar_Opened_From_Menu{0};
+    Flag Quick_Start_Opened_From_Menu{0};
+    int Quick_Start_Mode = 0;
+    std::atomic<int> Registry_Backup_Mode{0};
+    Flag Registry_Backup_Opened_From_Menu{0};
+    Flag Weather_Opened_From_Menu{0};
+    Flag Mail_Sender_Opened_From_Menu{0};
+    Flag Login_Opened_From_Menu{0};
+    int Login_Target = 0;
+    Flag Net_Disk_Opened_From_Menu{0};
+    Flag Process_Manager_Opened_From_Menu{0};
+    Flag Diary_Opened_From_Menu{0};
+    Flag Search_Opened_From_Menu{0};
+    Flag Cd_Drive_Opened_From_Menu{0};
+    Flag Database_Browser_Opened_From_Menu{0};
+
+    // Diary
+    std::string Open_Diary_Path;
+    std::string Current_Weather_Code;
+    QDateTime Window_Open_Time;
+
+    // Launcher and main window layout
+    std::string Quick_Start_File_Path;
+    std::array<int, 9> Main_Layout_Offsets{};
+
+    // Calendar month grid: day buttons 2..31
+    std::array<QPointer<QWidget>, 30> Day_Button_Clones;
+
+    // Weather
+    Flag Weather_Fetch_Idle{0};
+    Shared_Text Forecast_Page_Text;
+
+    // Database browser
+    std::array<int, 17> Layout_Anchor_Distances{};
+    int Remembered_Field_Row = 0;
+    std::string Current_Table_Name;
+    std::string Database_Path;
+
+    // Search window
+    int Keyword_Click_State = 0;
+    std::string History_File_Path;
+
+    // Network disk and mail sender
+    Flag Delete_Directory_Mode{0};
+    std::vector<int> Delete_Queue;
+    Shared_Text Send_Result;
+    Shared_Text Send_Display_Name;
+    std::atomic<int> Mail_Count{0};
+    Flag Structure_Idle{0};
+    Flag Download_Cancel{0};
+    Shared_Text Download_Path;
+    std::atomic<long long> Download_Received{0};
+    std::vector<int> Mail_Sizes;
+    Shared_Text Dropped_File;
+    std::vector<std::string> Recipient_List;
+
+    // Registry tool
+    Shared_Text Registry_Backup_File;
+};
+
+/** The one process-wide state; created with its initial values on first use. */
+Process_State &State();
+
+/** Releases the state and creates it afresh with the initial values (start-up and tests). */
+void Reset_State();
+
+/** Registers the clean-up that releases the state when the process ends. */
+void Register_State_Clean_Up();

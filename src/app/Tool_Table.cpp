@@ -1,0 +1,38 @@
+#include "app/Tool_Table.h"
+
+using Tools::Window_Id;
+using S = Process_State;
+
+const std::vector<Tool_Entry> &Tool_Table()
+{
+    static const std::vector<Tool_Entry> table = {
+        {"图形按钮_超级网络U盘", "超级网络U盘", "盘", 3, 11, 145, Window_Id::Login, 0, -1,
+         {&S::Net_Disk_Opened_From_Menu, &S::Login_Opened_From_Menu}},
+        {"图形按钮_邮件快递精灵", "邮件快递精灵", "邮", 3, 115, 145, Window_Id::Login, 1, -1,
+         {&S::Mail_Sender_Opened_From_Menu, &S::Login_Opened_From_Menu}},
+        {"图形按钮_dodudo", "dodudo", "搜", 3, 219, 145, Window_Id::Search, -1, -1, {&S::Search_Opened_From_Menu}},
+        {"图形按钮_星语天气预报", "星语天气预报", "天", 3, 322, 145, Window_Id::Weather, -1, -1,
+         {&S::Weather_Opened_From_Menu}},
+        {"图形按钮_进程管理专家", "进程管理专家", "进", 4, 11, 146, Window_Id::Process_Manager, -1, -1,
+         {&S::Process_Manager_Opened_From_Menu}},
+        {"图形按钮_光驱小管家", "光驱小管家", "光", 4, 113, 146, Window_Id::Cd_Drive, -1, -1,
+         {&S::Cd_Drive_Opened_From_Menu}},
+        {"图形按钮_doraz", "doraz", "记", 4, 214, 144, Window_Id::Diary, -1, -1, {&S::Diary_Opened_From_Menu}},
+        {"图形按钮_日历薄", "日历薄", "历", 4, 317, 144, Window_Id::Calendar, -1, 0, {&S::Calendar_Opened_From_Menu}},
+        {"图形按钮_数据库浏览器", "数据库浏览器", "库", 4, 421, 146, Window_Id::Database_Browser, -1, -1,
+         {&S::Database_Browser_Opened_From_Menu}},
+        {"图形按钮_注册表备份专家", "注册表备份专家", "备", 4, 523, 146, Window_Id::Registry_Backup, -1, -1,
+         {&S::Registry_Backup_Opened_From_Menu}},
+        {"图形按钮_闹铃设定", "闹铃设定", "铃", 4, 625, 146, Window_Id::Calendar, -1, 1, {&S::Calendar_Opened_From_Menu}},
+        {"图形按钮_备忘录", "我的备忘录", "忘", 4, 728, 146, Window_Id::Calendar, -1, 2, {&S::Calendar_Opened_From_Menu}},
+    };
+    return table;
+}
+
+const Tool_Entry *Find_Tool(std::string_view button)
+{
+    for (const Tool_Entry &entry : Tool_Table())
+        if (button == entry.button)
+            return &entry;
+    return nullptr;
+}
