@@ -45,6 +45,7 @@ public:
     QAction *Autostart_Item() const { return m_autostart_item; }
     QTimer &Reminder_Timer() { return 时钟_闹铃备忘提醒; }
     QTimer &Scroll_Timer() { return 时钟_模拟滚动条控制; }
+    bool Drag_Anywhere() const { return m_drag_anywhere_on; }
     Picture_Button *Hot_Button(int number) const { return m_hot_buttons.at(size_t(number - 1)); }
 
 protected:

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <QSystemTrayIcon>
 #include <QTreeWidget>
 #include <QWindow>
@@ -154,11 +155,15 @@ void Main_Window::Apply_Layout(int h)
 
 void Main_Window::changeEvent(QEvent *event)
 {
-    bool was_minimised = Is_Minimised();
     Runtime_Window::changeEvent(event);
-    // Minimised by the desktop (not through Set_Minimised): hide as the minimise button does.
-    if (event->type() == QEvent::WindowStateChange && Is_Minimised() && !was_minimised)
-        On_Window_Moved();
+    if (event->type() != QEvent::WindowStateChange || !Is_Minimised() || !isVisible())
+        return;
+    // Minimised by the desktop (task bar): hide as the minimise button does. The desktop also
+    // reports our own minimise-and-restore late, so only a state that still holds counts.
+    QTimer::singleShot(0, this, [this] {
+        if (Is_Minimised() && isVisible())
+            On_Window_Moved();
+    });
 }
 
 void Main_Window::paintEvent(QPaintEvent *)

@@ -1,0 +1,55 @@
+#include "Main_Window_Fixture.h"
+
+#include "app/Main_Window.h"
+#include "app/Mini_Window.h"
+#include "app/Process_State.h"
+#include "app/Shell.h"
+#include "app/Tools.h"
+#include "common/Common.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+
+#include <QApplication>
+
+void Main_Window_Fixture::SetUp()
+{
+    m_program = std::make_unique<Temp_Program>();
+    Reset_State();
+    Dialog_Script::Enable();
+    Shell::Set_Process_Ender([this](int code) { m_exits.push_back(code); });
+}
+
+void Main_Window_Fixture::TearDown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *runtime = qobject_cast<Runtime_Window *>(window); runtime && runtime != m_window)
+            delete runtime; // without destroy handlers, as the process ending does
+    delete m_window;
+    m_window = nullptr;
+    for (auto id : {Tools::Window_Id::Login, Tools::Window_Id::Search, Tools::Window_Id::Weather,
+                    Tools::Window_Id::Process_Manager, Tools::Window_Id::Cd_Drive, Tools::Window_Id::Diary,
+                    Tools::Window_Id::Calendar, Tools::Window_Id::Database_Browser, Tools::Window_Id::Registry_Backup,
+                    Tools::Window_Id::Catalog_Editor, Tools::Window_Id::Mail_Accounts})
+        Tools::Set_Loader(id, {});
+    Shell::Set_Process_Ender({});
+    Shell::Set_Tray_Remover({});
+    Dialog_Script::Enable(false);
+    m_program.reset();
+}
+
+Main_Window *Main_Window_Fixture::Start()
+{
+    m_window = Windows::Load<Main_Window>();
+    return m_window;
+}
+
+void Main_Window_Fixture::Write_Config(const char *key, const char *value)
+{
+    Common::Write_Config_Item(1, G(key), G(value));
+}
+
+std::string Main_Window_Fixture::Read_Config(const char *key, const char *default_value)
+{
+    return Codec::To_Utf8(Common::Read_Config_Item(1, G(key), G(default_value)));
+}

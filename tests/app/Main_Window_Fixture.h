@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Temp_Program.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "app/Main_Window.h"
+class QWidget;
+
+// A private program directory, a fresh process-wide state, scripted dialogs and an exit that
+// only records its code. Start() loads the main window as the program does.
+class Main_Window_Fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Main_Window *Start();
+    /** Writes a Config.ini item of [小窗口位置] (UTF-8 key and value). */
+    void Write_Config(const char *key, const char *value);
+    std::string Read_Config(const char *key, const char *default_value = "");
+
+    template <class T>
+    T *Control(const char *name) const
+    {
+        T *control = m_window ? m_window->findChild<T *>(QString::fromUtf8(name)) : nullptr;
+        EXPECT_NE(control, nullptr) << "no control " << name;
+        return control;
+    }
+
+    std::unique_ptr<Temp_Program> m_program;
+    Main_Window *m_window = nullptr;
+    std::vector<int> m_exits;
+};

@@ -1,0 +1,94 @@
+#include "Main_Window_Fixture.h"
+
+#include "app/Mini_Window.h"
+#include "app/Process_State.h"
+#include "app/Shell.h"
+#include "platform/Windows.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+// Records the tray events the mini window asks of the main window.
+class Recording_Main_Window final : public Shell::Main_Window_Access
+{
+public:
+    std::vector<int> events;
+    QWidget *Widget() override { return nullptr; }
+    void Restore() override {}
+    void Minimise() override {}
+    void Tray_Event(int kind) override { events.push_back(kind); }
+    void Reload_Launcher_Trees() override {}
+    void Set_Reminder_Timer(int) override {}
+    void Refresh_Tray_Icon() override {}
+};
+
+using Mini_Window_Test = Main_Window_Fixture;
+
+TEST_F(Mini_Window_Test, FirstRunPutsItAtFiveFiveAndWritesTheSettings)
+{
+    Mini_Window *mini = Windows::Load<Mini_Window>();
+    EXPECT_EQ(mini->pos(), QPoint(5, 5));
+    EXPECT_EQ(mini->size(), QSize(32, 32));
+    EXPECT_TRUE(mini->Is_Always_On_Top());
+    EXPECT_EQ(Read_Config("显示窗口"), "1");
+    EXPECT_EQ(Read_Config("横向位置"), "5");
+    EXPECT_EQ(Read_Config("纵向位置"), "5");
+    EXPECT_FALSE(mini->Busy_Picture()->isVisible());
+}
+
+TEST_F(Mini_Window_Test, StoredPositionIsUsedAsReadAndMovesAreWritten)
+{
+    struct Case { const char *x, *y; QPoint at; };
+    for (Case c : {Case{"300", "40", {300, 40}}, Case{"12.9", "-3.7", {12, -3}}, Case{"abc", "", {0, 0}},
+                   Case{"2000", "1500", {2000, 1500}}}) {
+        Write_Config("横向位置", c.x);
+        Write_Config("纵向位置", c.y);
+        Mini_Window *mini = Windows::Load<Mini_Window>();
+        EXPECT_EQ(mini->pos(), c.at) << c.x << "," << c.y;
+        Windows::Destroy<Mini_Window>();
+        EXPECT_EQ(Read_Config("显示窗口"), "0");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Mini_Window *mini = Windows::Load<Mini_Window>();
+    mini->move(300, 40);
+    EXPECT_EQ(Read_Config("横向位置"), "300");
+    EXPECT_EQ(Read_Config("纵向位置"), "40");
+}
+
+TEST_F(Mini_Window_Test, BusyPictureFollowsSetBusyFromAnyThread)
+{
+    Mini_Window::Set_Busy(1); // not loaded: nothing, and a later mini window shows no busy picture
+    Mini_Window *mini = Windows::Load<Mini_Window>();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mini->Busy_Picture()->isVisible());
+
+    std::thread worker([] { Mini_Window::Set_Busy(1); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([mini] { return mini->Busy_Picture()->isVisible(); }, 2000));
+    QPixmap first = mini->Busy_Picture()->pixmap();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mini->Busy_Picture()->pixmap().toImage() != first.toImage(); }, 2000));
+    Mini_Window::Set_Busy(2); // other values do nothing
+    EXPECT_TRUE(mini->Busy_Picture()->isVisible());
+    Mini_Window::Set_Busy(0);
+    EXPECT_FALSE(mini->Busy_Picture()->isVisible());
+}
+
+TEST_F(Mini_Window_Test, DoubleClickTogglesAndRightClickPopsTheMenu)
+{
+    Recording_Main_Window main;
+    Shell::Install_Main_Window(&main);
+    Mini_Window *mini = Windows::Load<Mini_Window>();
+    State().Mini_Window_Raise_Allowed = 1;
+    QTest::mouseDClick(mini, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(mini, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(main.events, (std::vector<int>{1, 3}));
+    EXPECT_EQ(State().Mini_Window_Raise_Allowed, 0);
+    Shell::Remove_Main_Window(&main);
+}
+
+} // namespace
