@@ -113,11 +113,16 @@ QPixmap Hot_Button(int number, QSize size, bool selected)
 
 QPixmap Quick_Start_Title(QSize size)
 {
-    QPixmap picture = Common_Title(size);
+    // Only the upper 13 pixels show: the page's command buttons lie over the rest.
+    QPixmap picture = Blank(size);
     QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Pictures::Accent().lighter(120));
+    painter.drawRoundedRect(QRectF(0, 0, size.width(), 13), 4, 4);
     painter.setPen(Qt::white);
-    painter.setFont(Font(14, true));
-    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("快 速 启 动"));
+    painter.setFont(Font(10, true));
+    painter.drawText(QRect(0, 0, size.width(), 13), Qt::AlignCenter, QStringLiteral("快 速 启 动"));
     return picture;
 }
 
@@ -138,17 +143,23 @@ QPixmap Common_Title(QSize size)
 QPixmap Page_Header(int page, QSize size)
 {
     static const char *const captions[] = {"常用工具", "超级网络工具", "超级电脑工具"};
+    static const char *const notes[] = {"常用程序一点即开", "网络U盘 邮件 搜索 天气", "进程 光驱 日记 日历 数据库"};
     static const char *const glyphs[] = {"常", "网", "电"};
     QPixmap picture = Blank(size);
     if (page < 2 || page > 4)
         return picture;
+    // The upper part stays clear for the page title band that lies over it.
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    QRect top(0, 0, size.width(), 30);
-    painter.drawPixmap(6, 4, Badge(QSize(24, 24), Pictures::Accent().lighter(120), QString::fromUtf8(glyphs[page - 2])));
-    painter.setPen(Qt::white);
-    painter.setFont(Font(13, true));
-    painter.drawText(top.adjusted(36, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(captions[page - 2]));
+    painter.drawPixmap(4, 58, Badge(QSize(40, 40), Pictures::Accent(), QString::fromUtf8(glyphs[page - 2])));
+    painter.setPen(Dark());
+    painter.setFont(Font(14, true));
+    painter.drawText(QRect(50, 56, size.width() - 50, 22), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromUtf8(captions[page - 2]));
+    painter.setPen(Dark().lighter(150));
+    painter.setFont(Font(10));
+    painter.drawText(QRect(50, 78, size.width() - 50, 20), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromUtf8(notes[page - 2]));
     return picture;
 }
 

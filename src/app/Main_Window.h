@@ -32,6 +32,9 @@ public:
 
     void Switch_Page(int page, Picture_Button *clicked);
     static void Snap_To_Screen_Edge(QWidget *window, int inner, int outer);
+    /** Minimised means hidden (shown neither on the screen nor in the task bar). */
+    void Set_Minimised(bool minimised) override;
+    bool Is_Minimised() const { return m_minimised_state; }
 
     void On_Tray_Event(int kind);
     void On_Tray_Menu_Closed();
@@ -142,6 +145,7 @@ private:
     QAction *m_autostart_item = nullptr;
     bool m_autostart_mark = false;
     bool m_offsets_recorded = false;
+    bool m_minimised_state = false;
     bool m_drag_anywhere_on = false;
     bool m_resizing_from_grip = false;
     QImage m_background;

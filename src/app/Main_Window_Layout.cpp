@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QTimer>
 #include <QSystemTrayIcon>
 #include <QTreeWidget>
 #include <QWindow>
@@ -153,17 +152,29 @@ void Main_Window::Apply_Layout(int h)
     Set_Height(外形框_超级工具显示区, h - d[8]);
 }
 
+void Main_Window::Set_Minimised(bool minimised)
+{
+    // Minimised, the main window is hidden; it never asks the desktop to iconify it, so no late
+    // report of an old iconify can hide it again after it was shown.
+    m_minimised_state = minimised;
+    if (minimised) {
+        On_Window_Moved();
+        return;
+    }
+    if (windowState().testFlag(Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
 void Main_Window::changeEvent(QEvent *event)
 {
     Runtime_Window::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !Is_Minimised() || !isVisible())
-        return;
-    // Minimised by the desktop (task bar): hide as the minimise button does. The desktop also
-    // reports our own minimise-and-restore late, so only a state that still holds counts.
-    QTimer::singleShot(0, this, [this] {
-        if (Is_Minimised() && isVisible())
-            On_Window_Moved();
-    });
+    // Minimised by the desktop (from the task bar): hide as the minimise button does.
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMinimized) &&
+        !m_minimised_state && isVisible()) {
+        m_minimised_state = true;
+        On_Window_Moved();
+    }
 }
 
 void Main_Window::paintEvent(QPaintEvent *)

@@ -1,2 +1,64 @@
+// The main window on a real X server (run under xvfb-run): docked, shaped and on top.
+#include "Temp_Program.h"
+
+#include "app/Main_Window.h"
+#include "app/Process_State.h"
+#include "app/Shell.h"
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
-TEST(Screen, Placeholder) {}
+
+namespace {
+
+QImage Screen_Shot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    Temp_Program program;
+    Reset_State();
+    Dialog_Script::Enable();
+    std::vector<int> exits;
+    Shell::Set_Process_Ender([&exits](int code) { exits.push_back(code); });
+
+    // A window shown first that the main window must stay above.
+    QWidget other(nullptr, Qt::FramelessWindowHint);
+    other.setGeometry(100, 200, 300, 200);
+    QPalette palette = other.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    other.setPalette(palette);
+    other.setAutoFillBackground(true);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    Main_Window *window = Windows::Load<Main_Window>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    other.raise(); // the other window asks to come to the front
+    QTest::qWait(300);
+
+
+    const int screen_height = window->screen()->geometry().height();
+    EXPECT_EQ(window->frameGeometry(), QRect(0, 0, 223, screen_height - 28));
+    QImage shot = Screen_Shot();
+    if (const char *save = std::getenv("ZANTO_SCREENSHOT"))
+        shot.save(QString::fromLocal8Bit(save));
+    QImage own = window->grab().toImage();
+    auto same = [&](QPoint p) { return shot.pixel(p) == own.pixel(p); };
+    EXPECT_TRUE(same(QPoint(60, 300)));                   // the window is there
+    EXPECT_TRUE(same(QPoint(150, 300)));                  // above the other window
+    EXPECT_EQ(QColor(shot.pixel(300, 300)), QColor(Qt::red)); // the other window beside it
+    EXPECT_FALSE(same(QPoint(1, 1)));                     // rounded corners cut away
+    EXPECT_FALSE(same(QPoint(221, screen_height - 30)));
+    EXPECT_TRUE(window->Is_Always_On_Top());
+    delete window;
+}
+
+} // namespace
