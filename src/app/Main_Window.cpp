@@ -4,10 +4,15 @@
 #include "app/Picture_Label.h"
 #include "app/Tool_Table.h"
 #include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Program.h"
 #include "platform/Picture_Button.h"
 #include "platform/Pictures.h"
 
+#include <QDesktopServices>
 #include <QFrame>
+#include <QShortcut>
+#include <QUrl>
 #include <QHeaderView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -73,6 +78,8 @@ Main_Window::Main_Window(QWidget *parent)
     connect(&时钟_闹铃备忘提醒, &QTimer::timeout, this, &Main_Window::On_Reminder_Tick);
     connect(&时钟_模拟滚动条控制, &QTimer::timeout, this, &Main_Window::On_Scroll_Timer_Tick);
     Controls::Set_Timer(时钟_闹铃备忘提醒, 1000);
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &Main_Window::On_Help_Key);
     Shell::Install_Main_Window(this);
 }
 
@@ -196,6 +203,13 @@ void Main_Window::Build_Pages_3_And_4()
     m_bars[1] = {nullptr, nullptr, 外形框_超级电脑工具, 外形框_超级网络工具背景3, 外形框_超级网络工具背景1};
     Build_Scroll_Bar(1, 外形框_超级网络工具, "图形按钮_模拟滚动条1", "标签_背景_滚动条2");
     Build_Scroll_Bar(3, 外形框_超级电脑工具, "图形按钮_模拟滚动条2", "标签_背景_滚动条1");
+}
+
+void Main_Window::On_Help_Key()
+{
+    std::string help = Program::Directory() + "/help.chm";
+    if (Files::Exists(help))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Files::Native_Path(help).string())));
 }
 
 void Main_Window::Watch(QWidget *control)

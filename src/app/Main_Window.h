@@ -95,6 +95,7 @@ private:
     void On_Track_Down(int bar);
     void On_Track_Up();
     void On_Reminder_Tick();
+    void On_Help_Key();
 
     void Open_Tool_From_Menu(const Tool_Entry &tool);
     void Open_Catalog_Editor(int mode);

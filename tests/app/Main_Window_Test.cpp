@@ -257,3 +257,17 @@ TEST_F(Main_Window_Test, EveryWayOutRemovesTheTrayIconAndEndsWithZero)
     EXPECT_EQ(m_exits, (std::vector<int>{0, 0}));
     EXPECT_EQ(Read_Config("显示窗口"), "1"); // the mini window's destroy handler did not run
 }
+
+TEST_F(Main_Window_Test, ClosingReallyEndsTheProcessWithZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Shell::Set_Process_Ender({});
+            Start();
+            Windows::Load<Mini_Window>();
+            Control<Picture_Button>("图形按钮_关闭窗口")->click();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -1,1 +1,140 @@
-int main() { return 0; }
+// Start-up time and idle cost of the shell. Prints figures; run it by hand:
+//   QT_QPA_PLATFORM=offscreen build/tests/app/bench_app_startup
+// (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
+#include "app/Main_Window.h"
+#include "app/Process_State.h"
+#include "app/Shell.h"
+#include "platform/Codec.h"
+#include "platform/Files.h"
+#include "platform/Program.h"
+#include "platform/Windows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <string>
+
+namespace {
+
+/** Milliseconds since the process started, from the kernel's record (10 ms resolution). */
+double Ms_Since_Process_Start()
+{
+    std::ifstream stat("/proc/self/stat"), uptime_file("/proc/uptime");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    size_t close = text.rfind(')');
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    double uptime = 0;
+    uptime_file >> uptime;
+    return uptime * 1000 - std::stod(field) * 1000 / double(sysconf(_SC_CLK_TCK));
+}
+
+long Resident_Kb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+double Cpu_Ms()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+/** A catalog of categories x items, each item with its own icon file of side pixels. */
+void Write_Catalog(const std::string &file, int categories, int items, int side, const char *prefix)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<" + G("所有分类") + ">\n";
+    QImage icon(side, side, QImage::Format_ARGB32);
+    for (int c = 0; c < categories; ++c) {
+        std::string category = G("分类") + std::to_string(c + 1);
+        xml += "<" + category + ">\n";
+        for (int i = 0; i < items; ++i) {
+            std::string name = std::string(prefix) + std::to_string(c) + "_" + std::to_string(i);
+            icon.fill(QColor::fromHsv((c * 37 + i * 11) % 360, 200, 220));
+            icon.save(QString::fromStdString(Program::Directory() + "/ICON/" + name + ".ico"), "ICO");
+            xml += "<" + name + "><" + G("路径") + ">/bin/true</" + G("路径") + "><" + G("图标") + ">ICON/" + name +
+                   ".ico</" + G("图标") + "></" + name + ">\n";
+        }
+        xml += "</" + category + ">\n";
+    }
+    xml += "</" + G("所有分类") + ">\n";
+    Files::Write_File(file, xml);
+}
+
+void Run_Loop_For(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    double before_main = Ms_Since_Process_Start();
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    double application_ms = clock.nsecsElapsed() / 1e6;
+
+    QTemporaryDir folder;
+    Program::Set_Directory(Codec::From_Unicode(folder.path()));
+    Program::Set_Config_Home(Codec::From_Unicode(folder.path() + "/config"));
+    Files::Create_Folder(Program::Directory() + "/ICON");
+    Files::Create_Folder(Program::Directory() + "/DATA");
+    Write_Catalog(Program::Directory() + "/MainUsedFiles.xml", 10, 10, 16, "q");
+    Write_Catalog(Program::Directory() + "/DATA/Start_Up_Main.XML", 1, 100, 32, "c");
+    Shell::Set_Process_Ender([](int) {});
+
+    clock.restart();
+    Reset_State();
+    Main_Window *window = Windows::Load<Main_Window>();
+    bool exposed = QTest::qWaitForWindowExposed(window, 5000);
+    double window_ms = clock.nsecsElapsed() / 1e6;
+
+    QTest::qWait(3000);
+    long idle_kb = Resident_Kb();
+    const int idle_seconds = 10;
+    double cpu_before = Cpu_Ms();
+    Run_Loop_For(idle_seconds * 1000); // the plain event loop: QTest::qWait polls
+    double idle_cpu_ms = Cpu_Ms() - cpu_before;
+
+    QElapsedTimer tick_clock;
+    tick_clock.start();
+    const int ticks = 100000;
+    for (int i = 0; i < ticks; ++i)
+        Shell::Run_Reminder_Tick();
+    double tick_ns = tick_clock.nsecsElapsed() / double(ticks);
+
+    std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()), exposed ? "" : " (window not exposed)");
+    std::printf("process start to main():              %8.1f ms (kernel clock, 10 ms steps)\n", before_main);
+    std::printf("QApplication created:                 %8.1f ms\n", application_ms);
+    std::printf("main window shown, trees filled:      %8.1f ms (100 + 100 catalog items)\n", window_ms);
+    std::printf("process start to main window shown:   %8.1f ms\n", before_main + application_ms + window_ms);
+    std::printf("resident memory at idle:              %8.1f MB\n", idle_kb / 1024.0);
+    std::printf("idle CPU over %d s (reminder ticks):  %8.1f ms\n", idle_seconds, idle_cpu_ms);
+    std::printf("one reminder tick call (no engine):   %8.1f ns\n", tick_ns);
+    delete window;
+    return 0;
+}
