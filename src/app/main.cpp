@@ -1,3 +1,4 @@
+#include "app/App_Pictures.h"
 #include "app/Main_Window.h"
 #include "app/Process_State.h"
 #include "app/Tool_Loaders.h"
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(App_Pictures::Program_Icon());
     Reset_State();
     Register_State_Clean_Up();
     Register_Tool_Loaders();

@@ -8,6 +8,7 @@
 #include "platform/Windows.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -59,6 +60,22 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
     EXPECT_FALSE(same(QPoint(221, screen_height - 30)));
     EXPECT_TRUE(window->Is_Always_On_Top());
     delete window;
+}
+
+TEST(Main_Window_Screen_Test, ExitEndsTheProcessCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Temp_Program program;
+            Reset_State();
+            Main_Window *window = Windows::Load<Main_Window>();
+            if (!QTest::qWaitForWindowExposed(window))
+                std::exit(2);
+            window->Main_Menu()->actions().constLast()->trigger(); // 退出ZANTO
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
