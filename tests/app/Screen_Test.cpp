@@ -43,16 +43,20 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
     Main_Window *window = Windows::Load<Main_Window>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     other.raise(); // the other window asks to come to the front
-    QTest::qWait(300);
-
 
     const int screen_height = window->screen()->geometry().height();
     EXPECT_EQ(window->frameGeometry(), QRect(0, 0, 223, screen_height - 28));
-    QImage shot = Screen_Shot();
+    QImage own = window->grab().toImage();
+    QImage shot;
+    auto same = [&](QPoint p) { return shot.pixel(p) == own.pixel(p); };
+    // The window manager may still be starting or restacking on a busy machine.
+    bool settled = QTest::qWaitFor([&] {
+        shot = Screen_Shot();
+        return same(QPoint(60, 300)) && same(QPoint(150, 300)) && QColor(shot.pixel(300, 300)) == QColor(Qt::red);
+    }, 10000);
+    EXPECT_TRUE(settled);
     if (const char *save = std::getenv("ZANTO_SCREENSHOT"))
         shot.save(QString::fromLocal8Bit(save));
-    QImage own = window->grab().toImage();
-    auto same = [&](QPoint p) { return shot.pixel(p) == own.pixel(p); };
     EXPECT_TRUE(same(QPoint(60, 300)));                   // the window is there
     EXPECT_TRUE(same(QPoint(150, 300)));                  // above the other window
     EXPECT_EQ(QColor(shot.pixel(300, 300)), QColor(Qt::red)); // the other window beside it
