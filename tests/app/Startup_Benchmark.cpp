@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <sys/resource.h>
 
@@ -132,6 +133,12 @@ int main(int argc, char **argv)
     std::printf("QApplication created:                 %8.1f ms\n", application_ms);
     std::printf("main window shown, trees filled:      %8.1f ms (100 + 100 catalog items)\n", window_ms);
     std::printf("process start to main window shown:   %8.1f ms\n", before_main + application_ms + window_ms);
+    int items = 0;
+    for (const char *name : {"树型框_快速启动", "树型框_常规启动"})
+        if (auto *tree = window->findChild<QTreeWidget *>(QString::fromUtf8(name)))
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                items += tree->topLevelItem(i)->childCount();
+    std::printf("catalog items in the trees:           %8d\n", items);
     std::printf("resident memory at idle:              %8.1f MB\n", idle_kb / 1024.0);
     std::printf("idle CPU over %d s (reminder ticks):  %8.1f ms\n", idle_seconds, idle_cpu_ms);
     std::printf("one reminder tick call (no engine):   %8.1f ns\n", tick_ns);
