@@ -6,6 +6,7 @@
 class About_Window final : public Skinned_Window
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(About_Window)
 
 public:
     explicit About_Window(QWidget *parent = nullptr);

@@ -25,6 +25,7 @@ struct Tool_Entry;
 class Main_Window final : public Runtime_Window, private Shell::Main_Window_Access
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Main_Window)
 
 public:
     explicit Main_Window(QWidget *parent = nullptr);

@@ -13,6 +13,7 @@ class QLabel;
 class Mini_Window final : public Runtime_Window
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Mini_Window)
 
 public:
     explicit Mini_Window(QWidget *parent = nullptr);
