@@ -64,6 +64,13 @@ void Mini_Window::Next_Busy_Frame()
     图片框_等待->setPixmap(m_busy_frames[m_busy_frame]);
 }
 
+void Mini_Window::Re_Raise()
+{
+    // Switching always-on-top off and on would unmap and map the window every second; raising
+    // it within the always-on-top layer brings it to the front the same way.
+    raise();
+}
+
 void Mini_Window::On_Window_Created()
 {
     Common::Write_Config_Item(section, G("显示窗口"), "1");

@@ -23,6 +23,9 @@ public:
 
     QLabel *Busy_Picture() const { return 图片框_等待; }
 
+    /** Brings the window back to the front of the always-on-top windows (the reminder tick). */
+    void Re_Raise();
+
 protected:
     void On_Window_Created() override;
     void On_Window_Moved() override;

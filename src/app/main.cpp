@@ -1,6 +1,7 @@
 #include "app/App_Pictures.h"
 #include "app/Main_Window.h"
 #include "app/Process_State.h"
+#include "app/Reminder_Link.h"
 #include "app/Tool_Loaders.h"
 #include "platform/Windows.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     Reset_State();
     Register_State_Clean_Up();
     Register_Tool_Loaders();
+    Start_Reminder_Engine();
     Windows::Load<Main_Window>();
     app.exec();
     return 0;

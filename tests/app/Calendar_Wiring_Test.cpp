@@ -1,0 +1,88 @@
+#include "Main_Window_Fixture.h"
+
+#include "app/Main_Window.h"
+#include "app/Mini_Window.h"
+#include "app/Process_State.h"
+#include "app/Reminder_Link.h"
+#include "app/Shell.h"
+#include "app/Tool_Loaders.h"
+#include "calendar/Calendar_Window.h"
+#include "platform/Clock.h"
+#include "platform/Picture_Button.h"
+#include "platform/Windows.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+
+namespace {
+
+// The calendar opened from the main window and by the reminder engine that the main window's
+// timer drives.
+class Calendar_Wiring_Test : public Main_Window_Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Main_Window_Fixture::SetUp();
+        Register_Tool_Loaders();
+        Start();
+    }
+
+    void TearDown() override
+    {
+        Calendar_Window::Set_Opened_From_Menu(false);
+        Shell::Set_Reminder_Tick({});
+        Clock::Set_Now(QDateTime());
+        Main_Window_Fixture::TearDown();
+    }
+
+    void Trigger(const char *caption)
+    {
+        for (QAction *group : m_window->Main_Menu()->actions())
+            if (group->menu())
+                for (QAction *item : group->menu()->actions())
+                    if (item->text() == QString::fromUtf8(caption))
+                        item->trigger();
+    }
+
+    void Close_Calendar()
+    {
+        Windows::Destroy<Calendar_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(Calendar_Wiring_Test, FromTheMenuTheMainWindowStaysHidden)
+{
+    Trigger("闹铃设定");
+    ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
+    EXPECT_TRUE(Calendar_Window::Opened_From_Menu());
+    EXPECT_FALSE(m_window->isVisible());
+    Close_Calendar();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(Calendar_Window::Opened_From_Menu());
+}
+
+TEST_F(Calendar_Wiring_Test, FromThePageButtonTheMainWindowComesBack)
+{
+    m_window->Hot_Button(3)->click();
+    Control<Picture_Button>("图形按钮_日历薄")->click();
+    ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
+    EXPECT_FALSE(m_window->isVisible());
+    Close_Calendar();
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(Calendar_Wiring_Test, ADueAlarmOpensTheCalendarFromTheTimer)
+{
+    Start_Reminder_Engine();
+    Clock::Set_Now(Clock::Make(2026, 12, 14, 8, 30, 5));
+    m_program->Write("DATA/TIMER_SET.DATA", "08:30%t\r\n");
+    Shell::Run_Reminder_Tick();
+    ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
+    Close_Calendar();
+    EXPECT_TRUE(m_window->isVisible()); // a reminder sets no flag: closing shows the main window
+}
+
+} // namespace
