@@ -2,7 +2,10 @@
 
 #include "app/App_Pictures.h"
 #include "app/Picture_Label.h"
+#include "app/Process_State.h"
 #include "app/Tool_Table.h"
+#include "launcher/Catalog_Tree.h"
+#include "launcher/Launcher_Handlers.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Program.h"
@@ -155,7 +158,16 @@ void Main_Window::Build_Page_1()
     按钮_项目设置 = Icon_Button(this, "按钮_项目设置", QRect(152, 48, 40, 17),
                                App_Pictures::Command(App_Pictures::Settings_Icon), "项目设置");
     树型框_快速启动 = Tree(this, "树型框_快速启动", QRect(32, 71, 169, 442), 16);
+    Catalog_Tree::Set_Up(树型框_快速启动, false);
     connect(按钮_项目设置, &QToolButton::clicked, this, &Main_Window::On_Quick_Start_Settings_Click);
+    connect(按钮_全部展开, &QToolButton::clicked, this, [this] { Launcher_Handlers::On_Expand_All_Click(树型框_快速启动); });
+    connect(按钮_全部收拢, &QToolButton::clicked, this, [this] { Launcher_Handlers::On_Collapse_All_Click(树型框_快速启动); });
+    connect(按钮_运行程序, &QToolButton::clicked, this,
+            [this] { Launcher_Handlers::On_Run_Program_Click(树型框_快速启动, State().Quick_Start_File_Path); });
+    connect(树型框_快速启动, &QTreeWidget::itemSelectionChanged, this,
+            [this] { Launcher_Handlers::On_Quick_Start_Item_Click(树型框_快速启动); });
+    connect(树型框_快速启动, &QTreeWidget::itemActivated, this,
+            [this] { Launcher_Handlers::On_Quick_Start_Run(树型框_快速启动, State().Quick_Start_File_Path); });
 }
 
 void Main_Window::Build_Page_2()
@@ -167,7 +179,10 @@ void Main_Window::Build_Page_2()
     按钮_常用工具设置->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     按钮_常用工具设置->setIconSize(QSize(16, 16));
     树型框_常规启动 = Tree(this, "树型框_常规启动", QRect(27, 167, 174, 356), 32);
+    Catalog_Tree::Set_Up(树型框_常规启动, true);
     connect(按钮_常用工具设置, &QToolButton::clicked, this, &Main_Window::On_Common_Tools_Settings_Click);
+    connect(树型框_常规启动, &QTreeWidget::itemActivated, this,
+            [this] { Launcher_Handlers::On_Common_Tool_Run(树型框_常规启动); });
 }
 
 QFrame *Main_Window::Build_Tool_Page(int page, const char *frame_name, const char *viewport_name, QRect viewport_rect,

@@ -7,6 +7,7 @@
 #include "app/Process_State.h"
 #include "common/Common.h"
 #include "launcher/Catalog_Tree.h"
+#include "launcher/Launcher_Handlers.h"
 #include "platform/Codec.h"
 #include "platform/Picture_Button.h"
 #include "platform/Program.h"
@@ -55,8 +56,7 @@ void Main_Window::On_Window_Created()
     state.Mini_Window_Raise_Allowed = 1;
     if (QTreeWidgetItem *root = 树型框_常规启动->topLevelItem(0))
         root->setExpanded(true);
-    for (int i = 0; i < 树型框_快速启动->topLevelItemCount(); ++i)
-        树型框_快速启动->topLevelItem(i)->setExpanded(true);
+    Launcher_Handlers::On_Expand_All_Click(树型框_快速启动);
     Switch_Page(3, Hot_Button(2));
     Record_Layout_Offsets();
     bool autostart = Autostart::Read() == Program::Directory() + "\\" + Program::File_Name();
@@ -79,12 +79,7 @@ void Main_Window::Fill_Launcher_Trees()
 
 void Main_Window::Reload_Launcher_Trees()
 {
-    State().Quick_Start_File_Path = Program::Directory() + "\\MainUsedFiles.xml";
-    Fill_Launcher_Trees();
-    if (QTreeWidgetItem *root = 树型框_常规启动->topLevelItem(0))
-        root->setExpanded(true);
-    for (int i = 0; i < 树型框_快速启动->topLevelItemCount(); ++i)
-        树型框_快速启动->topLevelItem(i)->setExpanded(true);
+    Launcher_Handlers::Reload_Main_Trees(树型框_快速启动, 树型框_常规启动, State().Quick_Start_File_Path);
 }
 
 void Main_Window::Record_Layout_Offsets()

@@ -1,15 +1,30 @@
 #include "app/Tool_Loaders.h"
 
+#include "app/Main_Window.h"
 #include "app/Process_State.h"
 #include "app/Shell.h"
 #include "app/Tools.h"
 #include "calendar/Calendar_Window.h"
+#include "launcher/Main_Window_Link.h"
+#include "launcher/Quick_Start_Window.h"
+#include "platform/Windows.h"
 
-// One line per tool window, added by the subsystem that builds it, for example:
-//   Tools::Set_Loader(Tools::Window_Id::Diary, [](const Tools::Load_Request &r) {
-//       Windows::Load<Diary_Window>(r.parent, r.modal); });
-// A tool without a line here is listed and opens nothing.
-void Register_Tool_Loaders()
+namespace {
+
+void Register_Catalog_Editor()
+{
+    Launcher::Set_Main_Window_Link({
+        [] { return static_cast<Runtime_Window *>(Windows::Find<Main_Window>()); },
+        [] { return State().Quick_Start_Mode; },
+        [] { return State().Quick_Start_Opened_From_Menu.exchange(0) != 0; },
+        [] { return State().Quick_Start_File_Path; },
+    });
+    Tools::Set_Loader(Tools::Window_Id::Catalog_Editor, [](const Tools::Load_Request &request) {
+        Windows::Load<Quick_Start_Window>(request.parent, request.modal);
+    });
+}
+
+void Register_Calendar()
 {
     Calendar_Window::Set_Main_Window_Restorer([] { Shell::Restore_Main_Window(); });
     Tools::Set_Loader(Tools::Window_Id::Calendar, [](const Tools::Load_Request &request) {
@@ -18,4 +33,17 @@ void Register_Tool_Loaders()
             Calendar_Window::Set_Opened_From_Menu(true);
         Calendar_Window::Open(request.calendar_kind);
     });
+}
+
+} // namespace
+
+// One function per tool window, added by the subsystem that builds it, for example:
+//   Tools::Set_Loader(Tools::Window_Id::Diary, [](const Tools::Load_Request &r) {
+//       Windows::Load<Diary_Window>(r.parent, r.modal); });
+// with its destroy handler calling Tools::Close_Standard(State().Diary_Opened_From_Menu).
+// A tool without a loader here is listed and opens nothing.
+void Register_Tool_Loaders()
+{
+    Register_Catalog_Editor();
+    Register_Calendar();
 }

@@ -1,0 +1,114 @@
+#include "Main_Window_Fixture.h"
+
+#include "app/Main_Window.h"
+#include "app/Process_State.h"
+#include "app/Tool_Loaders.h"
+#include "app/Tools.h"
+#include "common/Catalog.h"
+#include "launcher/Quick_Start_Window.h"
+#include "platform/Codec.h"
+#include "platform/Files.h"
+#include "platform/Picture_Button.h"
+#include "platform/Program.h"
+#include "platform/Windows.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The main window's launcher page controls on real catalog files.
+class Launcher_Wiring_Test : public Main_Window_Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Main_Window_Fixture::SetUp();
+        Files::Create_Folder(Program::Directory() + "/DATA");
+        m_marker = Program::Directory() + "/ran";
+        std::string script = Program::Directory() + "/run me.sh";
+        Files::Write_File(script, "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+        QFile::setPermissions(QString::fromStdString(Files::Native_Path(script).string()),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        std::string quick = Common::Quick_Start_Catalog_Path();
+        for (const char *category : {"办公", "网络", "空分类"})
+            Common::Xml_Add_Category(G(category), quick);
+        Common::Xml_Add_Item(G("办公"), G("脚本"), "", script, quick);
+        Common::Xml_Add_Item(G("网络"), G("另一个"), "", "/bin/true", quick);
+        std::string common = Common::Common_Tools_Catalog_Path();
+        Common::Xml_Add_Category(Common::Common_Tools_Category(), common);
+        Common::Xml_Add_Item(Common::Common_Tools_Category(), G("工具"), "", script, common);
+        Register_Tool_Loaders();
+    }
+
+    bool Ran() { return QTest::qWaitFor([this] { return Files::Exists(m_marker); }, 3000); }
+
+    std::string m_marker;
+};
+
+TEST_F(Launcher_Wiring_Test, StartUpFillsAndExpandsBothTrees)
+{
+    Start();
+    auto *quick = Control<QTreeWidget>("树型框_快速启动");
+    auto *common = Control<QTreeWidget>("树型框_常规启动");
+    ASSERT_EQ(quick->topLevelItemCount(), 3);
+    EXPECT_EQ(quick->topLevelItem(0)->child(0)->text(0), QStringLiteral("脚本"));
+    for (int i = 0; i < quick->topLevelItemCount(); ++i)
+        EXPECT_TRUE(quick->topLevelItem(i)->isExpanded() || quick->topLevelItem(i)->childCount() == 0);
+    ASSERT_EQ(common->topLevelItemCount(), 1);
+    EXPECT_TRUE(common->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(common->topLevelItem(0)->child(0)->text(0), QStringLiteral("工具"));
+}
+
+TEST_F(Launcher_Wiring_Test, PageButtonsExpandCollapseAndRun)
+{
+    Start();
+    m_window->Hot_Button(1)->click();
+    auto *quick = Control<QTreeWidget>("树型框_快速启动");
+    Control<QToolButton>("按钮_全部收拢")->click();
+    EXPECT_FALSE(quick->topLevelItem(0)->isExpanded());
+    Control<QToolButton>("按钮_全部展开")->click();
+    EXPECT_TRUE(quick->topLevelItem(0)->isExpanded());
+    quick->setCurrentItem(quick->topLevelItem(0)->child(0));
+    Control<QToolButton>("按钮_运行程序")->click(); // a path with a blank, passed unquoted
+    EXPECT_TRUE(Ran());
+}
+
+TEST_F(Launcher_Wiring_Test, ActivatingACommonToolRunsIt)
+{
+    Start();
+    auto *common = Control<QTreeWidget>("树型框_常规启动");
+    QTreeWidgetItem *tool = common->topLevelItem(0)->child(0);
+    common->setCurrentItem(tool);
+    Q_EMIT common->itemActivated(tool, 0);
+    EXPECT_TRUE(Ran());
+}
+
+TEST_F(Launcher_Wiring_Test, CatalogEditorClosingReloadsTheTreesUnlessOpenedFromTheMenu)
+{
+    Start();
+    m_window->Hot_Button(1)->click();
+    Control<QToolButton>("按钮_项目设置")->click();
+    ASSERT_TRUE(Windows::Is_Loaded<Quick_Start_Window>());
+    EXPECT_FALSE(m_window->isVisible()); // the editor minimises the main window
+    Common::Xml_Add_Category(G("新分类"), Common::Quick_Start_Catalog_Path());
+    Windows::Destroy<Quick_Start_Window>();
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(Control<QTreeWidget>("树型框_快速启动")->topLevelItemCount(), 4);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QAction *group : m_window->Main_Menu()->actions())
+        if (group->menu())
+            for (QAction *item : group->menu()->actions())
+                if (item->text() == QStringLiteral("常用工具设定"))
+                    item->trigger();
+    ASSERT_TRUE(Windows::Is_Loaded<Quick_Start_Window>());
+    EXPECT_EQ(State().Quick_Start_Mode, 1);
+    Windows::Destroy<Quick_Start_Window>();
+    EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+} // namespace
