@@ -3,6 +3,8 @@
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
 #include "app/Main_Window.h"
 #include "app/Process_State.h"
+#include "app/Reminder_Link.h"
+#include "app/Tool_Loaders.h"
 #include "app/Shell.h"
 #include "platform/Codec.h"
 #include "platform/Files.h"
@@ -110,6 +112,8 @@ int main(int argc, char **argv)
 
     clock.restart();
     Reset_State();
+    Register_Tool_Loaders();
+    Start_Reminder_Engine();
     Main_Window *window = Windows::Load<Main_Window>();
     bool exposed = QTest::qWaitForWindowExposed(window, 5000);
     double window_ms = clock.nsecsElapsed() / 1e6;
@@ -123,10 +127,10 @@ int main(int argc, char **argv)
 
     QElapsedTimer tick_clock;
     tick_clock.start();
-    const int ticks = 100000;
+    const int ticks = 2000;
     for (int i = 0; i < ticks; ++i)
         Shell::Run_Reminder_Tick();
-    double tick_ns = tick_clock.nsecsElapsed() / double(ticks);
+    double tick_us = tick_clock.nsecsElapsed() / 1000.0 / double(ticks);
 
     std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()), exposed ? "" : " (window not exposed)");
     std::printf("process start to main():              %8.1f ms (kernel clock, 10 ms steps)\n", before_main);
@@ -141,7 +145,7 @@ int main(int argc, char **argv)
     std::printf("catalog items in the trees:           %8d\n", items);
     std::printf("resident memory at idle:              %8.1f MB\n", idle_kb / 1024.0);
     std::printf("idle CPU over %d s (reminder ticks):  %8.1f ms\n", idle_seconds, idle_cpu_ms);
-    std::printf("one reminder tick call (no engine):   %8.1f ns\n", tick_ns);
+    std::printf("one reminder tick (engine, no lists): %8.1f us\n", tick_us);
     delete window;
     return 0;
 }
