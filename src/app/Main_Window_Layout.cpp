@@ -159,6 +159,8 @@ void Main_Window::Set_Minimised(bool minimised)
     if (windowState().testFlag(Qt::WindowMinimized))
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    raise();
+    activateWindow();
 }
 
 void Main_Window::changeEvent(QEvent *event)
