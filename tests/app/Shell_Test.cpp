@@ -1,5 +1,6 @@
 #include "Temp_Program.h"
 
+#include "app/App_Pictures.h"
 #include "app/Autostart.h"
 #include "app/Process_State.h"
 #include "app/Shell.h"
@@ -8,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Program.h"
 
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +107,61 @@ TEST(Autostart_Test, EntryRunsTheProgramOrIsDisabled)
     entry = Files::Read_File(Autostart::Entry_Path());
     EXPECT_NE(entry.find("Hidden=true\n"), std::string::npos);
     EXPECT_EQ(entry.find("zanto\""), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+/** A picture that is more than one flat colour (something was drawn on it). */
+bool Has_Drawing(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return true;
+    return false;
+}
+
+TEST(App_Pictures_Test, EveryPictureHasItsSizeAndContent)
+{
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei")))
+        << "the CJK font of the set-up is missing: Chinese would show as boxes";
+    struct Case { const char *name; QImage picture; QSize size; };
+    const std::vector<Case> cases = {
+        {"background", App_Pictures::Main_Background(QSize(223, 560)), {223, 560}},
+        {"bottom strip", App_Pictures::Bottom_Strip(QSize(223, 64)).toImage(), {223, 64}},
+        {"hot button", App_Pictures::Hot_Button(1, QSize(26, 36), false).toImage(), {26, 36}},
+        {"hot button selected", App_Pictures::Hot_Button(1, QSize(26, 36), true).toImage(), {26, 36}},
+        {"quick-start title", App_Pictures::Quick_Start_Title(QSize(183, 31)).toImage(), {183, 31}},
+        {"header", App_Pictures::Page_Header(3, QSize(161, 111)).toImage(), {161, 111}},
+        {"tool button", App_Pictures::Tool_Button("doraz", "记", QSize(144, 91), false).toImage(), {144, 91}},
+        {"thumb", App_Pictures::Scroll_Thumb(QSize(19, 25), false).toImage(), {19, 25}},
+        {"track", App_Pictures::Scroll_Track(QSize(23, 144)).toImage(), {23, 144}},
+        {"mini window", App_Pictures::Mini_Window(QSize(32, 32)).toImage(), {32, 32}},
+        {"about box", App_Pictures::About_Box(QSize(689, 445)), {689, 445}},
+        {"shape mask", App_Pictures::Shape_Mask(QSize(690, 446)), {690, 446}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.picture.size(), c.size) << c.name;
+        EXPECT_TRUE(Has_Drawing(c.picture)) << c.name;
+    }
+    EXPECT_NE(App_Pictures::Hot_Button(2, QSize(26, 35), false).toImage(),
+              App_Pictures::Hot_Button(2, QSize(26, 35), true).toImage());
+}
+
+TEST(App_Pictures_Test, MenuIconsAndBusyFramesAreDistinct)
+{
+    std::vector<QPixmap> icons = App_Pictures::Menu_Icons();
+    ASSERT_EQ(icons.size(), 15u);
+    std::vector<QPixmap> frames = App_Pictures::Busy_Frames(QSize(16, 16));
+    ASSERT_EQ(frames.size(), 11u);
+    for (const auto *set : {&icons, &frames})
+        for (size_t i = 0; i < set->size(); ++i) {
+            EXPECT_EQ((*set)[i].size(), QSize(16, 16));
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE((*set)[i].toImage(), (*set)[j].toImage()) << i << " " << j;
+        }
 }
 
 } // namespace
