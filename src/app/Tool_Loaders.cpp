@@ -7,6 +7,9 @@
 #include "calendar/Calendar_Window.h"
 #include "launcher/Main_Window_Link.h"
 #include "launcher/Quick_Start_Window.h"
+#include "mail/Mail_Account_Window.h"
+#include "mail/Mail_State.h"
+#include "mail/Net_Disk_Login_Window.h"
 #include "platform/Windows.h"
 
 namespace {
@@ -35,6 +38,27 @@ void Register_Calendar()
     });
 }
 
+void Register_Mail_Windows()
+{
+    using Tools::Window_Id;
+    Mail_State::Set_Links({
+        [](int target) { Tools::Load(target == 0 ? Window_Id::Net_Disk : Window_Id::Mail_Sender); },
+        [] { return false; }, // the network disk and the mail sender are not built yet
+        [] { return Shell::Main_Window_Loaded(); },
+        [] { Shell::Restore_Main_Window(); },
+    });
+    Tools::Set_Loader(Window_Id::Login, [](const Tools::Load_Request &request) {
+        // The login window keeps its target and opened-from-menu flag itself: they move over.
+        Mail_State::Login_Target = State().Login_Target;
+        if (State().Login_Opened_From_Menu.exchange(0) != 0)
+            Mail_State::Login_Opened_From_Menu = true;
+        Windows::Load<Net_Disk_Login_Window>(request.parent, request.modal);
+    });
+    Tools::Set_Loader(Window_Id::Mail_Accounts, [](const Tools::Load_Request &request) {
+        Windows::Load<Mail_Account_Window>(request.parent, request.modal);
+    });
+}
+
 } // namespace
 
 // One function per tool window, added by the subsystem that builds it, for example:
@@ -46,4 +70,5 @@ void Register_Tool_Loaders()
 {
     Register_Catalog_Editor();
     Register_Calendar();
+    Register_Mail_Windows();
 }

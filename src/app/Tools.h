@@ -23,6 +23,8 @@ enum class Window_Id {
     Registry_Backup,  // Registry_Backup_Window
     Catalog_Editor,   // Quick_Start_Window
     Mail_Accounts,    // Mail_Account_Window
+    Net_Disk,         // Net_Disk_Window, opened by the login window
+    Mail_Sender,      // Mail_Sender_Window, opened by the login window
 };
 
 struct Load_Request

@@ -1,0 +1,92 @@
+#include "Main_Window_Fixture.h"
+
+#include "app/Main_Window.h"
+#include "app/Process_State.h"
+#include "app/Tool_Loaders.h"
+#include "mail/Mail_Account_Window.h"
+#include "mail/Mail_State.h"
+#include "mail/Net_Disk_Login_Window.h"
+#include "platform/Picture_Button.h"
+#include "platform/Windows.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+// The login window and the account manager opened from the main window.
+class Mail_Wiring_Test : public Main_Window_Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Main_Window_Fixture::SetUp();
+        Register_Tool_Loaders();
+        Start();
+    }
+
+    void TearDown() override
+    {
+        Mail_State::Login_Opened_From_Menu = false;
+        Main_Window_Fixture::TearDown();
+    }
+
+    void Trigger(const char *caption)
+    {
+        for (QAction *group : m_window->Main_Menu()->actions())
+            if (group->menu())
+                for (QAction *item : group->menu()->actions())
+                    if (item->text() == QString::fromUtf8(caption))
+                        item->trigger();
+    }
+
+    void Close_Login()
+    {
+        Windows::Destroy<Net_Disk_Login_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(Mail_Wiring_Test, LoginFromTheMenuAbandonedLeavesTheMainWindowHidden)
+{
+    Trigger("超级网络U盘");
+    ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
+    EXPECT_EQ(Mail_State::Login_Target, 0);
+    EXPECT_TRUE(Mail_State::Login_Opened_From_Menu);
+    EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 1);
+    EXPECT_FALSE(m_window->isVisible());
+    Close_Login();
+    EXPECT_FALSE(Mail_State::Login_Opened_From_Menu);
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(Mail_Wiring_Test, LoginFromThePageButtonAbandonedShowsTheMainWindow)
+{
+    Control<Picture_Button>("图形按钮_邮件快递精灵")->click();
+    ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
+    EXPECT_EQ(Mail_State::Login_Target, 1);
+    EXPECT_FALSE(Mail_State::Login_Opened_From_Menu);
+    EXPECT_FALSE(m_window->isVisible());
+    Close_Login();
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(Mail_Wiring_Test, AccountManagerIsModalWithoutParent)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto *manager = Windows::Find<Mail_Account_Window>();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->parentWidget(), nullptr);
+        EXPECT_EQ(manager->windowModality(), Qt::ApplicationModal);
+        seen = true;
+        manager->Destroy();
+    });
+    Trigger("邮箱帐号设定"); // returns when the manager is closed
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+} // namespace
