@@ -1,7 +1,7 @@
 #include "app/About_Window.h"
 
 #include "app/App_Pictures.h"
-#include "app/Process_State.h"
+#include "common/Process_State.h"
 #include "platform/Picture_Button.h"
 
 About_Window::About_Window(QWidget *parent)

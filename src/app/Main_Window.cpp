@@ -2,15 +2,15 @@
 
 #include "app/App_Pictures.h"
 #include "app/Picture_Label.h"
-#include "app/Process_State.h"
 #include "app/Tool_Table.h"
+#include "common/Process_State.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Launcher_Handlers.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
-#include "platform/Program.h"
 #include "platform/Picture_Button.h"
 #include "platform/Pictures.h"
+#include "platform/Program.h"
 
 #include <QDesktopServices>
 #include <QFrame>

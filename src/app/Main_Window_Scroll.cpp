@@ -2,7 +2,7 @@
 #include "app/Main_Window.h"
 
 #include "app/App_Pictures.h"
-#include "app/Process_State.h"
+#include "common/Process_State.h"
 #include "platform/Controls.h"
 #include "platform/Picture_Button.h"
 

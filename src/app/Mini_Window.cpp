@@ -1,9 +1,9 @@
 #include "app/Mini_Window.h"
 
 #include "app/App_Pictures.h"
-#include "app/Process_State.h"
 #include "app/Shell.h"
 #include "common/Common.h"
+#include "common/Process_State.h"
 #include "platform/Codec.h"
 #include "platform/Controls.h"
 #include "platform/Text.h"

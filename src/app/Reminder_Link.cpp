@@ -1,10 +1,10 @@
 #include "app/Reminder_Link.h"
 
 #include "app/Mini_Window.h"
-#include "app/Process_State.h"
 #include "app/Shell.h"
 #include "calendar/Calendar_Window.h"
 #include "calendar/Reminder_Engine.h"
+#include "common/Process_State.h"
 #include "platform/Windows.h"
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "app/Tool_Loaders.h"
 
 #include "app/Main_Window.h"
-#include "app/Process_State.h"
 #include "app/Shell.h"
 #include "app/Tools.h"
 #include "calendar/Calendar_Window.h"
@@ -16,12 +15,7 @@ namespace {
 
 void Register_Catalog_Editor()
 {
-    Launcher::Set_Main_Window_Link({
-        [] { return static_cast<Runtime_Window *>(Windows::Find<Main_Window>()); },
-        [] { return State().Quick_Start_Mode; },
-        [] { return State().Quick_Start_Opened_From_Menu.exchange(0) != 0; },
-        [] { return State().Quick_Start_File_Path; },
-    });
+    Launcher::Set_Main_Window_Link({[] { return static_cast<Runtime_Window *>(Windows::Find<Main_Window>()); }});
     Tools::Set_Loader(Tools::Window_Id::Catalog_Editor, [](const Tools::Load_Request &request) {
         Windows::Load<Quick_Start_Window>(request.parent, request.modal);
     });
@@ -30,12 +24,8 @@ void Register_Catalog_Editor()
 void Register_Calendar()
 {
     Calendar_Window::Set_Main_Window_Restorer([] { Shell::Restore_Main_Window(); });
-    Tools::Set_Loader(Tools::Window_Id::Calendar, [](const Tools::Load_Request &request) {
-        // The calendar keeps its opened-from-menu flag itself: the menu's flag moves over to it.
-        if (State().Calendar_Opened_From_Menu.exchange(0) != 0)
-            Calendar_Window::Set_Opened_From_Menu(true);
-        Calendar_Window::Open(request.calendar_kind);
-    });
+    Tools::Set_Loader(Tools::Window_Id::Calendar,
+                      [](const Tools::Load_Request &request) { Calendar_Window::Open(request.calendar_kind); });
 }
 
 void Register_Mail_Windows()
@@ -48,10 +38,6 @@ void Register_Mail_Windows()
         [] { Shell::Restore_Main_Window(); },
     });
     Tools::Set_Loader(Window_Id::Login, [](const Tools::Load_Request &request) {
-        // The login window keeps its target and opened-from-menu flag itself: they move over.
-        Mail_State::Login_Target = State().Login_Target;
-        if (State().Login_Opened_From_Menu.exchange(0) != 0)
-            Mail_State::Login_Opened_From_Menu = true;
         Windows::Load<Net_Disk_Login_Window>(request.parent, request.modal);
     });
     Tools::Set_Loader(Window_Id::Mail_Accounts, [](const Tools::Load_Request &request) {

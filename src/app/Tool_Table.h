@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Process_State.h"
 #include "app/Tools.h"
+#include "common/Process_State.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Process_State.h"
+#include "common/Process_State.h"
 
 #include <functional>
 

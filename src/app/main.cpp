@@ -1,8 +1,8 @@
 #include "app/App_Pictures.h"
 #include "app/Main_Window.h"
-#include "app/Process_State.h"
 #include "app/Reminder_Link.h"
 #include "app/Tool_Loaders.h"
+#include "common/Process_State.h"
 #include "platform/Windows.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "calendar/Calendar_Logic.h"
 #include "calendar/Calendar_Widgets.h"
 #include "calendar/Reminder_Files.h"
+#include "common/Process_State.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Sound.h"
@@ -17,8 +18,6 @@
 #include <QTabWidget>
 
 namespace {
-
-bool opened_from_menu = false;
 
 std::function<void()> &Main_Window_Restorer()
 {
@@ -43,8 +42,6 @@ void Calendar_Window::Open(int kind, std::string_view memo_note)
         window->Show_Mode(kind, memo_note);
 }
 
-void Calendar_Window::Set_Opened_From_Menu(bool on) { opened_from_menu = on; }
-bool Calendar_Window::Opened_From_Menu() { return opened_from_menu; }
 void Calendar_Window::Set_Main_Window_Restorer(std::function<void()> restore)
 {
     Main_Window_Restorer() = std::move(restore);
@@ -69,9 +66,9 @@ void Calendar_Window::On_Window_Destroy()
 {
     时钟.stop();
     Sound::Stop();
-    if (opened_from_menu)
-        opened_from_menu = false;
-    else if (Main_Window_Restorer())
+    if (State().Calendar_Opened_From_Menu.exchange(0) != 0)
+        return;
+    if (Main_Window_Restorer())
         Main_Window_Restorer()();
 }
 

@@ -42,9 +42,6 @@ public:
     /** Plays the alarm music (kind 0) or the memo music (other kinds) once. */
     void Play_Reminder_Music(int kind);
 
-    /** Set by the main menu before it opens the calendar; the closing clears it. */
-    static void Set_Opened_From_Menu(bool on);
-    static bool Opened_From_Menu();
     /** How the closing sets the main window back to normal (given by the application shell). */
     static void Set_Main_Window_Restorer(std::function<void()> restore);
 

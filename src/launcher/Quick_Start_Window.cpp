@@ -1,6 +1,7 @@
 #include "launcher/Quick_Start_Window.h"
 
 #include "common/Catalog.h"
+#include "common/Process_State.h"
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
@@ -46,7 +47,7 @@ Quick_Start_Window::Quick_Start_Window(QWidget *parent)
 
 void Quick_Start_Window::On_Window_Created()
 {
-    m_common_tools_mode = Launcher::Quick_Start_Mode() == 1;
+    m_common_tools_mode = State().Quick_Start_Mode == 1;
     QString caption = m_common_tools_mode ? QStringLiteral("常用工具管理") : QStringLiteral("快速启动分类管理");
     setWindowTitle(caption);
     Set_Skin(Pictures::Window_Skin(QSize(690, 446), caption));
@@ -69,14 +70,14 @@ void Quick_Start_Window::On_Window_Created()
 
 void Quick_Start_Window::On_Window_Destroy()
 {
-    if (Launcher::Take_Quick_Start_Opened_From_Menu())
+    if (State().Quick_Start_Opened_From_Menu.exchange(0) != 0)
         return;
     Runtime_Window *main_window = Launcher::Main_Window();
     if (!main_window)
         return;
     Launcher_Handlers::Reload_Main_Trees(main_window->findChild<QTreeWidget *>(QStringLiteral("树型框_快速启动")),
                                          main_window->findChild<QTreeWidget *>(QStringLiteral("树型框_常规启动")),
-                                         Launcher::Quick_Start_File_Path());
+                                         State().Quick_Start_File_Path);
     main_window->Set_Minimised(false);
 }
 
@@ -90,7 +91,7 @@ void Quick_Start_Window::Fill_Item_List(QListWidget *list, const std::string &ca
 
 void Quick_Start_Window::Reload_Categories()
 {
-    Common::Load_Tree_From_Xml(树型框_表显示, false, Launcher::Quick_Start_File_Path());
+    Common::Load_Tree_From_Xml(树型框_表显示, false, State().Quick_Start_File_Path);
 }
 
 std::string Quick_Start_Window::Selected_Category() const
@@ -105,7 +106,7 @@ void Quick_Start_Window::On_Category_Tree_Select()
         return;
     std::string category = Selected_Category();
     Controls::Set_Caption(编辑框1, category);
-    Fill_Item_List(列表框1, category, Launcher::Quick_Start_File_Path());
+    Fill_Item_List(列表框1, category, State().Quick_Start_File_Path);
     编辑框2->clear();
     编辑框3->clear();
     画板1->Clear();
@@ -121,7 +122,7 @@ void Quick_Start_Window::On_Add_Category_Click()
     std::string name = Text_Of(编辑框1);
     if (Text::Trim(name).empty())
         return;
-    Common::Xml_Add_Category(name, Launcher::Quick_Start_File_Path());
+    Common::Xml_Add_Category(name, State().Quick_Start_File_Path);
     Reload_Categories();
 }
 
@@ -130,7 +131,7 @@ void Quick_Start_Window::On_Rename_Category_Click()
     std::string category = Selected_Category(), name = Text_Of(编辑框1);
     if (树型框_表显示->selectedItems().isEmpty() || Text::Trim(name).empty())
         return;
-    Common::Xml_Rename_Category(category, name, Launcher::Quick_Start_File_Path());
+    Common::Xml_Rename_Category(category, name, State().Quick_Start_File_Path);
     Reload_Categories();
 }
 
@@ -138,7 +139,7 @@ void Quick_Start_Window::On_Delete_Category_Click()
 {
     if (树型框_表显示->selectedItems().isEmpty())
         return;
-    Common::Xml_Delete_Category(Selected_Category(), Launcher::Quick_Start_File_Path());
+    Common::Xml_Delete_Category(Selected_Category(), State().Quick_Start_File_Path);
     Reload_Categories();
 }
 
@@ -147,7 +148,7 @@ void Quick_Start_Window::On_Item_List_Select()
     std::string item = Selected_Name(列表框1);
     if (列表框1->selectedItems().isEmpty() || 树型框_表显示->selectedItems().isEmpty())
         return;
-    std::string category = Selected_Category(), file = Launcher::Quick_Start_File_Path();
+    std::string category = Selected_Category(), file = State().Quick_Start_File_Path;
     Controls::Set_Caption(编辑框2, item);
     Controls::Set_Caption(编辑框3, Common::Get_Item_Program_Path(category, item, file));
     画板1->Clear();
@@ -158,7 +159,7 @@ void Quick_Start_Window::On_Item_List_Select()
 void Quick_Start_Window::On_Refresh_Items_Click()
 {
     if (!树型框_表显示->selectedItems().isEmpty())
-        Fill_Item_List(列表框1, Selected_Category(), Launcher::Quick_Start_File_Path());
+        Fill_Item_List(列表框1, Selected_Category(), State().Quick_Start_File_Path);
 }
 
 void Quick_Start_Window::On_Item_Browse_Click()
@@ -172,7 +173,7 @@ void Quick_Start_Window::On_Add_Item_Click()
     if (树型框_表显示->selectedItems().isEmpty() || name.empty())
         return;
     std::string icon = Catalog_Editing::Write_New_Icon_File(画板1->Icon_Bytes(Quick_Start_Icon_Size));
-    Common::Xml_Add_Item(Selected_Category(), name, icon, Text_Of(编辑框3), Launcher::Quick_Start_File_Path());
+    Common::Xml_Add_Item(Selected_Category(), name, icon, Text_Of(编辑框3), State().Quick_Start_File_Path);
 }
 
 void Quick_Start_Window::On_Modify_Item_Click()
@@ -180,7 +181,7 @@ void Quick_Start_Window::On_Modify_Item_Click()
     std::string old_name = Selected_Name(列表框1), name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty() || name.empty())
         return;
-    std::string category = Selected_Category(), file = Launcher::Quick_Start_File_Path();
+    std::string category = Selected_Category(), file = State().Quick_Start_File_Path;
     Catalog_Editing::Modify_Item(category, old_name, name, Text_Of(编辑框3),
                                  画板1->Icon_Bytes(Quick_Start_Icon_Size), file);
     Fill_Item_List(列表框1, category, file);
@@ -190,7 +191,7 @@ void Quick_Start_Window::On_Delete_Item_Click()
 {
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty())
         return;
-    std::string category = Selected_Category(), file = Launcher::Quick_Start_File_Path();
+    std::string category = Selected_Category(), file = State().Quick_Start_File_Path;
     Common::Xml_Delete_Item(category, Selected_Name(列表框1), file);
     Fill_Item_List(列表框1, category, file);
 }

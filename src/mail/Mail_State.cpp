@@ -11,9 +11,6 @@ Links g_links;
 
 } // namespace
 
-std::atomic<int> Login_Target = 0;
-std::atomic<bool> Login_Opened_From_Menu = false;
-
 Current_Account_Values Current_Account()
 {
     std::lock_guard lock(g_mutex);

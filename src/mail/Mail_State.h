@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <string>
 
@@ -24,11 +23,6 @@ Current_Account_Values Current_Account();
 /** Replaces every field but the password (the chosen account). */
 void Set_Current_Account_Fields(const Current_Account_Values &account);
 void Set_Current_Password(const std::string &password);
-
-/** 0 opens the network disk after the login, any other value the batch mail sender. */
-extern std::atomic<int> Login_Target;
-/** Set by the main-menu items that open the login window; cleared when it is destroyed. */
-extern std::atomic<bool> Login_Opened_From_Menu;
 
 /** What the login window needs of the rest of the program; the application shell sets these. */
 struct Links

@@ -2,11 +2,11 @@
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Process_State.h"
 #include "app/Reminder_Link.h"
 #include "app/Shell.h"
 #include "app/Tool_Loaders.h"
 #include "calendar/Calendar_Window.h"
+#include "common/Process_State.h"
 #include "platform/Clock.h"
 #include "platform/Picture_Button.h"
 #include "platform/Windows.h"
@@ -31,7 +31,7 @@ protected:
 
     void TearDown() override
     {
-        Calendar_Window::Set_Opened_From_Menu(false);
+        State().Calendar_Opened_From_Menu = 0;
         Shell::Set_Reminder_Tick({});
         Clock::Set_Now(QDateTime());
         Main_Window_Fixture::TearDown();
@@ -57,11 +57,11 @@ TEST_F(Calendar_Wiring_Test, FromTheMenuTheMainWindowStaysHidden)
 {
     Trigger("闹铃设定");
     ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
-    EXPECT_TRUE(Calendar_Window::Opened_From_Menu());
+    EXPECT_EQ(State().Calendar_Opened_From_Menu, 1);
     EXPECT_FALSE(m_window->isVisible());
     Close_Calendar();
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_FALSE(Calendar_Window::Opened_From_Menu());
+    EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
 }
 
 TEST_F(Calendar_Wiring_Test, FromThePageButtonTheMainWindowComesBack)

@@ -1,10 +1,10 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/Main_Window.h"
-#include "app/Process_State.h"
 #include "app/Tool_Loaders.h"
 #include "app/Tools.h"
 #include "common/Catalog.h"
+#include "common/Process_State.h"
 #include "launcher/Quick_Start_Window.h"
 #include "platform/Codec.h"
 #include "platform/Files.h"

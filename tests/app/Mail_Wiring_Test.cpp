@@ -1,8 +1,8 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/Main_Window.h"
-#include "app/Process_State.h"
 #include "app/Tool_Loaders.h"
+#include "common/Process_State.h"
 #include "mail/Mail_Account_Window.h"
 #include "mail/Mail_State.h"
 #include "mail/Net_Disk_Login_Window.h"
@@ -29,7 +29,7 @@ protected:
 
     void TearDown() override
     {
-        Mail_State::Login_Opened_From_Menu = false;
+        State().Login_Opened_From_Menu = 0;
         Main_Window_Fixture::TearDown();
     }
 
@@ -53,12 +53,12 @@ TEST_F(Mail_Wiring_Test, LoginFromTheMenuAbandonedLeavesTheMainWindowHidden)
 {
     Trigger("超级网络U盘");
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
-    EXPECT_EQ(Mail_State::Login_Target, 0);
-    EXPECT_TRUE(Mail_State::Login_Opened_From_Menu);
+    EXPECT_EQ(State().Login_Target, 0);
+    EXPECT_EQ(State().Login_Opened_From_Menu, 1);
     EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 1);
     EXPECT_FALSE(m_window->isVisible());
     Close_Login();
-    EXPECT_FALSE(Mail_State::Login_Opened_From_Menu);
+    EXPECT_EQ(State().Login_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
 
@@ -66,8 +66,8 @@ TEST_F(Mail_Wiring_Test, LoginFromThePageButtonAbandonedShowsTheMainWindow)
 {
     Control<Picture_Button>("图形按钮_邮件快递精灵")->click();
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
-    EXPECT_EQ(Mail_State::Login_Target, 1);
-    EXPECT_FALSE(Mail_State::Login_Opened_From_Menu);
+    EXPECT_EQ(State().Login_Target, 1);
+    EXPECT_EQ(State().Login_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
     Close_Login();
     EXPECT_TRUE(m_window->isVisible());

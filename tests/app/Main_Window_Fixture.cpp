@@ -2,10 +2,10 @@
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Process_State.h"
 #include "app/Shell.h"
 #include "app/Tools.h"
 #include "common/Common.h"
+#include "common/Process_State.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"

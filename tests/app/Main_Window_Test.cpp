@@ -4,12 +4,12 @@
 #include "app/Autostart.h"
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Process_State.h"
+#include "app/Shell.h"
+#include "common/Process_State.h"
 #include "platform/Codec.h"
 #include "platform/Picture_Button.h"
 #include "platform/Program.h"
 #include "platform/Text.h"
-#include "app/Shell.h"
 #include "platform/Windows.h"
 
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/Mini_Window.h"
-#include "app/Process_State.h"
 #include "app/Shell.h"
+#include "common/Process_State.h"
 #include "platform/Windows.h"
 
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "Temp_Program.h"
 
 #include "app/Main_Window.h"
-#include "app/Process_State.h"
 #include "app/Shell.h"
+#include "common/Process_State.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 

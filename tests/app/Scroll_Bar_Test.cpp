@@ -1,7 +1,7 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/Main_Window.h"
-#include "app/Process_State.h"
+#include "common/Process_State.h"
 #include "platform/Picture_Button.h"
 
 #include <QCursor>

@@ -2,10 +2,10 @@
 //   QT_QPA_PLATFORM=offscreen build/tests/app/bench_app_startup
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
 #include "app/Main_Window.h"
-#include "app/Process_State.h"
 #include "app/Reminder_Link.h"
-#include "app/Tool_Loaders.h"
 #include "app/Shell.h"
+#include "app/Tool_Loaders.h"
+#include "common/Process_State.h"
 #include "platform/Codec.h"
 #include "platform/Files.h"
 #include "platform/Program.h"

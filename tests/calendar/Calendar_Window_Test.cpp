@@ -3,6 +3,7 @@
 #include "calendar/Calendar_Widgets.h"
 #include "calendar/Reminder_Engine.h"
 #include "calendar/Reminder_Files.h"
+#include "common/Process_State.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
@@ -38,7 +39,7 @@ protected:
     {
         Dialog_Script::Enable();
         Clock::Set_Now(Clock::Make(2024, 9, 17, 3, 0, 0));
-        Calendar_Window::Set_Opened_From_Menu(false);
+        State().Calendar_Opened_From_Menu = 0;
         Calendar_Window::Set_Main_Window_Restorer([this] { ++restores; });
     }
 
@@ -390,11 +391,11 @@ TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
     EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
     EXPECT_EQ(restores, 1);
 
-    Calendar_Window::Set_Opened_From_Menu(true);
+    State().Calendar_Opened_From_Menu = 1;
     Load();
     Click("图形按钮_关闭窗口");
     EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
-    EXPECT_FALSE(Calendar_Window::Opened_From_Menu());
+    EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
     EXPECT_EQ(restores, 1);
 
     Load();

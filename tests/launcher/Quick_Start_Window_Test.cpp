@@ -1,6 +1,7 @@
 #include "launcher/Quick_Start_Window.h"
 
 #include "common/Catalog.h"
+#include "common/Process_State.h"
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
@@ -44,18 +45,15 @@ protected:
     std::string quick_file = Common::Quick_Start_Catalog_Path();
     std::string tools_file = Common::Common_Tools_Catalog_Path();
     Main_Window_Stand_In main_window;
-    int mode = 0;
-    bool opened_from_menu = false;
     Quick_Start_Window *window = nullptr;
 
     void SetUp() override
     {
         Dialog_Script::Enable();
         main_window.show();
-        Launcher::Set_Main_Window_Link({[this] { return static_cast<Runtime_Window *>(&main_window); },
-                                        [this] { return mode; },
-                                        [this] { return std::exchange(opened_from_menu, false); },
-                                        [this] { return quick_file; }});
+        Reset_State();
+        State().Quick_Start_File_Path = quick_file;
+        Launcher::Set_Main_Window_Link({[this] { return static_cast<Runtime_Window *>(&main_window); }});
         program.Write("bin/a.b.exe", Files::Read_File(Source_Directory() +
                                                       "/tests/platform/icon_file_corpus/two_icons.exe"));
     }
@@ -69,7 +67,7 @@ protected:
 
     void Open(int with_mode)
     {
-        mode = with_mode;
+        State().Quick_Start_Mode = with_mode;
         window = Windows::Load<Quick_Start_Window>();
         ASSERT_NE(window, nullptr);
     }
@@ -135,7 +133,7 @@ TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_O
         SCOPED_TRACE(from_menu);
         main_window.Set_Minimised(false);
         main_window.quick_start->clear();
-        opened_from_menu = from_menu;
+        State().Quick_Start_Opened_From_Menu = from_menu ? 1 : 0;
         Open(0);
         EXPECT_TRUE(main_window.Is_Minimised());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("快速启动分类管理"));
@@ -143,7 +141,7 @@ TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_O
         Type("编辑框1", from_menu ? "Menu" : "Page");
         Click("按钮2");
         Close();
-        EXPECT_FALSE(opened_from_menu);
+        EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
         EXPECT_EQ(main_window.Is_Minimised(), from_menu);
         if (from_menu) {
             EXPECT_EQ(main_window.quick_start->topLevelItemCount(), 0);

@@ -7,6 +7,7 @@
 
 #include "Temp_Program.h"
 #include "common/Common.h"
+#include "common/Process_State.h"
 #include "platform/Codec.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -84,8 +85,8 @@ protected:
     {
         Dialog_Script::Enable(true);
         Remembered_Password::Reset_Notice();
-        Mail_State::Login_Target = 0;
-        Mail_State::Login_Opened_From_Menu = false;
+        State().Login_Target = 0;
+        State().Login_Opened_From_Menu = 0;
         Mail_State::Set_Current_Account_Fields({});
         Mail_State::Set_Current_Password("");
         Mail_State::Set_Links({[this](int target) {
@@ -257,7 +258,7 @@ TEST_F(Mail_Windows, Login_Lists_Accounts_And_Copies_The_Chosen_One_At_Once)
 TEST_F(Mail_Windows, Login_Refuses_An_Empty_Password_And_Takes_Blanks_As_Typed)
 {
     Add_Accounts({Account("one@a.cn")});
-    Mail_State::Login_Target = 1;
+    State().Login_Target = 1;
     auto *login = Open_Login();
     EXPECT_TRUE(Control<QLabel>(login, "标签_U盘标题遮罩")->isHidden());
     Control<QPushButton>(login, "按钮_登陆")->click();
@@ -288,11 +289,11 @@ TEST_F(Mail_Windows, Quitting_Restores_The_Main_Window_Unless_Opened_From_The_Me
     };
     for (const Case c : {Case{true, 0}, Case{false, 1}}) {
         m_links.restored = 0;
-        Mail_State::Login_Opened_From_Menu = c.from_menu;
+        State().Login_Opened_From_Menu = c.from_menu ? 1 : 0;
         auto *login = Open_Login();
         Control<QPushButton>(login, "按钮_退出登陆")->click();
         EXPECT_EQ(m_links.restored, c.restored);
-        EXPECT_FALSE(Mail_State::Login_Opened_From_Menu);
+        EXPECT_EQ(State().Login_Opened_From_Menu, 0);
         EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     }
 }

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
-// The process-wide values every window reads and writes. They live from before the main window
-// is created until the process ends. Values that worker threads share are atomic or guarded.
+// The process-wide values every window reads and writes, one copy each: the shell sets the
+// opened-from-menu flags and start parameters, the tool windows read and clear them here. They
+// live from before the main window is created until the process ends. Values that worker threads
+// share are atomic or guarded.
 //
 // Values whose types belong to another subsystem (the current mail account, the network disk's
 // file cache and mail objects, the forecast records, the search engine table, the catalog XML

@@ -1,4 +1,4 @@
-#include "app/Process_State.h"
+#include "common/Process_State.h"
 
 #include <cstdlib>
 #include <memory>
