@@ -16,7 +16,6 @@ class Shell_Reminder_Host final : public Reminder_Host
 public:
     void Show_Reminder(int mode, const std::string &memo_note) override
     {
-        State().Memo_Reminder_Text = memo_note;
         Calendar_Window::Open(mode, memo_note); // sets no opened-from-menu flag
     }
 

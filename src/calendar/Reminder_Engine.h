@@ -25,6 +25,8 @@ public:
 /**
  * Decides once a second whether an alarm or a memo is due. The alarm and memo list files are read
  * on every tick (nothing is cached), so a change saved by the calendar window counts at once.
+ * The note of the last memo shown and the ticks since the tray icon was last set are kept in the
+ * process-wide state (Memo_Reminder_Text, Tray_Refresh_Counter).
  */
 class Reminder_Engine
 {
@@ -56,9 +58,6 @@ public:
     /** One tick: at most one reminder, the tray icon every 60th tick, the mini window re-raised. */
     void On_Timer_Tick();
 
-    /** The note of the last memo shown: "    提示说明:" and the memo text. */
-    const std::string &Memo_Reminder_Text() const { return m_memo_reminder_text; }
-
 private:
     bool Check_Alarms();
     bool Check_Memos();
@@ -67,6 +66,4 @@ private:
     Reminder_Host &m_host;
     Fired_Keys m_fired_alarms;
     Fired_Keys m_fired_memos;
-    std::string m_memo_reminder_text;
-    int m_tray_refresh_counter = 0;
 };

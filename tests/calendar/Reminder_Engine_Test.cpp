@@ -1,6 +1,7 @@
 #include "calendar/Reminder_Engine.h"
 
 #include "calendar/Reminder_Files.h"
+#include "common/Process_State.h"
 #include "platform/Clock.h"
 #include "platform/Codec.h"
 #include "platform/Ini.h"
@@ -35,7 +36,11 @@ public:
 class Reminder_Engine_Test : public ::testing::Test
 {
 protected:
-    void SetUp() override { Clock::Set_Now(Clock::Make(2006, 3, 7, 8, 4, 58)); }
+    void SetUp() override
+    {
+        Reset_State();
+        Clock::Set_Now(Clock::Make(2006, 3, 7, 8, 4, 58));
+    }
     void TearDown() override { Clock::Set_Now({}); }
 
     void Tick(int times = 1)
@@ -98,7 +103,7 @@ TEST_F(Reminder_Engine_Test, AMemoDueWithAnAlarmFollowsOnTheNextTick)
     EXPECT_EQ(host.shown[0].note, "");
     EXPECT_EQ(host.shown[1].mode, Reminder_Engine::Memo_Fired);
     EXPECT_EQ(host.shown[1].note, G("    提示说明:") + "a\r\nb");
-    EXPECT_EQ(engine.Memo_Reminder_Text(), host.shown[1].note);
+    EXPECT_EQ(State().Memo_Reminder_Text, host.shown[1].note);
 }
 
 TEST_F(Reminder_Engine_Test, MatchesEveryKindInBothFilesIgnoringCase)
