@@ -4,8 +4,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANTO_FUZZ_BUILD:-$here/build-fuzz}
 seconds=${FUZZ_SECONDS:-15}
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_FUZZ=ON > "$build.log" 2>&1 ||
-  { cat "$build.log"; exit 1; }
+mkdir -p "$build"
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_FUZZ=ON > "$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 shopt -s nullglob
 for fuzzer in "$build"/fuzzers/*; do

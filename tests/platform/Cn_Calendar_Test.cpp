@@ -14,17 +14,12 @@
 
 namespace {
 
-// The reference data lies in shared/data/lunar beside the repository (or a folder above it).
+// The reference data (computed from astronomy) is kept with the table generator.
 std::filesystem::path Reference_Folder()
 {
     if (const char *override_folder = std::getenv("ZANTO_LUNAR_DATA"))
         return override_folder;
-    auto folder = std::filesystem::absolute(Source_Directory()).parent_path();
-    for (; folder.has_relative_path(); folder = folder.parent_path()) {
-        if (std::filesystem::is_directory(folder / "shared/data/lunar"))
-            return folder / "shared/data/lunar";
-    }
-    return {};
+    return std::filesystem::path(Source_Directory()) / "tools/lunar/data";
 }
 
 std::vector<std::vector<std::string>> Read_Reference(const std::string &name)

@@ -4,7 +4,7 @@
 Usage: tools/lunar/make_tables.py [DATA_FOLDER] [OUTPUT]
 DATA_FOLDER holds month_starts_1900_2100.txt ("YYYY-MM-DD lunar_year [*]month" per lunar month)
 and terms.txt ("YYYY-MM-DD name hh:mm:ss" per solar term, China time); it defaults to the first
-shared/data/lunar found beside the repository or a folder above it.
+tools/lunar/data in the repository.
 
 Each lunar year becomes one number: bits 0..12 say which of its months (in order, a leap month
 right after the month it repeats) have 30 days, bits 13..16 give the leap month (0 for none).
@@ -121,14 +121,10 @@ def write_header(out_path, infos, term_first_year, terms):
 
 
 def find_data(root):
-    folder = os.path.dirname(root)
-    while True:
-        candidate = os.path.join(folder, "shared", "data", "lunar")
-        if os.path.isdir(candidate):
-            return candidate
-        if os.path.dirname(folder) == folder:
-            fail("no shared/data/lunar beside the repository; name the data folder")
-        folder = os.path.dirname(folder)
+    folder = os.path.join(root, "tools", "lunar", "data")
+    if not os.path.isdir(folder):
+        fail("no tools/lunar/data in the repository; name the data folder")
+    return folder
 
 
 def main():
