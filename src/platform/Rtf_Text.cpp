@@ -1,0 +1,29 @@
+#include "platform/Rtf_Text.h"
+
+namespace Rtf {
+
+namespace {
+
+bool Is_Dropped(QChar c)
+{
+    return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 ||
+           c.unicode() == 0xFDD1;
+}
+
+} // namespace
+
+QString Clean_Text(QString text)
+{
+    text.removeIf(Is_Dropped);
+    return text;
+}
+
+QString Clean_Font_Name(const QString &name)
+{
+    QString clean = Clean_Text(name);
+    clean.remove(u';');
+    clean.remove(u'\t');
+    return clean.trimmed();
+}
+
+} // namespace Rtf
