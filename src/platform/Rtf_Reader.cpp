@@ -4,6 +4,7 @@
 #include "platform/Rtf_Code_Pages.h"
 #include "platform/Rtf_Document_Builder.h"
 #include "platform/Rtf_Lexer.h"
+#include "platform/Rtf_Tables.h"
 #include "platform/Rtf_Text.h"
 
 #include <QColor>
@@ -45,30 +46,6 @@ struct Group_State
     Destination destination = Destination::Text;
 };
 
-struct Font
-{
-    QString name;
-    int code_page = 0;
-};
-
-// The font table entry being read: its number, code page and the name so far.
-struct Font_Entry
-{
-    bool open = false;
-    int number = 0;
-    int code_page = 0;
-    std::string bytes;
-    QString name;
-};
-
-struct Color_Entry
-{
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool set = false;
-};
-
 // Groups whose content is never text of the page.
 constexpr std::array<std::string_view, 26> Skipped_Destinations{
     "stylesheet", "info",       "pict",        "object",     "header",   "headerl",  "headerr",
@@ -88,10 +65,13 @@ template <std::size_t N> bool Contains(const std::array<std::string_view, N> &wo
 
 bool Switch_Value(const Token &token) { return !token.has_parameter || token.parameter != 0; }
 
+// \uN counts UTF-16 units from -32768 up; other numbers keep their low 16 bits.
+QChar Unicode_Unit(int parameter) { return QChar(char16_t(parameter & 0xFFFF)); }
+
 class Reader
 {
 public:
-    explicit Reader(QTextDocument &document) : m_builder(document) {}
+    explicit Reader(QTextDocument &document) : m_builder(document), m_fonts(m_decoder) {}
     void Run(std::string_view rtf);
 
 private:
@@ -109,15 +89,11 @@ private:
     void Special_Character_Word(std::string_view word);
     void Symbol(char value);
     void Byte(char value, bool literal);
-    void Decode_Font_Name();
-    void Color_Table_Byte(char value);
     void Add_Byte(char byte);
     void Add_Char(QChar c);
     void Start_Run();
     void Flush_Run();
     void End_Paragraph();
-    void Finish_Font_Entry();
-    int Code_Page_Of(int font) const;
     QTextCharFormat Format_Of(const Char_State &chars) const;
     Group_State &State() { return m_stack.back(); }
 
@@ -128,11 +104,8 @@ private:
     int m_fallback_left = 0;
     bool m_done = false;
     int m_default_font = 0;
-    int m_ansi_code_page = 1252;
-    std::map<int, Font> m_fonts;
-    Font_Entry m_font_entry;
-    std::vector<std::optional<QColor>> m_colors;
-    Color_Entry m_color_entry;
+    Font_Table m_fonts;
+    Color_Table m_colors;
     Char_State m_run_chars;
     std::string m_run_bytes;
     QString m_run_text;
@@ -198,7 +171,7 @@ void Reader::End_Group()
     if (m_stack.empty())
         return;
     if (State().destination == Destination::Font_Table)
-        Finish_Font_Entry();
+        m_fonts.End_Entry();
     if (m_stack.size() == 1) {
         m_done = true; // the document's closing brace: what follows is not RTF
         return;
@@ -232,10 +205,9 @@ bool Reader::Destination_Word(std::string_view word)
 {
     if (word == "fonttbl") {
         State().destination = Destination::Font_Table;
-        m_font_entry = Font_Entry();
     } else if (word == "colortbl") {
         State().destination = Destination::Color_Table;
-        m_color_entry = Color_Entry();
+        m_colors.Clear();
     } else if (Contains(Skipped_Destinations, word)) {
         State().destination = Destination::Skip;
     } else {
@@ -247,32 +219,20 @@ bool Reader::Destination_Word(std::string_view word)
 void Reader::Font_Table_Word(const Token &token)
 {
     if (token.word == "f") {
-        Finish_Font_Entry();
-        m_font_entry.open = true;
-        m_font_entry.number = token.parameter;
+        m_fonts.Start_Entry(token.parameter);
     } else if (token.word == "fcharset") {
-        m_font_entry.code_page = Code_Page_Of_Charset(token.parameter);
+        m_fonts.Set_Entry_Code_Page(Code_Page_Of_Charset(token.parameter));
     } else if (token.word == "cpg") {
-        m_font_entry.code_page = token.parameter;
+        m_fonts.Set_Entry_Code_Page(std::max(0, token.parameter));
     } else if (token.word == "u") {
-        Decode_Font_Name();
-        m_font_entry.name += QChar(char16_t(token.parameter < 0 ? token.parameter + 65536 : token.parameter));
+        m_fonts.Add_Unit(Unicode_Unit(token.parameter));
         m_fallback_left = State().unicode_skip;
     }
 }
 
 void Reader::Color_Table_Word(const Token &token)
 {
-    int value = std::clamp(token.parameter, 0, 255);
-    if (token.word == "red")
-        m_color_entry.red = value;
-    else if (token.word == "green")
-        m_color_entry.green = value;
-    else if (token.word == "blue")
-        m_color_entry.blue = value;
-    else
-        return;
-    m_color_entry.set = true;
+    m_colors.Set_Component(token.word, token.parameter);
 }
 
 bool Reader::Document_Word(const Token &token)
@@ -282,18 +242,17 @@ bool Reader::Document_Word(const Token &token)
         m_default_font = token.parameter;
         State().chars.font = token.parameter;
     } else if (word == "ansi") {
-        m_ansi_code_page = 1252;
+        m_fonts.Set_Document_Code_Page(1252);
     } else if (word == "ansicpg" && token.parameter > 0) {
-        m_ansi_code_page = token.parameter;
+        m_fonts.Set_Document_Code_Page(token.parameter);
     } else if (word == "mac") {
-        m_ansi_code_page = 10000;
+        m_fonts.Set_Document_Code_Page(10000);
     } else if (word == "pc") {
-        m_ansi_code_page = 437;
+        m_fonts.Set_Document_Code_Page(437);
     } else if (word == "pca") {
-        m_ansi_code_page = 850;
+        m_fonts.Set_Document_Code_Page(850);
     } else if (word == "u") {
-        int unit = token.parameter < 0 ? token.parameter + 65536 : token.parameter;
-        Add_Char(QChar(char16_t(unit)));
+        Add_Char(Unicode_Unit(token.parameter));
         m_fallback_left = State().unicode_skip;
     } else {
         return false;
@@ -388,41 +347,17 @@ void Reader::Byte(char value, bool literal)
         return;
     case Destination::Font_Table:
         if (literal && value == ';')
-            return Finish_Font_Entry();
-        if (m_font_entry.open)
-            m_font_entry.bytes += value;
+            m_fonts.End_Entry();
+        else
+            m_fonts.Add_Byte(value);
         return;
     case Destination::Color_Table:
         if (literal && value == ';')
-            Color_Table_Byte(value);
+            m_colors.End_Entry();
         return;
     case Destination::Skip:
         return;
     }
-}
-
-void Reader::Color_Table_Byte(char)
-{
-    m_colors.push_back(m_color_entry.set ? std::optional<QColor>(QColor(m_color_entry.red, m_color_entry.green,
-                                                                         m_color_entry.blue))
-                                         : std::nullopt);
-    m_color_entry = Color_Entry();
-}
-
-void Reader::Decode_Font_Name()
-{
-    int code_page = m_font_entry.code_page ? m_font_entry.code_page : m_ansi_code_page;
-    m_font_entry.name += m_decoder.Decode(m_font_entry.bytes, code_page);
-    m_font_entry.bytes.clear();
-}
-
-void Reader::Finish_Font_Entry()
-{
-    if (!m_font_entry.open)
-        return;
-    Decode_Font_Name();
-    m_fonts[m_font_entry.number] = Font{Clean_Font_Name(m_font_entry.name), m_font_entry.code_page};
-    m_font_entry = Font_Entry();
 }
 
 // Text gathers in a run of one character format; bytes wait for the next character so that
@@ -436,7 +371,7 @@ void Reader::Add_Byte(char byte)
 void Reader::Add_Char(QChar c)
 {
     Start_Run();
-    m_run_text += m_decoder.Decode(m_run_bytes, Code_Page_Of(m_run_chars.font));
+    m_run_text += m_decoder.Decode(m_run_bytes, m_fonts.Code_Page_Of(m_run_chars.font));
     m_run_bytes.clear();
     m_run_text += c;
 }
@@ -451,7 +386,7 @@ void Reader::Start_Run()
 
 void Reader::Flush_Run()
 {
-    m_run_text += m_decoder.Decode(m_run_bytes, Code_Page_Of(m_run_chars.font));
+    m_run_text += m_decoder.Decode(m_run_bytes, m_fonts.Code_Page_Of(m_run_chars.font));
     m_run_bytes.clear();
     m_builder.Insert(Clean_Text(m_run_text), Format_Of(m_run_chars));
     m_run_text.clear();
@@ -463,27 +398,19 @@ void Reader::End_Paragraph()
     m_builder.End_Paragraph(State().alignment, Format_Of(State().chars));
 }
 
-int Reader::Code_Page_Of(int font) const
-{
-    auto found = m_fonts.find(font);
-    if (found == m_fonts.end() || found->second.code_page == 0)
-        return m_ansi_code_page;
-    return found->second.code_page;
-}
-
 QTextCharFormat Reader::Format_Of(const Char_State &chars) const
 {
     QTextCharFormat format;
-    auto font = m_fonts.find(chars.font);
-    if (font != m_fonts.end() && !font->second.name.isEmpty())
-        format.setFontFamilies(QStringList{font->second.name});
+    QString family = m_fonts.Name_Of(chars.font);
+    if (!family.isEmpty())
+        format.setFontFamilies(QStringList{family});
     format.setFontPointSize(chars.half_points / 2.0);
     format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(chars.italic);
     format.setFontUnderline(chars.underline);
     format.setFontStrikeOut(chars.strike);
-    if (chars.color > 0 && std::size_t(chars.color) < m_colors.size() && m_colors[chars.color])
-        format.setForeground(*m_colors[chars.color]);
+    if (std::optional<QColor> color = m_colors.Color_Of(chars.color))
+        format.setForeground(*color);
     return format;
 }
 

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -59,16 +60,26 @@ int Half_Points_Of(const QFont &font)
     return std::clamp(int(std::lround(points * 2)), 1, Max_Half_Points);
 }
 
-template <typename T> int Index_Of(const std::vector<T> &values, const T &value)
+// The fonts or colours of a document, numbered from 0 in the order they first appear.
+template <typename T> class Numbering
 {
-    return int(std::find(values.begin(), values.end(), value) - values.begin());
-}
+public:
+    void Add(const T &value)
+    {
+        if (m_numbers.try_emplace(value, int(m_values.size())).second)
+            m_values.push_back(value);
+    }
+    int Number_Of(const T &value) const
+    {
+        auto found = m_numbers.find(value);
+        return found == m_numbers.end() ? 0 : found->second;
+    }
+    const std::vector<T> &Values() const { return m_values; }
 
-template <typename T> void Add_Once(std::vector<T> &values, const T &value)
-{
-    if (std::find(values.begin(), values.end(), value) == values.end())
-        values.push_back(value);
-}
+private:
+    std::map<T, int> m_numbers;
+    std::vector<T> m_values;
+};
 
 class Writer
 {
@@ -95,8 +106,8 @@ private:
     void Literal(char c);
 
     const QTextDocument &m_document;
-    std::vector<QString> m_fonts;
-    std::vector<QRgb> m_colors;
+    Numbering<QString> m_fonts;
+    Numbering<QRgb> m_colors;
     std::optional<Run_Format> m_written;
     Alignment m_alignment = Alignment::Left;
     bool m_space_needed = false;
@@ -140,9 +151,9 @@ void Writer::Collect_Tables()
 {
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         For_Each_Run(block, [this](const QTextCharFormat &format, const QString &) {
-            Add_Once(m_fonts, Family_Of(format));
+            m_fonts.Add(Family_Of(format));
             if (std::optional<QRgb> color = Color_Of(format))
-                Add_Once(m_colors, *color);
+                m_colors.Add(*color);
         });
     }
 }
@@ -168,31 +179,32 @@ Run_Format Writer::Format_Of(const QTextCharFormat &format) const
 {
     QFont font = Font_Of(format);
     Run_Format run;
-    run.font = Index_Of(m_fonts, Clean_Font_Name(font.family()));
+    run.font = m_fonts.Number_Of(Clean_Font_Name(font.family()));
     run.half_points = Half_Points_Of(font);
     run.bold = font.weight() > QFont::Medium;
     run.italic = font.italic();
     run.underline = font.underline();
     run.strike = font.strikeOut();
     std::optional<QRgb> color = Color_Of(format);
-    run.color = color ? Index_Of(m_colors, *color) + 1 : 0;
+    run.color = color ? m_colors.Number_Of(*color) + 1 : 0;
     return run;
 }
 
 void Writer::Write_Tables()
 {
     m_out += "{\\fonttbl";
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+    const std::vector<QString> &fonts = m_fonts.Values();
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
         m_out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset134 ";
         m_space_needed = false;
-        Write_Text(m_fonts[i]);
+        Write_Text(fonts[i]);
         m_out += ";}";
     }
     m_out += "}\r\n";
-    if (m_colors.empty())
+    if (m_colors.Values().empty())
         return;
     m_out += "{\\colortbl ;";
-    for (QRgb color : m_colors) {
+    for (QRgb color : m_colors.Values()) {
         m_out += "\\red" + std::to_string(qRed(color)) + "\\green" + std::to_string(qGreen(color)) + "\\blue" +
                  std::to_string(qBlue(color)) + ";";
     }

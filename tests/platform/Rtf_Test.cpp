@@ -197,6 +197,8 @@ TEST(Rtf, Reads_The_Formatting_Of_Other_Writers)
         {"effects on and off", "\\b a\\b0 b\\i c\\i0\\ul d\\ul0 e\\ulw f\\ulnone\\strike g\\strike0 h}",
          "[L]<宋体/12/b>a<宋体/12>b<宋体/12/i>c<宋体/12/u>d<宋体/12>e<宋体/12/u>f<宋体/12/s>g<宋体/12>h"},
         {"colours", "\\cf1 r\\cf2 c\\cf0 d\\cf9 e}", "[L]<宋体/12/#ff0000>r<宋体/12/#00caca>c<宋体/12>de"},
+        {"colour table without the default entry", "{\\colortbl\\red0\\green128\\blue0;}x\\cf1 y}",
+         "[L]<宋体/12/#008000>x<宋体/12>y"},
         {"alignments", "\\qc a\\par\\pard\\qr b\\par\\pard c\\par\\ql\\qc d}",
          "[C]<宋体/12>a|[R]<宋体/12>b|[L]<宋体/12>c|[C]<宋体/12>d"},
         {"closing par adds no paragraph", "a\\par}", "[L]<宋体/12>a"},
