@@ -402,6 +402,8 @@ QTextCharFormat Reader::Format_Of(const Char_State &chars) const
 {
     QTextCharFormat format;
     QString family = m_fonts.Name_Of(chars.font);
+    if (family.isEmpty())
+        family = m_fonts.Name_Of(m_default_font);
     if (!family.isEmpty())
         format.setFontFamilies(QStringList{family});
     format.setFontPointSize(chars.half_points / 2.0);

@@ -9,7 +9,7 @@ namespace Rtf {
 void Font_Table::Start_Entry(int number)
 {
     End_Entry();
-    m_entry_open = true;
+    m_entry_open = m_fonts.size() < Max_Fonts || m_fonts.count(number) > 0;
     m_entry_number = number;
 }
 

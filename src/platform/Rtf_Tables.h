@@ -13,9 +13,15 @@
 namespace Rtf {
 
 // The font table of a document as it is read: each font number's name and code page.
+// Only the first Max_Fonts entries are kept: the editor's document looks up every new
+// character format among those that differ from it only by font name one by one, so a
+// crafted table of many thousand fonts would make reading take minutes. Text in a font
+// that is not kept takes the default font (\\deff).
 class Font_Table
 {
 public:
+    static constexpr std::size_t Max_Fonts = 256;
+
     explicit Font_Table(Code_Page_Decoder &decoder) : m_decoder(decoder) {}
 
     /** The code page of \ansicpg, used by fonts without a character set of their own. */

@@ -193,6 +193,7 @@ TEST(Rtf, Reads_The_Formatting_Of_Other_Writers)
         {"fallback ends at a brace", "{\\uc3\\u20013 ab}c}", "[L]<宋体/12>中c"},
         {"western font", "\\f1 caf\\'e9}", "[L]<Arial/12>café"},
         {"big5 font", "\\f2 \\'a4\\'a4}", "[L]<細明體/12>中"},
+        {"unknown font is the default font", "\\f7 a\\f1 b}", "[L]<宋体/12>a<Arial/12>b"},
         {"half points", "\\fs21 a}", "[L]<宋体/10.5>a"},
         {"effects on and off", "\\b a\\b0 b\\i c\\i0\\ul d\\ul0 e\\ulw f\\ulnone\\strike g\\strike0 h}",
          "[L]<宋体/12/b>a<宋体/12>b<宋体/12/i>c<宋体/12/u>d<宋体/12>e<宋体/12/u>f<宋体/12/s>g<宋体/12>h"},
@@ -252,6 +253,17 @@ TEST(Rtf, Bad_Input_Reads_Without_Harm)
     QTextDocument document;
     ASSERT_TRUE(Rtf::Read(Head + "\\b abc", document));
     EXPECT_EQ(Describe(document), "[L]<宋体/12/b>abc");
+}
+
+// Every distinct font makes each later run slower to add, so a table of thousands is cut.
+TEST(Rtf, Font_Table_Keeps_The_First_Fonts_Only)
+{
+    std::string fonts;
+    for (int i = 0; i < 5000; ++i)
+        fonts += "{\\f" + std::to_string(i) + " Font" + std::to_string(i) + ";}";
+    QTextDocument document;
+    ASSERT_TRUE(Rtf::Read("{\\rtf1\\deff0{\\fonttbl" + fonts + "}\\f255 a\\f256 b\\f4999 c}", document));
+    EXPECT_EQ(Describe(document), "[L]<Font255/12>a<Font0/12>bc");
 }
 
 // Each hand-written file of the fuzz corpus reads, and its rendering is stable.
