@@ -21,8 +21,7 @@ QString Clean_Text(QString text)
 QString Clean_Font_Name(const QString &name)
 {
     QString clean = Clean_Text(name);
-    clean.remove(u';');
-    clean.remove(u'\t');
+    clean.removeIf([](QChar c) { return c == u';' || c == u'\t' || c == QChar::LineSeparator; });
     return clean.trimmed();
 }
 

@@ -10,7 +10,7 @@ namespace Rtf {
  */
 QString Clean_Text(QString text);
 
-/** A font name as the font table holds it: clean text without ";" or tabs, trimmed. */
+/** A font name as the font table holds it: clean text on one line without ";" or tabs, trimmed. */
 QString Clean_Font_Name(const QString &name);
 
 } // namespace Rtf
