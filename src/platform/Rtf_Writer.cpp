@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -57,7 +58,7 @@ int Half_Points_Of(const QFont &font)
         points = font.pixelSize() * 0.75; // 96 pixels to the inch
     if (points <= 0)
         return Default_Half_Points;
-    return std::clamp(int(std::lround(points * 2)), 1, Max_Half_Points);
+    return int(std::lround(std::clamp(points * 2, 1.0, double(Max_Half_Points))));
 }
 
 // The fonts or colours of a document, numbered from 0 in the order they first appear.

@@ -173,6 +173,29 @@ TEST(Rtf, Empty_Page_Round_Trip)
     EXPECT_EQ(Describe(read), "[L]<宋体/9>");
 }
 
+// Sizes the editor can hold but RTF cannot: pixel sizes (pasted web text) and sizes out of range.
+TEST(Rtf, Writes_Every_Size_In_Half_Points)
+{
+    struct Size_Case
+    {
+        void (*set)(QTextCharFormat &);
+        const char *written;
+    };
+    const Size_Case cases[] = {
+        {[](QTextCharFormat &f) { f.setProperty(QTextFormat::FontPixelSize, 16); }, "\\fs24 x"},
+        {[](QTextCharFormat &f) { f.setFontPointSize(5000); }, "\\fs3276 x"},
+        {[](QTextCharFormat &f) { f.setFontPointSize(0.1); }, "\\fs1 x"},
+    };
+    for (const Size_Case &c : cases) {
+        QTextDocument page;
+        QTextCharFormat format = Format("宋体", 12);
+        format.clearProperty(QTextFormat::FontPointSize);
+        c.set(format);
+        QTextCursor(&page).insertText("x", format);
+        EXPECT_NE(Rtf::Write(page).find(c.written), std::string::npos) << c.written;
+    }
+}
+
 struct Read_Case
 {
     const char *name;
