@@ -2,6 +2,7 @@
 
 #include "platform/Codec.h"
 #include "platform/Files.h"
+#include "platform/Isolated_Job.h"
 
 #include <mdbtools.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,22 +121,46 @@ int Column_Index(const std::vector<MdbColumn *> &columns, const char *name)
     return -1;
 }
 
-} // namespace
-
-struct Mdb_Record_Source::Handle
+struct Handle_Closer
 {
-    MdbHandle *mdb;
-    long long file_size;
-    ~Handle() { mdb_close(mdb); }
+    void operator()(MdbHandle *mdb) const { mdb_close(mdb); }
+};
+using Handle = std::unique_ptr<MdbHandle, Handle_Closer>;
+
+// The rest of this namespace runs in the child process of Isolated_Job.
+
+Handle Open_Handle(const std::string &file)
+{
+    Handle mdb(mdb_open(file.c_str(), MDB_NOFLAGS));
+    if (mdb) {
+        mdb_set_bind_size(mdb.get(), Bind_Size);
+        mdb_set_date_fmt(mdb.get(), "%Y-%m-%d %H:%M:%S");
+        mdb_set_shortdate_fmt(mdb.get(), "%Y-%m-%d");
+        mdb->boolean_true_value = "True";
+        mdb->boolean_false_value = "False";
+    }
+    return mdb;
+}
+
+long long File_Size(const std::string &file)
+{
+    struct stat info;
+    return ::stat(file.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+struct Table
+{
+    std::string name; // UTF-8, as in the file
+    unsigned long page;
 };
 
 // The plain tables listed in MSysObjects (the catalog at page 2): type 1 without the
 // system-object flag bits; the page of each table definition comes from its id.
-std::vector<Mdb_Record_Source::Table> Mdb_Record_Source::User_Tables() const
+std::vector<Table> User_Tables(MdbHandle *mdb, long long file_size)
 {
     std::vector<Table> tables;
-    MdbCatalogEntry objects = Entry(m_handle->mdb, "MSysObjects", 2);
-    Row_Reader reader(objects, m_handle->file_size);
+    MdbCatalogEntry objects = Entry(mdb, "MSysObjects", 2);
+    Row_Reader reader(objects, file_size);
     const int id = Column_Index(reader.Columns(), "Id"), name = Column_Index(reader.Columns(), "Name");
     const int type = Column_Index(reader.Columns(), "Type"), flags = Column_Index(reader.Columns(), "Flags");
     if (id < 0 || name < 0 || type < 0 || flags < 0)
@@ -148,58 +174,111 @@ std::vector<Mdb_Record_Source::Table> Mdb_Record_Source::User_Tables() const
     return tables;
 }
 
-Mdb_Record_Source::Mdb_Record_Source(std::unique_ptr<Handle> handle) : m_handle(std::move(handle)) {}
+bool Write_Table_Names(const std::string &file, int fd)
+{
+    Handle mdb = Open_Handle(file);
+    if (!mdb)
+        return false;
+    for (const Table &table : User_Tables(mdb.get(), File_Size(file)))
+        if (!Isolated_Job::Write(fd, table.name))
+            return false;
+    return true;
+}
+
+// Writes the field count, the field names, then every value row by row.
+bool Write_Table(const std::string &file, const std::string &name, int fd)
+{
+    Handle mdb = Open_Handle(file);
+    if (!mdb)
+        return false;
+    const long long size = File_Size(file);
+    const std::vector<Table> tables = User_Tables(mdb.get(), size);
+    auto found = std::find_if(tables.begin(), tables.end(), [&](const Table &t) { return t.name == name; });
+    if (found == tables.end())
+        return false;
+    MdbCatalogEntry entry = Entry(mdb.get(), found->name, found->page);
+    Row_Reader reader(entry, size);
+    if (!reader.Readable() || !Isolated_Job::Write(fd, std::to_string(reader.Columns().size())))
+        return false;
+    for (const MdbColumn *column : reader.Columns())
+        if (!Isolated_Job::Write(fd, column->name))
+            return false;
+    std::vector<std::string> values;
+    while (reader.Next(values))
+        for (const std::string &value : values)
+            if (!Isolated_Job::Write(fd, value))
+                return false;
+    return !reader.Damaged();
+}
+
+} // namespace
+
+Mdb_Record_Source::Mdb_Record_Source(std::string file) : m_file(std::move(file)) {}
 
 Mdb_Record_Source::~Mdb_Record_Source() = default;
 
 std::unique_ptr<Record_Source> Mdb_Record_Source::Open(std::string_view path, std::string *error)
 {
-    const long long file_size = Files::Size(path);
-    MdbHandle *mdb = mdb_open(Files::Native_Path(path).c_str(), MDB_NOFLAGS);
-    if (!mdb) {
+    const std::string file = Files::Native_Path(path).string();
+    auto opens = [&](int) { return bool(Open_Handle(file)); };
+    if (!Isolated_Job::Run(opens, [](std::string &&) { return true; })) {
         Fail(error, G("无法读取这个 Access 数据库文件。"));
         return nullptr;
     }
-    mdb_set_bind_size(mdb, Bind_Size);
-    mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
-    mdb_set_shortdate_fmt(mdb, "%Y-%m-%d");
-    mdb->boolean_true_value = "True";
-    mdb->boolean_false_value = "False";
-    return std::unique_ptr<Record_Source>(new Mdb_Record_Source(std::make_unique<Handle>(mdb, file_size)));
+    return std::unique_ptr<Record_Source>(new Mdb_Record_Source(file));
+}
+
+std::vector<std::string> Mdb_Record_Source::Utf8_Table_Names() const
+{
+    std::vector<std::string> names;
+    const std::string &file = m_file;
+    Isolated_Job::Run([&](int fd) { return Write_Table_Names(file, fd); },
+                      [&](std::string &&name) { return names.size() < 100000 && (names.push_back(name), true); });
+    return names;
 }
 
 std::vector<std::string> Mdb_Record_Source::Table_Names()
 {
     std::vector<std::string> names;
-    for (const Table &table : User_Tables())
-        names.push_back(Codec::From_Utf8(table.name));
+    for (const std::string &name : Utf8_Table_Names())
+        names.push_back(Codec::From_Utf8(name));
     return names;
 }
 
 bool Mdb_Record_Source::Load_Table(std::string_view table, Record_Table &records, std::string *error)
 {
-    std::vector<Table> tables = User_Tables();
-    auto found = std::find_if(tables.begin(), tables.end(),
-                              [&](const Table &t) { return Codec::From_Utf8(t.name) == table; });
-    if (found == tables.end())
+    std::string utf8_name;
+    for (const std::string &name : Utf8_Table_Names())
+        if (utf8_name.empty() && Codec::From_Utf8(name) == table)
+            utf8_name = name;
+    if (utf8_name.empty())
         return Fail(error, G("数据库中没有这个表。"));
-    MdbCatalogEntry entry = Entry(m_handle->mdb, found->name, found->page);
-    Row_Reader reader(entry, m_handle->file_size);
-    if (!reader.Readable())
-        return Fail(error, G("无法读取这个表。"));
 
-    std::vector<std::string> names;
-    for (const MdbColumn *column : reader.Columns())
-        names.push_back(Codec::From_Utf8(column->name));
-    records.Set_Field_Names(std::move(names));
-    std::vector<std::string> values;
-    for (std::int64_t row = 0; reader.Next(values); ++row) {
-        for (std::string &value : values)
-            value = Codec::From_Utf8(value);
-        if (!records.Append(values, row))
-            return Fail(error, G("这个表太大,无法全部读入。"));
-    }
-    return !reader.Damaged() || Fail(error, G("数据库文件已损坏。"));
+    size_t field_count = 0;
+    std::vector<std::string> names, values;
+    bool too_big = false;
+    auto receive = [&](std::string &&text) {
+        if (field_count == 0) {
+            field_count = std::strtoul(text.c_str(), nullptr, 10);
+            return field_count > 0 && field_count <= MDB_MAX_COLS;
+        }
+        if (names.size() < field_count) {
+            names.push_back(Codec::From_Utf8(text));
+            if (names.size() == field_count)
+                records.Set_Field_Names(names);
+            return true;
+        }
+        values.push_back(Codec::From_Utf8(text));
+        if (values.size() == field_count) {
+            too_big = !records.Append(values, records.Record_Count());
+            values.clear();
+        }
+        return !too_big;
+    };
+    const std::string &file = m_file;
+    if (!Isolated_Job::Run([&](int fd) { return Write_Table(file, utf8_name, fd); }, receive) || !values.empty())
+        return Fail(error, too_big ? G("这个表太大,无法全部读入。") : G("无法读取这个表,数据库文件可能已损坏。"));
+    return true;
 }
 
 bool Mdb_Record_Source::Accepts(int, std::string_view, std::string *error)

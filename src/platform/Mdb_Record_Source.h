@@ -4,6 +4,8 @@
 
 // Access files (Jet 3 and Jet 4) through mdbtools' libmdb, read-only: every write is refused.
 // Text comes out of the library as UTF-8 (Jet 4 stores UCS-2, Jet 3 the file's code page).
+// The library is not safe on damaged files (it can crash or loop), so every read of the file
+// runs in a child process (Isolated_Job) and only its texts come back.
 class Mdb_Record_Source final : public Record_Source
 {
 public:
@@ -19,17 +21,10 @@ protected:
                std::string *error) override;
 
 private:
-    struct Handle;
-    struct Table
-    {
-        std::string name; // UTF-8, as in the file
-        unsigned long page;
-    };
+    explicit Mdb_Record_Source(std::string file);
 
-    std::vector<Table> User_Tables() const;
- // the library's file handle (an unnamed struct, so it cannot be declared here)
+    /** The table names as the file holds them (UTF-8). */
+    std::vector<std::string> Utf8_Table_Names() const;
 
-    explicit Mdb_Record_Source(std::unique_ptr<Handle> handle);
-
-    std::unique_ptr<Handle> m_handle;
+    std::string m_file; // on-disk path
 };

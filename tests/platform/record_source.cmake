@@ -10,6 +10,7 @@ if(NOT ZANTO_FUZZ)
 
   zanto_add_test(test_record_source
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/Like_Pattern_Test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/Isolated_Job_Test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/Record_Source_Mdb_Test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/Record_Source_Sqlite_Test.cpp
     LIBS zanto_platform_record_source SQLite::SQLite3
