@@ -9,6 +9,7 @@ add_library(zanto_platform_record_source STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Record_Table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Like_Pattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mdb_Record_Source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mdb_Reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Isolated_Job.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Sqlite_Record_Source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Sqlite_Column_Type.cpp)
