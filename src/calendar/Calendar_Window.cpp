@@ -25,6 +25,12 @@ std::function<void()> &Main_Window_Restorer()
     return restore;
 }
 
+std::function<void()> &Diary_Opener()
+{
+    static std::function<void()> open;
+    return open;
+}
+
 } // namespace
 
 Calendar_Window::Calendar_Window(QWidget *parent) : Skinned_Window(parent)
@@ -45,6 +51,11 @@ void Calendar_Window::Open(int kind, std::string_view memo_note)
 void Calendar_Window::Set_Main_Window_Restorer(std::function<void()> restore)
 {
     Main_Window_Restorer() = std::move(restore);
+}
+
+void Calendar_Window::Set_Diary_Opener(std::function<void()> open)
+{
+    Diary_Opener() = std::move(open);
 }
 
 void Calendar_Window::On_Window_Created()
@@ -70,6 +81,13 @@ void Calendar_Window::On_Window_Destroy()
         return;
     if (Main_Window_Restorer())
         Main_Window_Restorer()();
+}
+
+void Calendar_Window::On_Write_Diary_Click()
+{
+    Set_Minimised(true);
+    if (Diary_Opener())
+        Diary_Opener()();
 }
 
 void Calendar_Window::On_Minimise_Button_Click()

@@ -44,6 +44,11 @@ public:
 
     /** How the closing sets the main window back to normal (given by the application shell). */
     static void Set_Main_Window_Restorer(std::function<void()> restore);
+    /**
+     * How "写日记" loads the diary window (non-modal, no parent, no opened-from-menu flag);
+     * given by the application shell. Until it is given, the button only minimises the calendar.
+     */
+    static void Set_Diary_Opener(std::function<void()> open);
 
     /** The day button whose tag is day (1..31). */
     Day_Button *Day_Button_Of(int day) const;
@@ -85,6 +90,7 @@ private:
 
     // Clock and window
     void On_Clock_Timer();
+    void On_Write_Diary_Click();
     void On_Minimise_Button_Click() override;
 
     // Alarm and memo pages

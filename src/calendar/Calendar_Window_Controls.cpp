@@ -202,6 +202,7 @@ void Calendar_Window::Build_Reminder_Page(QWidget *page)
 
 void Calendar_Window::Connect_Handlers()
 {
+    connect(按钮_写日记, &QPushButton::clicked, this, &Calendar_Window::On_Write_Diary_Click);
     connect(按钮_设定闹铃, &QPushButton::clicked, this, &Calendar_Window::On_Set_Alarm_Button_Click);
     connect(按钮_备忘录, &QPushButton::clicked, this, &Calendar_Window::On_Memo_Button_Click);
     connect(按钮_退出日历, &QPushButton::clicked, this, &Calendar_Window::Destroy);

@@ -404,6 +404,21 @@ TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
     EXPECT_TRUE(Windows::Is_Loaded<Calendar_Window>());
 }
 
+TEST_F(Calendar_Window_Test, WriteDiaryMinimisesAndOpensTheDiaryEachTime)
+{
+    int diaries = 0;
+    Calendar_Window::Set_Diary_Opener([&] { ++diaries; });
+    Load();
+    Click("按钮_写日记");
+    EXPECT_TRUE(window->Is_Minimised());
+    EXPECT_EQ(diaries, 1);
+    EXPECT_TRUE(Windows::Is_Loaded<Calendar_Window>());
+    Click("按钮_写日记"); // no test whether the diary is loaded already
+    EXPECT_EQ(diaries, 2);
+    EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
+    Calendar_Window::Set_Diary_Opener({});
+}
+
 // The engine driving the window as the main window does: a one-shot alarm is gone from the file
 // before the window that the tick loads reads its lists.
 TEST_F(Calendar_Window_Test, AOneShotAlarmLoadsTheWindowWithoutIt)
