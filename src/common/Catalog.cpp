@@ -73,6 +73,15 @@ bool Is_Inside_Icon_Folder(std::string_view icon_name)
     return parts.size() >= 2 && Text::To_Upper_Ascii(parts.front()) == "ICON" && !parts.back().empty();
 }
 
+/** True when two names relative to the program directory name the same file. */
+bool Same_File_Name(std::string_view a, std::string_view b)
+{
+    auto normal = [](std::string_view name) {
+        return Files::Native_Path(Program::Directory() + "/" + std::string(name)).lexically_normal();
+    };
+    return normal(a) == normal(b);
+}
+
 } // namespace
 
 namespace Common {
@@ -133,7 +142,10 @@ void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::
     if (!command_line.empty())
         Store_Field(category, new_item, Path_Field(), command_line);
     if (!icon_name.empty()) {
-        Delete_Catalog_Icon_File(Catalog_Document::Text(Field_Path(category, new_item, Icon_Field())));
+        // A new icon file may take the name of an old one that was already gone: it stays.
+        std::string old_icon = Catalog_Document::Text(Field_Path(category, new_item, Icon_Field()));
+        if (!Same_File_Name(old_icon, icon_name))
+            Delete_Catalog_Icon_File(old_icon);
         Store_Field(category, new_item, Icon_Field(), icon_name);
     }
     Catalog_Document::Save(file);

@@ -51,6 +51,7 @@ void Quick_Start_Window::On_Window_Created()
     QString caption = m_common_tools_mode ? QStringLiteral("常用工具管理") : QStringLiteral("快速启动分类管理");
     setWindowTitle(caption);
     Set_Skin(Pictures::Window_Skin(QSize(690, 446), caption));
+    resize(689, 445); // the skin is a pixel larger than the window in both directions
     Reload_Categories();
     Common::Load_Tree_From_Xml(树型框_常规启动, true, Common::Common_Tools_Catalog_Path());
     if (Runtime_Window *main_window = Launcher::Main_Window())

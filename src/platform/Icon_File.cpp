@@ -67,11 +67,25 @@ QString Desktop_Entry_Icon(std::string_view bytes)
     return {};
 }
 
+/** The bytes of a picture file named by outside input: "" unless it is a regular file of
+ *  reasonable size, so a pipe or a device never blocks or floods. */
+std::string Read_Picture_File(const QString &path)
+{
+    constexpr std::uintmax_t Largest_Picture_File = 4 << 20;
+    std::string name = Codec::From_Unicode(path);
+    std::error_code error;
+    std::filesystem::path native = Files::Native_Path(name);
+    if (!std::filesystem::is_regular_file(native, error) ||
+        std::filesystem::file_size(native, error) > Largest_Picture_File || error)
+        return {};
+    return Files::Read_File(name);
+}
+
 QImage Desktop_Entry_Picture(std::string_view bytes, int size)
 {
     QString icon = Desktop_Entry_Icon(bytes);
     if (QFileInfo(icon).isAbsolute())
-        return Icon_File::Read(Files::Read_File(Codec::From_Unicode(icon)), size);
+        return Icon_File::Read(Read_Picture_File(icon), size);
     return Themed(icon, size);
 }
 

@@ -132,6 +132,21 @@ TEST_F(Catalog_Test, Items_Are_Added_Modified_And_Deleted_With_Their_Icon_Files)
     EXPECT_FALSE(Files::Exists(program.Path("ICON/b.ico")));
 }
 
+TEST_F(Catalog_Test, A_New_Icon_Under_The_Name_Of_A_Vanished_Old_One_Is_Kept)
+{
+    // The old icon file was gone, so the new one was written under the same name.
+    for (const std::string &stored : Names{"ICON/Icon_1.ico", "ICON\\Icon_1.ico", "ICON/./Icon_1.ico"}) {
+        SCOPED_TRACE(stored);
+        Files::Delete_File(file);
+        Common::Xml_Add_Category("C", file);
+        Common::Xml_Add_Item("C", "T", stored, "/bin/old", file);
+        program.Write("ICON/Icon_1.ico", "new");
+        Common::Xml_Modify_Item("C", "T", "T", "/bin/new", "ICON/Icon_1.ico", file);
+        EXPECT_EQ(Common::Get_Item_Icon_Path("C", "T", file), "ICON/Icon_1.ico");
+        EXPECT_TRUE(Files::Exists(program.Path("ICON/Icon_1.ico")));
+    }
+}
+
 TEST_F(Catalog_Test, Modifying_Adds_Missing_Fields)
 {
     Files::Write_File(file, Codec::From_Utf8("<所有分类><C><Bare/></C></所有分类>"));

@@ -137,6 +137,7 @@ TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_O
         Open(0);
         EXPECT_TRUE(main_window.Is_Minimised());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("快速启动分类管理"));
+        EXPECT_EQ(window->geometry(), QRect(50, 50, 689, 445));
         EXPECT_FALSE(Control<QFrame>("外形框_常用工具管理")->isVisible());
         Type("编辑框1", from_menu ? "Menu" : "Page");
         Click("按钮2");
@@ -229,6 +230,18 @@ TEST_F(Quick_Start_Window_Test, Modifying_The_Title_Keeps_The_Icon_And_The_Path_
     EXPECT_NE(icon, "ICON/old.ico");
     EXPECT_TRUE(Files::Exists(program.Path(icon)));
     EXPECT_FALSE(Files::Exists(program.Path("ICON/old.ico")));
+}
+
+TEST_F(Quick_Start_Window_Test, Modifying_The_Path_Of_An_Item_Whose_Icon_File_Vanished_Keeps_The_New_Icon)
+{
+    Common::Xml_Add_Category("C", quick_file);
+    Common::Xml_Add_Item("C", "T", Catalog_Editing::Write_New_Icon_File("old"), "/bin/old", quick_file);
+    Files::Delete_File(program.Path(Icon_Of("C", "T", quick_file)));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    Catalog_Editing::Modify_Item("C", "T", "T", "/bin/new", Icon_File::Write(red, 16), quick_file);
+    std::string icon = Icon_Of("C", "T", quick_file);
+    EXPECT_EQ(Icon_File::Read(program.Read(icon), 16).pixel(8, 8), qRgba(255, 0, 0, 255)) << icon;
 }
 
 TEST_F(Quick_Start_Window_Test, Adding_After_Selecting_Copies_Its_Icon_And_Deleting_Removes_It)

@@ -7,7 +7,12 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +85,34 @@ TEST(Icon_File, File_Icons_Come_From_Desktop_Entries_And_Executables)
     program.Write("empty", "");
     QImage any = Icon_File::File_Icon(program.Path("empty"), 32); // a themed picture or none
     EXPECT_TRUE(any.isNull() || any.size() == QSize(32, 32));
+}
+
+TEST(Icon_File, A_Desktop_Entry_Whose_Icon_Is_A_Pipe_Gives_No_Picture_Without_Waiting)
+{
+    using namespace std::chrono;
+    Temp_Program program;
+    ASSERT_EQ(mkfifo(Files::Native_Path(program.Path("icon-pipe")).c_str(), 0600), 0);
+    program.Write("piped.desktop", "[Desktop Entry]\nName=P\nIcon=" + program.Path("icon-pipe") + "\n");
+    // A late writer: a reader that waits on the pipe gets a red icon after a while.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(milliseconds(1500));
+        std::string red = Icon_File::Write(Filled(32, Qt::red), 32);
+        for (auto end = steady_clock::now() + milliseconds(1000); steady_clock::now() < end;) {
+            int fd = ::open(Files::Native_Path(program.Path("icon-pipe")).c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                EXPECT_GE(::write(fd, red.data(), red.size()), 0);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+    });
+    auto start = steady_clock::now();
+    QImage shown = Icon_File::File_Icon(program.Path("piped.desktop"), 32);
+    auto waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
+    writer.join();
+    EXPECT_LT(waited, 1000);
+    EXPECT_TRUE(shown.isNull() || shown.pixel(16, 16) != qRgba(255, 0, 0, 255));
 }
 
 TEST(Icon_File, Other_Files_Show_Their_Types_Themed_Icon)
