@@ -18,6 +18,14 @@ namespace {
 
 constexpr int Common_Tools_Icon_Size = 32;
 
+bool Has_Common_Tools_Category(const std::string &file)
+{
+    for (const Common::Catalog_Outline_Category &category : Common::Read_Catalog_Outline(file, false))
+        if (category.name == Common::Common_Tools_Category())
+            return true;
+    return false;
+}
+
 } // namespace
 
 QTreeWidgetItem *Quick_Start_Window::Selected_Tool() const
@@ -75,7 +83,9 @@ void Quick_Start_Window::On_Add_Tool_Click()
         return;
     std::string file = Common::Common_Tools_Catalog_Path();
     std::string icon = Catalog_Editing::Write_New_Icon_File(画板_图标显示->Icon_Bytes(Common_Tools_Icon_Size));
-    if (!Files::Exists(file))
+    // Also when the file exists without the category (empty, or rewritten after it could not be
+    // read): otherwise no tool could ever be added to it.
+    if (!Files::Exists(file) || !Has_Common_Tools_Category(file))
         Common::Xml_Add_Category(Common::Common_Tools_Category(), file);
     Common::Xml_Add_Item(Common::Common_Tools_Category(), name, icon, Controls::Caption(编辑框_常用工具_路径), file);
     Reload_Tools();

@@ -299,4 +299,23 @@ TEST_F(Quick_Start_Window_Test, The_First_Common_Tool_Creates_Its_Catalog)
     EXPECT_FALSE(Files::Exists(program.Path(icon)));
 }
 
+TEST_F(Quick_Start_Window_Test, A_Tool_Goes_Into_A_Common_Tools_Catalog_That_Had_No_Category)
+{
+    // Empty and broken files are rewritten by the first add with the root alone.
+    for (const std::string &content : {std::string(), std::string("<?xml version=\"1.0\"?><broken"),
+                                       "<" + G("所有分类") + "/>"}) {
+        SCOPED_TRACE(content);
+        program.Write("DATA/Start_Up_Main.XML", content);
+        Open(1);
+        for (const char *title : {"One", "Two"}) {
+            Type("编辑框_常用工具_标题", title);
+            Type("编辑框_常用工具_路径", "/bin/true");
+            Click("按钮_常用工具_添加");
+        }
+        EXPECT_EQ(Common::Catalog_Item_Names(Common::Common_Tools_Category(), tools_file),
+                  (std::vector<std::string>{"One", "Two"}));
+        Close();
+    }
+}
+
 } // namespace
