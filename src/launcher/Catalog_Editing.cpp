@@ -5,6 +5,10 @@
 #include "platform/Files.h"
 #include "platform/Program.h"
 
+#include <QRandomGenerator>
+
+#include <cstdio>
+
 namespace Catalog_Editing {
 
 std::string Item_Name(std::string_view title)
@@ -25,7 +29,11 @@ std::string Write_New_Icon_File(std::string_view icon_bytes)
 {
     std::string folder = Program::Directory() + "/ICON";
     Files::Create_Folder(folder);
-    std::string path = Files::Unique_File_Name(folder, "Icon_", ".ico");
+    // A random part keeps the name of an icon file that vanished, which an item may still name,
+    // from being given to a new icon.
+    char random[9];
+    std::snprintf(random, sizeof random, "%08x", unsigned(QRandomGenerator::global()->generate()));
+    std::string path = Files::Unique_File_Name(folder, "Icon_" + std::string(random) + "_", ".ico");
     Files::Write_File(path, icon_bytes);
     return "ICON/" + path.substr(folder.size() + 1);
 }

@@ -127,6 +127,18 @@ TEST(Catalog_Editing, Names_And_Titles)
     EXPECT_EQ(Catalog_Editing::Item_Name("My Tool  2"), "My_Tool__2");
 }
 
+TEST(Catalog_Editing, A_New_Icon_Never_Takes_The_Name_Of_One_That_Vanished)
+{
+    Temp_Program program;
+    std::string first = Catalog_Editing::Write_New_Icon_File("first");
+    EXPECT_EQ(first.rfind("ICON/", 0), 0u);
+    EXPECT_EQ(program.Read(first), "first");
+    Files::Delete_File(program.Path(first)); // an item may still name it
+    std::string second = Catalog_Editing::Write_New_Icon_File("second");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(program.Read(second), "second");
+}
+
 TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_Opened_It)
 {
     for (bool from_menu : {false, true}) {
