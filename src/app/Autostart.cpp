@@ -49,6 +49,8 @@ std::string Exec_Argument(const std::string &path)
     for (char c : path) {
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             quoted += '\\';
+        if (c == '%')
+            quoted += '%'; // a lone % would start a field code such as %f
         quoted += c;
     }
     quoted += '"';

@@ -25,6 +25,7 @@
 namespace {
 
 const int minimum_height = 320;
+const int design_height = 560;
 
 QRegion Rounded_Region(int width, int height, int ellipse)
 {
@@ -84,7 +85,9 @@ void Main_Window::Reload_Launcher_Trees()
 
 void Main_Window::Record_Layout_Offsets()
 {
-    const int h = height();
+    // Until now the controls keep their design places, whatever height the desktop may already
+    // have given the window, so the distances are taken from the design height.
+    const int h = design_height;
     State().Main_Layout_Offsets = {h - 标签_窗口缩放控制->y(),          h - 外形框_超级电脑工具->height(),
                                    h - 外形框_超级网络工具->height(),   h - 外形框_超级网络工具背景->height(),
                                    h - 外形框_超级网络工具背景3->height(), h - 树型框_快速启动->height(),

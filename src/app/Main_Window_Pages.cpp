@@ -141,16 +141,23 @@ bool Main_Window::eventFilter(QObject *watched, QEvent *event)
             On_Grip_Mouse_Down();
             return true;
         }
-        for (int bar : {1, 3})
+        for (int bar : {1, 3}) {
+            if (control == Bar(bar).thumb)
+                On_Thumb_Down(bar); // the button still shows itself pressed
             if (control == Bar(bar).track) {
                 On_Track_Down(bar);
                 return true;
             }
+        }
     } else if (type == QEvent::MouseButtonRelease) {
         m_resizing_from_grip = false;
-        for (int bar : {1, 3})
+        bool left = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        for (int bar : {1, 3}) {
+            if (left && control == Bar(bar).thumb)
+                On_Thumb_Up();
             if (control == Bar(bar).track)
                 On_Track_Up();
+        }
     }
     return Runtime_Window::eventFilter(watched, event);
 }

@@ -40,8 +40,8 @@ void Main_Window::Build_Scroll_Bar(int bar, QFrame *page_frame, const char *thum
     thumb->setMouseTracking(true);
     Watch(track);
     Watch(thumb);
-    connect(thumb, &QAbstractButton::pressed, this, [this, bar] { On_Thumb_Down(bar); });
-    connect(thumb, &QAbstractButton::released, this, &Main_Window::On_Thumb_Up);
+    // Press and release come from the event filter: the button's own pressed and released
+    // signals also fire whenever the held pointer leaves or re-enters the thumb.
     Scroll_Bar &entry = m_bars[bar == 1 ? 0 : 1];
     entry.thumb = thumb;
     entry.track = track;

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <typeindex>
+
 namespace {
 
 using Main_Window_Test = Main_Window_Fixture;
@@ -73,6 +75,17 @@ TEST_F(Main_Window_Test, StartUpDocksTheWindowAndRecordsTheDesignLayout)
     // The layout follows the docked height.
     EXPECT_EQ(Control<QLabel>("标签_说明显示")->y(), screen_height - 28 - 34);
     EXPECT_EQ(Control<QTreeWidget>("树型框_常规启动")->height(), screen_height - 28 - 204);
+}
+
+TEST_F(Main_Window_Test, LayoutDistancesAreThoseOfTheDesignHeightWhateverHeightTheWindowGot)
+{
+    auto *window = new Main_Window;
+    window->resize(223, 400); // as a desktop may do before the created handler runs
+    Windows::Remember(std::type_index(typeid(Main_Window)), window);
+    m_window = window;
+    Windows::Show(window, false);
+    EXPECT_EQ(State().Main_Layout_Offsets, (std::array<int, 9>{29, 85, 85, 163, 165, 118, 204, 34, 109}));
+    EXPECT_EQ(Control<QLabel>("标签_说明显示")->y(), window->height() - 34);
 }
 
 TEST_F(Main_Window_Test, MiniWindowOpensAtStartOnlyWhenTheSettingIsOne)

@@ -90,6 +90,29 @@ TEST_F(Scroll_Bar_Test, ThumbFollowsThePointerWithinItsTravelAndStopsOneTickAfte
     EXPECT_FALSE(m_window->Scroll_Timer().isActive());
 }
 
+TEST_F(Scroll_Bar_Test, ThumbDragGoesOnWhileThePointerIsOutsideTheThumb)
+{
+    Start_At(560, 3);
+    auto *frame = Control<QFrame>("外形框_超级电脑工具");
+    auto *thumb = Control<Picture_Button>("图形按钮_模拟滚动条2");
+    QCursor::setPos(QPoint(100, m_window->y() + frame->y() + 114 + 8));
+    Press(thumb, Qt::LeftButton);
+    ASSERT_EQ(State().Scroll_Drag_State.Grab_Offset, 8);
+    for (QPoint local : {QPoint(3, 60), QPoint(3, 5), QPoint(-40, 200)}) { // out, back in, out again
+        QCursor::setPos(QPoint(100, m_window->y() + frame->y() + 114 + 8 + 50));
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(thumb->mapToGlobal(local)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(thumb, &move);
+        EXPECT_EQ(State().Scroll_Dragging, 1) << local.y();
+        EXPECT_EQ(State().Scroll_Drag_State.Grab_Offset, 8) << local.y();
+        m_window->On_Scroll_Timer_Tick();
+        EXPECT_TRUE(m_window->Scroll_Timer().isActive()) << local.y();
+    }
+    EXPECT_EQ(thumb->y(), 164);
+    Press(thumb, Qt::NoButton, QEvent::MouseButtonRelease);
+    EXPECT_EQ(State().Scroll_Dragging, 0);
+}
+
 TEST_F(Scroll_Bar_Test, ATallViewportKeepsTheContentAtTheTop)
 {
     Start_At(800, 2);

@@ -89,6 +89,15 @@ TEST(Autostart_Test, EntryRunsTheProgramOrIsDisabled)
     EXPECT_EQ(entry.find("zanto\""), std::string::npos);
 }
 
+TEST(Autostart_Test, PercentSignsInThePathAreNotFieldCodes)
+{
+    Temp_Program program;
+    ASSERT_TRUE(Autostart::Write("/opt/100%u\\zanto"));
+    std::string entry = Files::Read_File(Autostart::Entry_Path());
+    EXPECT_NE(entry.find("Exec=\"/opt/100%%u/zanto\"\n"), std::string::npos) << entry;
+    EXPECT_EQ(Autostart::Read(), "/opt/100%u\\zanto");
+}
+
 } // namespace
 
 namespace {
