@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <thread>
 #include <typeindex>
 
 namespace {
@@ -284,3 +285,25 @@ TEST_F(Main_Window_Test, ClosingReallyEndsTheProcessWithZero)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Shell::Set_Process_Ender({});
+            Start();
+            Windows::Load<Mini_Window>();
+            std::thread([] {
+                for (int busy = 0;; busy ^= 1) { // works forever, sharing the state and the mini window
+                    ++State().Download_Received;
+                    Mini_Window::Set_Busy(busy);
+                }
+            }).detach();
+            QTest::qWait(50);
+            Control<Picture_Button>("图形按钮_关闭窗口")->click();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
