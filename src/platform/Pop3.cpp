@@ -9,6 +9,7 @@
 #include <vmime/net/pop3/POP3Store.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
@@ -39,8 +40,9 @@ struct Session
     std::string password;
 };
 
-std::mutex g_session_mutex; // one command at a time on the session
+std::timed_mutex g_session_mutex; // one command at a time on the session
 std::shared_ptr<Session> g_session;
+thread_local bool t_holds_session = false; // this thread runs a command (the progress routine runs inside it)
 
 std::mutex g_state_mutex; // the values below
 std::string g_last_error;
@@ -53,6 +55,27 @@ void Set_Last_Error(std::string text, const std::string &password)
         text = Text::Replace_All(text, password, "******");
     std::lock_guard lock(g_state_mutex);
     g_last_error = std::move(text);
+}
+
+/** Holds the session for one command and marks the thread as its holder. */
+class Session_Lock
+{
+public:
+    Session_Lock() : m_lock(g_session_mutex) { t_holds_session = true; }
+    ~Session_Lock() { t_holds_session = false; }
+    Session_Lock(const Session_Lock &) = delete;
+    Session_Lock &operator=(const Session_Lock &) = delete;
+
+private:
+    std::unique_lock<std::timed_mutex> m_lock;
+};
+
+/** Makes the wait of the command running on the session end at once. */
+void Request_Cancel()
+{
+    std::lock_guard state(g_state_mutex);
+    if (g_session_cancel)
+        g_session_cancel->store(true);
 }
 
 /** Disconnects (QUIT when the connection is still usable) and drops the session. */
@@ -109,10 +132,16 @@ void Large_Command(const std::shared_ptr<POP3Command> &command, std::string &byt
  */
 template <typename Operation> bool Run(Operation &&operation)
 {
-    std::lock_guard lock(g_session_mutex);
+    if (t_holds_session) { // called from the progress routine: the session is busy with the retrieve
+        Set_Last_Error("the POP3 session is busy on this thread", {});
+        return false;
+    }
+    Session_Lock lock;
     const std::string password = g_session ? g_session->password : std::string();
     try {
         operation();
+        if (g_session && g_session->cancel->load())
+            End_Session(g_session); // closed while the command finished: its result stands, the session ends
         return true;
     } catch (const Server_Refused &refused) {
         Set_Last_Error(Mail_Vmime::Error_Text(refused), password);
@@ -142,6 +171,8 @@ public:
         m_reported = static_cast<long long>(current);
         if (m_callback && increment > 0 && !m_callback(3, m_n, increment))
             throw Cancelled();
+        if (m_cancel && m_cancel->load()) // the routine itself closed the session
+            throw Cancelled();
     }
 
 private:
@@ -167,7 +198,11 @@ bool Pop3_Login(std::string_view server, int port, std::string_view user, std::s
                 long long timeout_ms, int)
 {
     Mail_Vmime::Ensure_Platform();
-    std::lock_guard lock(g_session_mutex);
+    if (t_holds_session) {
+        Set_Last_Error("the POP3 session is busy on this thread", {});
+        return false;
+    }
+    Session_Lock lock;
     End_Session(g_session);
     auto session = std::make_shared<Session>();
     session->password = std::string(password);
@@ -281,15 +316,18 @@ bool Pop3_Delete(int n)
 
 void Pop3_Close()
 {
+    if (t_holds_session) {
+        // Called from the progress routine of a running retrieve: it stops at its next step and
+        // its session ends then (waiting for the lock here would wait for ourselves).
+        Request_Cancel();
+        return;
+    }
     std::unique_lock lock(g_session_mutex, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        // A command is running on another thread: make its next wait end at once.
-        {
-            std::lock_guard state(g_state_mutex);
-            if (g_session_cancel)
-                g_session_cancel->store(true);
-        }
-        lock.lock();
+    // A command is running on another thread: make its waits end at once, again and again, so
+    // that a login which set up its session meanwhile is stopped too.
+    while (!lock.owns_lock()) {
+        Request_Cancel();
+        lock.try_lock_for(std::chrono::milliseconds(20));
     }
     End_Session(g_session);
 }

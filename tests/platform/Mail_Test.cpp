@@ -11,7 +11,15 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace {
@@ -163,6 +171,79 @@ TEST_F(Mail_Test, Close_From_Another_Thread_Ends_A_Running_Retrieve)
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
     EXPECT_TRUE(Pop3_Status(count, size));
     EXPECT_EQ(count, 1);
+}
+
+/** Runs a call on its own thread; a call that hangs ends the test program (it holds the session). */
+template <typename Call> auto Within_Seconds(int seconds, Call call)
+{
+    using Result = decltype(call());
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = promise->get_future();
+    std::thread([promise, call] { promise->set_value(call()); }).detach();
+    if (result.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "the call hung for %d s\n", seconds);
+        std::_Exit(1);
+    }
+    return result.get();
+}
+
+TEST_F(Mail_Test, Close_From_The_Progress_Routine_Ends_The_Retrieve)
+{
+    // The network disk's cancel closes the session from inside its progress routine.
+    m_program.Write("big.bin", Random_Bytes(4 * 1024 * 1024));
+    Smtp_Add_Attachment(m_program.Path("big.bin"));
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    ASSERT_EQ(Send("big", "big.bin"), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+
+    std::atomic<int> calls_after_close = 0;
+    std::atomic<bool> closed = false;
+    Pop3_Set_Progress_Callback([&](int, int, long long) {
+        if (closed)
+            ++calls_after_close;
+        else {
+            closed = true;
+            Pop3_Close();
+        }
+        return true;
+    });
+    EXPECT_FALSE(Within_Seconds(10, [] { return Pop3_Retrieve(1).has_value(); }));
+    EXPECT_EQ(calls_after_close, 0);
+    int count = 0;
+    long long size = 0;
+    EXPECT_FALSE(Within_Seconds(10, [&] { return Pop3_Status(count, size); })) << "the session is over";
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    EXPECT_TRUE(Pop3_Status(count, size));
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(Mail_Test, Close_Ends_A_Login_To_A_Server_That_Never_Answers)
+{
+    // A listening socket that is never accepted: the connection opens, no greeting ever comes.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const int port = ntohs(address.sin_port);
+
+    std::thread closer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Pop3_Close();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const bool logged_in = Within_Seconds(10, [port] {
+        return Pop3_Login("127.0.0.1", port, Servers().user, Servers().password, 0); // no time-out of its own
+    });
+    closer.join();
+    ::close(listener);
+    EXPECT_FALSE(logged_in);
+    EXPECT_LT(timer.elapsed(), 3000);
 }
 
 TEST_F(Mail_Test, Threads_Share_The_One_Session_Safely)
