@@ -7,7 +7,8 @@
 #                                    starts both servers, waits until they answer, writes ENV_FILE
 #   mail_servers.sh stop ENV_FILE    stops the servers named in ENV_FILE and removes the folder
 #
-# ENV_FILE holds shell-style lines: ZANTO_MAIL_HOST, _SMTP_PORT, _SMTPS_PORT, _POP3_PORT,
+# ENV_FILE holds shell-style lines: ZANTO_MAIL_HOST, _SMTP_PORT, _SMTPS_PORT, _SMTP_IDLE_PORT
+# (SMTP that drops a client idle for 2 s), _POP3_PORT,
 # _POP3S_PORT, _CA (the test certificate), _DOMAIN, _USER, _PASSWORD, _BENCH_USER, _ROOT, _DOVECOT_CONF.
 set -euo pipefail
 
@@ -160,6 +161,7 @@ EOF
   cat > "$dir/master.cf" <<EOF
 127.0.0.1:$smtp_port inet n - n - - smtpd
 127.0.0.1:$smtps_port inet n - n - - smtpd -o smtpd_tls_wrappermode=yes
+127.0.0.1:$smtp_idle_port inet n - n - - smtpd -o smtpd_timeout=2s
 pickup    unix  n - n 60 1 pickup
 cleanup   unix  n - n - 0 cleanup
 qmgr      unix  n - n 300 1 qmgr
@@ -213,7 +215,7 @@ start() {
   [ -e "$env_file" ] && stop_from "$env_file" || true
   root=$(mktemp -d /tmp/zanto-mail-servers.XXXXXX)
   chmod 755 "$root"
-  read -r smtp_port smtps_port pop3_port pop3s_port lmtp_port auth_port < <(free_ports 6)
+  read -r smtp_port smtps_port pop3_port pop3s_port lmtp_port auth_port smtp_idle_port < <(free_ports 7)
   write_certificate
   write_dovecot_config
   write_postfix_config
@@ -222,6 +224,7 @@ ZANTO_MAIL_ROOT=$root
 ZANTO_MAIL_HOST=localhost
 ZANTO_MAIL_SMTP_PORT=$smtp_port
 ZANTO_MAIL_SMTPS_PORT=$smtps_port
+ZANTO_MAIL_SMTP_IDLE_PORT=$smtp_idle_port
 ZANTO_MAIL_POP3_PORT=$pop3_port
 ZANTO_MAIL_POP3S_PORT=$pop3s_port
 ZANTO_MAIL_CA=$root/cert.pem

@@ -41,6 +41,7 @@ Mail_Servers Load(bool trust)
     servers.host = values["ZANTO_MAIL_HOST"];
     servers.smtp_port = std::stoi(values["ZANTO_MAIL_SMTP_PORT"]);
     servers.smtps_port = std::stoi(values["ZANTO_MAIL_SMTPS_PORT"]);
+    servers.smtp_idle_port = std::stoi(values["ZANTO_MAIL_SMTP_IDLE_PORT"]);
     servers.pop3_port = std::stoi(values["ZANTO_MAIL_POP3_PORT"]);
     servers.pop3s_port = std::stoi(values["ZANTO_MAIL_POP3S_PORT"]);
     servers.domain = values["ZANTO_MAIL_DOMAIN"];

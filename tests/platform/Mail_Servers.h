@@ -9,6 +9,7 @@ struct Mail_Servers
     std::string host;
     int smtp_port = 0;  // STARTTLS offered
     int smtps_port = 0; // TLS from the start
+    int smtp_idle_port = 0; // STARTTLS offered; drops a client that stays idle for 2 s
     int pop3_port = 0;  // STLS offered
     int pop3s_port = 0; // TLS from the start
     std::string domain;

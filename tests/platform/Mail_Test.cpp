@@ -365,4 +365,15 @@ TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Dropped_The_Connection)
     EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
 }
 
+TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Closed_An_Idle_Connection)
+{
+    // The server answers "421 ... timeout exceeded" and hangs up, as every server does after a while.
+    ASSERT_TRUE(Smtp_Login(Servers().host, Servers().smtp_idle_port, Servers().user, Servers().password, Timeout_Ms));
+    const std::string me = Servers().Address();
+    ASSERT_EQ(Smtp_Send_Mail("before the pause", "b", me, me, me), "");
+    QThread::msleep(3500);
+    EXPECT_EQ(Smtp_Send_Mail("after the pause", "b", me, me, me), "");
+    EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
+}
+
 } // namespace
