@@ -59,7 +59,11 @@ std::optional<Pop3_Mail> Pop3_Retrieve(int n);
 /** DELE n: true when the server accepted it; it takes effect when the session ends. */
 bool Pop3_Delete(int n);
 
-/** Ends the session (QUIT); a retrieve running on another thread stops soon after. */
+/**
+ * Ends the session (QUIT); a command running on another thread stops soon after, and Close returns
+ * once it has (so the progress routine must not wait for the thread that closes). Called from the
+ * progress routine itself, it stops the retrieve at once and the session ends as it returns.
+ */
 void Pop3_Close();
 
 /** The text of the last failure (GBK); never holds the password. */

@@ -36,11 +36,27 @@ struct Refused : std::exception
     std::string text;
 };
 
-std::mutex g_mutex; // everything below
+std::mutex g_mutex; // the login and the connection; held for a whole login or send
 Login_Details g_login;
 Connection g_connection;
+
+// Kept apart from the connection, so that neither waits for a login or a send that is running.
+std::mutex g_attachments_mutex;
 std::vector<std::string> g_attachments;
+std::mutex g_error_mutex;
 std::string g_last_error;
+
+void Set_Last_Error(const std::string &text)
+{
+    std::lock_guard lock(g_error_mutex);
+    g_last_error = text;
+}
+
+std::vector<std::string> Attachments()
+{
+    std::lock_guard lock(g_attachments_mutex);
+    return g_attachments;
+}
 
 std::string Without_Password(std::string text)
 {
@@ -174,21 +190,23 @@ bool Smtp_Login(std::string_view server, int port, std::string_view user, std::s
         g_connection = Connect(g_login);
         return true;
     } catch (const std::exception &error) {
-        g_last_error = Without_Password(Mail_Vmime::Error_Text(error));
+        Set_Last_Error(Without_Password(Mail_Vmime::Error_Text(error)));
         return false;
     }
 }
 
 void Smtp_Clear_Attachments()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_attachments_mutex);
     g_attachments.clear();
 }
 
 bool Smtp_Add_Attachment(std::string_view path)
 {
-    std::lock_guard lock(g_mutex);
-    g_attachments.emplace_back(path);
+    {
+        std::lock_guard lock(g_attachments_mutex);
+        g_attachments.emplace_back(path);
+    }
     return Files::Exists(path) && !Files::Is_Folder(path);
 }
 
@@ -203,7 +221,7 @@ std::string Smtp_Send_Mail(std::string_view subject, std::string_view body, std:
         const vmime::mailbox expeditor(vmime::emailAddress(Address_Of(sender.empty() ? from : sender)));
         vmime::mailboxList recipients;
         recipients.appendMailbox(std::make_shared<vmime::mailbox>(vmime::emailAddress(to_address)));
-        auto message = Build(subject, body, to_address, from, g_attachments);
+        auto message = Build(subject, body, to_address, from, Attachments());
         if (!file.open())
             throw Refused("no temporary file for the mail could be made");
         Write_Message(*message, file.fileName());
@@ -217,18 +235,21 @@ std::string Smtp_Send_Mail(std::string_view subject, std::string_view body, std:
             Disconnect(g_connection); // servers close idle connections: open it again, once
             Send_Once(file.fileName(), expeditor, recipients, expeditor);
         }
-        g_last_error.clear();
+        Set_Last_Error("");
         return "";
     } catch (const std::exception &error) {
-        g_last_error = Without_Password(Mail_Vmime::Error_Text(error));
+        std::string text = Without_Password(Mail_Vmime::Error_Text(error));
+        if (text.empty())
+            text = "the mail could not be sent";
+        Set_Last_Error(text);
         if (!dynamic_cast<const vmime::exceptions::command_error *>(&error) && !dynamic_cast<const Refused *>(&error))
             Disconnect(g_connection);
-        return g_last_error.empty() ? std::string("the mail could not be sent") : g_last_error;
+        return text;
     }
 }
 
 std::string Smtp_Last_Error()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_error_mutex);
     return g_last_error;
 }

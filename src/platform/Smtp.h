@@ -4,7 +4,9 @@
 #include <string_view>
 
 // Sending mail: one SMTP connection for the whole process and one attachment list, kept until
-// cleared, shared by every sender; usable from any thread (calls are serialised). Texts are GBK.
+// cleared, shared by every sender; usable from any thread. Logins and sends are serialised; the
+// attachment list and the last error never wait for them (a send takes the list as it was when
+// it began). Texts are GBK.
 // Port 465 speaks TLS from the start; other ports switch to TLS when the server offers STARTTLS.
 // Server certificates are verified against the system CA store.
 

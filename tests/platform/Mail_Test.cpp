@@ -218,32 +218,67 @@ TEST_F(Mail_Test, Close_From_The_Progress_Routine_Ends_The_Retrieve)
     EXPECT_EQ(count, 1);
 }
 
+/** A listening socket that is never accepted: connections open, no greeting ever comes. */
+class Silent_Server
+{
+public:
+    Silent_Server()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(m_socket, 4) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~Silent_Server() { ::close(m_socket); }
+    Silent_Server(const Silent_Server &) = delete;
+    Silent_Server &operator=(const Silent_Server &) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 TEST_F(Mail_Test, Close_Ends_A_Login_To_A_Server_That_Never_Answers)
 {
-    // A listening socket that is never accepted: the connection opens, no greeting ever comes.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
-    const int port = ntohs(address.sin_port);
-
+    const Silent_Server server;
+    ASSERT_GT(server.Port(), 0);
     std::thread closer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Pop3_Close();
     });
     QElapsedTimer timer;
     timer.start();
+    const int port = server.Port();
     const bool logged_in = Within_Seconds(10, [port] {
         return Pop3_Login("127.0.0.1", port, Servers().user, Servers().password, 0); // no time-out of its own
     });
     closer.join();
-    ::close(listener);
     EXPECT_FALSE(logged_in);
     EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST_F(Mail_Test, Attachment_List_And_Last_Error_Never_Wait_For_A_Running_Login)
+{
+    // A window thread changes the list while a worker's login or send holds the connection.
+    const Silent_Server server;
+    ASSERT_GT(server.Port(), 0);
+    const int port = server.Port();
+    std::thread worker([port] { Smtp_Login("127.0.0.1", port, Servers().user, Servers().password, 3000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QElapsedTimer timer;
+    timer.start();
+    Smtp_Clear_Attachments();
+    Smtp_Add_Attachment(m_program.Path("a.bin"));
+    Smtp_Last_Error();
+    const qint64 elapsed = timer.elapsed();
+    worker.join();
+    EXPECT_LT(elapsed, 500);
+    EXPECT_FALSE(Smtp_Last_Error().empty()) << "the login timed out";
 }
 
 TEST_F(Mail_Test, Threads_Share_The_One_Session_Safely)
