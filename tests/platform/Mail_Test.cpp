@@ -204,6 +204,9 @@ TEST_F(Mail_Test, Close_From_The_Progress_Routine_Ends_The_Retrieve)
             ++calls_after_close;
         else {
             closed = true;
+            int busy_count = 0;
+            long long busy_size = 0;
+            EXPECT_FALSE(Pop3_Status(busy_count, busy_size)) << "the session is busy with this retrieve";
             Pop3_Close();
         }
         return true;
