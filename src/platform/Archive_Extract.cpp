@@ -97,20 +97,6 @@ Step Open_Folders(Extraction &x, const std::vector<std::string> &names, size_t c
     return folder.Get() >= 0 ? Step::Done : Fail(x, "cannot open the target folder");
 }
 
-bool Write_All(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // Copies the entry's data into fd, counting every byte against the limit.
 Step Copy_Data(Extraction &x, zip_uint64_t index, int fd)
 {
@@ -132,7 +118,7 @@ Step Copy_Data(Extraction &x, zip_uint64_t index, int fd)
             step = Fail(x, "the archive expands past the size limit");
             break;
         }
-        if (!Write_All(fd, buffer.data(), size_t(n))) {
+        if (!Files::Write_All(fd, std::string_view(buffer.data(), size_t(n)))) {
             step = Fail(x, std::string("cannot write: ") + std::strerror(errno));
             break;
         }

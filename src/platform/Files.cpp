@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,21 +39,18 @@ std::string Read_File(std::string_view path)
     return in.bad() ? std::string() : bytes;
 }
 
-namespace {
-
 bool Write_All(int fd, std::string_view bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return false;
-        done += size_t(n);
+        bytes.remove_prefix(size_t(n));
     }
     return true;
 }
-
-} // namespace
 
 bool Write_File(std::string_view path, std::string_view bytes)
 {

@@ -40,6 +40,9 @@ enum class Entry_Kind { Files, Folders, Both };
 /** Names (not paths) in the folder of pattern matching its last component ("*" and "?"), sorted. */
 std::vector<std::string> Find(std::string_view pattern, Entry_Kind kind = Entry_Kind::Files);
 
+/** Writes all bytes to an open descriptor, going on after interruptions; false on an error. */
+bool Write_All(int fd, std::string_view bytes);
+
 /** Joins with "/" unless folder already ends in a separator. */
 std::string Join(std::string_view folder, std::string_view name);
 

@@ -1,5 +1,7 @@
 #include "platform/Isolated_Job.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -9,20 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool Write_All(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 [[noreturn]] void Run_Child(const std::function<bool(int fd)> &job, int fd)
 {
@@ -71,7 +59,7 @@ bool Write(int fd, std::string_view text)
     const auto length = std::uint32_t(text.size());
     const unsigned char head[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                                    static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-    return Write_All(fd, reinterpret_cast<const char *>(head), 4) && Write_All(fd, text.data(), text.size());
+    return Files::Write_All(fd, std::string_view(reinterpret_cast<const char *>(head), 4)) && Files::Write_All(fd, text);
 }
 
 bool Run(const std::function<bool(int fd)> &job, const std::function<bool(std::string &&text)> &receive, int idle_ms)
