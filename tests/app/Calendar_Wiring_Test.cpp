@@ -37,15 +37,6 @@ protected:
         Main_Window_Fixture::TearDown();
     }
 
-    void Trigger(const char *caption)
-    {
-        for (QAction *group : m_window->Main_Menu()->actions())
-            if (group->menu())
-                for (QAction *item : group->menu()->actions())
-                    if (item->text() == QString::fromUtf8(caption))
-                        item->trigger();
-    }
-
     void Close_Calendar()
     {
         Windows::Destroy<Calendar_Window>();
@@ -55,7 +46,7 @@ protected:
 
 TEST_F(Calendar_Wiring_Test, FromTheMenuTheMainWindowStaysHidden)
 {
-    Trigger("闹铃设定");
+    Menu_Item("闹铃设定")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
     EXPECT_EQ(State().Calendar_Opened_From_Menu, 1);
     EXPECT_FALSE(m_window->isVisible());

@@ -33,15 +33,6 @@ protected:
         Main_Window_Fixture::TearDown();
     }
 
-    void Trigger(const char *caption)
-    {
-        for (QAction *group : m_window->Main_Menu()->actions())
-            if (group->menu())
-                for (QAction *item : group->menu()->actions())
-                    if (item->text() == QString::fromUtf8(caption))
-                        item->trigger();
-    }
-
     void Close_Login()
     {
         Windows::Destroy<Net_Disk_Login_Window>();
@@ -51,7 +42,7 @@ protected:
 
 TEST_F(Mail_Wiring_Test, LoginFromTheMenuAbandonedLeavesTheMainWindowHidden)
 {
-    Trigger("超级网络U盘");
+    Menu_Item("超级网络U盘")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     EXPECT_EQ(State().Login_Target, 0);
     EXPECT_EQ(State().Login_Opened_From_Menu, 1);
@@ -84,7 +75,7 @@ TEST_F(Mail_Wiring_Test, AccountManagerIsModalWithoutParent)
         seen = true;
         manager->Destroy();
     });
-    Trigger("邮箱帐号设定"); // returns when the manager is closed
+    Menu_Item("邮箱帐号设定")->trigger(); // returns when the manager is closed
     EXPECT_TRUE(seen);
     EXPECT_TRUE(m_window->isVisible());
 }

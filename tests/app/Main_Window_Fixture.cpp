@@ -10,7 +10,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 void Main_Window_Fixture::SetUp()
 {
@@ -52,4 +54,18 @@ void Main_Window_Fixture::Write_Config(const char *key, const char *value)
 std::string Main_Window_Fixture::Read_Config(const char *key, const char *default_value)
 {
     return Codec::To_Utf8(Common::Read_Config_Item(1, G(key), G(default_value)));
+}
+
+QAction *Main_Window_Fixture::Menu_Item(const char *caption)
+{
+    std::vector<QMenu *> menus{m_window->Main_Menu()};
+    for (size_t i = 0; i < menus.size(); ++i)
+        for (QAction *action : menus[i]->actions()) {
+            if (action->menu())
+                menus.push_back(action->menu());
+            else if (action->text() == QString::fromUtf8(caption))
+                return action;
+        }
+    ADD_FAILURE() << "no menu item " << caption;
+    return nullptr;
 }

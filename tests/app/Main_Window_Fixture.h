@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Main_Window.h"
+class QAction;
 class QWidget;
 
 // A private program directory, a fresh process-wide state, scripted dialogs and an exit that
@@ -22,6 +23,9 @@ protected:
     /** Writes a Config.ini item of [小窗口位置] (UTF-8 key and value). */
     void Write_Config(const char *key, const char *value);
     std::string Read_Config(const char *key, const char *default_value = "");
+
+    /** The main menu's item with this caption (UTF-8), at any depth; a failure when missing. */
+    QAction *Menu_Item(const char *caption);
 
     template <class T>
     T *Control(const char *name) const

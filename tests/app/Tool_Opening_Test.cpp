@@ -81,20 +81,6 @@ protected:
         Tools::Set_Loader(id, [this, id](const Tools::Load_Request &request) { m_loads.push_back({id, request}); });
     }
 
-    QAction *Menu_Item(const char *caption)
-    {
-        std::vector<QMenu *> menus{m_window->Main_Menu()};
-        for (size_t i = 0; i < menus.size(); ++i)
-            for (QAction *action : menus[i]->actions()) {
-                if (action->menu())
-                    menus.push_back(action->menu());
-                else if (action->text() == QString::fromUtf8(caption))
-                    return action;
-            }
-        ADD_FAILURE() << "no menu item " << caption;
-        return nullptr;
-    }
-
     std::vector<Load_Record> m_loads;
 };
 
