@@ -133,3 +133,16 @@ TEST(Version_Info, FindsBareNamesAsGivenThenAlongPath)
 }
 
 } // namespace
+
+// An empty value reads as "", as a missing one does: the version list shows no line for either.
+TEST(Version_Info, EmptyValuesGiveNothing)
+{
+    std::string path = Fixture("empty_values-i686.exe");
+    REQUIRE_FIXTURE(path);
+    Version_Info::Resource resource = Version_Info::Read(path);
+    ASSERT_TRUE(resource.Found);
+    EXPECT_EQ(Version_Info::Translation_Key(resource), "080404B0");
+    EXPECT_EQ(Version_Info::Value(resource, "Comments"), "");
+    EXPECT_EQ(Version_Info::Value(resource, "CompanyName"), "");
+    EXPECT_EQ(Version_Info::Value(resource, "ProductName"), G("产品"));
+}
