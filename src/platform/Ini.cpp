@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -30,10 +31,27 @@ std::vector<Line> Split_Lines(std::string_view text)
     return lines;
 }
 
+/** The name with its ASCII letters folded; the bytes of a GBK character stay as they are. */
+std::string Folded_Name(std::string_view name)
+{
+    std::string out = Text::Trim(name);
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = (unsigned char)out[i];
+        if (c >= 0x81 && c <= 0xFE)
+            ++i; // its second byte may look like a letter but is part of the character
+        else if (c >= 'A' && c <= 'Z')
+            out[i] = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
 bool Same_Name(std::string_view a, std::string_view b)
 {
-    return Text::To_Lower_Ascii(Text::Trim(a)) == Text::To_Lower_Ascii(Text::Trim(b));
+    return Folded_Name(a) == Folded_Name(b);
 }
+
+/** One read-modify-write of an INI file at a time, so concurrent writes keep each other. */
+std::mutex write_mutex;
 
 /** The section name of a "[name]" line, or nothing. */
 std::optional<std::string> Section_Name(std::string_view line)
@@ -174,8 +192,11 @@ std::string Read(std::string_view file, std::string_view section, std::string_vi
 bool Write(std::string_view file, std::string_view section, std::string_view key,
            std::optional<std::string_view> value)
 {
+    std::lock_guard lock(write_mutex);
     bool exists = Files::Exists(file);
     std::string before = exists ? Files::Read_File(file) : std::string();
+    if (before.empty() && Files::Size(file) > 0)
+        return false; // unreadable: replacing it would lose every other item
     std::string after = Write_Text(before, section, key, value);
     if (exists && after == before)
         return true;
