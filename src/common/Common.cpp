@@ -54,8 +54,10 @@ void Set_Status_Text(std::string_view text, QLabel *label)
     if (!label)
         return;
     QString caption = Codec::To_Unicode(" ::: " + std::string(text));
-    if (label->text() != caption)
-        label->setText(caption);
+    if (label->text() == caption)
+        return;
+    label->setTextFormat(Qt::PlainText); // status texts carry file names and subjects, never markup
+    label->setText(caption);
 }
 
 std::string Replace_All_Ignore_Case(std::string_view text, std::string_view find, std::string_view replacement)

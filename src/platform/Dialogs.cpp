@@ -72,6 +72,7 @@ int Show_Message_Box(const QString &text, int flags, const QString &title, QWidg
 {
     QMessageBox box(Owner(parent));
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText); // texts carry file names and server replies, never markup
     box.setText(text);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (flags == Dialogs::Yes_No || flags == Dialogs::Yes_No_Cancel) {

@@ -36,6 +36,14 @@ TEST(Common, StatusTextChangesTheLabelOnlyWhenDifferent)
     EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 关于ZANTO :::"));
 }
 
+TEST(Common, StatusTextIsShownAsItIs)
+{
+    QLabel label;
+    Common::Set_Status_Text(G("上传 <b>报告</b>.doc"), &label);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText) << "a file name with markup is not rendered as markup";
+    EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 上传 <b>报告</b>.doc"));
+}
+
 TEST(Common, ReplaceAllIgnoreCase)
 {
     struct Case

@@ -91,3 +91,46 @@ TEST(Ui_Thread, WorkRunsOnTheUiThreadAndIsDroppedWhenTheTargetIsGone)
     EXPECT_TRUE(on_ui);
     EXPECT_FALSE(ran_after_delete);
 }
+
+TEST(Dialogs, RealBoxesShowTheirFlagsAndTheTextAsItIs)
+{
+    struct Case
+    {
+        int flags;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    } cases[] = {
+        {Dialogs::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
+        {Dialogs::Warning, QMessageBox::Warning, QMessageBox::Ok},
+        {Dialogs::Yes_No, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
+        {Dialogs::Yes_No_Cancel, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+    };
+    for (const Case &c : cases) {
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QMessageBox::StandardButtons buttons;
+        QString shown_text, title;
+        Qt::TextFormat format = Qt::RichText;
+        QTimer::singleShot(20, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            icon = box->icon();
+            buttons = box->standardButtons();
+            shown_text = box->text();
+            title = box->windowTitle();
+            format = box->textFormat();
+            for (auto answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+                if (QAbstractButton *button = box->button(answer)) {
+                    button->click();
+                    break;
+                }
+        });
+        int result = Dialogs::Message_Box(G("<b>文件</b> a<b>.txt"), c.flags, G("标题"));
+        EXPECT_EQ(icon, c.icon) << c.flags;
+        EXPECT_EQ(buttons, c.buttons) << c.flags;
+        EXPECT_EQ(Codec::From_Unicode(shown_text), G("<b>文件</b> a<b>.txt"));
+        EXPECT_EQ(Codec::From_Unicode(title), G("标题"));
+        EXPECT_EQ(format, Qt::PlainText) << "outside text is shown as typed, never as markup";
+        EXPECT_EQ(result, c.flags == Dialogs::Yes_No ? 6 : 1) << c.flags;
+    }
+}
