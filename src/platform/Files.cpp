@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -154,12 +155,33 @@ std::string Unique_File_Name(std::string_view folder, std::string_view prefix, s
     }
 }
 
+namespace {
+
+/** "*" any run, "?" one character, everything else literal; "*.*" also matches names without a dot. */
+QRegularExpression Wildcard(const QString &pattern)
+{
+    if (pattern == QLatin1String("*.*"))
+        return QRegularExpression(QStringLiteral("^.*$"));
+    QString expression, literal;
+    for (QChar c : pattern) {
+        if (c != '*' && c != '?') {
+            literal += c;
+            continue;
+        }
+        expression += QRegularExpression::escape(std::exchange(literal, {})) + (c == '*' ? ".*" : ".");
+    }
+    expression += QRegularExpression::escape(literal);
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
 std::vector<std::string> Find(std::string_view pattern, Entry_Kind kind)
 {
     fs::path native = Native_Path(pattern);
     fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
-    QRegularExpression anchored =
-        QRegularExpression::fromWildcard(QString::fromStdString(native.filename().string()), Qt::CaseInsensitive);
+    QRegularExpression anchored = Wildcard(QString::fromStdString(native.filename().string()));
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 TEST(Files, BothSeparatorsAndGbkNamesMapToDisk)
@@ -57,4 +58,25 @@ TEST(Files, CopyDeleteUniqueAndTrees)
     EXPECT_FALSE(Files::Delete_File(program.Path("sub"))) << "delete takes files only";
     EXPECT_TRUE(Files::Remove_Tree(program.Path("sub")));
     EXPECT_FALSE(Files::Exists(b));
+}
+
+TEST(Files, FindMatchesWildcardsAsFileDialogsDo)
+{
+    Temp_Program program;
+    for (std::string name : {std::string("a.txt"), std::string("readme"), std::string("[x].txt"), G("日记😀.doc")})
+        program.Write("w/" + name, "x");
+    using Names = std::vector<std::string>;
+    const std::pair<const char *, Names> cases[] = {
+        {"*.*", Names{"[x].txt", "a.txt", "readme"}}, // every name, with or without an extension
+        {"*", Names{"[x].txt", "a.txt", "readme"}},
+        {"?.txt", Names{"a.txt"}},
+        {"[x]*", Names{"[x].txt"}}, // brackets are plain characters
+        {"*.TXT", Names{"[x].txt", "a.txt"}},
+    };
+    for (const auto &[pattern, expected] : cases) {
+        Names names = Files::Find(program.Path(std::string("w/") + pattern));
+        names.erase(std::remove(names.begin(), names.end(), G("日记😀.doc")), names.end());
+        EXPECT_EQ(names, expected) << pattern;
+    }
+    EXPECT_EQ(Files::Find(program.Path("w/" + G("日?😀*"))), Names{G("日记😀.doc")}) << "characters outside GBK";
 }
