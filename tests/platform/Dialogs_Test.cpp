@@ -134,3 +134,21 @@ TEST(Dialogs, RealBoxesShowTheirFlagsAndTheTextAsItIs)
         EXPECT_EQ(result, c.flags == Dialogs::Yes_No ? 6 : 1) << c.flags;
     }
 }
+
+TEST(Ui_Thread, RunsAtOnceOnTheUiThreadAndPostedWorkIsDroppedWithItsTarget)
+{
+    bool ran = false;
+    EXPECT_TRUE(Ui_Thread::Run([&] { ran = true; })) << "no wait for itself";
+    EXPECT_TRUE(ran);
+
+    auto *target = new QObject;
+    int posted = 0;
+    Ui_Thread::Post(target, [&] { ++posted; });
+    Ui_Thread::Post(target, [&] { ++posted; });
+    delete target;
+    auto *kept = new QObject;
+    Ui_Thread::Post(kept, [&] { posted += 10; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posted, 10);
+    delete kept;
+}
