@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <deque>
 #include <mutex>
@@ -63,12 +64,13 @@ std::optional<std::string> Next_Text_Answer()
     return answer;
 }
 
-QWidget *Owner(QWidget *parent)
+/** The window a box belongs to: parent while it still exists, else the active window. */
+QWidget *Owner(const QPointer<QWidget> &parent)
 {
-    return parent ? parent : QApplication::activeWindow();
+    return parent ? parent.data() : QApplication::activeWindow();
 }
 
-int Show_Message_Box(const QString &text, int flags, const QString &title, QWidget *parent)
+int Show_Message_Box(const QString &text, int flags, const QString &title, const QPointer<QWidget> &parent)
 {
     QMessageBox box(Owner(parent));
     box.setWindowTitle(title);
@@ -117,8 +119,9 @@ int Message_Box(std::string_view text, int flags, std::string_view title, QWidge
     if (Scripted({"message", std::string(text), std::string(title), flags}))
         return Next_Message_Answer();
     int result = Result_Ok;
+    QPointer<QWidget> owner(parent); // a worker's window may be gone when the UI thread gets to it
     QString qtext = Codec::To_Unicode(text), qtitle = Codec::To_Unicode(title);
-    Ui_Thread::Run([&] { result = Show_Message_Box(qtext, flags, qtitle, parent); });
+    Ui_Thread::Run([&] { result = Show_Message_Box(qtext, flags, qtitle, owner); });
     return result;
 }
 
@@ -128,9 +131,10 @@ std::optional<std::string> Input_Box(std::string_view prompt, std::string_view t
     if (Scripted({"input", std::string(prompt), std::string(title), 0}))
         return Next_Text_Answer();
     std::optional<std::string> result;
+    QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
         bool ok = false;
-        QString typed = QInputDialog::getText(Owner(parent), Codec::To_Unicode(title), Codec::To_Unicode(prompt),
+        QString typed = QInputDialog::getText(Owner(owner), Codec::To_Unicode(title), Codec::To_Unicode(prompt),
                                               QLineEdit::Normal, Codec::To_Unicode(initial), &ok);
         if (ok)
             result = Codec::From_Unicode(typed);
@@ -147,8 +151,9 @@ bool File_Dialog(File_Request &request, QWidget *parent)
         return answer.has_value();
     }
     bool confirmed = false;
+    QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
-        QFileDialog dialog(Owner(parent), Codec::To_Unicode(request.title));
+        QFileDialog dialog(Owner(owner), Codec::To_Unicode(request.title));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setNameFilter(Qt_Filter(request.filter));
@@ -168,8 +173,9 @@ std::string Browse_Folder(std::string_view title, QWidget *parent)
     if (Scripted({"folder", {}, std::string(title), 0}))
         return Next_Text_Answer().value_or("");
     std::string folder;
+    QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
-        folder = Codec::From_Unicode(QFileDialog::getExistingDirectory(Owner(parent), Codec::To_Unicode(title)));
+        folder = Codec::From_Unicode(QFileDialog::getExistingDirectory(Owner(owner), Codec::To_Unicode(title)));
     });
     return folder;
 }

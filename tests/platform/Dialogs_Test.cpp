@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -151,4 +152,23 @@ TEST(Ui_Thread, RunsAtOnceOnTheUiThreadAndPostedWorkIsDroppedWithItsTarget)
     QCoreApplication::processEvents();
     EXPECT_EQ(posted, 10);
     delete kept;
+}
+
+TEST(Dialogs, ABoxFromAWorkerOutlivesTheWindowThatAskedForIt)
+{
+    auto *window = new QWidget;
+    window->show();
+    std::atomic_int result = 0;
+    std::thread worker([&] { result = Dialogs::Message_Box("done", Dialogs::Ok, "t", window); });
+    QThread::msleep(100); // the worker's request is queued now, behind the window's end
+    delete window;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
+    worker.join();
+    EXPECT_EQ(result, 1);
 }
