@@ -118,6 +118,15 @@ Location Locate(const std::vector<Line> &lines, std::string_view section, std::s
     return where;
 }
 
+/** Whether line i is a further line of the deleted key in the section that holds it. */
+bool Is_Later_Copy(const std::vector<Line> &lines, const Location &where, int i, std::string_view key)
+{
+    if (where.key < 0 || i < where.key || i > where.last_entry)
+        return false;
+    auto name = Key_Name(lines[size_t(i)].body);
+    return name && Same_Name(*name, key);
+}
+
 std::string_view Preferred_Ending(const std::vector<Line> &lines)
 {
     for (const Line &line : lines)
@@ -171,6 +180,8 @@ std::string Write_Text(std::string_view ini, std::string_view section, std::stri
                 append_line(*Key_Name(line.body) + "=" + std::string(*value), line.ending);
             continue;
         }
+        if (!value && Is_Later_Copy(lines, where, i, key))
+            continue; // a deleted key must not read back from a second copy of it
         append_line(line.body, line.ending);
         if (where.key < 0 && value && i == where.last_entry) {
             if (line.ending.empty())

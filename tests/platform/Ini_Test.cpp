@@ -35,6 +35,8 @@ TEST(Ini, WritesKeepEveryUntouchedLine)
         {"empty value is stored", "[s]\nk=1\n", "s", "k", "", "[s]\nk=\n"},
         {"names match without letter case", "[Sec]\nKey=1\n", "sec", "KEY", "2", "[Sec]\nKey=2\n"},
         {"only the first of duplicate keys", "[s]\nk=1\nk=2\n", "s", "k", "3", "[s]\nk=3\nk=2\n"},
+        {"a deleted key does not come back from a duplicate", "[s]\nk=1\na=2\nk=3\n", "s", "k", std::nullopt,
+         "[s]\na=2\n"},
         {"first of duplicate sections", "[s]\na=1\n[s]\nk=2\n", "s", "k", "3", "[s]\na=1\nk=3\n[s]\nk=2\n"},
         {"no trailing line end", "[s]\nk=1", "s", "k", "2", "[s]\nk=2"},
         {"deleting a missing key changes nothing", "[s]\na=1\n", "s", "k", std::nullopt, "[s]\na=1\n"},
