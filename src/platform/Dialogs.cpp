@@ -97,15 +97,17 @@ int Show_Message_Box(const QString &text, int flags, const QString &title, const
     }
 }
 
-/** "Text (*.txt)|*.txt|All|*.*" becomes Qt's "Text (*.txt) (*.txt);;All (*.*)". */
+/** "Text (*.txt)|*.txt;*.log|All|*.*" becomes Qt's "Text (*.txt) (*.txt *.log);;All (*)". */
 QString Qt_Filter(std::string_view filter)
 {
     QStringList parts = Codec::To_Unicode(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        out << parts[i] + " (" + patterns + ")";
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            if (pattern.trimmed() == QLatin1String("*.*"))
+                pattern = QStringLiteral("*"); // every name, also one without a dot
+        out << parts[i] + " (" + patterns.join(' ') + ")";
     }
     return out.join(";;");
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
@@ -171,4 +172,25 @@ TEST(Dialogs, ABoxFromAWorkerOutlivesTheWindowThatAskedForIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
     worker.join();
     EXPECT_EQ(result, 1);
+}
+
+TEST(Dialogs, RealFileDialogTakesTheFilterPairsAndAllFilesMeansEveryName)
+{
+    QStringList filters;
+    QString title;
+    QTimer::singleShot(20, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    Dialogs::File_Request request;
+    request.title = G("打开");
+    request.filter = G("文本文件(*.txt)|*.txt;*.log|所有文件(*.*)|*.*");
+    EXPECT_FALSE(Dialogs::File_Dialog(request));
+    EXPECT_EQ(Codec::From_Unicode(title), G("打开"));
+    EXPECT_EQ(filters, (QStringList{QString::fromUtf8("文本文件(*.txt) (*.txt *.log)"),
+                                    QString::fromUtf8("所有文件(*.*) (*)")}))
+        << "\"*.*\" also shows names without a dot";
 }
