@@ -61,8 +61,9 @@ bool Write_File(std::string_view path, std::string_view bytes)
     std::error_code ec;
     if (fs::is_directory(target, ec))
         return false;
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}());
+    // A short name of its own, so that a target whose name is near the length limit can be written.
+    fs::path temp = target.parent_path() /
+                    (".zanto-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) + ".tmp");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;

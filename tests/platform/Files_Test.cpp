@@ -80,3 +80,18 @@ TEST(Files, FindMatchesWildcardsAsFileDialogsDo)
     }
     EXPECT_EQ(Files::Find(program.Path("w/" + G("日?😀*"))), Names{G("日记😀.doc")}) << "characters outside GBK";
 }
+
+TEST(Files, WriteTakesTheLongestNameTheDiskTakes)
+{
+    Temp_Program program;
+    std::string name;
+    for (int i = 0; i < 83; ++i)
+        name += G("长"); // 249 bytes on disk in UTF-8, near the 255-byte limit of a name
+    name += ".txt";
+    ASSERT_EQ(Codec::To_Utf8(name).size(), 253u);
+    std::string file = program.Path(name);
+    EXPECT_TRUE(Files::Write_File(file, "x"));
+    EXPECT_TRUE(Files::Write_File(file, "yz")) << "and replaces it";
+    EXPECT_EQ(Files::Read_File(file), "yz");
+    EXPECT_EQ(Files::Find(program.Path("*")).size(), 1u);
+}
