@@ -31,23 +31,9 @@ std::vector<Line> Split_Lines(std::string_view text)
     return lines;
 }
 
-/** The name with its ASCII letters folded; the bytes of a GBK character stay as they are. */
-std::string Folded_Name(std::string_view name)
-{
-    std::string out = Text::Trim(name);
-    for (size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = (unsigned char)out[i];
-        if (c >= 0x81 && c <= 0xFE)
-            ++i; // its second byte may look like a letter but is part of the character
-        else if (c >= 'A' && c <= 'Z')
-            out[i] = char(c - 'A' + 'a');
-    }
-    return out;
-}
-
 bool Same_Name(std::string_view a, std::string_view b)
 {
-    return Folded_Name(a) == Folded_Name(b);
+    return Text::To_Lower_Letters(Text::Trim(a)) == Text::To_Lower_Letters(Text::Trim(b));
 }
 
 /** One read-modify-write of an INI file at a time, so concurrent writes keep each other. */
