@@ -125,3 +125,14 @@ TEST(Windows, MinimisingReportsAMove)
     window->Destroy();
     Settle();
 }
+
+TEST(Windows, LoadingAMinimisedWindowAgainShowsIt)
+{
+    Moving_Window *window = Windows::Load<Moving_Window>();
+    window->Set_Minimised(true);
+    EXPECT_EQ(Windows::Load<Moving_Window>(), window);
+    EXPECT_FALSE(window->Is_Minimised()) << "picking an open tool again brings it back";
+    EXPECT_TRUE(window->isVisible());
+    window->Destroy();
+    Settle();
+}
