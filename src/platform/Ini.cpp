@@ -31,6 +31,19 @@ std::vector<Line> Split_Lines(std::string_view text)
     return lines;
 }
 
+/**
+ * A key or value on one line: a line break inside it becomes a blank, so typed text cannot add
+ * lines (sections, other keys) to the file.
+ */
+std::string One_Line(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
 bool Same_Name(std::string_view a, std::string_view b)
 {
     return Text::To_Lower_Letters(Text::Trim(a)) == Text::To_Lower_Letters(Text::Trim(b));
@@ -129,15 +142,18 @@ std::string Read_Text(std::string_view ini, std::string_view section, std::strin
                       std::string_view default_value)
 {
     std::vector<Line> lines = Split_Lines(ini);
-    Location where = Locate(lines, section, key);
+    Location where = Locate(lines, One_Line(section), One_Line(key));
     if (where.key < 0)
         return std::string(default_value);
     return Value_Of(lines[size_t(where.key)].body);
 }
 
-std::string Write_Text(std::string_view ini, std::string_view section, std::string_view key,
-                       std::optional<std::string_view> value)
+std::string Write_Text(std::string_view ini, std::string_view section_text, std::string_view key_text,
+                       std::optional<std::string_view> value_text)
 {
+    const std::string section = One_Line(section_text), key = One_Line(key_text);
+    const std::optional<std::string> stored = value_text ? std::optional(One_Line(*value_text)) : std::nullopt;
+    const std::optional<std::string_view> value = stored ? std::optional<std::string_view>(*stored) : std::nullopt;
     std::vector<Line> lines = Split_Lines(ini);
     Location where = Locate(lines, section, key);
     std::string_view ending = Preferred_Ending(lines);

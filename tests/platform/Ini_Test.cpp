@@ -37,6 +37,8 @@ TEST(Ini, WritesKeepEveryUntouchedLine)
         {"only the first of duplicate keys", "[s]\nk=1\nk=2\n", "s", "k", "3", "[s]\nk=3\nk=2\n"},
         {"a deleted key does not come back from a duplicate", "[s]\nk=1\na=2\nk=3\n", "s", "k", std::nullopt,
          "[s]\na=2\n"},
+        {"a line break in a value adds no line", "[s]\n", "s", "k", "x\r\n[t]\nk=1",
+         "[s]\nk=x  [t] k=1\n"},
         {"first of duplicate sections", "[s]\na=1\n[s]\nk=2\n", "s", "k", "3", "[s]\na=1\nk=3\n[s]\nk=2\n"},
         {"no trailing line end", "[s]\nk=1", "s", "k", "2", "[s]\nk=2"},
         {"deleting a missing key changes nothing", "[s]\na=1\n", "s", "k", std::nullopt, "[s]\na=1\n"},
@@ -63,6 +65,9 @@ TEST(Ini, ReadsTheValueOrTheDefault)
     EXPECT_EQ(Ini::Read_Text(ini, "a", "z", "d"), "d"); // only the first section of a name counts
     EXPECT_EQ(Ini::Read_Text(ini, "", "comment", "d"), "d");
     EXPECT_EQ(Ini::Read_Text("[s]\n\xB0\x41=1\n", "s", "\xB0\x61", "d"), "d");
+    std::string broken_key = Ini::Write_Text("", "s", "a\nb", "1");
+    EXPECT_EQ(Ini::Read_Text(broken_key, "s", "a\nb", "d"), "1") << "a key with a line break reads back";
+    EXPECT_EQ(Ini::Read_Text(broken_key, "s", "b", "d"), "d");
     EXPECT_EQ(Ini::Read_Text("[s]\nAB\xB0\x41=1\n", "S", "ab\xB0\x41", "d"), "1");
 }
 
