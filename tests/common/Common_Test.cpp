@@ -42,6 +42,9 @@ TEST(Common, StatusTextIsShownAsItIs)
     Common::Set_Status_Text(G("上传 <b>报告</b>.doc"), &label);
     EXPECT_EQ(label.textFormat(), Qt::PlainText) << "a file name with markup is not rendered as markup";
     EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 上传 <b>报告</b>.doc"));
+    label.setTextFormat(Qt::AutoText); // a marker: an identical second call must leave the label alone
+    Common::Set_Status_Text(G("上传 <b>报告</b>.doc"), &label);
+    EXPECT_EQ(label.textFormat(), Qt::AutoText);
 }
 
 TEST(Common, ReplaceAllIgnoreCase)
