@@ -54,19 +54,29 @@ void Set_Status_Text(std::string_view text, QLabel *label)
     if (!label)
         return;
     QString caption = Codec::To_Unicode(" ::: " + std::string(text));
-    if (label->text() != caption)
-        label->setText(caption);
+    if (label->text() == caption)
+        return;
+    label->setTextFormat(Qt::PlainText); // status texts carry file names and subjects, never markup
+    label->setText(caption);
 }
 
 std::string Replace_All_Ignore_Case(std::string_view text, std::string_view find, std::string_view replacement)
 {
-    std::string result(text);
     if (find.empty())
-        return result;
-    int start = 1;
-    for (int p; (p = Text::Find(result, find, start, true)) != -1;) {
-        result.replace(size_t(p - 1), find.size(), replacement);
-        start = p + int(replacement.size());
+        return std::string(text);
+    // Scanning the original text is the same as scanning on after each inserted replacement.
+    // A match starts on a character, never on the second byte of a GBK one.
+    const std::string folded_text = Text::To_Lower_Letters(text), folded_find = Text::To_Lower_Letters(find);
+    std::string result;
+    for (size_t at = 0; at < text.size();) {
+        if (folded_text.compare(at, find.size(), folded_find) == 0) {
+            result.append(replacement);
+            at += find.size();
+            continue;
+        }
+        size_t width = size_t(Text::Character_Width(text, at));
+        result.append(text.substr(at, width));
+        at += width;
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <deque>
 #include <mutex>
@@ -63,15 +64,17 @@ std::optional<std::string> Next_Text_Answer()
     return answer;
 }
 
-QWidget *Owner(QWidget *parent)
+/** The window a box belongs to: parent while it still exists, else the active window. */
+QWidget *Owner(const QPointer<QWidget> &parent)
 {
-    return parent ? parent : QApplication::activeWindow();
+    return parent ? parent.data() : QApplication::activeWindow();
 }
 
-int Show_Message_Box(const QString &text, int flags, const QString &title, QWidget *parent)
+int Show_Message_Box(const QString &text, int flags, const QString &title, const QPointer<QWidget> &parent)
 {
     QMessageBox box(Owner(parent));
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText); // texts carry file names and server replies, never markup
     box.setText(text);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (flags == Dialogs::Yes_No || flags == Dialogs::Yes_No_Cancel) {
@@ -94,15 +97,17 @@ int Show_Message_Box(const QString &text, int flags, const QString &title, QWidg
     }
 }
 
-/** "Text (*.txt)|*.txt|All|*.*" becomes Qt's "Text (*.txt) (*.txt);;All (*.*)". */
+/** "Text (*.txt)|*.txt;*.log|All|*.*" becomes Qt's "Text (*.txt) (*.txt *.log);;All (*)". */
 QString Qt_Filter(std::string_view filter)
 {
     QStringList parts = Codec::To_Unicode(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        out << parts[i] + " (" + patterns + ")";
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            if (pattern.trimmed() == QLatin1String("*.*"))
+                pattern = QStringLiteral("*"); // every name, also one without a dot
+        out << parts[i] + " (" + patterns.join(' ') + ")";
     }
     return out.join(";;");
 }
@@ -116,8 +121,9 @@ int Message_Box(std::string_view text, int flags, std::string_view title, QWidge
     if (Scripted({"message", std::string(text), std::string(title), flags}))
         return Next_Message_Answer();
     int result = Result_Ok;
+    QPointer<QWidget> owner(parent); // a worker's window may be gone when the UI thread gets to it
     QString qtext = Codec::To_Unicode(text), qtitle = Codec::To_Unicode(title);
-    Ui_Thread::Run([&] { result = Show_Message_Box(qtext, flags, qtitle, parent); });
+    Ui_Thread::Run([&] { result = Show_Message_Box(qtext, flags, qtitle, owner); });
     return result;
 }
 
@@ -127,9 +133,10 @@ std::optional<std::string> Input_Box(std::string_view prompt, std::string_view t
     if (Scripted({"input", std::string(prompt), std::string(title), 0}))
         return Next_Text_Answer();
     std::optional<std::string> result;
+    QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
         bool ok = false;
-        QString typed = QInputDialog::getText(Owner(parent), Codec::To_Unicode(title), Codec::To_Unicode(prompt),
+        QString typed = QInputDialog::getText(Owner(owner), Codec::To_Unicode(title), Codec::To_Unicode(prompt),
                                               QLineEdit::Normal, Codec::To_Unicode(initial), &ok);
         if (ok)
             result = Codec::From_Unicode(typed);
@@ -146,8 +153,9 @@ bool File_Dialog(File_Request &request, QWidget *parent)
         return answer.has_value();
     }
     bool confirmed = false;
+    QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
-        QFileDialog dialog(Owner(parent), Codec::To_Unicode(request.title));
+        QFileDialog dialog(Owner(owner), Codec::To_Unicode(request.title));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setNameFilter(Qt_Filter(request.filter));
@@ -167,8 +175,9 @@ std::string Browse_Folder(std::string_view title, QWidget *parent)
     if (Scripted({"folder", {}, std::string(title), 0}))
         return Next_Text_Answer().value_or("");
     std::string folder;
+    QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
-        folder = Codec::From_Unicode(QFileDialog::getExistingDirectory(Owner(parent), Codec::To_Unicode(title)));
+        folder = Codec::From_Unicode(QFileDialog::getExistingDirectory(Owner(owner), Codec::To_Unicode(title)));
     });
     return folder;
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -60,8 +61,9 @@ bool Write_File(std::string_view path, std::string_view bytes)
     std::error_code ec;
     if (fs::is_directory(target, ec))
         return false;
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}());
+    // A short name of its own, so that a target whose name is near the length limit can be written.
+    fs::path temp = target.parent_path() /
+                    (".zanto-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) + ".tmp");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -154,12 +156,33 @@ std::string Unique_File_Name(std::string_view folder, std::string_view prefix, s
     }
 }
 
+namespace {
+
+/** "*" any run, "?" one character, everything else literal; "*.*" also matches names without a dot. */
+QRegularExpression Wildcard(const QString &pattern)
+{
+    if (pattern == QLatin1String("*.*"))
+        return QRegularExpression(QStringLiteral("^.*$"));
+    QString expression, literal;
+    for (QChar c : pattern) {
+        if (c != '*' && c != '?') {
+            literal += c;
+            continue;
+        }
+        expression += QRegularExpression::escape(std::exchange(literal, {})) + (c == '*' ? ".*" : ".");
+    }
+    expression += QRegularExpression::escape(literal);
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
 std::vector<std::string> Find(std::string_view pattern, Entry_Kind kind)
 {
     fs::path native = Native_Path(pattern);
     fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
-    QRegularExpression anchored =
-        QRegularExpression::fromWildcard(QString::fromStdString(native.filename().string()), Qt::CaseInsensitive);
+    QRegularExpression anchored = Wildcard(QString::fromStdString(native.filename().string()));
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -30,10 +31,26 @@ std::vector<Line> Split_Lines(std::string_view text)
     return lines;
 }
 
+/**
+ * A key or value on one line: a line break inside it becomes a blank, so typed text cannot add
+ * lines (sections, other keys) to the file.
+ */
+std::string One_Line(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
 bool Same_Name(std::string_view a, std::string_view b)
 {
-    return Text::To_Lower_Ascii(Text::Trim(a)) == Text::To_Lower_Ascii(Text::Trim(b));
+    return Text::To_Lower_Letters(Text::Trim(a)) == Text::To_Lower_Letters(Text::Trim(b));
 }
+
+/** One read-modify-write of an INI file at a time, so concurrent writes keep each other. */
+std::mutex write_mutex;
 
 /** The section name of a "[name]" line, or nothing. */
 std::optional<std::string> Section_Name(std::string_view line)
@@ -100,6 +117,15 @@ Location Locate(const std::vector<Line> &lines, std::string_view section, std::s
     return where;
 }
 
+/** Whether line i is a further line of the deleted key in the section that holds it. */
+bool Is_Later_Copy(const std::vector<Line> &lines, const Location &where, int i, std::string_view key)
+{
+    if (where.key < 0 || i < where.key || i > where.last_entry)
+        return false;
+    auto name = Key_Name(lines[size_t(i)].body);
+    return name && Same_Name(*name, key);
+}
+
 std::string_view Preferred_Ending(const std::vector<Line> &lines)
 {
     for (const Line &line : lines)
@@ -116,15 +142,18 @@ std::string Read_Text(std::string_view ini, std::string_view section, std::strin
                       std::string_view default_value)
 {
     std::vector<Line> lines = Split_Lines(ini);
-    Location where = Locate(lines, section, key);
+    Location where = Locate(lines, One_Line(section), One_Line(key));
     if (where.key < 0)
         return std::string(default_value);
     return Value_Of(lines[size_t(where.key)].body);
 }
 
-std::string Write_Text(std::string_view ini, std::string_view section, std::string_view key,
-                       std::optional<std::string_view> value)
+std::string Write_Text(std::string_view ini, std::string_view section_text, std::string_view key_text,
+                       std::optional<std::string_view> value_text)
 {
+    const std::string section = One_Line(section_text), key = One_Line(key_text);
+    const std::optional<std::string> stored = value_text ? std::optional(One_Line(*value_text)) : std::nullopt;
+    const std::optional<std::string_view> value = stored ? std::optional<std::string_view>(*stored) : std::nullopt;
     std::vector<Line> lines = Split_Lines(ini);
     Location where = Locate(lines, section, key);
     std::string_view ending = Preferred_Ending(lines);
@@ -153,6 +182,8 @@ std::string Write_Text(std::string_view ini, std::string_view section, std::stri
                 append_line(*Key_Name(line.body) + "=" + std::string(*value), line.ending);
             continue;
         }
+        if (!value && Is_Later_Copy(lines, where, i, key))
+            continue; // a deleted key must not read back from a second copy of it
         append_line(line.body, line.ending);
         if (where.key < 0 && value && i == where.last_entry) {
             if (line.ending.empty())
@@ -174,8 +205,11 @@ std::string Read(std::string_view file, std::string_view section, std::string_vi
 bool Write(std::string_view file, std::string_view section, std::string_view key,
            std::optional<std::string_view> value)
 {
+    std::lock_guard lock(write_mutex);
     bool exists = Files::Exists(file);
     std::string before = exists ? Files::Read_File(file) : std::string();
+    if (before.empty() && Files::Size(file) > 0)
+        return false; // unreadable: replacing it would lose every other item
     std::string after = Write_Text(before, section, key, value);
     if (exists && after == before)
         return true;

@@ -62,6 +62,8 @@ void Runtime_Window::Set_Always_On_Top(bool on)
 
 void Runtime_Window::Bring_To_Front()
 {
+    if (Is_Minimised())
+        Set_Minimised(false);
     bool on_top = Is_Always_On_Top();
     Set_Always_On_Top(!on_top);
     Set_Always_On_Top(on_top);

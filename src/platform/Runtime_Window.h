@@ -22,7 +22,7 @@ public:
     virtual void Set_Minimised(bool minimised);
     bool Is_Always_On_Top() const;
     void Set_Always_On_Top(bool on);
-    /** Always on top off and on again: brings the window to the front. */
+    /** Back from minimised, then always on top off and on again: brings the window to the front. */
     void Bring_To_Front();
     void Set_Drag_Anywhere(bool on) { m_drag_anywhere = on; }
 

@@ -120,6 +120,27 @@ std::string To_Lower_Ascii(std::string_view text)
     return out;
 }
 
+int Character_Width(std::string_view text, size_t at)
+{
+    if (at >= text.size())
+        return 0;
+    unsigned char c = (unsigned char)text[at];
+    size_t width = 1;
+    if (c >= 0x81 && c <= 0xFE && at + 1 < text.size()) {
+        unsigned char next = (unsigned char)text[at + 1];
+        width = (next >= 0x30 && next <= 0x39) ? 4 : 2; // GB18030 four-byte form
+    }
+    return int(std::min(width, text.size() - at));
+}
+
+std::string To_Lower_Letters(std::string_view text)
+{
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); i += size_t(Character_Width(out, i)))
+        out[i] = Fold(out[i]);
+    return out;
+}
+
 std::string To_Upper_Ascii(std::string_view text)
 {
     std::string out(text);

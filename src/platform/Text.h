@@ -29,6 +29,12 @@ std::string Left(std::string_view text, int length);
 std::string Right(std::string_view text, int length);
 
 std::string To_Lower_Ascii(std::string_view text);
+
+/** The bytes of the character at index at: 1, 2 (GBK) or 4 (GB18030), never past the end. */
+int Character_Width(std::string_view text, size_t at);
+
+/** A-Z made lower case where they are characters of their own, not second bytes of GBK ones. */
+std::string To_Lower_Letters(std::string_view text);
 std::string To_Upper_Ascii(std::string_view text);
 
 /** Text with blanks (spaces, tabs, line ends) removed from both ends. */

@@ -36,6 +36,17 @@ TEST(Common, StatusTextChangesTheLabelOnlyWhenDifferent)
     EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 关于ZANTO :::"));
 }
 
+TEST(Common, StatusTextIsShownAsItIs)
+{
+    QLabel label;
+    Common::Set_Status_Text(G("上传 <b>报告</b>.doc"), &label);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText) << "a file name with markup is not rendered as markup";
+    EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 上传 <b>报告</b>.doc"));
+    label.setTextFormat(Qt::AutoText); // a marker: an identical second call must leave the label alone
+    Common::Set_Status_Text(G("上传 <b>报告</b>.doc"), &label);
+    EXPECT_EQ(label.textFormat(), Qt::AutoText);
+}
+
 TEST(Common, ReplaceAllIgnoreCase)
 {
     struct Case
@@ -48,6 +59,10 @@ TEST(Common, ReplaceAllIgnoreCase)
         {"ABab", "ab", "-", "--"},
         {"a" + G("ん") + "b", G("ん"), "\r\n", "a\r\nb"},
         {"xyz", "Q", "w", "xyz"},
+        // B0 61 is one character: its second byte is no "a", and B0 41 is another character.
+        {"\xB0\x61" "b", "ab", "-", "\xB0\x61" "b"},
+        {"x\xB0\x41y", "\xB0\x61", "-", "x\xB0\x41y"},
+        {"X\xB0\x61" "AB", "ab", "-", "X\xB0\x61-"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Common::Replace_All_Ignore_Case(c.text, c.find, c.replacement), c.expected) << c.text;

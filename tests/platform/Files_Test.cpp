@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 TEST(Files, BothSeparatorsAndGbkNamesMapToDisk)
@@ -57,4 +58,40 @@ TEST(Files, CopyDeleteUniqueAndTrees)
     EXPECT_FALSE(Files::Delete_File(program.Path("sub"))) << "delete takes files only";
     EXPECT_TRUE(Files::Remove_Tree(program.Path("sub")));
     EXPECT_FALSE(Files::Exists(b));
+}
+
+TEST(Files, FindMatchesWildcardsAsFileDialogsDo)
+{
+    Temp_Program program;
+    for (std::string name : {std::string("a.txt"), std::string("readme"), std::string("[x].txt"), G("日记😀.doc")})
+        program.Write("w/" + name, "x");
+    using Names = std::vector<std::string>;
+    const std::pair<const char *, Names> cases[] = {
+        {"*.*", Names{"[x].txt", "a.txt", "readme"}}, // every name, with or without an extension
+        {"*", Names{"[x].txt", "a.txt", "readme"}},
+        {"?.txt", Names{"a.txt"}},
+        {"[x]*", Names{"[x].txt"}}, // brackets are plain characters
+        {"*.TXT", Names{"[x].txt", "a.txt"}},
+    };
+    for (const auto &[pattern, expected] : cases) {
+        Names names = Files::Find(program.Path(std::string("w/") + pattern));
+        names.erase(std::remove(names.begin(), names.end(), G("日记😀.doc")), names.end());
+        EXPECT_EQ(names, expected) << pattern;
+    }
+    EXPECT_EQ(Files::Find(program.Path("w/" + G("日?😀*"))), Names{G("日记😀.doc")}) << "characters outside GBK";
+}
+
+TEST(Files, WriteTakesTheLongestNameTheDiskTakes)
+{
+    Temp_Program program;
+    std::string name;
+    for (int i = 0; i < 83; ++i)
+        name += G("长"); // 249 bytes on disk in UTF-8, near the 255-byte limit of a name
+    name += ".txt";
+    ASSERT_EQ(Codec::To_Utf8(name).size(), 253u);
+    std::string file = program.Path(name);
+    EXPECT_TRUE(Files::Write_File(file, "x"));
+    EXPECT_TRUE(Files::Write_File(file, "yz")) << "and replaces it";
+    EXPECT_EQ(Files::Read_File(file), "yz");
+    EXPECT_EQ(Files::Find(program.Path("*")).size(), 1u);
 }

@@ -95,3 +95,44 @@ TEST(Windows, SkinnedWindowIsShapedStateAndOnTop)
     window->Destroy();
     Settle();
 }
+
+namespace {
+
+class Moving_Window final : public Runtime_Window
+{
+public:
+    using Runtime_Window::Runtime_Window;
+    int moves = 0;
+
+protected:
+    void On_Window_Moved() override { ++moves; }
+};
+
+} // namespace
+
+TEST(Windows, MinimisingReportsAMove)
+{
+    Moving_Window *window = Windows::Load<Moving_Window>();
+    window->resize(100, 80);
+    Settle();
+    window->moves = 0;
+    window->Set_Minimised(true);
+    EXPECT_GE(window->moves, 1);
+    EXPECT_TRUE(window->Is_Minimised());
+    window->Set_Minimised(false);
+    EXPECT_FALSE(window->Is_Minimised());
+    EXPECT_TRUE(window->isVisible());
+    window->Destroy();
+    Settle();
+}
+
+TEST(Windows, LoadingAMinimisedWindowAgainShowsIt)
+{
+    Moving_Window *window = Windows::Load<Moving_Window>();
+    window->Set_Minimised(true);
+    EXPECT_EQ(Windows::Load<Moving_Window>(), window);
+    EXPECT_FALSE(window->Is_Minimised()) << "picking an open tool again brings it back";
+    EXPECT_TRUE(window->isVisible());
+    window->Destroy();
+    Settle();
+}
