@@ -1,6 +1,7 @@
 #include "platform/Rtf.h"
 
 #include "platform/Codec.h"
+#include "platform/Rtf_Format.h"
 #include "platform/Rtf_Code_Pages.h"
 #include "platform/Rtf_Document_Builder.h"
 #include "platform/Rtf_Lexer.h"
@@ -19,28 +20,13 @@ namespace Rtf {
 
 namespace {
 
-constexpr int Default_Half_Points = 24;
-constexpr int Max_Half_Points = 3276;
 constexpr std::size_t Max_Group_Depth = 1000;
 
 enum class Destination { Text, Font_Table, Color_Table, Skip };
 
-struct Char_State
-{
-    int font = 0;
-    int half_points = Default_Half_Points;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int color = 0;
-
-    bool operator==(const Char_State &) const = default;
-};
-
 struct Group_State
 {
-    Char_State chars;
+    Char_Format chars;
     Qt::Alignment alignment = Qt::AlignLeft;
     int unicode_skip = 1;
     Destination destination = Destination::Text;
@@ -94,7 +80,7 @@ private:
     void Start_Run();
     void Flush_Run();
     void End_Paragraph();
-    QTextCharFormat Format_Of(const Char_State &chars) const;
+    QTextCharFormat Format_Of(const Char_Format &chars) const;
     Group_State &State() { return m_stack.back(); }
 
     Document_Builder m_builder;
@@ -106,7 +92,7 @@ private:
     int m_default_font = 0;
     Font_Table m_fonts;
     Color_Table m_colors;
-    Char_State m_run_chars;
+    Char_Format m_run_chars;
     std::string m_run_bytes;
     QString m_run_text;
 };
@@ -262,10 +248,10 @@ bool Reader::Document_Word(const Token &token)
 
 bool Reader::Character_Word(const Token &token)
 {
-    Char_State &chars = State().chars;
+    Char_Format &chars = State().chars;
     std::string_view word = token.word;
     if (word == "plain") {
-        chars = Char_State();
+        chars = Char_Format();
         chars.font = m_default_font;
     } else if (word == "f") {
         chars.font = token.parameter;
@@ -398,7 +384,7 @@ void Reader::End_Paragraph()
     m_builder.End_Paragraph(State().alignment, Format_Of(State().chars));
 }
 
-QTextCharFormat Reader::Format_Of(const Char_State &chars) const
+QTextCharFormat Reader::Format_Of(const Char_Format &chars) const
 {
     QTextCharFormat format;
     QString family = m_fonts.Name_Of(chars.font);

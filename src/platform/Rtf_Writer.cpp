@@ -1,6 +1,7 @@
 #include "platform/Rtf.h"
 
 #include "platform/Codec.h"
+#include "platform/Rtf_Format.h"
 #include "platform/Rtf_Text.h"
 
 #include <QColor>
@@ -16,22 +17,6 @@
 namespace Rtf {
 
 namespace {
-
-constexpr int Max_Half_Points = 3276;
-constexpr int Default_Half_Points = 24;
-
-struct Run_Format
-{
-    int font = 0;
-    int half_points = Default_Half_Points;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int color = 0; // 0: the default colour, else 1 + index in the colour table
-
-    bool operator==(const Run_Format &) const = default;
-};
 
 enum class Alignment { Left, Center, Right, Justify };
 
@@ -94,11 +79,11 @@ private:
     QFont Font_Of(const QTextCharFormat &format) const;
     QString Family_Of(const QTextCharFormat &format) const;
     std::optional<QRgb> Color_Of(const QTextCharFormat &format) const;
-    Run_Format Format_Of(const QTextCharFormat &format) const;
+    Char_Format Format_Of(const QTextCharFormat &format) const;
     void Write_Tables();
     void Write_Block(const QTextBlock &block, bool first);
     void Write_Alignment(Alignment alignment, bool first);
-    void Write_Format(const Run_Format &format);
+    void Write_Format(const Char_Format &format);
     void Write_Switch(const char *word, const char *off_word, bool on, bool was_on);
     void Write_Text(const QString &text);
     void Write_Unicode(QChar unit);
@@ -109,7 +94,7 @@ private:
     const QTextDocument &m_document;
     Numbering<QString> m_fonts;
     Numbering<QRgb> m_colors;
-    std::optional<Run_Format> m_written;
+    std::optional<Char_Format> m_written;
     Alignment m_alignment = Alignment::Left;
     bool m_space_needed = false;
     std::string m_out;
@@ -176,10 +161,10 @@ std::optional<QRgb> Writer::Color_Of(const QTextCharFormat &format) const
     return format.foreground().color().rgb();
 }
 
-Run_Format Writer::Format_Of(const QTextCharFormat &format) const
+Char_Format Writer::Format_Of(const QTextCharFormat &format) const
 {
     QFont font = Font_Of(format);
-    Run_Format run;
+    Char_Format run;
     run.font = m_fonts.Number_Of(Clean_Font_Name(font.family()));
     run.half_points = Half_Points_Of(font);
     run.bold = font.weight() > QFont::Medium;
@@ -241,9 +226,9 @@ void Writer::Write_Alignment(Alignment alignment, bool first)
 }
 
 // Writes what changed since the last run; the first run states font and size.
-void Writer::Write_Format(const Run_Format &format)
+void Writer::Write_Format(const Char_Format &format)
 {
-    const Run_Format before = m_written.value_or(Run_Format{-1, -1});
+    const Char_Format before = m_written.value_or(Char_Format{-1, -1});
     if (format.font != before.font)
         Word("f", format.font);
     if (format.half_points != before.half_points)
