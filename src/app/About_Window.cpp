@@ -2,7 +2,7 @@
 
 #include "app/App_Pictures.h"
 #include "common/Process_State.h"
-#include "platform/Picture_Button.h"
+#include "platform/gui/Picture_Button.h"
 
 About_Window::About_Window(QWidget *parent)
     : Skinned_Window(parent)

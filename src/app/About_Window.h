@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Skinned_Window.h"
+#include "platform/gui/Skinned_Window.h"
 
 // The modal about box: one picture carrying its whole content, and a close button.
 class About_Window final : public Skinned_Window

@@ -1,6 +1,6 @@
 #include "app/App_Pictures.h"
 
-#include "platform/Pictures.h"
+#include "platform/gui/Pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

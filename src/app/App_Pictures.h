@@ -7,7 +7,7 @@
 
 #include <vector>
 
-// The shell's pictures, drawn by the program in one style (see platform/Pictures.h for the
+// The shell's pictures, drawn by the program in one style (see platform/gui/Pictures.h for the
 // colours). Every picture is drawn at the pixel size it is shown at.
 namespace App_Pictures {
 

@@ -1,7 +1,7 @@
 #include "app/Main_Menu.h"
 
 #include "app/App_Pictures.h"
-#include "platform/Pictures.h"
+#include "platform/gui/Pictures.h"
 
 #include <QMenu>
 

@@ -6,11 +6,11 @@
 #include "common/Process_State.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Launcher_Handlers.h"
-#include "platform/Controls.h"
-#include "platform/Files.h"
-#include "platform/Picture_Button.h"
-#include "platform/Pictures.h"
-#include "platform/Program.h"
+#include "platform/gui/Controls.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Pictures.h"
+#include "platform/core/Program.h"
 
 #include <QDesktopServices>
 #include <QFrame>

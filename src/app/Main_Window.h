@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Shell.h"
-#include "platform/Runtime_Window.h"
+#include "platform/gui/Runtime_Window.h"
 
 #include <QTimer>
 

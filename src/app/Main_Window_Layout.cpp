@@ -2,16 +2,16 @@
 #include "app/Main_Window.h"
 
 #include "app/App_Pictures.h"
-#include "app/Autostart.h"
+#include "platform/autostart/Autostart.h"
 #include "app/Mini_Window.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Launcher_Handlers.h"
-#include "platform/Codec.h"
-#include "platform/Picture_Button.h"
-#include "platform/Program.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Windows.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "app/App_Pictures.h"
 #include "app/Picture_Label.h"
 #include "common/Common.h"
-#include "platform/Codec.h"
-#include "platform/Controls.h"
-#include "platform/Picture_Button.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Windows.h"
 
 #include <QFrame>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 
 #include "app/App_Pictures.h"
 #include "common/Process_State.h"
-#include "platform/Controls.h"
-#include "platform/Picture_Button.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Picture_Button.h"
 
 #include <QCursor>
 #include <QFrame>

@@ -3,15 +3,15 @@
 
 #include "app/About_Window.h"
 #include "app/App_Pictures.h"
-#include "app/Autostart.h"
+#include "platform/autostart/Autostart.h"
 #include "app/Main_Menu.h"
 #include "app/Mini_Window.h"
 #include "app/Tool_Table.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
-#include "platform/Controls.h"
-#include "platform/Program.h"
-#include "platform/Windows.h"
+#include "platform/gui/Controls.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Windows.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -69,7 +69,7 @@ void Main_Window::On_Tool_Button_Click(const Tool_Entry &tool)
     if (tool.login_target >= 0)
         State().Login_Target = tool.login_target;
     Tools::Load_Request request;
-    request.calendar_kind = tool.calendar_kind;
+    request.calendar_mode = tool.calendar_kind;
     Tools::Load(tool.window, request);
 }
 

@@ -4,11 +4,11 @@
 #include "app/Shell.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
-#include "platform/Codec.h"
-#include "platform/Controls.h"
-#include "platform/Text.h"
-#include "platform/Ui_Thread.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Ui_Thread.h"
+#include "platform/gui/Windows.h"
 
 #include <QCoreApplication>
 #include <QLabel>

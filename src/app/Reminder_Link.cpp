@@ -5,7 +5,7 @@
 #include "calendar/Calendar_Window.h"
 #include "calendar/Reminder_Engine.h"
 #include "common/Process_State.h"
-#include "platform/Windows.h"
+#include "platform/gui/Windows.h"
 
 #include <memory>
 

@@ -1,15 +1,22 @@
 #include "app/Tools.h"
 
+#include "app/Mini_Window.h"
 #include "app/Shell.h"
 
 #include <map>
 
 namespace {
 
-std::map<Tools::Window_Id, Tools::Loader> &Loaders()
+struct Plugged_Window
 {
-    static std::map<Tools::Window_Id, Tools::Loader> loaders;
-    return loaders;
+    Tools::Loader load;
+    std::function<bool()> loaded;
+};
+
+std::map<Tools::Window_Id, Plugged_Window> &Plugged()
+{
+    static std::map<Tools::Window_Id, Plugged_Window> windows;
+    return windows;
 }
 
 std::map<Tools::Action, std::function<void()>> &Actions()
@@ -18,29 +25,52 @@ std::map<Tools::Action, std::function<void()>> &Actions()
     return actions;
 }
 
+/** The shell as the tool windows see it: the tool table and the main window's access. */
+class App_Shell final : public Shell_Link::Shell
+{
+public:
+    bool Open_Tool(Shell_Link::Tool tool, const Shell_Link::Open_Request &request) override
+    {
+        return Tools::Load(tool, request);
+    }
+    bool Tool_Loaded(Shell_Link::Tool tool) override { return Tools::Loaded(tool); }
+    QWidget *Main_Window() override { return ::Shell::Main_Window(); }
+    void Restore_Main_Window() override { ::Shell::Restore_Main_Window(); }
+    void Minimise_Main_Window() override { ::Shell::Minimise_Main_Window(); }
+    void Reload_Launcher_Trees() override { ::Shell::Reload_Launcher_Trees(); }
+    void Set_Reminder_Timer(int ms) override { ::Shell::Set_Reminder_Timer(ms); }
+    void Set_Mini_Window_Busy(bool on) override { Mini_Window::Set_Busy(on ? 1 : 0); }
+};
+
 } // namespace
 
 namespace Tools {
 
-void Set_Loader(Window_Id window, Loader loader)
+void Set_Loader(Window_Id window, Loader loader, std::function<bool()> loaded)
 {
     if (loader)
-        Loaders()[window] = std::move(loader);
+        Plugged()[window] = {std::move(loader), std::move(loaded)};
     else
-        Loaders().erase(window);
+        Plugged().erase(window);
 }
 
 bool Available(Window_Id window)
 {
-    return Loaders().count(window) != 0;
+    return Plugged().count(window) != 0;
+}
+
+bool Loaded(Window_Id window)
+{
+    auto it = Plugged().find(window);
+    return it != Plugged().end() && it->second.loaded && it->second.loaded();
 }
 
 bool Load(Window_Id window, const Load_Request &request)
 {
-    auto it = Loaders().find(window);
-    if (it == Loaders().end())
+    auto it = Plugged().find(window);
+    if (it == Plugged().end())
         return false;
-    Loader loader = it->second; // the loader may replace itself while it runs
+    Loader loader = it->second.load; // the loader may replace itself while it runs
     loader(request);
     return true;
 }
@@ -63,29 +93,10 @@ bool Run_Action(Action action)
     return true;
 }
 
-void Close_Standard(Flag &opened_from_menu)
+void Install_Shell_Link()
 {
-    if (opened_from_menu.exchange(0) != 0)
-        return;
-    Shell::Restore_Main_Window();
-}
-
-void Close_Login(bool tool_window_loaded)
-{
-    Flag &flag = State().Login_Opened_From_Menu;
-    if (!tool_window_loaded && Shell::Main_Window_Loaded() && flag == 0)
-        Shell::Restore_Main_Window();
-    flag = 0;
-}
-
-void Close_Catalog_Editor()
-{
-    if (State().Quick_Start_Opened_From_Menu.exchange(0) != 0)
-        return;
-    if (!Shell::Main_Window_Loaded())
-        return;
-    Shell::Reload_Launcher_Trees();
-    Shell::Restore_Main_Window();
+    static App_Shell shell;
+    Shell_Link::Install(&shell);
 }
 
 } // namespace Tools

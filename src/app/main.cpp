@@ -3,7 +3,7 @@
 #include "app/Reminder_Link.h"
 #include "app/Tool_Loaders.h"
 #include "common/Process_State.h"
-#include "platform/Windows.h"
+#include "platform/gui/Windows.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 #include "calendar/Calendar_Logic.h"
 
-#include "platform/Clock.h"
-#include "platform/Cn_Calendar.h"
-#include "platform/Codec.h"
-#include "platform/Text.h"
+#include "platform/core/Clock.h"
+#include "platform/cn_calendar/Cn_Calendar.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Text.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 
 #include "calendar/Calendar_Logic.h"
 #include "calendar/Calendar_Widgets.h"
-#include "platform/Clock.h"
-#include "platform/Codec.h"
-#include "platform/Text.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Text.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 
 #include "calendar/Calendar_Logic.h"
 #include "calendar/Reminder_Files.h"
-#include "platform/Codec.h"
-#include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/core/Text.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -4,10 +4,11 @@
 #include "calendar/Calendar_Widgets.h"
 #include "calendar/Reminder_Files.h"
 #include "common/Process_State.h"
-#include "platform/Clock.h"
-#include "platform/Codec.h"
-#include "platform/Sound.h"
-#include "platform/Windows.h"
+#include "common/Shell_Link.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/sound/Sound.h"
+#include "platform/gui/Windows.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -16,22 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
-
-namespace {
-
-std::function<void()> &Main_Window_Restorer()
-{
-    static std::function<void()> restore;
-    return restore;
-}
-
-std::function<void()> &Diary_Opener()
-{
-    static std::function<void()> open;
-    return open;
-}
-
-} // namespace
 
 Calendar_Window::Calendar_Window(QWidget *parent) : Skinned_Window(parent)
 {
@@ -46,16 +31,6 @@ void Calendar_Window::Open(int kind, std::string_view memo_note)
         window = Windows::Load<Calendar_Window>();
     if (window)
         window->Show_Mode(kind, memo_note);
-}
-
-void Calendar_Window::Set_Main_Window_Restorer(std::function<void()> restore)
-{
-    Main_Window_Restorer() = std::move(restore);
-}
-
-void Calendar_Window::Set_Diary_Opener(std::function<void()> open)
-{
-    Diary_Opener() = std::move(open);
 }
 
 void Calendar_Window::On_Window_Created()
@@ -77,17 +52,13 @@ void Calendar_Window::On_Window_Destroy()
 {
     时钟.stop();
     Sound::Stop();
-    if (State().Calendar_Opened_From_Menu.exchange(0) != 0)
-        return;
-    if (Main_Window_Restorer())
-        Main_Window_Restorer()();
+    Shell_Link::Close_Standard(State().Calendar_Opened_From_Menu);
 }
 
 void Calendar_Window::On_Write_Diary_Click()
 {
     Set_Minimised(true);
-    if (Diary_Opener())
-        Diary_Opener()();
+    Shell_Link::Open_Tool(Shell_Link::Tool::Diary);
 }
 
 void Calendar_Window::On_Minimise_Button_Click()

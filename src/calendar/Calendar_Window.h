@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Skinned_Window.h"
+#include "platform/gui/Skinned_Window.h"
 
 #include <QTimer>
 
@@ -41,14 +41,6 @@ public:
     void Show_Mode(int kind, std::string_view memo_note = {});
     /** Plays the alarm music (kind 0) or the memo music (other kinds) once. */
     void Play_Reminder_Music(int kind);
-
-    /** How the closing sets the main window back to normal (given by the application shell). */
-    static void Set_Main_Window_Restorer(std::function<void()> restore);
-    /**
-     * How "写日记" loads the diary window (non-modal, no parent, no opened-from-menu flag);
-     * given by the application shell. Until it is given, the button only minimises the calendar.
-     */
-    static void Set_Diary_Opener(std::function<void()> open);
 
     /** The day button whose tag is day (1..31). */
     Day_Button *Day_Button_Of(int day) const;

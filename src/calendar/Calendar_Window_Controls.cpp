@@ -2,9 +2,9 @@
 #include "calendar/Calendar_Window.h"
 
 #include "calendar/Calendar_Widgets.h"
-#include "platform/Controls.h"
-#include "platform/Picture_Button.h"
-#include "platform/Pictures.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Pictures.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

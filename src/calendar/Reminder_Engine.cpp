@@ -3,11 +3,11 @@
 #include "calendar/Reminder_Files.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
-#include "platform/Clock.h"
-#include "platform/Cn_Calendar.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "platform/core/Clock.h"
+#include "platform/cn_calendar/Cn_Calendar.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
 
 namespace {
 

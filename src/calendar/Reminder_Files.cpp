@@ -1,10 +1,10 @@
 #include "calendar/Reminder_Files.h"
 
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Ini.h"
-#include "platform/Program.h"
-#include "platform/Text.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Ini.h"
+#include "platform/core/Program.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 #include <fstream>

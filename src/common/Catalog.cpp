@@ -1,16 +1,23 @@
 #include "common/Catalog.h"
 
-#include "common/Catalog_Document.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Program.h"
-#include "platform/Text.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/core/Text.h"
+#include "platform/xml/Xml_Document.h"
 
 #include <filesystem>
 
 namespace {
 
-using Catalog_Document::Element_Path;
+using Element_Path = Xml_Document::Element_Path;
+
+/** The one XML document of the process that the catalog operations share. */
+Xml_Document &Catalog_Document()
+{
+    static Xml_Document document;
+    return document;
+}
 
 Element_Path Category_Path(std::string_view category)
 {
@@ -32,24 +39,24 @@ std::string Icon_Field() { return G("图标"); }
 
 void Load_Or_Start_Afresh(std::string_view file)
 {
-    if (!Catalog_Document::Load(file))
-        Catalog_Document::New(Common::Catalog_Root());
+    if (!Catalog_Document().Load(file))
+        Catalog_Document().New(Common::Catalog_Root());
 }
 
 std::string Read_Field(std::string_view category, std::string_view item, const std::string &field,
                        std::string_view file)
 {
-    Catalog_Document::Load(file);
-    return Catalog_Document::Text(Field_Path(category, item, field));
+    Catalog_Document().Load(file);
+    return Catalog_Document().Text(Field_Path(category, item, field));
 }
 
 /** Sets the item's field, adding it first when the item has none. */
 void Store_Field(std::string_view category, std::string_view item, const std::string &field, std::string_view text)
 {
     Element_Path path = Field_Path(category, item, field);
-    if (!Catalog_Document::Exists(path))
-        Catalog_Document::Insert_Child(Item_Path(category, item), field, "");
-    Catalog_Document::Set_Text(path, text);
+    if (!Catalog_Document().Exists(path))
+        Catalog_Document().Insert_Child(Item_Path(category, item), field, "");
+    Catalog_Document().Set_Text(path, text);
 }
 
 /** True when the relative name has no absolute start and no ".." and lies under the folder ICON. */
@@ -104,22 +111,22 @@ std::string Get_Item_Icon_Path(std::string_view category, std::string_view item,
 void Xml_Add_Category(std::string_view category, std::string_view file)
 {
     Load_Or_Start_Afresh(file);
-    Catalog_Document::Insert_Child({Catalog_Root()}, category, "");
-    Catalog_Document::Save(file);
+    Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
+    Catalog_Document().Save(file);
 }
 
 void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file)
 {
     Load_Or_Start_Afresh(file);
-    Catalog_Document::Rename(Category_Path(old_name), new_name);
-    Catalog_Document::Save(file);
+    Catalog_Document().Rename(Category_Path(old_name), new_name);
+    Catalog_Document().Save(file);
 }
 
 void Xml_Delete_Category(std::string_view category, std::string_view file)
 {
     Load_Or_Start_Afresh(file);
-    Catalog_Document::Delete(Category_Path(category));
-    Catalog_Document::Save(file);
+    Catalog_Document().Delete(Category_Path(category));
+    Catalog_Document().Save(file);
 }
 
 void Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
@@ -127,55 +134,55 @@ void Xml_Add_Item(std::string_view category, std::string_view item, std::string_
 {
     Load_Or_Start_Afresh(file);
     // The fields go into the new element itself, even when an earlier item has the same name.
-    Catalog_Document::Insert_Child(Category_Path(category), item, "",
+    Catalog_Document().Insert_Child(Category_Path(category), item, "",
                                    {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
-    Catalog_Document::Save(file);
+    Catalog_Document().Save(file);
 }
 
 void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
                      std::string_view command_line, std::string_view icon_name, std::string_view file)
 {
-    if (!Catalog_Document::Load(file))
+    if (!Catalog_Document().Load(file))
         return;
     if (!Text::Trim(old_item).empty() && !Text::Trim(new_item).empty())
-        Catalog_Document::Rename(Item_Path(category, old_item), new_item);
+        Catalog_Document().Rename(Item_Path(category, old_item), new_item);
     if (!command_line.empty())
         Store_Field(category, new_item, Path_Field(), command_line);
     if (!icon_name.empty()) {
         // A new icon file may take the name of an old one that was already gone: it stays.
-        std::string old_icon = Catalog_Document::Text(Field_Path(category, new_item, Icon_Field()));
+        std::string old_icon = Catalog_Document().Text(Field_Path(category, new_item, Icon_Field()));
         if (!Same_File_Name(old_icon, icon_name))
             Delete_Catalog_Icon_File(old_icon);
         Store_Field(category, new_item, Icon_Field(), icon_name);
     }
-    Catalog_Document::Save(file);
+    Catalog_Document().Save(file);
 }
 
 void Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file)
 {
-    if (!Catalog_Document::Load(file))
+    if (!Catalog_Document().Load(file))
         return;
-    Delete_Catalog_Icon_File(Catalog_Document::Text(Field_Path(category, item, Icon_Field())));
-    Catalog_Document::Delete(Item_Path(category, item));
-    Catalog_Document::Save(file);
+    Delete_Catalog_Icon_File(Catalog_Document().Text(Field_Path(category, item, Icon_Field())));
+    Catalog_Document().Delete(Item_Path(category, item));
+    Catalog_Document().Save(file);
 }
 
 std::vector<std::string> Catalog_Item_Names(std::string_view category, std::string_view file)
 {
-    Catalog_Document::Load(file);
-    return Catalog_Document::Child_Names(Category_Path(category));
+    Catalog_Document().Load(file);
+    return Catalog_Document().Child_Names(Category_Path(category));
 }
 
 std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items)
 {
     std::vector<Catalog_Outline_Category> outline;
-    Catalog_Document::Load(file);
-    for (std::string &category : Catalog_Document::Child_Names({Catalog_Root()})) {
+    Catalog_Document().Load(file);
+    for (std::string &category : Catalog_Document().Child_Names({Catalog_Root()})) {
         Catalog_Outline_Category entry{category, {}};
         if (with_items)
-            for (std::string &item : Catalog_Document::Child_Names(Category_Path(category)))
+            for (std::string &item : Catalog_Document().Child_Names(Category_Path(category)))
                 entry.items.push_back(
-                    {item, Catalog_Document::Text(Field_Path(category, item, Icon_Field()))});
+                    {item, Catalog_Document().Text(Field_Path(category, item, Icon_Field()))});
         outline.push_back(std::move(entry));
     }
     return outline;

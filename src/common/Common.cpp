@@ -1,9 +1,9 @@
 #include "common/Common.h"
 
-#include "platform/Codec.h"
-#include "platform/Ini.h"
-#include "platform/Program.h"
-#include "platform/Text.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Ini.h"
+#include "platform/core/Program.h"
+#include "platform/core/Text.h"
 
 #include <QLabel>
 

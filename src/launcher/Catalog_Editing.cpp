@@ -2,8 +2,8 @@
 
 #include "common/Catalog.h"
 #include "common/Common.h"
-#include "platform/Files.h"
-#include "platform/Program.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
 
 #include <QRandomGenerator>
 

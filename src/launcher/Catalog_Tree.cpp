@@ -2,8 +2,8 @@
 
 #include "common/Catalog.h"
 #include "launcher/Launcher_Pictures.h"
-#include "platform/Codec.h"
-#include "platform/Icon_File.h"
+#include "platform/core/Codec.h"
+#include "platform/icon_file/Icon_File.h"
 
 #include <QTreeWidget>
 

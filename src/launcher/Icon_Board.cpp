@@ -1,6 +1,6 @@
 #include "launcher/Icon_Board.h"
 
-#include "platform/Icon_File.h"
+#include "platform/icon_file/Icon_File.h"
 
 #include <QPainter>
 

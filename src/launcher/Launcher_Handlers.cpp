@@ -2,8 +2,8 @@
 
 #include "common/Catalog.h"
 #include "launcher/Catalog_Tree.h"
-#include "platform/Codec.h"
-#include "platform/Program.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Program.h"
 
 #include <QTreeWidget>
 

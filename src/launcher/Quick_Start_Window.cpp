@@ -2,16 +2,16 @@
 
 #include "common/Catalog.h"
 #include "common/Process_State.h"
+#include "common/Shell_Link.h"
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
 #include "launcher/Launcher_Handlers.h"
-#include "launcher/Main_Window_Link.h"
-#include "platform/Codec.h"
-#include "platform/Controls.h"
-#include "platform/Pictures.h"
-#include "platform/Program.h"
-#include "platform/Text.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Pictures.h"
+#include "platform/core/Program.h"
+#include "platform/core/Text.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -54,8 +54,7 @@ void Quick_Start_Window::On_Window_Created()
     resize(689, 445); // the skin is a pixel larger than the window in both directions
     Reload_Categories();
     Common::Load_Tree_From_Xml(树型框_常规启动, true, Common::Common_Tools_Catalog_Path());
-    if (Runtime_Window *main_window = Launcher::Main_Window())
-        main_window->Set_Minimised(true);
+    Shell_Link::Minimise_Main_Window();
     Set_Minimised(true);
     Program::Process_Events();
     Set_Minimised(false);
@@ -71,15 +70,7 @@ void Quick_Start_Window::On_Window_Created()
 
 void Quick_Start_Window::On_Window_Destroy()
 {
-    if (State().Quick_Start_Opened_From_Menu.exchange(0) != 0)
-        return;
-    Runtime_Window *main_window = Launcher::Main_Window();
-    if (!main_window)
-        return;
-    Launcher_Handlers::Reload_Main_Trees(main_window->findChild<QTreeWidget *>(QStringLiteral("树型框_快速启动")),
-                                         main_window->findChild<QTreeWidget *>(QStringLiteral("树型框_常规启动")),
-                                         State().Quick_Start_File_Path);
-    main_window->Set_Minimised(false);
+    Shell_Link::Close_Catalog_Editor();
 }
 
 void Quick_Start_Window::Fill_Item_List(QListWidget *list, const std::string &category, const std::string &file)

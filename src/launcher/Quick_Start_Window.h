@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Skinned_Window.h"
+#include "platform/gui/Skinned_Window.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
-#include "platform/Controls.h"
-#include "platform/Pictures.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Pictures.h"
 
 #include <QFrame>
 #include <QGroupBox>

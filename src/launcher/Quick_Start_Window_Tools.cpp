@@ -5,11 +5,11 @@
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
-#include "platform/Codec.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Icon_File.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/core/Files.h"
+#include "platform/icon_file/Icon_File.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

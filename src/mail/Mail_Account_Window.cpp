@@ -2,12 +2,12 @@
 
 #include "mail/Account_Database.h"
 #include "mail/Net_Disk_Login_Window.h"
-#include "mail/Table_Database.h"
-#include "platform/Codec.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Program.h"
-#include "platform/Windows.h"
+#include "platform/table_database/Table_Database.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Windows.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Runtime_Window.h"
+#include "platform/gui/Runtime_Window.h"
 
 class QLabel;
 class QLineEdit;

@@ -7,7 +7,6 @@ namespace {
 
 std::mutex g_mutex;
 Current_Account_Values g_account;
-Links g_links;
 
 } // namespace
 
@@ -29,16 +28,6 @@ void Set_Current_Password(const std::string &password)
 {
     std::lock_guard lock(g_mutex);
     g_account.password = password;
-}
-
-void Set_Links(Links links)
-{
-    g_links = std::move(links);
-}
-
-const Links &Get_Links()
-{
-    return g_links;
 }
 
 } // namespace Mail_State

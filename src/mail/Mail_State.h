@@ -24,15 +24,4 @@ Current_Account_Values Current_Account();
 void Set_Current_Account_Fields(const Current_Account_Values &account);
 void Set_Current_Password(const std::string &password);
 
-/** What the login window needs of the rest of the program; the application shell sets these. */
-struct Links
-{
-    std::function<void(int target)> open_tool;  // loads the tool Login_Target names, non-modal
-    std::function<bool()> tool_loaded;          // the network disk or the mail sender is loaded
-    std::function<bool()> main_window_loaded;
-    std::function<void()> restore_main_window;  // the main window's state := normal
-};
-void Set_Links(Links links);
-const Links &Get_Links();
-
 } // namespace Mail_State

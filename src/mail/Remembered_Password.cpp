@@ -1,9 +1,9 @@
 #include "mail/Remembered_Password.h"
 
 #include "common/Common.h"
-#include "platform/Codec.h"
-#include "platform/Dialogs.h"
-#include "platform/Secret_Store.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/secret/Secret_Store.h"
 
 namespace Remembered_Password {
 namespace {

@@ -1,10 +1,10 @@
 #include "netdisk/Store_Mail.h"
 
-#include "platform/Clock.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Smtp.h"
-#include "platform/Text.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/mail/Smtp.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 
@@ -53,14 +53,14 @@ std::string Directory_Of(std::string_view subject)
 std::string Send(std::string_view directory, std::string_view path, std::string_view mailbox)
 {
     const bool marker = path == ".";
-    Smtp_Clear_Attachments();
+    Smtp::Clear_Attachments();
     if (!marker)
-        Smtp_Add_Attachment(path);
+        Smtp::Add_Attachment(path);
     const std::string name = marker ? std::string(".") : File_Name(path);
-    return Smtp_Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox);
+    return Smtp::Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox);
 }
 
-Disk_File_Record Record_From_Mail(const Pop3_Mail &header, long long size, int mail_number)
+Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number)
 {
     return {header.Sender_Display_Name, Directory_Of(header.Subject), size, mail_number, header.Date};
 }
@@ -96,7 +96,7 @@ std::vector<std::string> Directories(const std::vector<Disk_File_Record> &record
     return directories;
 }
 
-std::optional<std::string> Stored_File(const Pop3_Mail &mail)
+std::optional<std::string> Stored_File(const Pop3::Mail &mail)
 {
     if (mail.Attachments.empty())
         return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pop3.h"
+#include "platform/mail/Pop3.h"
 
 #include <QDateTime>
 #include <optional>
@@ -47,12 +47,12 @@ std::string Directory_Of(std::string_view subject);
 /**
  * Sends the store mail of a local file (GBK path) into the directory, from the account to itself,
  * replacing the process's attachment list with that file; path "." sends a directory marker (no
- * attachment). "" when sent, else the error text. Needs a Smtp_Login of the account.
+ * attachment). "" when sent, else the error text. Needs a Smtp::Login of the account.
  */
 std::string Send(std::string_view directory, std::string_view path, std::string_view mailbox);
 
 /** The record of a mail read from the mailbox (its header, LIST size and number). */
-Disk_File_Record Record_From_Mail(const Pop3_Mail &header, long long size, int mail_number);
+Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number);
 /** The record of an upload made since the last structure read (mail_count: that read's count). */
 Disk_File_Record Record_From_Upload(std::string_view path, std::string_view directory, int mail_count);
 
@@ -65,6 +65,6 @@ std::vector<Disk_File_Record> Files_Of(const std::vector<Disk_File_Record> &reco
 std::vector<std::string> Directories(const std::vector<Disk_File_Record> &records);
 
 /** The stored file of a retrieved store mail (its first attachment); nothing when it holds none. */
-std::optional<std::string> Stored_File(const Pop3_Mail &mail);
+std::optional<std::string> Stored_File(const Pop3::Mail &mail);
 
 } // namespace Store_Mail

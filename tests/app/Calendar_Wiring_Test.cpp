@@ -7,9 +7,9 @@
 #include "app/Tool_Loaders.h"
 #include "calendar/Calendar_Window.h"
 #include "common/Process_State.h"
-#include "platform/Clock.h"
-#include "platform/Picture_Button.h"
-#include "platform/Windows.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Windows.h"
 
 #include <QCoreApplication>
 #include <QEvent>

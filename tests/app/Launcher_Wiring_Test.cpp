@@ -6,11 +6,11 @@
 #include "common/Catalog.h"
 #include "common/Process_State.h"
 #include "launcher/Quick_Start_Window.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Picture_Button.h"
-#include "platform/Program.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Windows.h"
 
 #include <QMenu>
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "mail/Mail_Account_Window.h"
 #include "mail/Mail_State.h"
 #include "mail/Net_Disk_Login_Window.h"
-#include "platform/Picture_Button.h"
-#include "platform/Windows.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Windows.h"
 
 #include <QCoreApplication>
 #include <QEvent>

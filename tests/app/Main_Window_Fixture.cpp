@@ -6,9 +6,9 @@
 #include "app/Tools.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
-#include "platform/Codec.h"
-#include "platform/Dialogs.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +20,7 @@ void Main_Window_Fixture::SetUp()
     Reset_State();
     Dialog_Script::Enable();
     Shell::Set_Process_Ender([this](int code) { m_exits.push_back(code); });
+    Tools::Install_Shell_Link();
 }
 
 void Main_Window_Fixture::TearDown()
@@ -32,7 +33,8 @@ void Main_Window_Fixture::TearDown()
     for (auto id : {Tools::Window_Id::Login, Tools::Window_Id::Search, Tools::Window_Id::Weather,
                     Tools::Window_Id::Process_Manager, Tools::Window_Id::Cd_Drive, Tools::Window_Id::Diary,
                     Tools::Window_Id::Calendar, Tools::Window_Id::Database_Browser, Tools::Window_Id::Registry_Backup,
-                    Tools::Window_Id::Catalog_Editor, Tools::Window_Id::Mail_Accounts})
+                    Tools::Window_Id::Catalog_Editor, Tools::Window_Id::Mail_Accounts, Tools::Window_Id::Net_Disk,
+                    Tools::Window_Id::Mail_Sender})
         Tools::Set_Loader(id, {});
     Shell::Set_Process_Ender({});
     Shell::Set_Tray_Remover({});

@@ -1,16 +1,16 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/About_Window.h"
-#include "app/Autostart.h"
+#include "platform/autostart/Autostart.h"
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
 #include "app/Shell.h"
 #include "common/Process_State.h"
-#include "platform/Codec.h"
-#include "platform/Picture_Button.h"
-#include "platform/Program.h"
-#include "platform/Text.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/core/Program.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Windows.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/Mini_Window.h"
 #include "app/Shell.h"
 #include "common/Process_State.h"
-#include "platform/Windows.h"
+#include "platform/gui/Windows.h"
 
 #include <QLabel>
 #include <QMouseEvent>

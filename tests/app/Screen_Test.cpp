@@ -4,8 +4,8 @@
 #include "app/Main_Window.h"
 #include "app/Shell.h"
 #include "common/Process_State.h"
-#include "platform/Dialogs.h"
-#include "platform/Windows.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -2,7 +2,7 @@
 
 #include "app/Main_Window.h"
 #include "common/Process_State.h"
-#include "platform/Picture_Button.h"
+#include "platform/gui/Picture_Button.h"
 
 #include <QCursor>
 #include <QFrame>

@@ -1,15 +1,16 @@
 #include "Temp_Program.h"
 
 #include "app/App_Pictures.h"
-#include "app/Autostart.h"
+#include "platform/autostart/Autostart.h"
 #include "app/Shell.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Program.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
 
 #include <QFontDatabase>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +20,8 @@ class Recording_Main_Window final : public Shell::Main_Window_Access
 {
 public:
     int restored = 0, reloaded = 0;
-    QWidget *Widget() override { return nullptr; }
+    QWidget widget;
+    QWidget *Widget() override { return &widget; }
     void Restore() override { ++restored; }
     void Minimise() override {}
     void Tray_Event(int) override {}
@@ -33,36 +35,40 @@ TEST(Closing_Contract_Test, EachWindowKindHandsBackAsAgreed)
     Reset_State();
     Recording_Main_Window main;
     Shell::Install_Main_Window(&main);
+    Tools::Install_Shell_Link();
     Process_State &state = State();
 
     state.Diary_Opened_From_Menu = 1;
-    Tools::Close_Standard(state.Diary_Opened_From_Menu);
+    Shell_Link::Close_Standard(state.Diary_Opened_From_Menu);
     EXPECT_EQ(state.Diary_Opened_From_Menu, 0);
     EXPECT_EQ(main.restored, 0);
-    Tools::Close_Standard(state.Diary_Opened_From_Menu);
+    Shell_Link::Close_Standard(state.Diary_Opened_From_Menu);
     EXPECT_EQ(main.restored, 1);
 
     struct Login_Case { int flag; bool tool_loaded; int restores; };
     for (Login_Case c : {Login_Case{1, false, 0}, Login_Case{0, false, 1}, Login_Case{1, true, 0}, Login_Case{0, true, 0}}) {
         main.restored = 0;
         state.Login_Opened_From_Menu = c.flag;
-        Tools::Close_Login(c.tool_loaded);
+        Tools::Set_Loader(Tools::Window_Id::Mail_Sender, [](const Tools::Load_Request &) {},
+                          [loaded = c.tool_loaded] { return loaded; });
+        Shell_Link::Close_Login();
         EXPECT_EQ(main.restored, c.restores) << c.flag << c.tool_loaded;
         EXPECT_EQ(state.Login_Opened_From_Menu, 0);
     }
+    Tools::Set_Loader(Tools::Window_Id::Mail_Sender, {});
 
     main.restored = 0;
     state.Quick_Start_Opened_From_Menu = 1;
-    Tools::Close_Catalog_Editor();
+    Shell_Link::Close_Catalog_Editor();
     EXPECT_EQ(state.Quick_Start_Opened_From_Menu, 0);
     EXPECT_EQ(main.reloaded + main.restored, 0);
-    Tools::Close_Catalog_Editor();
+    Shell_Link::Close_Catalog_Editor();
     EXPECT_EQ(main.reloaded, 1);
     EXPECT_EQ(main.restored, 1);
 
     Shell::Remove_Main_Window(&main);
-    Tools::Close_Standard(state.Diary_Opened_From_Menu); // no main window: nothing to show
-    Tools::Close_Catalog_Editor();
+    Shell_Link::Close_Standard(state.Diary_Opened_From_Menu); // no main window: nothing to show
+    Shell_Link::Close_Catalog_Editor();
     EXPECT_EQ(main.restored, 1);
 }
 

@@ -6,10 +6,10 @@
 #include "app/Shell.h"
 #include "app/Tool_Loaders.h"
 #include "common/Process_State.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Program.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

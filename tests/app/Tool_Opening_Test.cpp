@@ -1,15 +1,15 @@
 #include "Main_Window_Fixture.h"
 
-#include "app/Autostart.h"
+#include "platform/autostart/Autostart.h"
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
 #include "app/Shell.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
-#include "platform/Files.h"
-#include "platform/Picture_Button.h"
-#include "platform/Program.h"
-#include "platform/Windows.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Windows.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -30,7 +30,7 @@ protected:
     void On_Window_Destroy() override
     {
         if (flag)
-            Tools::Close_Standard(*flag);
+            Shell_Link::Close_Standard(*flag);
     }
 };
 
@@ -40,7 +40,7 @@ public:
     explicit Fake_Login(QWidget *parent = nullptr) : Runtime_Window(parent) {}
 
 protected:
-    void On_Window_Destroy() override { Tools::Close_Login(false); }
+    void On_Window_Destroy() override { Shell_Link::Close_Login(); }
 };
 
 class Fake_Editor final : public Runtime_Window
@@ -49,7 +49,7 @@ public:
     explicit Fake_Editor(QWidget *parent = nullptr) : Runtime_Window(parent) {}
 
 protected:
-    void On_Window_Destroy() override { Tools::Close_Catalog_Editor(); }
+    void On_Window_Destroy() override { Shell_Link::Close_Catalog_Editor(); }
 };
 
 struct Load_Record
@@ -167,7 +167,7 @@ TEST_F(Tool_Opening_Test, CalendarKindsAndFlags)
         m_loads.clear();
         Menu_Item(c.item)->trigger();
         ASSERT_EQ(m_loads.size(), 1u) << c.item;
-        EXPECT_EQ(m_loads[0].request.calendar_kind, c.kind) << c.item;
+        EXPECT_EQ(m_loads[0].request.calendar_mode, c.kind) << c.item;
         EXPECT_EQ(State().Calendar_Opened_From_Menu, 1) << c.item;
     }
     m_loads.clear();
@@ -176,7 +176,7 @@ TEST_F(Tool_Opening_Test, CalendarKindsAndFlags)
     m_window->Hot_Button(3)->click();
     Control<Picture_Button>("图形按钮_备忘录")->click();
     ASSERT_EQ(m_loads.size(), 1u);
-    EXPECT_EQ(m_loads[0].request.calendar_kind, 2);
+    EXPECT_EQ(m_loads[0].request.calendar_mode, 2);
     EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
 }
 

@@ -1,6 +1,6 @@
 #include "calendar/Calendar_Logic.h"
 
-#include "platform/Codec.h"
+#include "platform/core/Codec.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,18 @@
 #include "calendar/Reminder_Engine.h"
 #include "calendar/Reminder_Files.h"
 #include "common/Process_State.h"
-#include "platform/Clock.h"
-#include "platform/Codec.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Ini.h"
-#include "platform/Sound.h"
-#include "platform/Windows.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/core/Files.h"
+#include "platform/core/Ini.h"
+#include "platform/sound/Sound.h"
+#include "platform/gui/Windows.h"
+#include "Recording_Shell.h"
 #include "Temp_Program.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -40,14 +42,12 @@ protected:
         Dialog_Script::Enable();
         Clock::Set_Now(Clock::Make(2024, 9, 17, 3, 0, 0));
         State().Calendar_Opened_From_Menu = 0;
-        Calendar_Window::Set_Main_Window_Restorer([this] { ++restores; });
     }
 
     void TearDown() override
     {
         Windows::Destroy<Calendar_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Calendar_Window::Set_Main_Window_Restorer({});
         Clock::Set_Now({});
         Dialog_Script::Enable(false);
         Sound::Stop();
@@ -93,7 +93,7 @@ protected:
 
     Temp_Program program;
     Calendar_Window *window = nullptr;
-    int restores = 0;
+    Recording_Shell shell;
 };
 
 } // namespace
@@ -389,14 +389,14 @@ TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
     Click("按钮_退出日历");
     EXPECT_FALSE(Sound::Is_Playing());
     EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
-    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(shell.restored, 1);
 
     State().Calendar_Opened_From_Menu = 1;
     Load();
     Click("图形按钮_关闭窗口");
     EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
     EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
-    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(shell.restored, 1);
 
     Load();
     Click("图形按钮_最小化");
@@ -406,17 +406,15 @@ TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
 
 TEST_F(Calendar_Window_Test, WriteDiaryMinimisesAndOpensTheDiaryEachTime)
 {
-    int diaries = 0;
-    Calendar_Window::Set_Diary_Opener([&] { ++diaries; });
+    auto diaries = [this] { return std::count(shell.opened.begin(), shell.opened.end(), Shell_Link::Tool::Diary); };
     Load();
     Click("按钮_写日记");
     EXPECT_TRUE(window->Is_Minimised());
-    EXPECT_EQ(diaries, 1);
+    EXPECT_EQ(diaries(), 1);
     EXPECT_TRUE(Windows::Is_Loaded<Calendar_Window>());
     Click("按钮_写日记"); // no test whether the diary is loaded already
-    EXPECT_EQ(diaries, 2);
+    EXPECT_EQ(diaries(), 2);
     EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
-    Calendar_Window::Set_Diary_Opener({});
 }
 
 // The engine driving the window as the main window does: a one-shot alarm is gone from the file

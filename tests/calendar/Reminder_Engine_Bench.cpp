@@ -2,9 +2,9 @@
 // Not a test: it prints figures. Run: build/tests/calendar/bench_reminder_engine
 #include "calendar/Reminder_Engine.h"
 #include "calendar/Reminder_Files.h"
-#include "platform/Clock.h"
-#include "platform/Codec.h"
-#include "platform/Program.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Program.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

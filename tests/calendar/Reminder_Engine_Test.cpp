@@ -2,9 +2,9 @@
 
 #include "calendar/Reminder_Files.h"
 #include "common/Process_State.h"
-#include "platform/Clock.h"
-#include "platform/Codec.h"
-#include "platform/Ini.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Ini.h"
 #include "Temp_Program.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "calendar/Reminder_Files.h"
 
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Ini.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Ini.h"
 #include "Temp_Program.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Any bytes as a list file, a memo value or a memo INI: parsing and matching never crash or hang.
 #include "calendar/Reminder_Engine.h"
 #include "calendar/Reminder_Files.h"
-#include "platform/Ini.h"
+#include "platform/core/Ini.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,7 +2,7 @@
 // an edit with every name it had.
 #include "common/Catalog.h"
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "common/Catalog.h"
 
-#include "platform/Codec.h"
-#include "platform/Files.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
 #include "../support/Temp_Program.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "common/Common.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
 
 #include "Temp_Program.h"
 

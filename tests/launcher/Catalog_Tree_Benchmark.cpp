@@ -1,10 +1,10 @@
 // Prints how long filling a launcher tree takes for catalogs of 100 and 1000 items with icons.
 #include "common/Catalog.h"
 #include "launcher/Catalog_Tree.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Icon_File.h"
-#include "platform/Program.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/icon_file/Icon_File.h"
+#include "platform/core/Program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Icon_File.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/icon_file/Icon_File.h"
 #include "../support/Temp_Program.h"
 
 #include <QTest>

@@ -5,12 +5,13 @@
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
-#include "launcher/Main_Window_Link.h"
-#include "platform/Codec.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Icon_File.h"
-#include "platform/Windows.h"
+#include "common/Shell_Link.h"
+#include "launcher/Launcher_Handlers.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/core/Files.h"
+#include "platform/icon_file/Icon_File.h"
+#include "platform/gui/Windows.h"
 #include "../support/Temp_Program.h"
 
 #include <QCoreApplication>
@@ -23,19 +24,31 @@
 
 namespace {
 
-// Stands in for the main window: its two launcher trees under their names.
-class Main_Window_Stand_In : public Runtime_Window
+// Stands in for the main window and the shell: its two launcher trees, refilled as the shell does.
+class Main_Window_Stand_In : public Runtime_Window, public Shell_Link::Shell
 {
 public:
     Main_Window_Stand_In()
     {
-        quick_start->setObjectName(QStringLiteral("树型框_快速启动"));
-        common_tools->setObjectName(QStringLiteral("树型框_常规启动"));
         Catalog_Tree::Set_Up(quick_start, false);
         Catalog_Tree::Set_Up(common_tools, true);
+        Shell_Link::Install(this);
     }
+    ~Main_Window_Stand_In() override { Shell_Link::Install(nullptr); }
     QTreeWidget *quick_start = new QTreeWidget(this);
     QTreeWidget *common_tools = new QTreeWidget(this);
+
+    bool Open_Tool(Shell_Link::Tool, const Shell_Link::Open_Request &) override { return false; }
+    bool Tool_Loaded(Shell_Link::Tool) override { return false; }
+    QWidget *Main_Window() override { return this; }
+    void Restore_Main_Window() override { Set_Minimised(false); }
+    void Minimise_Main_Window() override { Set_Minimised(true); }
+    void Reload_Launcher_Trees() override
+    {
+        Launcher_Handlers::Reload_Main_Trees(quick_start, common_tools, State().Quick_Start_File_Path);
+    }
+    void Set_Reminder_Timer(int) override {}
+    void Set_Mini_Window_Busy(bool) override {}
 };
 
 class Quick_Start_Window_Test : public ::testing::Test
@@ -53,15 +66,13 @@ protected:
         main_window.show();
         Reset_State();
         State().Quick_Start_File_Path = quick_file;
-        Launcher::Set_Main_Window_Link({[this] { return static_cast<Runtime_Window *>(&main_window); }});
         program.Write("bin/a.b.exe", Files::Read_File(Source_Directory() +
-                                                      "/tests/platform/icon_file_corpus/two_icons.exe"));
+                                                      "/tests/platform/icon_file/icon_file_corpus/two_icons.exe"));
     }
 
     void TearDown() override
     {
         Close();
-        Launcher::Set_Main_Window_Link({});
         Dialog_Script::Enable(false);
     }
 

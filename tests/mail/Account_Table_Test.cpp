@@ -1,9 +1,9 @@
 #include "mail/Account_Database.h"
-#include "mail/Table_Database.h"
+#include "platform/table_database/Table_Database.h"
 
 #include "Temp_Program.h"
-#include "platform/Codec.h"
-#include "platform/Files.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
 
 #include <gtest/gtest.h>
 

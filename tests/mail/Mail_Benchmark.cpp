@@ -3,9 +3,9 @@
 //   sending a 20 MB attachment: MB/s and peak memory
 // Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
 #include "Mail_Servers.h"
-#include "platform/Codec.h"
-#include "platform/Mail.h"
-#include "platform/Program.h"
+#include "platform/core/Codec.h"
+#include "platform/mail/Mail.h"
+#include "platform/core/Program.h"
 
 #include <QCoreApplication>
 #include <QByteArray>
@@ -76,21 +76,21 @@ double Our_Headers_Per_Second(const Mail_Servers &servers, const std::string &us
 {
     QElapsedTimer timer;
     timer.start();
-    if (!Pop3_Login(servers.host, servers.pop3_port, user, servers.password, 60000)) {
-        std::printf("login failed: %s\n", Pop3_Last_Error().c_str());
+    if (!Pop3::Login(servers.host, servers.pop3_port, user, servers.password, 60000)) {
+        std::printf("login failed: %s\n", Pop3::Last_Error().c_str());
         return 0;
     }
     int count = 0;
     long long total = 0;
     std::vector<long long> sizes;
     int listed = 0;
-    Pop3_Status(count, total);
-    Pop3_List_Sizes(-1, sizes, listed);
+    Pop3::Status(count, total);
+    Pop3::List_Sizes(-1, sizes, listed);
     int read = 0;
     for (int n = 1; n <= count; ++n)
-        read += Pop3_Get_Header(n) ? 1 : 0;
+        read += Pop3::Get_Header(n) ? 1 : 0;
     const double seconds = timer.elapsed() / 1000.0;
-    Pop3_Close();
+    Pop3::Close();
     if (read != Mail_Count)
         std::printf("warning: read %d headers of %d\n", read, Mail_Count);
     return read / seconds;
@@ -134,18 +134,18 @@ void Send_Attachment(const Mail_Servers &servers)
             file.write(block);
         }
     }
-    if (!Smtp_Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
-        std::printf("SMTP login failed: %s\n", Smtp_Last_Error().c_str());
+    if (!Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
+        std::printf("SMTP login failed: %s\n", Smtp::Last_Error().c_str());
         return;
     }
-    Smtp_Clear_Attachments();
-    Smtp_Add_Attachment(Codec::From_Utf8(path.toStdString()));
+    Smtp::Clear_Attachments();
+    Smtp::Add_Attachment(Codec::From_Utf8(path.toStdString()));
     const std::string me = servers.Address();
     Reset_Peak_Rss();
     const long before = Current_Rss_Kb();
     QElapsedTimer timer;
     timer.start();
-    const std::string result = Smtp_Send_Mail("benchmark", "body", me, "bench<" + me + ">", me);
+    const std::string result = Smtp::Send_Mail("benchmark", "body", me, "bench<" + me + ">", me);
     const double seconds = timer.elapsed() / 1000.0;
     const long peak = Peak_Rss_Kb();
     if (!result.empty()) {

@@ -3,18 +3,19 @@
 #include "mail/Mail_State.h"
 #include "mail/Net_Disk_Login_Window.h"
 #include "mail/Remembered_Password.h"
-#include "mail/Table_Database.h"
+#include "platform/table_database/Table_Database.h"
 
+#include "Recording_Shell.h"
 #include "Temp_Program.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
-#include "platform/Codec.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Program.h"
-#include "platform/Secret_Store.h"
-#include "platform/Windows.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/secret/Secret_Store.h"
+#include "platform/gui/Windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,13 +72,6 @@ void Type(QWidget *window, const char *name, const std::string &gbk)
     Type_More(window, name, gbk);
 }
 
-struct Link_Record
-{
-    std::vector<int> opened;
-    int restored = 0;
-    bool tool_loaded = false;
-};
-
 class Mail_Windows : public ::testing::Test
 {
 protected:
@@ -89,12 +83,6 @@ protected:
         State().Login_Opened_From_Menu = 0;
         Mail_State::Set_Current_Account_Fields({});
         Mail_State::Set_Current_Password("");
-        Mail_State::Set_Links({[this](int target) {
-                                   m_links.opened.push_back(target);
-                                   m_links.tool_loaded = true;
-                               },
-                               [this] { return m_links.tool_loaded; }, [] { return true; },
-                               [this] { ++m_links.restored; }});
         if (Keyring_Running())
             Secret_Store::Remove(G("帐号设置/密码"));
     }
@@ -129,7 +117,7 @@ protected:
     }
 
     Temp_Program m_program;
-    Link_Record m_links;
+    Recording_Shell m_links;
 };
 
 // ---- account manager ----
@@ -273,7 +261,7 @@ TEST_F(Mail_Windows, Login_Refuses_An_Empty_Password_And_Takes_Blanks_As_Typed)
     Type(login, "编辑框_邮箱密码", "   ");
     Control<QPushButton>(login, "按钮_登陆")->click();
     EXPECT_EQ(Mail_State::Current_Account().password, "   ");
-    EXPECT_EQ(m_links.opened, std::vector<int>{1});
+    EXPECT_EQ(m_links.opened, std::vector<Shell_Link::Tool>{Shell_Link::Tool::Mail_Sender});
     EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     EXPECT_EQ(m_links.restored, 0) << "a tool is loaded: the main window stays as it is";
     EXPECT_EQ(Config("密码"), "<missing>") << "nothing remembered without the check box";

@@ -2,8 +2,8 @@
 
 #include "Mail_Servers.h"
 #include "Temp_Program.h"
-#include "platform/Codec.h"
-#include "platform/Smtp.h"
+#include "platform/core/Codec.h"
+#include "platform/mail/Smtp.h"
 
 #include <gtest/gtest.h>
 
@@ -72,19 +72,19 @@ TEST(Store_Mail, Store_Mails_Round_Trip_Through_The_Mailbox)
     std::string data(100000, 'x');
     data += G("数据") + std::string("\0\r\n.\r\n", 6);
     program.Write(G("文件 一.txt"), data);
-    ASSERT_TRUE(Smtp_Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    ASSERT_TRUE(Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
     ASSERT_EQ(Store_Mail::Send(G("我的软件"), program.Path(G("文件 一.txt")), me), "");
     ASSERT_EQ(Store_Mail::Send(G("新目录"), ".", me), "");
-    ASSERT_EQ(Smtp_Send_Mail("just a mail", "body", me, me, me), "");
+    ASSERT_EQ(Smtp::Send_Mail("just a mail", "body", me, me, me), "");
     ASSERT_EQ(servers.Wait_For_Count(servers.user, 3), 3);
 
-    ASSERT_TRUE(Pop3_Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
+    ASSERT_TRUE(Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
     std::vector<long long> sizes;
     int count = 0;
-    ASSERT_TRUE(Pop3_List_Sizes(-1, sizes, count));
+    ASSERT_TRUE(Pop3::List_Sizes(-1, sizes, count));
     std::vector<Disk_File_Record> records;
     for (int n = 1; n <= count; ++n) {
-        const auto header = Pop3_Get_Header(n);
+        const auto header = Pop3::Get_Header(n);
         ASSERT_TRUE(header);
         if (Store_Mail::Is_Store_Mail(header->Subject))
             records.push_back(Store_Mail::Record_From_Mail(*header, sizes[n - 1], n));
@@ -97,14 +97,14 @@ TEST(Store_Mail, Store_Mails_Round_Trip_Through_The_Mailbox)
     const auto directories = Store_Mail::Directories(records);
     EXPECT_EQ(directories.back(), G("新目录"));
 
-    const auto stored = Pop3_Retrieve(files[0].mail_number);
+    const auto stored = Pop3::Retrieve(files[0].mail_number);
     ASSERT_TRUE(stored && Store_Mail::Is_Store_Mail(stored->Subject));
     EXPECT_TRUE(Store_Mail::Stored_File(*stored) == data);
-    const auto marker = Pop3_Retrieve(records[0].mail_number == files[0].mail_number ? records[1].mail_number
+    const auto marker = Pop3::Retrieve(records[0].mail_number == files[0].mail_number ? records[1].mail_number
                                                                                      : records[0].mail_number);
     ASSERT_TRUE(marker);
     EXPECT_FALSE(Store_Mail::Stored_File(*marker)) << "a directory marker holds no file";
-    Pop3_Close();
+    Pop3::Close();
 
     const Disk_File_Record upload = Store_Mail::Record_From_Upload(program.Path(G("文件 一.txt")), "d", count);
     EXPECT_EQ(upload.name, G("文件 一.txt"));

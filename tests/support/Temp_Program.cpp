@@ -1,8 +1,8 @@
 #include "Temp_Program.h"
 
-#include "platform/Codec.h"
-#include "platform/Files.h"
-#include "platform/Program.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns the lunar reference data into the compact tables of src/platform/Cn_Calendar_Tables.h.
+"""Turns the lunar reference data into the compact tables of src/platform/cn_calendar/Cn_Calendar_Tables.h.
 
 Usage: tools/lunar/make_tables.py [DATA_FOLDER] [OUTPUT]
 DATA_FOLDER holds month_starts_1900_2100.txt ("YYYY-MM-DD lunar_year [*]month" per lunar month)
@@ -130,7 +130,7 @@ def find_data(root):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     data = sys.argv[1] if len(sys.argv) > 1 else find_data(root)
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "src", "platform", "Cn_Calendar_Tables.h")
+    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "src", "platform", "cn_calendar", "Cn_Calendar_Tables.h")
     infos = year_infos(read_month_starts(os.path.join(data, "month_starts_1900_2100.txt")))
     term_first_year, terms = term_days(os.path.join(data, "terms.txt"))
     write_header(out, infos, term_first_year, terms)

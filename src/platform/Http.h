@@ -1,9 +1,0 @@
-#pragma once
-
-#include <string>
-#include <string_view>
-
-// HTTP (and HTTPS, certificates verified against the system CA store).
-
-/** GET url: the response body as bytes; "" on any failure (no answer, an HTTP error status). */
-std::string Http_Get(std::string_view url);

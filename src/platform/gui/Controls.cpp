@@ -1,0 +1,61 @@
+#include "platform/gui/Controls.h"
+
+#include "platform/core/Codec.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace Controls {
+
+std::string Caption(const QWidget *control)
+{
+    QString text;
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        text = label->text();
+    else if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        text = button->text();
+    else if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        text = edit->text();
+    else if (auto *combo = qobject_cast<const QComboBox *>(control))
+        text = combo->currentText();
+    else if (auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+        text = plain->toPlainText();
+    else if (auto *rich = qobject_cast<const QTextEdit *>(control))
+        text = rich->toPlainText();
+    else if (control)
+        text = control->windowTitle();
+    return Codec::From_Unicode(text);
+}
+
+void Set_Caption(QWidget *control, std::string_view gbk)
+{
+    QString text = Codec::To_Unicode(gbk);
+    if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        combo->setCurrentText(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        plain->setPlainText(text);
+    else if (auto *rich = qobject_cast<QTextEdit *>(control))
+        rich->setPlainText(text);
+    else if (control)
+        control->setWindowTitle(text);
+}
+
+void Set_Timer(QTimer &timer, int ms)
+{
+    if (ms <= 0)
+        timer.stop();
+    else
+        timer.start(ms);
+}
+
+} // namespace Controls

@@ -1,0 +1,248 @@
+#include "platform/gui/Dialogs.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Ui_Thread.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <deque>
+#include <mutex>
+
+namespace {
+
+struct Script
+{
+    std::mutex mutex;
+    bool enabled = false;
+    std::deque<int> messages;
+    std::deque<std::optional<std::string>> texts;
+    std::vector<Dialog_Script::Shown> shown;
+    int beeps = 0;
+};
+
+Script &The_Script()
+{
+    static Script script;
+    return script;
+}
+
+/** Records a box in script mode; false when boxes are really shown. */
+bool Scripted(const Dialog_Script::Shown &box)
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    if (!s.enabled)
+        return false;
+    s.shown.push_back(box);
+    return true;
+}
+
+int Next_Message_Answer()
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    if (s.messages.empty())
+        return Dialogs::Result_Ok;
+    int answer = s.messages.front();
+    s.messages.pop_front();
+    return answer;
+}
+
+std::optional<std::string> Next_Text_Answer()
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    if (s.texts.empty())
+        return std::nullopt;
+    auto answer = s.texts.front();
+    s.texts.pop_front();
+    return answer;
+}
+
+/** The window a box belongs to: parent while it still exists, else the active window. */
+QWidget *Owner(const QPointer<QWidget> &parent)
+{
+    return parent ? parent.data() : QApplication::activeWindow();
+}
+
+int Show_Message_Box(const QString &text, int flags, const QString &title, const QPointer<QWidget> &parent)
+{
+    QMessageBox box(Owner(parent));
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText); // texts carry file names and server replies, never markup
+    box.setText(text);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (flags == Dialogs::Yes_No || flags == Dialogs::Yes_No_Cancel) {
+        box.setIcon(QMessageBox::Question);
+        auto buttons = QMessageBox::Yes | QMessageBox::No;
+        if (flags == Dialogs::Yes_No_Cancel)
+            buttons |= QMessageBox::Cancel;
+        box.setStandardButtons(buttons);
+    } else {
+        box.setIcon(flags == Dialogs::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Dialogs::Result_Yes;
+    case QMessageBox::No:
+        return Dialogs::Result_No;
+    default:
+        return Dialogs::Result_Ok;
+    }
+}
+
+/** "Text (*.txt)|*.txt;*.log|All|*.*" becomes Qt's "Text (*.txt) (*.txt *.log);;All (*)". */
+QString Qt_Filter(std::string_view filter)
+{
+    QStringList parts = Codec::To_Unicode(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            if (pattern.trimmed() == QLatin1String("*.*"))
+                pattern = QStringLiteral("*"); // every name, also one without a dot
+        out << parts[i] + " (" + patterns.join(' ') + ")";
+    }
+    return out.join(";;");
+}
+
+} // namespace
+
+namespace Dialogs {
+
+int Message_Box(std::string_view text, int flags, std::string_view title, QWidget *parent)
+{
+    if (Scripted({"message", std::string(text), std::string(title), flags}))
+        return Next_Message_Answer();
+    int result = Result_Ok;
+    QPointer<QWidget> owner(parent); // a worker's window may be gone when the UI thread gets to it
+    QString qtext = Codec::To_Unicode(text), qtitle = Codec::To_Unicode(title);
+    Ui_Thread::Run([&] { result = Show_Message_Box(qtext, flags, qtitle, owner); });
+    return result;
+}
+
+std::optional<std::string> Input_Box(std::string_view prompt, std::string_view title, std::string_view initial,
+                                     QWidget *parent)
+{
+    if (Scripted({"input", std::string(prompt), std::string(title), 0}))
+        return Next_Text_Answer();
+    std::optional<std::string> result;
+    QPointer<QWidget> owner(parent);
+    Ui_Thread::Run([&] {
+        bool ok = false;
+        QString typed = QInputDialog::getText(Owner(owner), Codec::To_Unicode(title), Codec::To_Unicode(prompt),
+                                              QLineEdit::Normal, Codec::To_Unicode(initial), &ok);
+        if (ok)
+            result = Codec::From_Unicode(typed);
+    });
+    return result;
+}
+
+bool File_Dialog(File_Request &request, QWidget *parent)
+{
+    if (Scripted({"file", request.filter, request.title, request.save ? 1 : 0})) {
+        auto answer = Next_Text_Answer();
+        if (answer)
+            request.file_name = *answer;
+        return answer.has_value();
+    }
+    bool confirmed = false;
+    QPointer<QWidget> owner(parent);
+    Ui_Thread::Run([&] {
+        QFileDialog dialog(Owner(owner), Codec::To_Unicode(request.title));
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilter(Qt_Filter(request.filter));
+        dialog.setDefaultSuffix(Codec::To_Unicode(request.extension));
+        if (!request.file_name.empty())
+            dialog.selectFile(QString::fromStdString(Files::Native_Path(request.file_name).string()));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            request.file_name = Codec::From_Unicode(dialog.selectedFiles().first());
+            confirmed = true;
+        }
+    });
+    return confirmed;
+}
+
+std::string Browse_Folder(std::string_view title, QWidget *parent)
+{
+    if (Scripted({"folder", {}, std::string(title), 0}))
+        return Next_Text_Answer().value_or("");
+    std::string folder;
+    QPointer<QWidget> owner(parent);
+    Ui_Thread::Run([&] {
+        folder = Codec::From_Unicode(QFileDialog::getExistingDirectory(Owner(owner), Codec::To_Unicode(title)));
+    });
+    return folder;
+}
+
+void Beep()
+{
+    Script &s = The_Script();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.enabled) {
+            ++s.beeps;
+            return;
+        }
+    }
+    Ui_Thread::Run([] { QApplication::beep(); });
+}
+
+} // namespace Dialogs
+
+namespace Dialog_Script {
+
+void Enable(bool on)
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    s.enabled = on;
+    s.messages.clear();
+    s.texts.clear();
+    s.shown.clear();
+    s.beeps = 0;
+}
+
+bool Enabled()
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    return s.enabled;
+}
+
+void Answer_Message(int result)
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    s.messages.push_back(result);
+}
+
+void Answer_Text(std::optional<std::string> text)
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    s.texts.push_back(std::move(text));
+}
+
+std::vector<Shown> Take_Shown()
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    return std::exchange(s.shown, {});
+}
+
+int Take_Beeps()
+{
+    Script &s = The_Script();
+    std::lock_guard lock(s.mutex);
+    return std::exchange(s.beeps, 0);
+}
+
+} // namespace Dialog_Script

@@ -1,0 +1,58 @@
+#include "platform/gui/Pictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Pictures {
+
+QColor Accent() { return QColor(0x2b, 0x6c, 0xb0); }
+QColor Body() { return QColor(0xee, 0xf3, 0xfa); }
+
+QPixmap Title_Button(Title_Kind kind, bool hover)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor face = kind == Title_Close ? QColor(0xd0, 0x45, 0x3c) : Accent().lighter(130);
+    painter.setBrush(hover ? face.lighter(125) : face);
+    painter.setPen(QPen(face.darker(140), 1));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    if (kind == Title_Close) {
+        painter.drawLine(QPointF(5, 5), QPointF(11, 11));
+        painter.drawLine(QPointF(11, 5), QPointF(5, 11));
+    } else {
+        painter.drawLine(QPointF(4.5, 11), QPointF(11.5, 11));
+    }
+    return picture;
+}
+
+QImage Window_Skin(QSize size, const QString &caption, int title_height)
+{
+    QImage skin(size, QImage::Format_RGB32);
+    skin.fill(Qt::white);
+    QPainter painter(&skin);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, size.width() - 1, size.height() - 1), 8, 8);
+    painter.setClipPath(outline);
+    painter.fillRect(skin.rect(), Body());
+    QLinearGradient band(0, 0, 0, title_height);
+    band.setColorAt(0, Accent().lighter(140));
+    band.setColorAt(1, Accent());
+    painter.fillRect(QRect(0, 0, size.width(), title_height), band);
+    painter.setClipping(false);
+    painter.setPen(QPen(Accent().darker(130), 1));
+    painter.drawPath(outline);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(10, 0, size.width() - 60, title_height), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    return skin;
+}
+
+} // namespace Pictures

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/mail/Pop3.h"
+#include "platform/mail/Smtp.h"
+
+#include <string_view>
+
+// The mail services: receiving (Pop3.h) and sending (Smtp.h), with the TLS settings they share.
+
+namespace Mail_Tls {
+
+/**
+ * Trusts the PEM certificates of a file besides the system CA store, for POP3 and SMTP (servers
+ * with a private certificate, such as the test servers). False when the file holds none.
+ */
+bool Trust_Certificate_File(std::string_view pem_path);
+
+/**
+ * Ports on which POP3 and SMTP speak TLS from the first byte, besides 995 and 465
+ * (0 leaves a protocol's list as it is).
+ */
+void Add_Implicit_Tls_Ports(int pop3_port, int smtp_port);
+
+} // namespace Mail_Tls

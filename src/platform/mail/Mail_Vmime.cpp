@@ -1,0 +1,236 @@
+#include "platform/mail/Mail_Vmime.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+
+#include <vmime/net/smtp/SMTPExceptions.hpp>
+#include <vmime/platforms/posix/posixHandler.hpp>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+
+namespace Mail_Vmime {
+namespace {
+
+const char System_Ca_Bundle[] = "/etc/ssl/certs/ca-certificates.crt";
+
+using Certificates = std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>>;
+
+std::mutex &Trust_Mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+Certificates &Trusted_Certificates()
+{
+    static Certificates certificates;
+    return certificates;
+}
+
+Certificates Read_Pem_Certificates(const std::string &bytes)
+{
+    static const std::string begin = "-----BEGIN CERTIFICATE-----";
+    static const std::string end = "-----END CERTIFICATE-----";
+    Certificates result;
+    for (size_t at = bytes.find(begin); at != std::string::npos; at = bytes.find(begin, at + 1)) {
+        const size_t stop = bytes.find(end, at);
+        if (stop == std::string::npos)
+            break;
+        const std::string block = bytes.substr(at, stop + end.size() - at);
+        try {
+            if (auto certificate = vmime::security::cert::X509Certificate::import(
+                    reinterpret_cast<const vmime::byte_t *>(block.data()), block.size()))
+                result.push_back(certificate);
+        } catch (const std::exception &) {
+            // An unreadable entry of a bundle is skipped; the others still count.
+        }
+    }
+    return result;
+}
+
+const Certificates &System_Certificates()
+{
+    static const Certificates certificates = [] {
+        std::string bytes;
+        if (FILE *file = std::fopen(System_Ca_Bundle, "rb")) {
+            char buffer[65536];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+                bytes.append(buffer, n);
+            std::fclose(file);
+        }
+        return Read_Pem_Certificates(bytes);
+    }();
+    return certificates;
+}
+
+class Timeout_Handler : public vmime::net::timeoutHandler
+{
+public:
+    Timeout_Handler(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
+        : m_timeout_ms(timeout_ms), m_cancel(std::move(cancel)), m_last(Clock::now())
+    {
+    }
+    bool isTimeOut() override
+    {
+        if (m_cancel && m_cancel->load())
+            return true;
+        return m_timeout_ms > 0 &&
+               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_last).count() > m_timeout_ms;
+    }
+    void resetTimeOut() override { m_last = Clock::now(); }
+    bool handleTimeOut() override { return false; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    long long m_timeout_ms;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    Clock::time_point m_last;
+};
+
+class Timeout_Handler_Factory : public vmime::net::timeoutHandlerFactory
+{
+public:
+    Timeout_Handler_Factory(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
+        : m_timeout_ms(timeout_ms), m_cancel(std::move(cancel))
+    {
+    }
+    std::shared_ptr<vmime::net::timeoutHandler> create() override
+    {
+        return std::make_shared<Timeout_Handler>(m_timeout_ms, m_cancel);
+    }
+
+private:
+    long long m_timeout_ms;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+};
+
+bool Keeps_Raw_Bytes(const std::string &charset)
+{
+    // Words labelled gb2312 often hold GBK-only characters, which a strict conversion loses; an
+    // unencoded word (us-ascii) with 8-bit bytes is raw GBK as this program's mails are written.
+    static const std::set<std::string> raw = {"gbk", "gb2312", "cp936", "euc-cn", "gb18030", "x-gbk",
+                                              "us-ascii", "ascii", "ansi_x3.4-1968"};
+    return raw.count(charset) > 0;
+}
+
+bool Is_Valid_Utf8(const std::string &bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toUtf8() ==
+           QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+/** Byte length of the GBK (GB18030) character starting at text[at]. */
+size_t Character_Length(std::string_view text, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x81 || at + 1 >= text.size())
+        return 1;
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if (second >= 0x30 && second <= 0x39 && at + 3 < text.size())
+        return 4;
+    return 2;
+}
+
+} // namespace
+
+void Ensure_Platform()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
+}
+
+std::shared_ptr<vmime::security::cert::certificateVerifier> Certificate_Verifier()
+{
+    auto verifier = std::make_shared<vmime::security::cert::defaultCertificateVerifier>();
+    Certificates roots = System_Certificates();
+    Certificates trusted;
+    {
+        std::lock_guard lock(Trust_Mutex());
+        trusted = Trusted_Certificates();
+    }
+    roots.insert(roots.end(), trusted.begin(), trusted.end());
+    verifier->setX509RootCAs(roots);
+    verifier->setX509TrustedCerts(trusted);
+    return verifier;
+}
+
+bool Trust_Certificate_File(std::string_view pem_path)
+{
+    Ensure_Platform();
+    const Certificates read = Read_Pem_Certificates(Files::Read_File(pem_path));
+    std::lock_guard lock(Trust_Mutex());
+    Trusted_Certificates().insert(Trusted_Certificates().end(), read.begin(), read.end());
+    return !read.empty();
+}
+
+std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
+                                                                 std::shared_ptr<std::atomic<bool>> cancel)
+{
+    return std::make_shared<Timeout_Handler_Factory>(timeout_ms, std::move(cancel));
+}
+
+std::string Decode_Text(const vmime::text &text)
+{
+    std::string result;
+    for (size_t i = 0; i < text.getWordCount(); ++i) {
+        const auto word = text.getWordAt(i);
+        const std::string charset = Text::To_Lower_Ascii(word->getCharset().getName());
+        const std::string &bytes = word->getBuffer();
+        if (Keeps_Raw_Bytes(charset))
+            result += bytes;
+        else if (charset == "utf-8" || charset == "utf8")
+            result += Is_Valid_Utf8(bytes) ? Codec::From_Utf8(bytes) : bytes;
+        else {
+            try {
+                result += Codec::From_Utf8(word->getConvertedText(vmime::charset(vmime::charsets::UTF_8)));
+            } catch (const std::exception &) {
+                result += bytes; // an unknown charset: the bytes as they came
+            }
+        }
+    }
+    return result;
+}
+
+std::string Encode_Words(std::string_view gbk)
+{
+    const size_t chunk_bytes = 36; // 48 base64 characters: every line stays under 78
+    std::string result;
+    size_t at = 0;
+    while (at < gbk.size()) {
+        size_t end = at;
+        while (end < gbk.size()) {
+            const size_t length = Character_Length(gbk, end);
+            if (end + length - at > chunk_bytes && end > at)
+                break;
+            end += length;
+        }
+        const QByteArray chunk(gbk.data() + at, qsizetype(end - at));
+        if (!result.empty())
+            result += "\r\n ";
+        result += "=?GB18030?B?" + chunk.toBase64().toStdString() + "?=";
+        at = end;
+    }
+    return result;
+}
+
+std::string Error_Text(const std::exception &error)
+{
+    std::string text = error.what();
+    if (const auto *smtp = dynamic_cast<const vmime::net::smtp::SMTPCommandError *>(&error)) {
+        text = std::to_string(smtp->statusCode()) + " " + smtp->response();
+    } else if (const auto *command = dynamic_cast<const vmime::exceptions::command_error *>(&error)) {
+        if (!command->response().empty())
+            text = command->response();
+    } else if (const auto *auth = dynamic_cast<const vmime::exceptions::authentication_error *>(&error)) {
+        if (!auth->response().empty())
+            text = auth->response();
+    }
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return Is_Valid_Utf8(text) ? Codec::From_Utf8(text) : text;
+}
+
+} // namespace Mail_Vmime

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Receiving mail: one POP3 session for the whole process, usable from any thread (calls are
+// serialised; Close may come from another thread while a retrieve runs). Texts are GBK.
+// Port 995 speaks TLS from the start; other ports switch to TLS when the server offers STLS.
+// Server certificates are verified against the system CA store.
+
+namespace Pop3 {
+
+struct Attachment
+{
+    std::string Name; // the file name the mail gives it (GBK), may be empty
+    std::string Data; // the file's bytes
+};
+
+struct Mail
+{
+    std::string Subject;
+    QDateTime Date; // local time; invalid when the mail has no readable date
+    std::string Sender_Display_Name;
+    int Attachment_Count = 0;
+    std::vector<Attachment> Attachments; // Attachments[0] is attachment 1
+};
+
+/** kind 3: bytes more bytes of mail n were received. Returning false cancels the retrieve. */
+using Progress_Callback = std::function<bool(int kind, int n, long long bytes)>;
+
+/**
+ * Ends any previous session (QUIT, so its deletions take effect) and logs in with USER/PASS.
+ * timeout_ms: how long a command may wait for data before it fails (0: no limit).
+ * mode is accepted for callers' sake and has no effect.
+ */
+bool Login(std::string_view server, int port, std::string_view user, std::string_view password,
+                long long timeout_ms, int mode = 3);
+
+/** STAT: the number of mails and their total size in bytes. */
+bool Status(int &count, long long &total_size);
+
+/**
+ * LIST: sizes[i - 1] is the size of mail i. message -1 lists every mail; a number lists that
+ * one mail only (sizes then holds one element). count receives the number of sizes.
+ */
+bool List_Sizes(int message, std::vector<long long> &sizes, int &count);
+
+/** TOP n 0: Subject, Date and Sender_Display_Name of mail n (no attachments). */
+std::optional<Mail> Get_Header(int n, int mode = 3);
+
+/** The routine every later Retrieve reports its progress to, on the retrieving thread. */
+void Set_Progress_Callback(Progress_Callback callback);
+
+/** RETR n: the whole mail with its attachments; nothing when it failed or was cancelled. */
+std::optional<Mail> Retrieve(int n);
+
+/** DELE n: true when the server accepted it; it takes effect when the session ends. */
+bool Delete(int n);
+
+/**
+ * Ends the session (QUIT); a command running on another thread stops soon after, and Close returns
+ * once it has (so the progress routine must not wait for the thread that closes). Called from the
+ * progress routine itself, it stops the retrieve at once and the session ends as it returns.
+ */
+void Close();
+
+/** The text of the last failure (GBK); never holds the password. */
+std::string Last_Error();
+
+/** Reads a mail's bytes as the layer does (exposed for tests and fuzzing). */
+Mail Parse_Mail(const std::string &bytes, bool with_attachments);
+
+} // namespace Pop3

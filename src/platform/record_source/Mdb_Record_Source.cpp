@@ -1,0 +1,85 @@
+#include "platform/record_source/Mdb_Record_Source.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/record_source/Isolated_Job.h"
+#include "platform/record_source/Mdb_Reader.h"
+
+Mdb_Record_Source::Mdb_Record_Source(std::string file) : m_file(std::move(file)) {}
+
+Mdb_Record_Source::~Mdb_Record_Source() = default;
+
+std::unique_ptr<Record_Source> Mdb_Record_Source::Open(std::string_view path, std::string *error)
+{
+    const std::string file = Files::Native_Path(path).string();
+    auto opens = [&](int) { return Mdb_Reader::Can_Open(file); };
+    if (!Isolated_Job::Run(opens, [](std::string &&) { return true; })) {
+        Fail(error, G("无法读取这个 Access 数据库文件。"));
+        return nullptr;
+    }
+    return std::unique_ptr<Record_Source>(new Mdb_Record_Source(file));
+}
+
+std::vector<std::string> Mdb_Record_Source::Utf8_Table_Names() const
+{
+    std::vector<std::string> names;
+    const std::string &file = m_file;
+    Isolated_Job::Run([&](int fd) { return Mdb_Reader::Write_Table_Names(file, fd); },
+                      [&](std::string &&name) { return names.size() < 100000 && (names.push_back(name), true); });
+    return names;
+}
+
+std::vector<std::string> Mdb_Record_Source::Table_Names()
+{
+    std::vector<std::string> names;
+    for (const std::string &name : Utf8_Table_Names())
+        names.push_back(Codec::From_Utf8(name));
+    return names;
+}
+
+bool Mdb_Record_Source::Load_Table(std::string_view table, Record_Table &records, std::string *error)
+{
+    std::string utf8_name;
+    for (const std::string &name : Utf8_Table_Names())
+        if (utf8_name.empty() && Codec::From_Utf8(name) == table)
+            utf8_name = name;
+    if (utf8_name.empty())
+        return Fail(error, G("数据库中没有这个表。"));
+
+    size_t field_count = 0;
+    std::vector<std::string> names, values;
+    bool too_big = false;
+    auto receive = [&](std::string &&text) {
+        if (field_count == 0) { // a table has 1 to 256 columns
+            field_count = std::strtoul(text.c_str(), nullptr, 10);
+            return field_count > 0 && field_count <= 256;
+        }
+        if (names.size() < field_count) {
+            names.push_back(Codec::From_Utf8(text));
+            if (names.size() == field_count)
+                records.Set_Field_Names(names);
+            return true;
+        }
+        values.push_back(Codec::From_Utf8(text));
+        if (values.size() == field_count) {
+            too_big = !records.Append(values, records.Record_Count());
+            values.clear();
+        }
+        return !too_big;
+    };
+    const std::string &file = m_file;
+    if (!Isolated_Job::Run([&](int fd) { return Mdb_Reader::Write_Table(file, utf8_name, fd); }, receive) || !values.empty())
+        return Fail(error, too_big ? G("这个表太大,无法全部读入。") : G("无法读取这个表,数据库文件可能已损坏。"));
+    return true;
+}
+
+bool Mdb_Record_Source::Accepts(int, std::string_view, std::string *error)
+{
+    return Fail(error, G("Access 数据库文件只能浏览,不能修改。"));
+}
+
+bool Mdb_Record_Source::Store(std::int64_t, const std::map<int, std::string> &, std::vector<std::string> &,
+                              std::string *error)
+{
+    return Fail(error, G("Access 数据库文件只能浏览,不能修改。"));
+}

@@ -1,0 +1,55 @@
+#include "platform/rtf/Rtf_Document_Builder.h"
+
+#include <QTextBlockFormat>
+
+namespace Rtf {
+
+Document_Builder::Document_Builder(QTextDocument &document) : m_cursor(&document)
+{
+    m_cursor.beginEditBlock();
+}
+
+Document_Builder::~Document_Builder()
+{
+    m_cursor.endEditBlock();
+}
+
+void Document_Builder::Insert(const QString &text, const QTextCharFormat &format)
+{
+    if (text.isEmpty())
+        return;
+    Open_Pending_Paragraph();
+    m_cursor.insertText(text, format);
+}
+
+void Document_Builder::End_Paragraph(Qt::Alignment alignment, const QTextCharFormat &mark)
+{
+    Open_Pending_Paragraph();
+    Format_Block(alignment, mark);
+    m_break_pending = true;
+    m_pending_mark = mark;
+}
+
+void Document_Builder::Finish(Qt::Alignment alignment, const QTextCharFormat &mark)
+{
+    if (!m_break_pending)
+        Format_Block(alignment, mark);
+}
+
+void Document_Builder::Open_Pending_Paragraph()
+{
+    if (!m_break_pending)
+        return;
+    m_cursor.insertBlock(QTextBlockFormat(), m_pending_mark);
+    m_break_pending = false;
+}
+
+void Document_Builder::Format_Block(Qt::Alignment alignment, const QTextCharFormat &mark)
+{
+    QTextBlockFormat block = m_cursor.blockFormat();
+    block.setAlignment(alignment);
+    m_cursor.setBlockFormat(block);
+    m_cursor.setBlockCharFormat(mark);
+}
+
+} // namespace Rtf

@@ -1,0 +1,138 @@
+#include "platform/sound/Sound.h"
+
+#include "platform/core/Files.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// The first General MIDI font that exists, in the order Debian's font packages install them.
+constexpr const char *Sound_Fonts[] = {
+    "/usr/share/sounds/sf3/default-GM.sf3",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+};
+
+class Mixer
+{
+public:
+    ~Mixer()
+    {
+        if (!m_open)
+            return;
+        Release_Music();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool Play(std::string_view path, bool mp3)
+    {
+        std::lock_guard lock(m_mutex);
+        Release_Music();
+        if (!Open())
+            return false;
+        std::string native = Files::Native_Path(path).string();
+        SDL_RWops *file = SDL_RWFromFile(native.c_str(), "rb");
+        if (file)
+            m_music = mp3 ? Mix_LoadMUSType_RW(file, MUS_MP3, 1) : Mix_LoadMUS_RW(file, 1);
+        if (!m_music || Mix_PlayMusic(m_music, 1) != 0) {
+            m_error = SDL_GetError();
+            Release_Music();
+            return false;
+        }
+        m_error.clear();
+        return true;
+    }
+
+    void Stop()
+    {
+        std::lock_guard lock(m_mutex);
+        Release_Music();
+    }
+
+    bool Is_Playing()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_open && m_music && Mix_PlayingMusic();
+    }
+
+    std::string Error()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    bool Open()
+    {
+        if (m_open)
+            return true;
+        for (const char *font : Sound_Fonts) {
+            std::error_code ec;
+            if (std::filesystem::exists(font, ec)) {
+                Mix_SetSoundFonts(font);
+                break;
+            }
+        }
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the program's own signal handling stays
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
+        m_open = Open_Device();
+        if (!m_open) {
+            // No usable device: the silent driver still plays in real time, so a piece still ends.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            m_open = Open_Device();
+        }
+        if (!m_open)
+            m_error = SDL_GetError();
+        return m_open;
+    }
+
+    static bool Open_Device()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) == 0)
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+
+    void Release_Music()
+    {
+        if (!m_music)
+            return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(m_music);
+        m_music = nullptr;
+    }
+
+    std::mutex m_mutex;
+    bool m_open = false;
+    Mix_Music *m_music = nullptr;
+    std::string m_error;
+};
+
+Mixer &The_Mixer()
+{
+    static Mixer mixer;
+    return mixer;
+}
+
+} // namespace
+
+namespace Sound {
+
+bool Play_Mp3(std::string_view path) { return The_Mixer().Play(path, true); }
+bool Play_Midi_Or_Wav(std::string_view path) { return The_Mixer().Play(path, false); }
+void Stop() { The_Mixer().Stop(); }
+bool Is_Playing() { return The_Mixer().Is_Playing(); }
+std::string Last_Error() { return The_Mixer().Error(); }
+
+} // namespace Sound

@@ -1,0 +1,200 @@
+#include "platform/xml/Xml_Document.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace {
+
+const char *Name_Attribute() { return "\xE5\x90\x8D\xE7\xA7\xB0"; } // "名称" in UTF-8
+
+/** The tag of an element whose name is kept in its attribute, by its depth under the root. */
+const char *Placeholder_Tag(size_t depth)
+{
+    switch (depth) {
+    case 1:
+        return "\xE5\x88\x86\xE7\xB1\xBB"; // "分类"
+    case 2:
+        return "\xE9\xA1\xB9\xE7\x9B\xAE"; // "项目"
+    default:
+        return "\xE5\x85\x83\xE7\xB4\xA0"; // "元素"
+    }
+}
+
+bool Is_Name_Start(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool Is_Name_Char(char32_t c)
+{
+    return Is_Name_Start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+/** The name an element stands for: its attribute when it has one, else its tag. */
+std::string Logical_Name(const pugi::xml_node &node)
+{
+    pugi::xml_attribute kept = node.attribute(Name_Attribute());
+    return Codec::From_Utf8(kept ? kept.value() : node.name());
+}
+
+void Set_Name(pugi::xml_node node, std::string_view name, size_t depth)
+{
+    if (Xml_Document::Is_Element_Name(name)) {
+        node.set_name(Codec::To_Utf8(name).c_str());
+        node.remove_attribute(Name_Attribute());
+        return;
+    }
+    node.set_name(Placeholder_Tag(depth));
+    pugi::xml_attribute kept = node.attribute(Name_Attribute());
+    if (!kept)
+        kept = node.append_attribute(Name_Attribute());
+    kept.set_value(Codec::To_Utf8(name).c_str());
+}
+
+pugi::xml_node First_Child_Named(const pugi::xml_node &parent, const std::string &name)
+{
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && Logical_Name(child) == name)
+            return child;
+    return {};
+}
+
+pugi::xml_node Find(pugi::xml_document &document, const Xml_Document::Element_Path &path)
+{
+    pugi::xml_node node = document;
+    for (const std::string &name : path) {
+        node = First_Child_Named(node, name);
+        if (!node)
+            return {};
+    }
+    return path.empty() ? pugi::xml_node() : node;
+}
+
+/** The text's encoding is UTF-8 when it starts with a byte-order mark or declares UTF-8. */
+bool Declares_Utf8(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return true;
+    if (bytes.substr(0, 5) != "<?xml")
+        return false;
+    std::string declaration(bytes.substr(0, bytes.find("?>")));
+    for (char &c : declaration)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return declaration.find("utf-8") != std::string::npos || declaration.find("utf8") != std::string::npos;
+}
+
+} // namespace
+
+struct Xml_Document::Nodes
+{
+    pugi::xml_document document;
+};
+
+Xml_Document::Xml_Document() : m_nodes(std::make_unique<Nodes>()) {}
+
+Xml_Document::~Xml_Document() = default;
+
+bool Xml_Document::Is_Element_Name(std::string_view name)
+{
+    std::u32string code_points = Codec::To_Unicode(name).toStdU32String();
+    if (code_points.empty() || !Is_Name_Start(code_points.front()))
+        return false;
+    for (char32_t c : code_points)
+        if (!Is_Name_Char(c))
+            return false;
+    // A name the codec cannot carry back unchanged is kept in an attribute like any other text.
+    return Codec::From_Unicode(Codec::To_Unicode(name)) == name;
+}
+
+bool Xml_Document::Load(std::string_view file)
+{
+    m_nodes->document.reset();
+    std::string bytes = Files::Read_File(file);
+    if (bytes.empty())
+        return false;
+    std::string utf8 = Declares_Utf8(bytes) ? bytes : Codec::To_Utf8(bytes);
+    pugi::xml_parse_result parsed = m_nodes->document.load_buffer(
+        utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+    if (!parsed || !m_nodes->document.document_element()) {
+        m_nodes->document.reset();
+        return false;
+    }
+    return true;
+}
+
+void Xml_Document::New(std::string_view root_name)
+{
+    m_nodes->document.reset();
+    Set_Name(m_nodes->document.append_child(pugi::node_element), root_name, 0);
+}
+
+bool Xml_Document::Save(std::string_view file)
+{
+    std::ostringstream out;
+    m_nodes->document.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return Files::Write_File(file, "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + Codec::From_Utf8(out.str()));
+}
+
+bool Xml_Document::Exists(const Element_Path &path)
+{
+    return bool(Find(m_nodes->document, path));
+}
+
+std::vector<std::string> Xml_Document::Child_Names(const Element_Path &path)
+{
+    std::vector<std::string> names;
+    for (pugi::xml_node child : Find(m_nodes->document, path).children())
+        if (child.type() == pugi::node_element)
+            names.push_back(Logical_Name(child));
+    return names;
+}
+
+std::string Xml_Document::Text(const Element_Path &path)
+{
+    return Codec::From_Utf8(Find(m_nodes->document, path).text().get());
+}
+
+void Xml_Document::Insert_Child(const Element_Path &parent, std::string_view name, std::string_view text, const Fields &fields)
+{
+    pugi::xml_node node = Find(m_nodes->document, parent);
+    if (!node)
+        return;
+    pugi::xml_node child = node.append_child(pugi::node_element);
+    Set_Name(child, name, parent.size());
+    if (!text.empty())
+        child.text().set(Codec::To_Utf8(text).c_str());
+    for (const auto &[field, field_text] : fields) {
+        pugi::xml_node added = child.append_child(pugi::node_element);
+        Set_Name(added, field, parent.size() + 1);
+        if (!field_text.empty())
+            added.text().set(Codec::To_Utf8(field_text).c_str());
+    }
+}
+
+void Xml_Document::Rename(const Element_Path &path, std::string_view new_name)
+{
+    if (pugi::xml_node node = Find(m_nodes->document, path))
+        Set_Name(node, new_name, path.size() - 1);
+}
+
+void Xml_Document::Delete(const Element_Path &path)
+{
+    if (pugi::xml_node node = Find(m_nodes->document, path))
+        node.parent().remove_child(node);
+}
+
+void Xml_Document::Set_Text(const Element_Path &path, std::string_view text)
+{
+    if (pugi::xml_node node = Find(m_nodes->document, path))
+        node.text().set(Codec::To_Utf8(text).c_str());
+}
+

@@ -1,0 +1,196 @@
+#include "platform/core/Codec.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Ui_Thread.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct Scripted : ::testing::Test
+{
+    void SetUp() override { Dialog_Script::Enable(); }
+    void TearDown() override { Dialog_Script::Enable(false); }
+};
+
+} // namespace
+
+TEST_F(Scripted, MessageBoxRecordsAndAnswersFromAnyThread)
+{
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    EXPECT_EQ(Dialogs::Message_Box(G("确定删除吗?"), Dialogs::Yes_No, G("提示")), 5);
+    int from_worker = 0;
+    std::thread worker([&] { from_worker = Dialogs::Message_Box("done", Dialogs::Warning, "t"); });
+    worker.join();
+    EXPECT_EQ(from_worker, 1) << "an unscripted box is answered OK";
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, G("确定删除吗?"));
+    EXPECT_EQ(shown[0].title, G("提示"));
+    EXPECT_EQ(shown[0].flags, 0x24);
+    EXPECT_EQ(shown[1].flags, 0x30);
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+}
+
+TEST_F(Scripted, InputAndFileDialogs)
+{
+    Dialog_Script::Answer_Text(G("新分类"));
+    Dialog_Script::Answer_Text(std::nullopt);
+    EXPECT_EQ(Dialogs::Input_Box("name?"), G("新分类"));
+    EXPECT_EQ(Dialogs::Input_Box("name?"), std::nullopt);
+
+    Dialogs::File_Request request{true, "save", "a.txt", "Text|*.txt", "txt"};
+    Dialog_Script::Answer_Text("/tmp/b.txt");
+    EXPECT_TRUE(Dialogs::File_Dialog(request));
+    EXPECT_EQ(request.file_name, "/tmp/b.txt");
+    EXPECT_FALSE(Dialogs::File_Dialog(request));
+    EXPECT_EQ(request.file_name, "/tmp/b.txt") << "a cancelled dialog leaves the name";
+    EXPECT_EQ(Dialogs::Browse_Folder("pick"), "");
+    Dialogs::Beep();
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 5u);
+}
+
+TEST(Dialogs, RealMessageBoxFromAWorkerRunsOnTheUiThread)
+{
+    // Answer the real box from inside its own event loop.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::No)->click();
+    });
+    answer.start(20);
+    int result = 0;
+    std::thread worker([&] { result = Dialogs::Message_Box("really?", Dialogs::Yes_No_Cancel, "t"); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
+    worker.join();
+    EXPECT_EQ(result, 6);
+}
+
+TEST(Ui_Thread, WorkRunsOnTheUiThreadAndIsDroppedWhenTheTargetIsGone)
+{
+    auto *target = new QObject;
+    QPointer<QObject> guard(target);
+    bool on_ui = false, ran_after_delete = true;
+    std::atomic_bool finished = false;
+    std::thread worker([&] {
+        Ui_Thread::Run(guard, [&] { on_ui = Ui_Thread::Is_Ui_Thread(); });
+        Ui_Thread::Run(guard, [&] { delete target; });
+        ran_after_delete = Ui_Thread::Run(guard, [] {});
+        finished = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 5000));
+    worker.join();
+    EXPECT_TRUE(on_ui);
+    EXPECT_FALSE(ran_after_delete);
+}
+
+TEST(Dialogs, RealBoxesShowTheirFlagsAndTheTextAsItIs)
+{
+    struct Case
+    {
+        int flags;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    } cases[] = {
+        {Dialogs::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
+        {Dialogs::Warning, QMessageBox::Warning, QMessageBox::Ok},
+        {Dialogs::Yes_No, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
+        {Dialogs::Yes_No_Cancel, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+    };
+    for (const Case &c : cases) {
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QMessageBox::StandardButtons buttons;
+        QString shown_text, title;
+        Qt::TextFormat format = Qt::RichText;
+        QTimer::singleShot(20, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            icon = box->icon();
+            buttons = box->standardButtons();
+            shown_text = box->text();
+            title = box->windowTitle();
+            format = box->textFormat();
+            for (auto answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+                if (QAbstractButton *button = box->button(answer)) {
+                    button->click();
+                    break;
+                }
+        });
+        int result = Dialogs::Message_Box(G("<b>文件</b> a<b>.txt"), c.flags, G("标题"));
+        EXPECT_EQ(icon, c.icon) << c.flags;
+        EXPECT_EQ(buttons, c.buttons) << c.flags;
+        EXPECT_EQ(Codec::From_Unicode(shown_text), G("<b>文件</b> a<b>.txt"));
+        EXPECT_EQ(Codec::From_Unicode(title), G("标题"));
+        EXPECT_EQ(format, Qt::PlainText) << "outside text is shown as typed, never as markup";
+        EXPECT_EQ(result, c.flags == Dialogs::Yes_No ? 6 : 1) << c.flags;
+    }
+}
+
+TEST(Ui_Thread, RunsAtOnceOnTheUiThreadAndPostedWorkIsDroppedWithItsTarget)
+{
+    bool ran = false;
+    EXPECT_TRUE(Ui_Thread::Run([&] { ran = true; })) << "no wait for itself";
+    EXPECT_TRUE(ran);
+
+    auto *target = new QObject;
+    int posted = 0;
+    Ui_Thread::Post(target, [&] { ++posted; });
+    Ui_Thread::Post(target, [&] { ++posted; });
+    delete target;
+    auto *kept = new QObject;
+    Ui_Thread::Post(kept, [&] { posted += 10; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posted, 10);
+    delete kept;
+}
+
+TEST(Dialogs, ABoxFromAWorkerOutlivesTheWindowThatAskedForIt)
+{
+    auto *window = new QWidget;
+    window->show();
+    std::atomic_int result = 0;
+    std::thread worker([&] { result = Dialogs::Message_Box("done", Dialogs::Ok, "t", window); });
+    QThread::msleep(100); // the worker's request is queued now, behind the window's end
+    delete window;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
+    worker.join();
+    EXPECT_EQ(result, 1);
+}
+
+TEST(Dialogs, RealFileDialogTakesTheFilterPairsAndAllFilesMeansEveryName)
+{
+    QStringList filters;
+    QString title;
+    QTimer::singleShot(20, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    Dialogs::File_Request request;
+    request.title = G("打开");
+    request.filter = G("文本文件(*.txt)|*.txt;*.log|所有文件(*.*)|*.*");
+    EXPECT_FALSE(Dialogs::File_Dialog(request));
+    EXPECT_EQ(Codec::From_Unicode(title), G("打开"));
+    EXPECT_EQ(filters, (QStringList{QString::fromUtf8("文本文件(*.txt) (*.txt *.log)"),
+                                    QString::fromUtf8("所有文件(*.*) (*)")}))
+        << "\"*.*\" also shows names without a dot";
+}

@@ -1,0 +1,141 @@
+#include "platform/icon_file/Icon_File.h"
+
+#include "platform/core/Files.h"
+#include "../support/Temp_Program.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QImage Filled(int size, QColor colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+std::string Fixture_Executable()
+{
+    return Files::Read_File(Source_Directory() + "/tests/platform/icon_file/icon_file_corpus/two_icons.exe");
+}
+
+TEST(Icon_File, Written_Icons_Read_Back_At_Their_Size)
+{
+    for (int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        QImage picture = Filled(64, QColor(10, 200, 30));
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(0, 0, 32, 64, Qt::transparent); // left half see-through
+        painter.end();
+        std::string bytes = Icon_File::Write(picture, size);
+        ASSERT_GE(bytes.size(), 22u);
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\1\0", 4)) << "an .ico header";
+        QImage read = Icon_File::Read(bytes, size);
+        ASSERT_EQ(read.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(read.pixel(1, 1)), 0);
+        EXPECT_EQ(read.pixel(size - 2, size - 2), qRgba(10, 200, 30, 255));
+    }
+}
+
+TEST(Icon_File, Bytes_That_Are_No_Picture_Give_A_Null_Image)
+{
+    for (std::string bytes : {std::string(), std::string("hello"), std::string("\0\0\1\0\5\0garbage", 12),
+                              Icon_File::Write(Filled(16, Qt::red), 16).substr(0, 30)})
+        EXPECT_TRUE(Icon_File::Read(bytes, 16).isNull());
+    EXPECT_TRUE(Icon_File::Write(QImage(), 16).empty());
+}
+
+TEST(Icon_File, The_Executable_Icon_Is_Its_First_Group_With_The_Closest_Picture)
+{
+    std::string executable = Fixture_Executable();
+    ASSERT_FALSE(executable.empty());
+    std::string icon = Icon_File::Executable_Icon(executable);
+    ASSERT_FALSE(icon.empty());
+    EXPECT_EQ(icon[4], 2) << "both pictures of the group";
+    EXPECT_EQ(Icon_File::Read(icon, 16).pixel(8, 8), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(Icon_File::Read(icon, 32).pixel(8, 8), qRgba(0, 0, 255, 255));
+    for (size_t cut : {size_t(0), size_t(64), size_t(0x200), size_t(0x260), executable.size() - 1})
+        EXPECT_NO_FATAL_FAILURE(Icon_File::Executable_Icon(executable.substr(0, cut)));
+    EXPECT_TRUE(Icon_File::Executable_Icon("MZ not really").empty());
+}
+
+TEST(Icon_File, File_Icons_Come_From_Desktop_Entries_And_Executables)
+{
+    Temp_Program program;
+    program.Write("tool.exe", Fixture_Executable());
+    program.Write("pictures/app.ico", Icon_File::Write(Filled(32, Qt::green), 32));
+    program.Write("app.desktop", "[Desktop Action x]\nIcon=nothing\n[Desktop Entry]\nName=App\nIcon=" +
+                                     program.Path("pictures/app.ico") + "\nExec=app\n");
+    EXPECT_EQ(Icon_File::File_Icon(program.Path("tool.exe"), 32).pixel(3, 3), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(Icon_File::File_Icon(program.Path("app.desktop"), 16).pixel(3, 3), qRgba(0, 255, 0, 255));
+    EXPECT_TRUE(Icon_File::File_Icon(program.Path("missing.exe"), 32).isNull());
+    ASSERT_EQ(mkfifo(Files::Native_Path(program.Path("pipe")).c_str(), 0600), 0);
+    QImage pipe = Icon_File::File_Icon(program.Path("pipe"), 32); // returns without waiting for a writer
+    EXPECT_TRUE(pipe.isNull() || pipe.size() == QSize(32, 32));
+    program.Write("empty", "");
+    QImage any = Icon_File::File_Icon(program.Path("empty"), 32); // a themed picture or none
+    EXPECT_TRUE(any.isNull() || any.size() == QSize(32, 32));
+}
+
+TEST(Icon_File, A_Desktop_Entry_Whose_Icon_Is_A_Pipe_Gives_No_Picture_Without_Waiting)
+{
+    using namespace std::chrono;
+    Temp_Program program;
+    ASSERT_EQ(mkfifo(Files::Native_Path(program.Path("icon-pipe")).c_str(), 0600), 0);
+    program.Write("piped.desktop", "[Desktop Entry]\nName=P\nIcon=" + program.Path("icon-pipe") + "\n");
+    // A late writer: a reader that waits on the pipe gets a red icon after a while.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(milliseconds(1500));
+        std::string red = Icon_File::Write(Filled(32, Qt::red), 32);
+        for (auto end = steady_clock::now() + milliseconds(1000); steady_clock::now() < end;) {
+            int fd = ::open(Files::Native_Path(program.Path("icon-pipe")).c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                EXPECT_GE(::write(fd, red.data(), red.size()), 0);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+    });
+    auto start = steady_clock::now();
+    QImage shown = Icon_File::File_Icon(program.Path("piped.desktop"), 32);
+    auto waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
+    writer.join();
+    EXPECT_LT(waited, 1000);
+    EXPECT_TRUE(shown.isNull() || shown.pixel(16, 16) != qRgba(255, 0, 0, 255));
+}
+
+TEST(Icon_File, Other_Files_Show_Their_Types_Themed_Icon)
+{
+    Temp_Program program;
+    // A private icon theme, so the test does not depend on the desktop's.
+    program.Write("icons/test-theme/index.theme",
+                  "[Icon Theme]\nName=Test\nDirectories=32x32/mimetypes\n\n"
+                  "[32x32/mimetypes]\nSize=32\nType=Fixed\nContext=MimeTypes\n");
+    QImage generic(32, 32, QImage::Format_ARGB32);
+    generic.fill(Qt::magenta);
+    program.Write("icons/test-theme/32x32/mimetypes/text-x-generic.png", "");
+    ASSERT_TRUE(generic.save(QString::fromStdString(program.Path("icons/test-theme/32x32/mimetypes/text-x-generic.png"))));
+    program.Write("notes.txt", "plain words\n");
+    QStringList paths = QIcon::themeSearchPaths();
+    QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString(program.Path("icons"))});
+    QIcon::setThemeName(QStringLiteral("test-theme"));
+    QImage shown = Icon_File::File_Icon(program.Path("notes.txt"), 16);
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
+    ASSERT_EQ(shown.size(), QSize(16, 16));
+    EXPECT_EQ(shown.pixel(8, 8), qRgba(255, 0, 255, 255));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "platform/mail/Pop3.h"
+
+#include "platform/core/Codec.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Mails as real servers hand them out, including the broken ones a mailbox collects.
+TEST(Mail_Parse, Header_Texts_Keep_Their_Chinese_Bytes)
+{
+    struct Case
+    {
+        const char *why;
+        std::string mail;
+        std::string subject;
+        std::string display_name;
+    };
+    const std::string gbk = G("喆镕堃 文件");
+    const std::string b64 = QByteArray::fromStdString(gbk).toBase64().toStdString();
+    const std::vector<Case> cases = {
+        {"gb2312 label on GBK-only characters", "Subject: =?gb2312?B?" + b64 + "?=\r\nFrom: =?GB2312?B?" + b64 +
+                                                    "?= <a@b.c>\r\n\r\nbody",
+         gbk, gbk},
+        {"raw 8-bit header bytes", "Subject: " + gbk + "\r\nFrom: " + gbk + " <a@b.c>\r\n\r\n", gbk, gbk},
+        {"UTF-8 words", "Subject: =?UTF-8?B?" + QByteArray("\xe4\xb8\xad\xe6\x96\x87").toBase64().toStdString() +
+                            "?=\r\n\r\n",
+         G("中文"), ""},
+        {"Latin-1 word", "Subject: =?iso-8859-1?Q?caf=E9?=\r\n\r\n", Codec::From_Utf8("caf\xc3\xa9"), ""},
+        {"folded subject", "Subject: =?GBK?B?" + b64 + "?=\r\n =?GBK?B?" + b64 + "?=\r\n\r\n", gbk + gbk, ""},
+        {"quoted display name", "From: \"Zhang, San\" <z@s.cn>\r\n\r\n", "", "Zhang, San"},
+    };
+    for (const Case &c : cases) {
+        const Pop3::Mail mail = Pop3::Parse_Mail(c.mail, false);
+        EXPECT_EQ(mail.Subject, c.subject) << c.why;
+        EXPECT_EQ(mail.Sender_Display_Name, c.display_name) << c.why;
+    }
+}
+
+TEST(Mail_Parse, Broken_Mails_Give_What_Can_Be_Read)
+{
+    const std::string huge_header = "Subject: hello\r\nX-Long: " + std::string(2'000'000, 'a') + "\r\n\r\nbody";
+    const std::vector<std::string> broken = {
+        "",
+        "no header at all",
+        "Subject: hello\r\nFrom: x <a@b>", // header block without end
+        huge_header,
+        "Subject: =?x-unknown-charset?B?aGVsbG8=?=\r\n\r\n",
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\nSubject: hello\r\n\r\n--b\r\nContent-Type: "
+        "application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n\r\n!!!not base64\r\n", // no end boundary
+        "Date: not a date\r\nSubject: hello\r\n\r\n",
+        "Content-Type: multipart/mixed\r\nSubject: hello\r\n\r\n--\r\n--\r\n", // no boundary parameter
+    };
+    for (const std::string &bytes : broken) {
+        const Pop3::Mail mail = Pop3::Parse_Mail(bytes, true);
+        EXPECT_EQ(mail.Attachment_Count, int(mail.Attachments.size()));
+        if (bytes.find("Subject: hello") == 0) {
+            EXPECT_EQ(mail.Subject, "hello");
+        }
+    }
+    EXPECT_FALSE(Pop3::Parse_Mail("Date: not a date\r\n\r\n", false).Date.isValid());
+}
+
+TEST(Mail_Parse, Date_Is_Converted_To_Local_Time)
+{
+    const Pop3::Mail mail = Pop3::Parse_Mail("Date: Tue, 01 Jun 2021 10:30:00 +0800\r\n\r\n", false);
+    EXPECT_EQ(mail.Date.toUTC(), QDateTime(QDate(2021, 6, 1), QTime(2, 30), QTimeZone::utc()));
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+#include "platform/mail/Mail.h"
+
+#include "Mail_Servers.h"
+#include "Temp_Program.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+namespace {
+
+const long long Timeout_Ms = 30000;
+
+class Mail_Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Servers().Empty_Mailbox(Servers().user);
+        Smtp::Clear_Attachments();
+        Pop3::Set_Progress_Callback(nullptr);
+    }
+    void TearDown() override { Pop3::Close(); }
+
+    static bool Login_Smtp(int port)
+    {
+        return Smtp::Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+    }
+    static bool Login_Pop3(int port)
+    {
+        return Pop3::Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+    }
+    /** Sends to the test account itself, as the network disk does. */
+    static std::string Send(const std::string &subject, const std::string &display_name)
+    {
+        const std::string me = Servers().Address();
+        return Smtp::Send_Mail(subject, G("此邮件为 ZANTO 网络U盘 所调用!"), me, display_name + "<" + me + ">", me);
+    }
+    static std::string Random_Bytes(size_t size)
+    {
+        std::string bytes(size, '\0');
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        for (size_t at = 100; at + 5 < size; at += 4096)
+            bytes.replace(at, 5, "\r\n.\r\n"); // dot-stuffing and line ends inside the data
+        return bytes;
+    }
+
+    Temp_Program m_program;
+};
+
+TEST_F(Mail_Test, Gbk_Subjects_And_Display_Names_Come_Back_Byte_For_Byte)
+{
+    struct Case
+    {
+        std::string subject;
+        std::string display_name;
+    };
+    const std::string marker = "#:::$-Card-Orvanith-ZANTO-Soft:::#";
+    const std::vector<Case> cases = {
+        {marker + G("我的图片"), G("假期 照片.jpg")},
+        {marker, "."},
+        {"  leading and trailing blanks  ", "  name with blanks . "},
+        {"", G("喆镕堃.txt")}, // characters only GBK has, not GB2312
+        {marker + std::string(300, 'x') + G("长长的目录名"), "a\"b,c<d>@e;f:g"},
+        {G("主题\r\nBcc: victim@example.org"), "x\r\nBcc: victim@example.org"},
+    };
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << Smtp::Last_Error();
+    for (const Case &c : cases)
+        ASSERT_EQ(Send(c.subject, c.display_name), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(cases.size())), int(cases.size()));
+
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << Pop3::Last_Error();
+    int count = 0;
+    long long total = 0;
+    ASSERT_TRUE(Pop3::Status(count, total));
+    std::vector<long long> sizes;
+    int listed = 0;
+    ASSERT_TRUE(Pop3::List_Sizes(-1, sizes, listed));
+    ASSERT_EQ(listed, int(cases.size()));
+    long long sum = 0;
+    for (long long size : sizes)
+        sum += size;
+    EXPECT_EQ(sum, total);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto mail = Pop3::Get_Header(int(i + 1));
+        ASSERT_TRUE(mail) << Pop3::Last_Error();
+        EXPECT_EQ(mail->Subject, cases[i].subject) << "mail " << i + 1;
+        EXPECT_EQ(mail->Sender_Display_Name, cases[i].display_name) << "mail " << i + 1;
+        EXPECT_LT(std::abs(mail->Date.secsTo(QDateTime::currentDateTime())), 300);
+    }
+}
+
+TEST_F(Mail_Test, Attachment_Arrives_Byte_Exact_Over_Implicit_Tls_With_Progress)
+{
+    const std::string data = Random_Bytes(3 * 1024 * 1024 + 17);
+    const std::string path = m_program.Path(G("上传/报告 2024.bin"));
+    m_program.Write(G("上传/报告 2024.bin"), data);
+    ASSERT_TRUE(Smtp::Add_Attachment(path));
+    ASSERT_TRUE(Login_Smtp(Servers().smtps_port)) << Smtp::Last_Error();
+    ASSERT_EQ(Send("#:::$-Card-Orvanith-ZANTO-Soft:::#", G("报告 2024.bin")), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+
+    ASSERT_TRUE(Login_Pop3(Servers().pop3s_port)) << Pop3::Last_Error();
+    std::vector<long long> sizes;
+    int count = 0;
+    ASSERT_TRUE(Pop3::List_Sizes(1, sizes, count));
+    long long received = 0;
+    int calls = 0;
+    Pop3::Set_Progress_Callback([&](int kind, int n, long long bytes) {
+        EXPECT_EQ(kind, 3);
+        EXPECT_EQ(n, 1);
+        received += bytes;
+        ++calls;
+        return true;
+    });
+    const auto mail = Pop3::Retrieve(1);
+    ASSERT_TRUE(mail) << Pop3::Last_Error();
+    ASSERT_EQ(mail->Attachment_Count, 1);
+    EXPECT_EQ(mail->Attachments[0].Name, G("报告 2024.bin"));
+    EXPECT_TRUE(mail->Attachments[0].Data == data);
+    EXPECT_GT(calls, 1);
+    EXPECT_GE(received, sizes[0]);
+    EXPECT_LT(received, sizes[0] + 100);
+}
+
+TEST_F(Mail_Test, Close_From_Another_Thread_Ends_A_Running_Retrieve)
+{
+    m_program.Write("big.bin", Random_Bytes(12 * 1024 * 1024));
+    Smtp::Add_Attachment(m_program.Path("big.bin"));
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    ASSERT_EQ(Send("big", "big.bin"), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+
+    std::atomic<bool> close_requested = false;
+    QElapsedTimer since_close;
+    std::thread closer;
+    Pop3::Set_Progress_Callback([&](int, int, long long) {
+        if (!close_requested.exchange(true)) {
+            since_close.start();
+            closer = std::thread([] { Pop3::Close(); });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a slow consumer
+        return true;
+    });
+    const auto mail = Pop3::Retrieve(1);
+    const qint64 elapsed = since_close.elapsed();
+    closer.join();
+    EXPECT_FALSE(mail);
+    EXPECT_LT(elapsed, 2000);
+    int count = 0;
+    long long size = 0;
+    EXPECT_FALSE(Pop3::Status(count, size)) << "the session is over";
+    // The mailbox is intact and a new session works.
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    EXPECT_TRUE(Pop3::Status(count, size));
+    EXPECT_EQ(count, 1);
+}
+
+/** Runs a call on its own thread; a call that hangs ends the test program (it holds the session). */
+template <typename Call> auto Within_Seconds(int seconds, Call call)
+{
+    using Result = decltype(call());
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = promise->get_future();
+    std::thread([promise, call] { promise->set_value(call()); }).detach();
+    if (result.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "the call hung for %d s\n", seconds);
+        std::_Exit(1);
+    }
+    return result.get();
+}
+
+TEST_F(Mail_Test, Close_From_The_Progress_Routine_Ends_The_Retrieve)
+{
+    // The network disk's cancel closes the session from inside its progress routine.
+    m_program.Write("big.bin", Random_Bytes(4 * 1024 * 1024));
+    Smtp::Add_Attachment(m_program.Path("big.bin"));
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    ASSERT_EQ(Send("big", "big.bin"), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+
+    std::atomic<int> calls_after_close = 0;
+    std::atomic<bool> closed = false;
+    Pop3::Set_Progress_Callback([&](int, int, long long) {
+        if (closed)
+            ++calls_after_close;
+        else {
+            closed = true;
+            int busy_count = 0;
+            long long busy_size = 0;
+            EXPECT_FALSE(Pop3::Status(busy_count, busy_size)) << "the session is busy with this retrieve";
+            Pop3::Close();
+        }
+        return true;
+    });
+    EXPECT_FALSE(Within_Seconds(10, [] { return Pop3::Retrieve(1).has_value(); }));
+    EXPECT_EQ(calls_after_close, 0);
+    int count = 0;
+    long long size = 0;
+    EXPECT_FALSE(Within_Seconds(10, [&] { return Pop3::Status(count, size); })) << "the session is over";
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    EXPECT_TRUE(Pop3::Status(count, size));
+    EXPECT_EQ(count, 1);
+}
+
+/** A listening socket that is never accepted: connections open, no greeting ever comes. */
+class Silent_Server
+{
+public:
+    Silent_Server()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(m_socket, 4) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~Silent_Server() { ::close(m_socket); }
+    Silent_Server(const Silent_Server &) = delete;
+    Silent_Server &operator=(const Silent_Server &) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+TEST_F(Mail_Test, Close_Ends_A_Login_To_A_Server_That_Never_Answers)
+{
+    const Silent_Server server;
+    ASSERT_GT(server.Port(), 0);
+    std::thread closer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Pop3::Close();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const int port = server.Port();
+    const bool logged_in = Within_Seconds(10, [port] {
+        return Pop3::Login("127.0.0.1", port, Servers().user, Servers().password, 0); // no time-out of its own
+    });
+    closer.join();
+    EXPECT_FALSE(logged_in);
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST_F(Mail_Test, Attachment_List_And_Last_Error_Never_Wait_For_A_Running_Login)
+{
+    // A window thread changes the list while a worker's login or send holds the connection.
+    const Silent_Server server;
+    ASSERT_GT(server.Port(), 0);
+    const int port = server.Port();
+    std::thread worker([port] { Smtp::Login("127.0.0.1", port, Servers().user, Servers().password, 3000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QElapsedTimer timer;
+    timer.start();
+    Smtp::Clear_Attachments();
+    Smtp::Add_Attachment(m_program.Path("a.bin"));
+    Smtp::Last_Error();
+    const qint64 elapsed = timer.elapsed();
+    worker.join();
+    EXPECT_LT(elapsed, 500);
+    EXPECT_FALSE(Smtp::Last_Error().empty()) << "the login timed out";
+}
+
+TEST_F(Mail_Test, Threads_Share_The_One_Session_Safely)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(Send("mail " + std::to_string(i + 1), "x"), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 8), 8);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int round = 0; round < 5; ++round)
+                for (int n = 1; n <= 8; ++n) {
+                    const auto mail = Pop3::Get_Header(n);
+                    if (!mail || mail->Subject.rfind("mail ", 0) != 0)
+                        ++failures;
+                }
+        });
+    for (auto &reader : readers)
+        reader.join();
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(Mail_Test, Deleted_Mail_Is_Gone_For_The_Next_Login)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    for (const char *name : {"one", "two", "three"})
+        ASSERT_EQ(Send(name, name), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 3), 3);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    int count = 0;
+    long long size = 0;
+    ASSERT_TRUE(Pop3::Status(count, size));
+    int two = 0;
+    for (int n = 1; n <= count; ++n)
+        if (Pop3::Get_Header(n)->Subject == "two")
+            two = n;
+    ASSERT_GT(two, 0);
+    EXPECT_TRUE(Pop3::Delete(two));
+    EXPECT_FALSE(Pop3::Delete(99)) << "no such mail";
+    EXPECT_FALSE(Pop3::Last_Error().empty());
+
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)); // a new login ends the session that deleted
+    ASSERT_TRUE(Pop3::Status(count, size));
+    EXPECT_EQ(count, 2);
+    for (int n = 1; n <= count; ++n)
+        EXPECT_NE(Pop3::Get_Header(n)->Subject, "two");
+}
+
+TEST_F(Mail_Test, Deletions_Take_Effect_When_The_Process_Ends_Without_A_Close)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    for (const char *name : {"one", "two"})
+        ASSERT_EQ(Send(name, name), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
+    Pop3::Close();
+    // Another process logs in, deletes mail 1 and ends without closing the session.
+    EXPECT_EQ(QProcess::execute(QStringLiteral(MAIL_DELETE_AND_EXIT), {"1"}), 0);
+    int count = 0;
+    long long size = 0;
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    ASSERT_TRUE(Pop3::Status(count, size));
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(Mail_Test, Failures_Report_The_Reason_Without_The_Password)
+{
+    const std::string wrong = "Wrong-Secret-42";
+    EXPECT_FALSE(Pop3::Login(Servers().host, Servers().pop3_port, Servers().user, wrong, Timeout_Ms));
+    EXPECT_NE(Pop3::Last_Error().find("Authentication failed"), std::string::npos) << Pop3::Last_Error();
+    EXPECT_EQ(Pop3::Last_Error().find(wrong), std::string::npos);
+
+    EXPECT_FALSE(Smtp::Login(Servers().host, Servers().smtp_port, Servers().user, wrong, Timeout_Ms));
+    EXPECT_FALSE(Smtp::Last_Error().empty());
+    EXPECT_EQ(Smtp::Last_Error().find(wrong), std::string::npos);
+
+    QElapsedTimer timer;
+    timer.start();
+    const int closed_port = Unused_Port();
+    EXPECT_FALSE(Pop3::Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
+    EXPECT_FALSE(Pop3::Last_Error().empty());
+    EXPECT_FALSE(Smtp::Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
+    EXPECT_NE(Smtp::Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address()), "");
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    int count = 0;
+    long long size = 0;
+    EXPECT_FALSE(Pop3::Status(count, size)) << "no session after a failed login";
+    EXPECT_FALSE(Pop3::Retrieve(1));
+}
+
+TEST_F(Mail_Test, Server_Refusals_Come_Back_As_Error_Texts)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    const std::string me = Servers().Address();
+    const std::string unknown = Servers().Address("nobody");
+    const std::string refused = Smtp::Send_Mail("s", "b", unknown, me, me);
+    EXPECT_NE(refused.find("550"), std::string::npos) << refused;
+    EXPECT_NE(Smtp::Send_Mail("s", "b", "evil@x\r\nRCPT TO:<y@z>", me, me), "");
+    Smtp::Add_Attachment(m_program.Path("missing.bin"));
+    EXPECT_NE(Smtp::Send_Mail("s", "b", me, me, me), "");
+    Smtp::Clear_Attachments();
+    EXPECT_EQ(Smtp::Send_Mail("s", "b", me, me, me), "") << "the connection survives refusals";
+}
+
+TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Dropped_The_Connection)
+{
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
+    // Restarting Postfix drops every client connection, as an idle time-out would.
+    const QString config = QString::fromStdString(Servers().postfix_dir);
+    ASSERT_EQ(QProcess::execute("postfix", {"-c", config, "stop"}), 0);
+    QThread::msleep(500);
+    ASSERT_EQ(QProcess::execute("postfix", {"-c", config, "start"}), 0);
+    QThread::msleep(1000);
+    const std::string me = Servers().Address();
+    EXPECT_EQ(Smtp::Send_Mail("after reload", "b", me, me, me), "");
+    EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+}
+
+TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Closed_An_Idle_Connection)
+{
+    // The server answers "421 ... timeout exceeded" and hangs up, as every server does after a while.
+    ASSERT_TRUE(Smtp::Login(Servers().host, Servers().smtp_idle_port, Servers().user, Servers().password, Timeout_Ms));
+    const std::string me = Servers().Address();
+    ASSERT_EQ(Smtp::Send_Mail("before the pause", "b", me, me, me), "");
+    QThread::msleep(3500);
+    EXPECT_EQ(Smtp::Send_Mail("after the pause", "b", me, me, me), "");
+    EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
+}
+
+} // namespace

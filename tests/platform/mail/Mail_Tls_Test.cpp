@@ -1,0 +1,42 @@
+#include "platform/mail/Mail.h"
+
+#include "Mail_Servers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The test servers' certificate is self-signed: until it is trusted, every TLS connection is
+// refused, whether TLS starts at once or through STLS / STARTTLS. (Its own executable: trust is
+// process-wide.)
+TEST(Mail_Tls, Servers_Are_Refused_Until_Their_Certificate_Is_Trusted)
+{
+    const Mail_Servers servers = Untrusted_Servers();
+    const std::string password = servers.password;
+    struct Case
+    {
+        const char *what;
+        bool smtp;
+        int port;
+    };
+    const Case cases[] = {{"POP3 with STLS", false, servers.pop3_port},
+                          {"POP3 over TLS", false, servers.pop3s_port},
+                          {"SMTP with STARTTLS", true, servers.smtp_port},
+                          {"SMTP over TLS", true, servers.smtps_port}};
+    auto login = [&](const Case &c) {
+        return c.smtp ? Smtp::Login(servers.host, c.port, servers.user, password, 10000)
+                      : Pop3::Login(servers.host, c.port, servers.user, password, 10000);
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(login(c)) << c.what;
+        const std::string error = c.smtp ? Smtp::Last_Error() : Pop3::Last_Error();
+        EXPECT_NE(error, "") << c.what;
+        EXPECT_EQ(error.find(password), std::string::npos) << c.what;
+    }
+    Servers(); // trusts the test certificate
+    for (const Case &c : cases)
+        EXPECT_TRUE(login(c)) << c.what << ": " << (c.smtp ? Smtp::Last_Error() : Pop3::Last_Error());
+    Pop3::Close();
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "platform/record_source/Isolated_Job.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Received;
+
+bool Keep(std::string &&text)
+{
+    Received.push_back(std::move(text));
+    return true;
+}
+
+TEST(Isolated_Job, Passes_The_Child_Texts_Back)
+{
+    Received.clear();
+    const std::string big(200000, 'x'); // larger than a pipe's buffer
+    EXPECT_TRUE(Isolated_Job::Run(
+        [&](int fd) { return Isolated_Job::Write(fd, "one") && Isolated_Job::Write(fd, "") && Isolated_Job::Write(fd, big); },
+        Keep));
+    EXPECT_EQ(Received, (std::vector<std::string>{"one", "", big}));
+}
+
+TEST(Isolated_Job, A_Crash_Or_An_Endless_Loop_Only_Fails_The_Job)
+{
+    EXPECT_FALSE(Isolated_Job::Run([](int) { return std::raise(SIGSEGV), true; }, Keep));
+    EXPECT_FALSE(Isolated_Job::Run([](int) { return false; }, Keep));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Isolated_Job::Run(
+        [](int) {
+            for (;;) {
+            }
+            return true;
+        },
+        Keep, 200));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(Isolated_Job, The_Receiver_Can_Stop_The_Child)
+{
+    int taken = 0;
+    EXPECT_FALSE(Isolated_Job::Run(
+        [](int fd) {
+            while (Isolated_Job::Write(fd, "again")) {
+            }
+            return true;
+        },
+        [&](std::string &&) { return ++taken < 1000; }));
+    EXPECT_EQ(taken, 1000);
+}
+
+} // namespace

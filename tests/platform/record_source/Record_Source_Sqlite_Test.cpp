@@ -1,0 +1,265 @@
+// SQLite files made by the test, read, edited, searched and read back.
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/record_source/Record_Source.h"
+#include "../support/Temp_Program.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Names with quotes, blanks and Chinese, so that any unquoted use of a name breaks a statement.
+const char *const Schema = R"(
+CREATE TABLE "货品 ""表"" 's" (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  "名称" VARCHAR(5) NOT NULL,
+  "it's ""n""" INTEGER,
+  price REAL,
+  sold BOOLEAN,
+  day DATE,
+  note TEXT,
+  picture BLOB);
+INSERT INTO "货品 ""表"" 's" VALUES (1, '苹果', 10, 1.5, 1, '2024-01-02', 'O''Brien said "hi"', x'00ff');
+INSERT INTO "货品 ""表"" 's" VALUES (2, '梨', 20, 2.25, 0, '2024-01-03', '50% off', NULL);
+INSERT INTO "货品 ""表"" 's" VALUES (3, 'Pear', 123, NULL, NULL, NULL, 'a_b', NULL);
+CREATE VIEW cheap AS SELECT * FROM "货品 ""表"" 's" WHERE price < 2;
+CREATE TABLE keyed (code TEXT PRIMARY KEY, v) WITHOUT ROWID;
+INSERT INTO keyed VALUES ('k', 'v');
+CREATE TABLE hidden (rowid TEXT, v);
+INSERT INTO hidden VALUES ('r1', 'one'), ('r2', 'two');
+)";
+
+const std::string Goods = G("货品 \"表\" 's");
+
+class Sqlite_Record_Source_Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = m_program.Path(Codec::From_Utf8("数据.db"));
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(Files::Native_Path(m_path).c_str(), &db), SQLITE_OK);
+        char *message = nullptr;
+        int result = sqlite3_exec(db, Schema, nullptr, nullptr, &message);
+        EXPECT_EQ(result, SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+    }
+
+    std::unique_ptr<Record_Source> Open_Goods()
+    {
+        std::string error;
+        auto source = Record_Source::Open(m_path, &error);
+        EXPECT_TRUE(source) << Codec::To_Utf8(error);
+        if (source) {
+            EXPECT_TRUE(source->Open_Table(Goods, &error)) << Codec::To_Utf8(error);
+        }
+        return source;
+    }
+
+    // A value straight from the file, with its storage class: "integer:42".
+    std::string Stored(const std::string &sql)
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(Files::Native_Path(m_path).c_str(), &db);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        std::string result = "no row";
+        if (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 1));
+            result = std::string(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) + ":" +
+                     (text ? text : "");
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return result;
+    }
+
+    Temp_Program m_program;
+    std::string m_path;
+};
+
+TEST_F(Sqlite_Record_Source_Test, Lists_Plain_Tables_And_Reads_Values_As_Gbk_Text)
+{
+    std::string error;
+    auto source = Record_Source::Open(m_path, &error);
+    ASSERT_TRUE(source) << Codec::To_Utf8(error);
+    // sqlite_sequence (made by AUTOINCREMENT) and the view are left out
+    EXPECT_EQ(source->Table_Names(), (std::vector<std::string>{Goods, "keyed", "hidden"}));
+    ASSERT_TRUE(source->Open_Table(Goods));
+    ASSERT_EQ(source->Field_Count(), 8);
+    EXPECT_EQ(source->Field_Name(1), G("名称"));
+    EXPECT_EQ(source->Field_Name(2), "it's \"n\"");
+    EXPECT_EQ(source->Record_Count(), 3);
+    const std::vector<std::string> first{"1", G("苹果"), "10", "1.5", "1", "2024-01-02", "O'Brien said \"hi\"", ""};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(source->Field_Text(i), first[size_t(i)]) << i; // the blob shows empty
+    ASSERT_TRUE(source->Go_To(2));
+    EXPECT_EQ(source->Field_Text(3), ""); // NULL
+}
+
+TEST_F(Sqlite_Record_Source_Test, Edited_Record_Is_Stored_And_Read_Back)
+{
+    auto source = Open_Goods();
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->Go_To(1));
+    std::string error;
+    ASSERT_TRUE(source->Write_Field(1, G("青苹果"), &error)) << Codec::To_Utf8(error);
+    ASSERT_TRUE(source->Write_Field(2, " 42 ", &error)) << Codec::To_Utf8(error);
+    ASSERT_TRUE(source->Write_Field(6, "it's \"quoted\"; DROP TABLE keyed", &error));
+    ASSERT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+    EXPECT_EQ(source->Field_Text(2), "42"); // the record set shows what was stored
+
+    auto reread = Open_Goods();
+    ASSERT_TRUE(reread);
+    ASSERT_TRUE(reread->Go_To(1));
+    EXPECT_EQ(reread->Field_Text(1), G("青苹果"));
+    EXPECT_EQ(reread->Field_Text(2), "42");
+    EXPECT_EQ(reread->Field_Text(6), "it's \"quoted\"; DROP TABLE keyed");
+    ASSERT_TRUE(reread->Go_To(0));
+    EXPECT_EQ(reread->Field_Text(1), G("苹果")); // other records untouched
+    EXPECT_EQ(Stored("SELECT typeof(\"it's \"\"n\"\"\"), \"it's \"\"n\"\"\" FROM \"货品 \"\"表\"\" 's\" WHERE id = 2"),
+              "integer:42");
+    EXPECT_EQ(reread->Table_Names().size(), 3u);
+}
+
+struct Write_Case
+{
+    int field;
+    const char *text; // UTF-8
+    bool accepted;
+};
+
+class Sqlite_Write_Test : public Sqlite_Record_Source_Test, public ::testing::WithParamInterface<Write_Case>
+{
+};
+
+TEST_P(Sqlite_Write_Test, Accepts_What_Fits_The_Declared_Type)
+{
+    const Write_Case &c = GetParam();
+    auto source = Open_Goods();
+    ASSERT_TRUE(source);
+    std::string error;
+    EXPECT_EQ(source->Write_Field(c.field, G(c.text), &error), c.accepted) << c.field << " <- " << c.text;
+    EXPECT_EQ(error.empty(), c.accepted);
+    if (c.accepted) {
+        EXPECT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, Sqlite_Write_Test,
+    ::testing::Values(Write_Case{2, "abc", false}, Write_Case{2, "1.5", false}, Write_Case{2, "-7", true},
+                      Write_Case{2, "", true}, // NULL
+                      Write_Case{1, "五个汉字啊", true}, Write_Case{1, "六个汉字啊啊", false}, // VARCHAR(5) counts characters
+                      Write_Case{3, "2.5e3", true}, Write_Case{3, "cheap", false}, Write_Case{4, "False", true},
+                      Write_Case{4, "maybe", false}, Write_Case{5, "2024-02-29", true},
+                      Write_Case{5, "next week", false}, Write_Case{6, "任何文字 ' \" %", true},
+                      Write_Case{7, "text into a blob column", true}));
+
+TEST_F(Sqlite_Record_Source_Test, Save_Stores_Only_Into_The_Record_Last_Gone_To)
+{
+    auto source = Open_Goods();
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->Go_To(2));
+    ASSERT_TRUE(source->Write_Field(6, "lost"));
+    ASSERT_TRUE(source->Go_To(0)); // moving away drops the unsaved change
+    EXPECT_TRUE(source->Save_Record());
+    EXPECT_EQ(Stored("SELECT 'text', group_concat(note, '|') FROM \"货品 \"\"表\"\" 's\""),
+              "text:O'Brien said \"hi\"|50% off|a_b");
+
+    // In a search result, record 0 is the table's third row: the change must land there.
+    ASSERT_TRUE(source->Open_Matching(Goods, G("名称"), "%pea%"));
+    ASSERT_EQ(source->Record_Count(), 1);
+    ASSERT_TRUE(source->Write_Field(6, "found"));
+    ASSERT_TRUE(source->Save_Record());
+    EXPECT_EQ(Stored("SELECT id, note FROM \"货品 \"\"表\"\" 's\" WHERE note = 'found'"), "3:found");
+}
+
+TEST_F(Sqlite_Record_Source_Test, A_Save_The_File_Refuses_Reports_Failure_And_Keeps_The_Value)
+{
+    auto source = Open_Goods();
+    ASSERT_TRUE(source);
+    std::string error;
+    ASSERT_TRUE(source->Write_Field(1, "")); // a text column takes "", but
+    ASSERT_TRUE(source->Write_Field(0, "2")); // id 2 is taken: the primary key refuses
+    EXPECT_FALSE(source->Save_Record(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(source->Field_Text(1), G("苹果"));
+    EXPECT_EQ(Stored("SELECT count(*), group_concat(id) FROM \"货品 \"\"表\"\" 's\""), "3:1,2,3");
+}
+
+TEST_F(Sqlite_Record_Source_Test, Tables_Without_A_Usable_Rowid)
+{
+    std::string error;
+    auto source = Record_Source::Open(m_path, &error);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->Open_Table("keyed"));
+    EXPECT_EQ(source->Field_Text(1), "v");
+    EXPECT_FALSE(source->Write_Field(1, "w", &error)); // WITHOUT ROWID: read-only
+    EXPECT_FALSE(error.empty());
+
+    // A column named rowid hides that name; the record is found through another alias.
+    ASSERT_TRUE(source->Open_Table("hidden"));
+    ASSERT_EQ(source->Field_Name(0), "rowid");
+    ASSERT_TRUE(source->Go_To(1));
+    ASSERT_TRUE(source->Write_Field(1, "TWO", &error)) << Codec::To_Utf8(error);
+    ASSERT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+    EXPECT_EQ(Stored("SELECT rowid, v FROM hidden WHERE v = 'TWO'"), "r2:TWO");
+}
+
+struct Search_Case
+{
+    int field;
+    const char *pattern; // UTF-8
+    std::vector<std::string> ids;
+};
+
+class Sqlite_Search_Test : public Sqlite_Record_Source_Test, public ::testing::WithParamInterface<Search_Case>
+{
+};
+
+TEST_P(Sqlite_Search_Test, Keywords_With_Quotes_And_Wildcards)
+{
+    const Search_Case &c = GetParam();
+    auto source = Open_Goods();
+    ASSERT_TRUE(source);
+    std::string error;
+    ASSERT_TRUE(source->Open_Matching(Goods, source->Field_Name(c.field), G(c.pattern), &error))
+        << Codec::To_Utf8(error);
+    std::vector<std::string> ids;
+    for (int i = 0; source->Go_To(i); ++i)
+        ids.push_back(source->Field_Text(0));
+    EXPECT_EQ(ids, c.ids) << c.pattern;
+    EXPECT_EQ(source->Field_Count(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, Sqlite_Search_Test,
+    ::testing::Values(Search_Case{6, "%o'brien%", {"1"}}, Search_Case{6, "%\"hi\"%", {"1"}},
+                      Search_Case{6, "%'; DROP TABLE keyed; --%", {}}, Search_Case{6, "%50%%", {"2"}},
+                      Search_Case{6, "%[%]%", {"2"}}, Search_Case{6, "%a[_]b%", {"3"}},
+                      Search_Case{6, "%_%", {"1", "2", "3"}}, Search_Case{1, "%苹%", {"1"}},
+                      Search_Case{2, "%2%", {"2", "3"}}, // numbers compared as text
+                      Search_Case{3, "%.25%", {"2"}}, Search_Case{1, "%PEAR%", {"3"}}));
+
+TEST_F(Sqlite_Record_Source_Test, Damaged_File_Opens_Without_Tables_Or_Is_Refused)
+{
+    std::string bytes = Files::Read_File(m_path);
+    ASSERT_GT(bytes.size(), 1024u);
+    for (size_t i = 100; i < bytes.size(); i += 7)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    ASSERT_TRUE(Files::Write_File(m_path, bytes));
+    std::string error;
+    auto source = Record_Source::Open(m_path, &error);
+    if (!source) {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    for (const std::string &table : source->Table_Names())
+        source->Open_Table(table);
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+#include "platform/rtf/Rtf.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "../support/Temp_Program.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The page of a new diary day: one paragraph that begins with a tab, 宋体 at 9 points.
+const std::string Template = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil"
+                             "\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+                             "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18\\tab\\par\r\n"
+                             "}\r\n";
+
+// A font table for the cases below: f0 宋体 (GBK), f1 Arial (Western), f2 细明体 (Big5).
+const std::string Head = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+                         "{\\f1\\fswiss\\fcharset0 Arial;}{\\f2\\fmodern\\fcharset136 \\'b2\\'d3\\'a9\\'fa\\'c5\\'e9;}}"
+                         "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green202\\blue202;}";
+
+std::string Describe_Format(const QTextDocument &document, const QTextCharFormat &format)
+{
+    QFont font = format.font().resolve(document.defaultFont());
+    QString text = "<" + font.family() + "/" + QString::number(font.pointSizeF());
+    if (font.weight() > QFont::Medium)
+        text += "/b";
+    if (font.italic())
+        text += "/i";
+    if (font.underline())
+        text += "/u";
+    if (font.strikeOut())
+        text += "/s";
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        text += "/" + format.foreground().color().name();
+    return (text + ">").toStdString();
+}
+
+std::string Describe_Alignment(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignHCenter)
+        return "[C]";
+    if (alignment & Qt::AlignRight)
+        return "[R]";
+    if (alignment & Qt::AlignJustify)
+        return "[J]";
+    return "[L]";
+}
+
+// The whole content as one line: paragraphs joined by "|", each run after its format;
+// an empty paragraph shows the format of its paragraph mark.
+std::string Describe(const QTextDocument &document)
+{
+    std::string text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            text += "|";
+        text += Describe_Alignment(block.blockFormat().alignment());
+        std::string last_format;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            std::string format = Describe_Format(document, it.fragment().charFormat());
+            if (format != last_format)
+                text += format;
+            last_format = format;
+            text += it.fragment().text().toStdString();
+        }
+        if (block.text().isEmpty())
+            text += Describe_Format(document, block.charFormat());
+    }
+    return text;
+}
+
+std::string Read_And_Describe(const std::string &rtf)
+{
+    QTextDocument document;
+    EXPECT_TRUE(Rtf::Read(rtf, document));
+    return Describe(document);
+}
+
+QTextCharFormat Format(const char *family, double points, int effects = 0, QColor color = {})
+{
+    QTextCharFormat format;
+    format.setFontFamilies({QString::fromUtf8(family)});
+    format.setFontPointSize(points);
+    format.setFontWeight(effects & 1 ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(effects & 2);
+    format.setFontUnderline(effects & 4);
+    format.setFontStrikeOut(effects & 8);
+    if (color.isValid())
+        format.setForeground(color);
+    return format;
+}
+
+void Add_Block(QTextCursor &cursor, Qt::Alignment alignment)
+{
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    if (cursor.position() == 0 && cursor.block().text().isEmpty())
+        cursor.setBlockFormat(block);
+    else
+        cursor.insertBlock(block);
+}
+
+// A page as the editing tools leave it: several fonts, sizes, effects, swatch colours and
+// alignments, with text inside and outside GBK and characters that RTF must escape.
+void Make_Formatted_Page(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    Add_Block(cursor, Qt::AlignHCenter);
+    cursor.insertText(QString::fromUtf8("今天的日记"), Format("宋体", 16, 1, QColor(255, 0, 0)));
+    cursor.insertText(" Hello, world", Format("Arial", 10.5, 2 | 4));
+    Add_Block(cursor, Qt::AlignRight);
+    cursor.insertText(QString::fromUtf8("删除线加粗"), Format("黑体", 12, 1 | 8, QColor(0, 202, 202)));
+    cursor.insertText(QString::fromUtf8("\t€ café ü 😀 ㈠ \\{braces} ;-1"), Format("微软雅黑", 9, 1 | 2 | 4 | 8));
+    cursor.insertText(QString(QChar::LineSeparator) + "second line", Format("Arial", 72, 0, QColor(144, 0, 255)));
+    Add_Block(cursor, Qt::AlignLeft);
+    cursor.setBlockCharFormat(Format("宋体", 36, 4));
+    Add_Block(cursor, Qt::AlignLeft);
+    cursor.insertText(QString::fromUtf8("最后一段"), Format("宋体", 9));
+}
+
+bool Is_Ascii(const std::string &text)
+{
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+TEST(Rtf, Template_Reads_As_One_Tabbed_Paragraph_And_Writes_Back_Unchanged)
+{
+    ASSERT_EQ(Template.size(), 155u);
+    for (const std::string &file : {Template, Template + "1", Template + "5"}) {
+        QTextDocument document;
+        ASSERT_TRUE(Rtf::Read(file, document));
+        EXPECT_EQ(document.blockCount(), 1);
+        EXPECT_EQ(Describe(document), "[L]<宋体/9>\t");
+        EXPECT_EQ(Rtf::Write(document), Template);
+    }
+}
+
+TEST(Rtf, Formatted_Page_Survives_A_Round_Trip)
+{
+    QTextDocument page;
+    Make_Formatted_Page(page);
+    std::string written = Rtf::Write(page);
+    EXPECT_TRUE(Is_Ascii(written));
+    EXPECT_TRUE(written.starts_with("{\\rtf1\\ansi\\ansicpg936"));
+    EXPECT_TRUE(written.ends_with("}\r\n"));
+    EXPECT_NE(written.find("\\'bd\\'f1\\'cc\\'ec"), std::string::npos) << "今天 as GBK escapes";
+    EXPECT_NE(written.find("\\u-10179?\\u-8704?"), std::string::npos) << "the emoji as \\u with fallback";
+
+    QTextDocument read;
+    ASSERT_TRUE(Rtf::Read(written, read));
+    EXPECT_EQ(Describe(read), Describe(page));
+    EXPECT_EQ(read.blockCount(), 4);
+    // A page that is only read and saved again keeps its bytes.
+    EXPECT_EQ(Rtf::Write(read), written);
+}
+
+TEST(Rtf, Empty_Page_Round_Trip)
+{
+    QTextDocument page;
+    QTextCursor(&page).setBlockCharFormat(Format("宋体", 9));
+    QTextDocument read;
+    ASSERT_TRUE(Rtf::Read(Rtf::Write(page), read));
+    EXPECT_EQ(read.blockCount(), 1);
+    EXPECT_EQ(Describe(read), "[L]<宋体/9>");
+}
+
+// Sizes the editor can hold but RTF cannot: pixel sizes (pasted web text) and sizes out of range.
+TEST(Rtf, Writes_Every_Size_In_Half_Points)
+{
+    struct Size_Case
+    {
+        void (*set)(QTextCharFormat &);
+        const char *written;
+    };
+    const Size_Case cases[] = {
+        {[](QTextCharFormat &f) { f.setProperty(QTextFormat::FontPixelSize, 16); }, "\\fs24 x"},
+        {[](QTextCharFormat &f) { f.setFontPointSize(5000); }, "\\fs3276 x"},
+        {[](QTextCharFormat &f) { f.setFontPointSize(0.1); }, "\\fs1 x"},
+    };
+    for (const Size_Case &c : cases) {
+        QTextDocument page;
+        QTextCharFormat format = Format("宋体", 12);
+        format.clearProperty(QTextFormat::FontPointSize);
+        c.set(format);
+        QTextCursor(&page).insertText("x", format);
+        EXPECT_NE(Rtf::Write(page).find(c.written), std::string::npos) << c.written;
+    }
+}
+
+struct Read_Case
+{
+    const char *name;
+    std::string body;   // after Head, up to and including the closing brace
+    const char *expect; // Describe() of the document read
+};
+
+TEST(Rtf, Reads_The_Formatting_Of_Other_Writers)
+{
+    const Read_Case cases[] = {
+        {"gbk escapes", "\\f0\\fs18 \\'d6\\'d0\\'ce\\'c4}", "[L]<宋体/9>中文"},
+        {"gbk bytes unescaped", "\\f0 " + G("中文") + "}", "[L]<宋体/12>中文"},
+        {"unicode with fallback", "\\u20013?\\u25991?}", "[L]<宋体/12>中文"},
+        {"uc2 skips an escaped pair", "{\\uc2\\u20013\\'d6\\'d0}x}", "[L]<宋体/12>中x"},
+        {"uc0 skips nothing", "\\uc0\\u20013 A}", "[L]<宋体/12>中A"},
+        {"negative unicode", "\\u-24691?}", "[L]<宋体/12>龍"},
+        {"surrogate pair", "\\u-10179?\\u-8704?}", "[L]<宋体/12>😀"},
+        {"fallback ends at a brace", "{\\uc3\\u20013 ab}c}", "[L]<宋体/12>中c"},
+        {"western font", "\\f1 caf\\'e9}", "[L]<Arial/12>café"},
+        {"big5 font", "\\f2 \\'a4\\'a4}", "[L]<細明體/12>中"},
+        {"unknown font is the default font", "\\f7 a\\f1 b}", "[L]<宋体/12>a<Arial/12>b"},
+        {"half points", "\\fs21 a}", "[L]<宋体/10.5>a"},
+        {"effects on and off", "\\b a\\b0 b\\i c\\i0\\ul d\\ul0 e\\ulw f\\ulnone\\strike g\\strike0 h}",
+         "[L]<宋体/12/b>a<宋体/12>b<宋体/12/i>c<宋体/12/u>d<宋体/12>e<宋体/12/u>f<宋体/12/s>g<宋体/12>h"},
+        {"colours", "\\cf1 r\\cf2 c\\cf0 d\\cf9 e}", "[L]<宋体/12/#ff0000>r<宋体/12/#00caca>c<宋体/12>de"},
+        {"colour table without the default entry", "{\\colortbl\\red0\\green128\\blue0;}x\\cf1 y}",
+         "[L]<宋体/12/#008000>x<宋体/12>y"},
+        {"alignments", "\\qc a\\par\\pard\\qr b\\par\\pard c\\par\\ql\\qc d}",
+         "[C]<宋体/12>a|[R]<宋体/12>b|[L]<宋体/12>c|[C]<宋体/12>d"},
+        {"closing par adds no paragraph", "a\\par}", "[L]<宋体/12>a"},
+        {"empty paragraphs stay", "a\\par\\fs36\\par}", "[L]<宋体/12>a|[L]<宋体/18>"},
+        {"tab and line", "a\\tab b\\line c}", "[L]<宋体/12>a\tb\u2028c"},
+        {"line ends are no text", "a\r\nb\\\r\nc}", "[L]<宋体/12>ab|[L]<宋体/12>c"},
+        {"escaped characters", "\\{\\}\\\\ x}", "[L]<宋体/12>{}\\ x"},
+        {"unknown control words", "\\foo12 a\\bar b\\pnlvlblt c}", "[L]<宋体/12>abc"},
+        {"ignorable groups", "{\\*\\generator Example Writer 1.0;}a{\\*\\unknown {x}y}b}", "[L]<宋体/12>ab"},
+        {"known non-text groups", "{\\info{\\title T}}a{\\stylesheet{\\s0 Normal;}}b}", "[L]<宋体/12>ab"},
+        {"binary data", "{\\pict\\bin5 }}}{{}a}", "[L]<宋体/12>a"},
+        {"groups restore formatting", "{\\b\\f1 a}b}", "[L]<Arial/12/b>a<宋体/12>b"},
+        {"plain", "\\b\\i\\fs30\\f1 a\\plain b}", "[L]<Arial/15/b/i>a<宋体/12>b"},
+        {"after the closing brace", "a}1{\\b x}\\par y", "[L]<宋体/12>a"},
+    };
+    for (const Read_Case &c : cases)
+        EXPECT_EQ(Read_And_Describe(Head + c.body), c.expect) << c.name;
+}
+
+TEST(Rtf, Text_That_Is_Not_Rtf_Reads_As_Plain_Text)
+{
+    QTextDocument document;
+    EXPECT_FALSE(Rtf::Read(G("日记\r\nsecond"), document));
+    EXPECT_EQ(document.toPlainText().toStdString(), "日记\nsecond");
+    EXPECT_FALSE(Rtf::Read("", document));
+    EXPECT_TRUE(document.isEmpty());
+}
+
+// Broken and hostile input reads what it can, quickly and within bounded memory.
+TEST(Rtf, Bad_Input_Reads_Without_Harm)
+{
+    const std::string deep(200000, '{');
+    const std::string cases[] = {
+        Head + "\\b abc",                                        // cut short
+        "{\\rtf1" + deep + "a" + std::string(200000, '}') + "b}", // nesting far beyond any page
+        "{\\rtf1" + deep,
+        Head + "\\fs99999999999999999999 a\\u99999999999 b\\u-99999999999 c\\f-5 d\\cf-3 e}",
+        Head + "\\uc2147483647\\u65 abc}",
+        Head + "{\\pict\\bin99999999999999}",
+        Head + "\\bin-5 x\\'4",
+        Head + "\\'",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\u-1?\\'}{\\f1;}{\\f2\\fcharset99999999 x",
+        "{\\rtf1{\\colortbl\\red999\\green-1\\blue;;;;}\\cf3 x\\cf2147483647 y}",
+    };
+    for (const std::string &rtf : cases) {
+        QTextDocument document;
+        EXPECT_TRUE(Rtf::Read(rtf, document));
+        QTextDocument again;
+        EXPECT_TRUE(Rtf::Read(Rtf::Write(document), again));
+    }
+    QTextDocument document;
+    ASSERT_TRUE(Rtf::Read(Head + "\\b abc", document));
+    EXPECT_EQ(Describe(document), "[L]<宋体/12/b>abc");
+}
+
+// Every distinct font makes each later run slower to add, so a table of thousands is cut.
+TEST(Rtf, Font_Table_Keeps_The_First_Fonts_Only)
+{
+    std::string fonts;
+    for (int i = 0; i < 5000; ++i)
+        fonts += "{\\f" + std::to_string(i) + " Font" + std::to_string(i) + ";}";
+    QTextDocument document;
+    ASSERT_TRUE(Rtf::Read("{\\rtf1\\deff0{\\fonttbl" + fonts + "}\\f255 a\\f256 b\\f4999 c}", document));
+    EXPECT_EQ(Describe(document), "[L]<Font255/12>a<Font0/12>bc");
+}
+
+// Each hand-written file of the fuzz corpus reads, and its rendering is stable.
+TEST(Rtf, Corpus_Files_Read_And_Render_Stably)
+{
+    const auto folder = std::filesystem::path(Source_Directory()) / "tests/platform/rtf/rtf_corpus";
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::string rtf = Files::Read_File(Files::From_Native(entry.path()));
+        QTextDocument document;
+        EXPECT_TRUE(Rtf::Read(rtf, document)) << entry.path();
+        EXPECT_FALSE(document.toPlainText().isEmpty()) << entry.path();
+        std::string written = Rtf::Write(document);
+        QTextDocument again;
+        ASSERT_TRUE(Rtf::Read(written, again));
+        EXPECT_EQ(Describe(again), Describe(document)) << entry.path();
+        EXPECT_EQ(Rtf::Write(again), written) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 4);
+}
+
+} // namespace
