@@ -118,7 +118,7 @@ long long Size(std::string_view path)
 {
     std::error_code ec;
     auto size = fs::file_size(Native_Path(path), ec);
-    return ec ? -1 : (long long)size;
+    return ec ? -1 : static_cast<long long>(size);
 }
 
 bool Set_Read_Only(std::string_view path, bool read_only)

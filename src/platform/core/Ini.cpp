@@ -152,8 +152,7 @@ std::string Write_Text(std::string_view ini, std::string_view section_text, std:
                        std::optional<std::string_view> value_text)
 {
     const std::string section = One_Line(section_text), key = One_Line(key_text);
-    const std::optional<std::string> stored = value_text ? std::optional(One_Line(*value_text)) : std::nullopt;
-    const std::optional<std::string_view> value = stored ? std::optional<std::string_view>(*stored) : std::nullopt;
+    const std::optional<std::string> value = value_text ? std::optional(One_Line(*value_text)) : std::nullopt;
     std::vector<Line> lines = Split_Lines(ini);
     Location where = Locate(lines, section, key);
     std::string_view ending = Preferred_Ending(lines);
