@@ -2,6 +2,8 @@
 #include "Temp_Program.h"
 
 #include "app/Main_Window.h"
+#include "app/Mini_Window.h"
+#include "app/Reminder_Link.h"
 #include "app/Shell.h"
 #include "common/Process_State.h"
 #include "platform/gui/Dialogs.h"
@@ -63,6 +65,30 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
     EXPECT_FALSE(same(QPoint(1, 1)));                     // rounded corners cut away
     EXPECT_FALSE(same(QPoint(221, screen_height - 30)));
     EXPECT_TRUE(window->Is_Always_On_Top());
+    delete window;
+}
+
+TEST(Main_Window_Screen_Test, MiniWindowStaysAboveTheMainWindow)
+{
+    Temp_Program program;
+    Reset_State();
+    Dialog_Script::Enable();
+    Shell::Set_Process_Ender([](int) {});
+    Start_Reminder_Engine(); // its tick re-raises the mini window
+    Main_Window *window = Windows::Load<Main_Window>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Mini_Window *mini = Windows::Find<Mini_Window>();
+    ASSERT_NE(mini, nullptr);
+    ASSERT_EQ(mini->pos(), QPoint(5, 5)); // its default place lies on the docked main window
+    const QImage own = mini->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto shown = [&] {
+        QImage shot = Screen_Shot().copy(QRect(mini->pos(), mini->size())).convertToFormat(QImage::Format_RGB32);
+        return shot == own;
+    };
+    bool above = QTest::qWaitFor(shown, 5000);
+    EXPECT_TRUE(above) << "the mini window is hidden under the main window";
+    Shell::Set_Reminder_Tick({});
+    Windows::Destroy<Mini_Window>();
     delete window;
 }
 

@@ -13,6 +13,12 @@ std::map<std::type_index, QPointer<Runtime_Window>> &Loaded()
     return windows;
 }
 
+std::function<void(Runtime_Window *)> &Placement()
+{
+    static std::function<void(Runtime_Window *)> place;
+    return place;
+}
+
 } // namespace
 
 namespace Windows {
@@ -45,6 +51,8 @@ void Show(Runtime_Window *window, bool modal)
     QPointer<Runtime_Window> guard(window);
     if (modal)
         window->setWindowModality(Qt::ApplicationModal);
+    if (Placement())
+        Placement()(window);
     window->show();
     window->Run_Created_Handler();
     if (!modal || !guard || guard->Is_Destroyed())
@@ -53,6 +61,11 @@ void Show(Runtime_Window *window, bool modal)
     QObject::connect(window, &Runtime_Window::Window_Destroyed, &loop, &QEventLoop::quit);
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void Set_Placement(std::function<void(Runtime_Window *)> place)
+{
+    Placement() = std::move(place);
 }
 
 } // namespace Windows
