@@ -1,10 +1,12 @@
 #include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Ui_Thread.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
@@ -193,4 +195,13 @@ TEST(Dialogs, RealFileDialogTakesTheFilterPairsAndAllFilesMeansEveryName)
     EXPECT_EQ(filters, (QStringList{QString::fromUtf8("文本文件(*.txt) (*.txt *.log)"),
                                     QString::fromUtf8("所有文件(*.*) (*)")}))
         << "\"*.*\" also shows names without a dot";
+}
+
+TEST(Controls, LabelCaptionsAreShownAsPlainText)
+{
+    QLabel label;
+    label.setText(QStringLiteral("program text"));
+    Controls::Set_Caption(&label, "<b>memo</b> <img src=x>");
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(Controls::Caption(&label), "<b>memo</b> <img src=x>");
 }
