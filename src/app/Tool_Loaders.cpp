@@ -6,6 +6,7 @@
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Windows.h"
+#include "sysutils/Cd_Drive_Window.h"
 #include "sysutils/Process_Window.h"
 
 namespace {
@@ -39,4 +40,8 @@ void Register_Tool_Loaders()
     Register_Window<Net_Disk_Login_Window>(Tool::Login);
     Register_Window<Mail_Account_Window>(Tool::Mail_Accounts);
     Register_Window<Process_Window>(Tool::Process_Manager);
+    Register_Window<Cd_Drive_Window>(Tool::Cd_Drive);
+    Tools::Set_Action(Tools::Action::Open_Cd_Tray, &Cd_Drive_Window::On_Open_Tray_Click);
+    Tools::Set_Action(Tools::Action::Close_Cd_Tray, &Cd_Drive_Window::On_Close_Tray_Click);
+    Tools::Set_Action(Tools::Action::Browse_Cd, &Cd_Drive_Window::On_Browse_Disc_Click);
 }

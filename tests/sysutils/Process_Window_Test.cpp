@@ -2,6 +2,7 @@
 #include "sysutils/Process_Window.h"
 
 #include "Recording_Shell.h"
+#include "Sysutils_Test_Support.h"
 #include "Temp_Program.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
@@ -23,14 +24,6 @@
 
 namespace {
 
-template <class T> T *Control(QWidget *window, const char *utf8_name)
-{
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
-}
-
 std::vector<std::string> Texts(const QListWidget *list)
 {
     std::vector<std::string> texts;
@@ -43,23 +36,6 @@ std::string Fixture(const char *name)
 {
     return std::string(qgetenv("ZANTO_PE_FIXTURES").constData()) + "/" + name;
 }
-
-// Sets an environment variable for the guard's lifetime.
-class Environment_Guard
-{
-public:
-    Environment_Guard(const char *name, const QByteArray &value)
-        : m_name(name), m_saved(qgetenv(name)), m_was_set(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~Environment_Guard() { m_was_set ? qputenv(m_name, m_saved) : qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-    QByteArray m_saved;
-    bool m_was_set;
-};
 
 // ---- texts ----
 
@@ -306,14 +282,10 @@ TEST_F(Process_Window_Test, DamagedWindowsProgramFilesGiveNoLinesAndNoTrouble)
 
 TEST_F(Process_Window_Test, RunOpensTheChosenFileThroughTheDesktopFromItsFolder)
 {
-    // The desktop's opener, as the test sees it: records its folder and argument.
     const std::string bin = m_program.Path("bin");
-    Files::Create_Folder(bin);
     const std::string log = m_program.Path("opened.txt");
-    Files::Write_File(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n%s\\n' \"$PWD\" \"$1\" > \"" + log + ".part\"\nmv \"" +
-                                             log + ".part\" \"" + log + "\"\n");
-    QFile::setPermissions(QString::fromStdString(bin + "/xdg-open"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Environment_Guard path("PATH", QByteArray::fromStdString(bin) + ":/usr/bin:/bin");
+    Write_Recording_Opener(bin, log);
+    Environment_Guard path("PATH", QByteArray::fromStdString(bin));
     const std::string folder = m_program.Path(G("我的 文档"));
     const std::string document = folder + "/" + G("说明.txt");
     Files::Create_Folder(folder);
@@ -329,10 +301,8 @@ TEST_F(Process_Window_Test, RunOpensTheChosenFileThroughTheDesktopFromItsFolder)
     EXPECT_EQ(shown[0].kind, "file");
     EXPECT_EQ(shown[0].title, G("请选择要打开的程序/文件"));
 
-    for (int waited = 0; !Files::Exists(log) && waited < 10000; waited += 20)
-        QTest::qWait(20);
     const std::string utf8_folder = Files::Native_Path(folder).string();
-    EXPECT_EQ(Files::Read_File(log), utf8_folder + "\n" + utf8_folder + "/" + Codec::To_Utf8(G("说明.txt")) + "\n")
+    EXPECT_EQ(Wait_For_Opener(log), utf8_folder + "\n" + utf8_folder + "/" + Codec::To_Utf8(G("说明.txt")) + "\n")
         << "opened once, the cancelled choice opened nothing";
 }
 
