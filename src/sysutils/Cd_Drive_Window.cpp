@@ -9,18 +9,43 @@
 #include "platform/gui/Pictures.h"
 #include "platform/processes/Processes.h"
 
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
 
 const QSize Window_Size(343, 185);
 
+/** The background: the program's window picture with a disc and the tool's name on it. */
+QImage Background()
+{
+    QImage picture = Pictures::Window_Skin(Window_Size, QStringLiteral("光驱小管家"));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(70, 62);
+    painter.setPen(QPen(Pictures::Accent(), 2));
+    painter.setBrush(QColor(0xDD, 0xE6, 0xF2));
+    painter.drawEllipse(centre, 30, 30);
+    painter.setBrush(Pictures::Body());
+    painter.drawEllipse(centre, 8, 8);
+    painter.setPen(QPen(Pictures::Accent().lighter(150), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(centre - QPointF(21, 21), QSizeF(42, 42)), 30 * 16, 60 * 16);
+    QFont font = painter.font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Pictures::Accent());
+    painter.drawText(QRect(120, 42, 200, 40), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("光驱小管家"));
+    return picture;
+}
+
 } // namespace
 
 Cd_Drive_Window::Cd_Drive_Window(QWidget *parent) : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("光驱小管家"));
-    Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
+    Set_Skin(Background());
     Place_Title_Buttons(QRect(260, 2, 21, 21), QRect(287, 2, 21, 21));
     auto button = [this](const char *name, int x, int y, int width, const char *caption) {
         auto *made = Controls::Make<QPushButton>(this, name, x, y, width, 18);

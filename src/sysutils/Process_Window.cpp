@@ -19,25 +19,35 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 
 const QSize Window_Size(691, 446);
-const QSize Skin_Size(690, 446);
+const QSize Shape_Size(690, 446);
 constexpr int Ended_Wait_Ms = 1000;
 
-using Column = std::pair<const char *, int>; // title (UTF-8) and width
+struct Column
+{
+    const char *title; // UTF-8
+    int width;
+    bool hexadecimal = false;
+};
 
 void Set_Up_Report_List(QTreeWidget *list, const std::vector<Column> &columns, bool several_rows)
 {
     QStringList titles;
-    for (const auto &[title, width] : columns)
-        titles << QString::fromUtf8(title);
+    for (const Column &column : columns)
+        titles << QString::fromUtf8(column.title);
     list->setHeaderLabels(titles);
-    for (int i = 0; i < int(columns.size()); ++i)
-        list->header()->resizeSection(i, columns[size_t(i)].second);
+    // A hexadecimal column is never narrower than its eight digits: an id cut short says nothing.
+    const int hex_width = list->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 14;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const Column &column = columns[size_t(i)];
+        list->header()->resizeSection(i, column.hexadecimal ? std::max(column.width, hex_width) : column.width);
+    }
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
@@ -56,7 +66,7 @@ QTreeWidgetItem *Row(const std::vector<std::string> &cells)
 QPixmap Title_Picture(QSize size)
 {
     QPixmap picture(size);
-    picture.fill(Qt::white);
+    picture.fill(Qt::transparent); // the caption in the title band shows through
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Pictures::Accent());
@@ -90,8 +100,7 @@ QPixmap Frame_Picture(QSize size)
 Process_Window::Process_Window(QWidget *parent) : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("进程管理专家-可同时结束多进程"));
-    Set_Skin(Pictures::Window_Skin(Skin_Size, windowTitle()));
-    resize(Window_Size);
+    Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
     Place_Title_Buttons(QRect(596, 2, 21, 21), QRect(623, 2, 21, 21));
     Build_Controls();
     connect(按钮_删除目录, &QPushButton::clicked, this, &Process_Window::On_Refresh_Button_Click);
@@ -119,15 +128,15 @@ void Process_Window::Build_Lists()
 {
     超级列表框_进程信息 = Controls::Make<QTreeWidget>(this, "超级列表框_进程信息", 183, 93, 469, 121);
     Set_Up_Report_List(超级列表框_进程信息,
-                       {{"进程名称", 170}, {"进程ID", 60}, {"优先级", 50}, {"线程数", 50}, {"引用数", 50}, {"父进程ID", 60}},
+                       {{"进程名称", 170}, {"进程ID", 60, true}, {"优先级", 50}, {"线程数", 50}, {"引用数", 50}, {"父进程ID", 60, true}},
                        true);
     列表框_版本信息 = Controls::Make<QListWidget>(this, "列表框_版本信息", 180, 217, 477, 96);
     超级列表框_进程模块信息 = Controls::Make<QTreeWidget>(this, "超级列表框_进程模块信息", 25, 312, 632, 92);
     Set_Up_Report_List(超级列表框_进程模块信息,
                        {{"模块名称", 100},
                         {"模块路径", 200},
-                        {"模块ID", 60},
-                        {"模块基址", 60},
+                        {"模块ID", 60, true},
+                        {"模块基址", 60, true},
                         {"模块大小", 75},
                         {"引用数", 60},
                         {"全局引用数", 75}},
@@ -153,7 +162,7 @@ void Process_Window::Build_Buttons()
 void Process_Window::On_Window_Created()
 {
     Set_Minimised(true);
-    Shape_From_Picture(this, Pictures::Window_Skin(Skin_Size, windowTitle()));
+    Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
     Fill_Process_List();
     Set_Minimised(false);
     Set_Always_On_Top(true);

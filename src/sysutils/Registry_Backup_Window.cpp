@@ -12,6 +12,7 @@
 #include "sysutils/Registry_Backup_Work.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <thread>
@@ -23,12 +24,37 @@ const QSize Shape_Size(690, 446);
 constexpr int Reminder_Interval_Ms = 1000;
 constexpr int Close_Delay_Ms = 100;
 
+/** The background: the program's window picture with a settings box, an arrow and the tool's name. */
+QImage Background()
+{
+    QImage picture = Pictures::Window_Skin(Window_Size, QStringLiteral("注册表备份专家"));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = Pictures::Accent();
+    painter.setPen(QPen(accent, 3));
+    painter.setBrush(QColor(0xDD, 0xE6, 0xF2));
+    painter.drawRoundedRect(QRectF(420, 110, 150, 120), 12, 12);
+    painter.setPen(QPen(accent.lighter(140), 2));
+    for (int line = 0; line < 4; ++line)
+        painter.drawLine(QPointF(440, 135 + 22 * line), QPointF(550, 135 + 22 * line));
+    painter.setPen(QPen(accent, 6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(495, 245), QPointF(495, 290));
+    painter.drawLine(QPointF(478, 274), QPointF(495, 292));
+    painter.drawLine(QPointF(512, 274), QPointF(495, 292));
+    QFont font = painter.font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(380, 300, 230, 40), Qt::AlignCenter, QStringLiteral("注册表备份专家"));
+    return picture;
+}
+
 } // namespace
 
 Registry_Backup_Window::Registry_Backup_Window(QWidget *parent) : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("注册表备份专家"));
-    Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
+    Set_Skin(Background());
     Place_Title_Buttons(QRect(582, 5, 21, 21), QRect(609, 5, 21, 21));
     Build_Controls();
     通用对话框_注册表文件.filter = G("注册表备份文件(*.rbak)|*.rbak|所有文件(*.*)|*.*");
