@@ -203,17 +203,20 @@ void Process_Window::On_End_Process_Click()
         if (row->isSelected())
             ids.push_back(row->data(0, Qt::UserRole).toUInt());
     }
-    for (std::uint32_t id : ids)
-        Terminate_Process(id);
+    std::vector<std::uint32_t> signalled;
+    for (std::uint32_t id : ids) {
+        if (Terminate_Process(id))
+            signalled.push_back(id);
+    }
     // A killed process goes a moment later; the refreshed list should not show it any more.
-    Processes::Wait_Ended(ids, Ended_Wait_Ms);
+    Processes::Wait_Ended(signalled, Ended_Wait_Ms);
     Program::Process_Events();
     Fill_Process_List();
 }
 
-void Process_Window::Terminate_Process(std::uint32_t process_id)
+bool Process_Window::Terminate_Process(std::uint32_t process_id)
 {
-    Processes::End(process_id); // a process the user may not end stays; nothing is reported
+    return Processes::End(process_id); // a process the user may not end stays; nothing is reported
 }
 
 void Process_Window::On_Run_Button_Click()

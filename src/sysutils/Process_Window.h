@@ -41,7 +41,8 @@ private:
     void Build_Buttons();
     void On_Refresh_Button_Click();
     void On_End_Process_Click();
-    static void Terminate_Process(std::uint32_t process_id);
+    /** Ends the process with the user's own rights; false when it could not be signalled. */
+    static bool Terminate_Process(std::uint32_t process_id);
     void On_Run_Button_Click();
     void On_Minimize_Button_Click();
     void On_Exit_Button_Click();

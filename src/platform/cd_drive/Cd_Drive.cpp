@@ -125,7 +125,7 @@ bool Same_Device(const fs::path &a, const fs::path &b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-constexpr int unmount_time_limit_ms = 30000;
+constexpr int unmount_time_limit_ms = 10000;
 
 // Runs the program and waits; the message it wrote (standard error first), or why it did not run.
 // Whether it worked is read from the mount table afterwards, not from its exit code.
