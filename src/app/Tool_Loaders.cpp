@@ -6,6 +6,9 @@
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Windows.h"
+#include "sysutils/Cd_Drive_Window.h"
+#include "sysutils/Process_Window.h"
+#include "sysutils/Registry_Backup_Window.h"
 
 namespace {
 
@@ -37,4 +40,10 @@ void Register_Tool_Loaders()
     Register_Calendar();
     Register_Window<Net_Disk_Login_Window>(Tool::Login);
     Register_Window<Mail_Account_Window>(Tool::Mail_Accounts);
+    Register_Window<Process_Window>(Tool::Process_Manager);
+    Register_Window<Cd_Drive_Window>(Tool::Cd_Drive);
+    Register_Window<Registry_Backup_Window>(Tool::Registry_Backup);
+    Tools::Set_Action(Tools::Action::Open_Cd_Tray, &Cd_Drive_Window::On_Open_Tray_Click);
+    Tools::Set_Action(Tools::Action::Close_Cd_Tray, &Cd_Drive_Window::On_Close_Tray_Click);
+    Tools::Set_Action(Tools::Action::Browse_Cd, &Cd_Drive_Window::On_Browse_Disc_Click);
 }
