@@ -6,6 +6,7 @@
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Windows.h"
+#include "sysutils/Database_Browser_Window.h"
 
 namespace {
 
@@ -37,4 +38,5 @@ void Register_Tool_Loaders()
     Register_Calendar();
     Register_Window<Net_Disk_Login_Window>(Tool::Login);
     Register_Window<Mail_Account_Window>(Tool::Mail_Accounts);
+    Register_Window<Database_Browser_Window>(Tool::Database_Browser);
 }

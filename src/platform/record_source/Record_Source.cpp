@@ -130,7 +130,7 @@ bool Record_Source::Count_More(int budget_ms)
     return true;
 }
 
-bool Record_Source::Count_To(int record)
+bool Record_Source::Has_Record(int record)
 {
     while (record >= Known_Record_Count())
         if (Field_Count() == 0 || Count_Some(65536))
@@ -140,7 +140,7 @@ bool Record_Source::Count_To(int record)
 
 int Record_Source::Record_Count()
 {
-    Count_To(std::numeric_limits<int>::max());
+    Has_Record(std::numeric_limits<int>::max());
     return Known_Record_Count();
 }
 
@@ -151,12 +151,12 @@ int Record_Source::Position() const
 
 bool Record_Source::Has_Current()
 {
-    return m_position >= 0 && Count_To(m_position);
+    return m_position >= 0 && Has_Record(m_position);
 }
 
 bool Record_Source::Go_To(int record)
 {
-    if (record < 0 || !Count_To(record))
+    if (record < 0 || !Has_Record(record))
         return false;
     if (record != m_position)
         m_current_values.reset();

@@ -55,6 +55,8 @@ public:
     bool Count_Complete() const;
     /** Counts on for about budget_ms milliseconds; true once every record is counted. */
     bool Count_More(int budget_ms = 10);
+    /** Whether the record (0-based) exists; counts on as far as needed. */
+    bool Has_Record(int record);
     /** Every record of the record set (counts to the end first). */
     int Record_Count();
 
@@ -116,8 +118,6 @@ private:
 
     bool Open_Set(std::string_view table, std::string_view field, const Like_Pattern *filter, std::string *error);
     bool Has_Current();
-    /** Counts on until record exists or every record is counted; whether it exists. */
-    bool Count_To(int record);
     int Page_Rows() const;
     /** The cached range holding record (read when missing); nullptr when it cannot be read. */
     Page *Page_Of(int record);

@@ -63,16 +63,17 @@ std::string Column_Text(sqlite3_stmt *statement, int column, bool cut)
 
 // The search's matching function: zanto_like(value, pattern object) is 1 when the value's
 // text matches the Like_Pattern bound as a pointer (which SQL text cannot make or read).
+// NULL and blobs match nothing, as with LIKE.
 void Like_Function(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     const auto *pattern = static_cast<const Like_Pattern *>(sqlite3_value_pointer(arguments[1], Pattern_Type));
     const int type = sqlite3_value_type(arguments[0]);
-    std::string text;
-    if (type != SQLITE_NULL && type != SQLITE_BLOB) {
-        const unsigned char *utf8 = sqlite3_value_text(arguments[0]);
-        text = Gbk_Text(utf8, sqlite3_value_bytes(arguments[0]), false);
+    if (!pattern || type == SQLITE_NULL || type == SQLITE_BLOB) {
+        sqlite3_result_int(context, 0);
+        return;
     }
-    sqlite3_result_int(context, pattern && pattern->Matches(text) ? 1 : 0);
+    const unsigned char *utf8 = sqlite3_value_text(arguments[0]);
+    sqlite3_result_int(context, pattern->Matches(Gbk_Text(utf8, sqlite3_value_bytes(arguments[0]), false)) ? 1 : 0);
 }
 
 int Bind(sqlite3_stmt *statement, int index, const QVariant &value)
