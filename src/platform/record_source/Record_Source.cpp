@@ -208,7 +208,7 @@ Record_Source::Page *Record_Source::Page_Of(int record)
 
 std::string Record_Source::Cell_Text(int record, int field)
 {
-    if (field < 0 || field >= Field_Count())
+    if (field < 0 || field >= Field_Count() || record < 0 || !Has_Record(record))
         return {};
     const Page *page = Page_Of(record);
     return page ? std::string(page->rows.Text(record - page->first, field)) : std::string();
