@@ -7,6 +7,7 @@
 #include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Windows.h"
 #include "sysutils/Cd_Drive_Window.h"
+#include "sysutils/Database_Browser_Window.h"
 #include "sysutils/Process_Window.h"
 #include "sysutils/Registry_Backup_Window.h"
 
@@ -46,4 +47,5 @@ void Register_Tool_Loaders()
     Tools::Set_Action(Tools::Action::Open_Cd_Tray, &Cd_Drive_Window::On_Open_Tray_Click);
     Tools::Set_Action(Tools::Action::Close_Cd_Tray, &Cd_Drive_Window::On_Close_Tray_Click);
     Tools::Set_Action(Tools::Action::Browse_Cd, &Cd_Drive_Window::On_Browse_Disc_Click);
+    Register_Window<Database_Browser_Window>(Tool::Database_Browser);
 }
