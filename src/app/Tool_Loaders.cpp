@@ -2,6 +2,7 @@
 
 #include "app/Tools.h"
 #include "calendar/Calendar_Window.h"
+#include "diary/Diary_Window.h"
 #include "launcher/Quick_Start_Window.h"
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
@@ -37,4 +38,5 @@ void Register_Tool_Loaders()
     Register_Calendar();
     Register_Window<Net_Disk_Login_Window>(Tool::Login);
     Register_Window<Mail_Account_Window>(Tool::Mail_Accounts);
+    Register_Window<Diary_Window>(Tool::Diary);
 }
