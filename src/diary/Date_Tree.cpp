@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 namespace {
 
 QIcon Node_Icon(int normal)
@@ -32,12 +34,14 @@ Date_Tree::Date_Tree(QWidget *parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // What the handlers of these signals select or expand is the program's doing again.
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (current && m_input != By_Program)
-            Q_EMIT Selection_Changed(m_input);
+        Cause cause = std::exchange(m_input, By_Program);
+        if (current && cause != By_Program)
+            Q_EMIT Selection_Changed(cause);
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (m_input != By_Program)
+        if (std::exchange(m_input, By_Program) != By_Program)
             Q_EMIT Item_Expanded(item);
     });
 }
