@@ -7,11 +7,8 @@
 #include "platform/core/Text.h"
 #include "platform/rtf/Rtf_Plain_Text.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace Diary_Store {
 
@@ -23,47 +20,6 @@ void Make_Folder(std::string_view path)
 {
     std::error_code ec;
     std::filesystem::create_directory(Files::Native_Path(path), ec);
-}
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// The whole regular file, refused (false) when it is anything else or larger than the limit.
-bool Read_Regular_File(std::string_view path, std::string &bytes)
-{
-    Descriptor file(::open(Files::Native_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status;
-    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > Max_Day_File_Bytes)
-        return false;
-    bytes.resize(std::size_t(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break; // the file shrank meanwhile
-        done += std::size_t(n);
-    }
-    bytes.resize(done);
-    return true;
 }
 
 bool Editor_Reads_Whole(std::string_view text)
@@ -112,17 +68,14 @@ const std::string &Template()
 
 bool Read_Page_Text(std::string_view path, std::string &text, bool *lost_after_nul)
 {
-    text.clear();
-    if (!Read_Regular_File(path, text)) {
-        text.clear();
-        return false;
-    }
+    std::optional<std::string> bytes = Files::Try_Read_File(path, std::size_t(Max_Day_File_Bytes));
+    text = bytes ? std::move(*bytes) : std::string();
     std::size_t nul = text.find('\0');
     if (lost_after_nul)
         *lost_after_nul = nul != std::string::npos && text.find_first_not_of('\0', nul) != std::string::npos;
     if (nul != std::string::npos)
         text.resize(nul);
-    return true;
+    return bytes.has_value();
 }
 
 Day_Page Read_Day_File(std::string_view path)

@@ -30,7 +30,7 @@ void Diary_Window::On_Window_Created()
     Set_Minimised(true);
     日记编辑区->setFocus();
     State().Window_Open_Time = Clock::Now();
-    State().Current_Weather_Code = "1";
+    State().Current_Weather_Code.assign(1, '1');
     On_Back_To_Today_Click();
     Fill_Year_Combo();
     On_Back_To_Today_Click();

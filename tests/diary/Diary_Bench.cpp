@@ -50,7 +50,7 @@ int Write_Ten_Years(const QDate &first)
         QDate date = first.addDays(n);
         Diary_Store::Create_Day_Folders(date);
         std::string page = Day_Page(n);
-        bytes += (long long)page.size();
+        bytes += static_cast<long long>(page.size());
         Diary_Store::Write_Day_File(Diary_Store::Day_File_Path(date), page, "");
     }
     return int(bytes / 3650);
