@@ -40,9 +40,11 @@ Date_Tree::Date_Tree(QWidget *parent) : QTreeWidget(parent)
         if (current && cause != By_Program)
             Q_EMIT Selection_Changed(cause);
     });
+    // An expansion is reported once the view has finished with the key or click, which would
+    // otherwise move the selection back to the expanded node.
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (std::exchange(m_input, By_Program) != By_Program)
-            Q_EMIT Item_Expanded(item);
+        if (m_input != By_Program)
+            m_expanded = indexOfTopLevelItem(item);
     });
 }
 
@@ -131,18 +133,26 @@ QTreeWidgetItem *Date_Tree::Month_Node(int month) const
 
 void Date_Tree::mousePressEvent(QMouseEvent *event)
 {
-    QScopedValueRollback input(m_input, By_Mouse);
-    QTreeWidget::mousePressEvent(event);
+    As_Input(By_Mouse, [&] { QTreeWidget::mousePressEvent(event); });
 }
 
 void Date_Tree::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QScopedValueRollback input(m_input, By_Mouse);
-    QTreeWidget::mouseDoubleClickEvent(event);
+    As_Input(By_Mouse, [&] { QTreeWidget::mouseDoubleClickEvent(event); });
 }
 
 void Date_Tree::keyPressEvent(QKeyEvent *event)
 {
-    QScopedValueRollback input(m_input, By_Keyboard);
-    QTreeWidget::keyPressEvent(event);
+    As_Input(By_Keyboard, [&] { QTreeWidget::keyPressEvent(event); });
+}
+
+void Date_Tree::As_Input(Cause cause, const std::function<void()> &handle)
+{
+    m_expanded = -1;
+    {
+        QScopedValueRollback input(m_input, cause);
+        handle();
+    }
+    if (QTreeWidgetItem *expanded = topLevelItem(std::exchange(m_expanded, -1)))
+        Q_EMIT Item_Expanded(expanded);
 }

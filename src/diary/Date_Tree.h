@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // The date tree: twelve month nodes (1 月 .. 12 月), each with the days that have a day file.
@@ -51,7 +52,9 @@ protected:
 
 private:
     QTreeWidgetItem *Month_Node(int month) const;
+    void As_Input(Cause cause, const std::function<void()> &handle);
 
     int m_year_marker = 0;
     Cause m_input = By_Program;
+    int m_expanded = -1; // the month node expanded by the input being handled
 };

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -471,11 +472,38 @@ TEST_F(Diary_Window_Test, ClosingFollowsTheContract)
 TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)
 {
     Load();
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(Control("按钮_删除"), &enter);
-    EXPECT_EQ(Text("标签_说明显示"), " ::: [删除日记] - 删除日记选择区您所选择的日期或者月份的日记!");
-    QApplication::sendEvent(Control<QTextEdit>("日记编辑区")->viewport(), &enter);
-    EXPECT_EQ(Text("标签_说明显示"), " ::: [日记编辑区] - 您编写日记的地方! 写完记得保存呕!");
+    const std::pair<const char *, const char *> hints[] = {
+        {"按钮_搜索日记", "[日记搜索] - 搜索包含指定关键字的日记! 为空则显示所有编写的日记!"},
+        {"编辑框_搜索关键字", "[日记搜索] - 搜索包含指定关键字的日记! 为空则显示所有编写的日记!"},
+        {"列表框_搜索结果显示", "显示的是包含您要搜索关键字的日记!选择即可查看!"},
+        {"按钮_写过日记年份", "显示所有含有用户编写过日记的年份!"},
+        {"按钮_所有年份", "显示前60年和后60年的年份并指向今年!"},
+        {"组合框_最近年份显示", "直接跳到指定的年份,以便快速的查看和管理日记!"},
+        {"日期框", "[用户选择的日期] - 指向一个日期,日记编辑区将显示此日的日记,此用户可以在指向的日期编写/删除日记!"},
+        {"日记按钮_回到今天", "您选择的日期将回到今天!"},
+        {"按钮_编写日记", "[写日记] - 在用户选择的日期编写日记!"},
+        {"按钮_删除", "[删除日记] - 删除日记选择区您所选择的日期或者月份的日记!"},
+        {"树型框_日历显示", "[日记选择区] - 您可以在指定的月份通过[写日记]按钮来创建日记!"},
+        {"日记编辑区", "[日记编辑区] - 您编写日记的地方! 写完记得保存呕!"},
+        {"按钮_保存日记", "[保存日记] - 保存您的日记!!"},
+        {"按钮_撤消", "撤消到上一次操作的内容"},
+        {"按钮_剪切", "剪辑用户选择的文本!"},
+        {"按钮_复制", "复制用户选择的文本!"},
+        {"按钮_粘贴", "粘贴剪辑板中的文本到用户选择的位置!"},
+        {"组合框_字号大小", "[设置字号] - 设置您选择区域的字体大小!"},
+        {"按钮_天气", "查看和选择指定日期的天气情况!"},
+        {"按钮_备份菜单", "[备份日记] - 备份您的日记!"},
+        {"按钮_还原", "[备份日记] - 还原备份的日记!"},
+    };
+    for (auto [name, hint] : hints) {
+        QWidget *control = Control(name);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+            control = area->viewport(); // the mouse moves over a scrolled area's viewport
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), control->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &move);
+        EXPECT_EQ(Text("标签_说明显示"), std::string(" ::: ") + hint) << name;
+    }
 
     auto *menu = Control<QMenu>("日记编辑菜单");
     std::vector<std::string> items;
@@ -492,4 +520,65 @@ TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)
     EXPECT_EQ(editor->textCursor().charFormat().fontWeight(), QFont::Bold);
     menu->actions().at(0)->trigger(); // 保存日记
     EXPECT_NE(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
+}
+
+// Pressing a tool or a swatch never drags the window; pressing the background does.
+TEST_F(Diary_Window_Test, OnlyTheBackgroundDragsTheWindow)
+{
+    Load();
+    QPoint start = window->pos();
+    auto drag = [&](QWidget *from, QPoint at) {
+        QTest::mouseMove(from, at);
+        QTest::mousePress(from, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)), from->mapToGlobal(QPointF(at + QPoint(40, 30))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QTest::mouseRelease(from, Qt::LeftButton, {}, at + QPoint(40, 30));
+    };
+    QMouseEvent over_panel(QEvent::MouseMove, QPointF(1, 1), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Control("外形框_背景1"), &over_panel);
+    drag(Control("标签_颜色_蓝"), QPoint(8, 8));
+    EXPECT_EQ(window->pos(), start);
+
+    QMouseEvent over_window(QEvent::MouseMove, QPointF(10, 480), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &over_window);
+    drag(window, QPoint(10, 480));
+    EXPECT_NE(window->pos(), start);
+}
+
+TEST_F(Diary_Window_Test, ExpandingAMonthShowsItsFirstDay)
+{
+    program.Write("DIARY/2024/09/21.DIL", Page("autumn"));
+    program.Write("DIARY/2024/09/05.DIL", Page("september"));
+    Load();
+    auto *tree = Control<QTreeWidget>("树型框_日历显示");
+    tree->setCurrentItem(Node("9 月"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_TRUE(Node("9 月")->isExpanded());
+    EXPECT_EQ(Date_Box(), QDate(2024, 9, 5));
+    EXPECT_EQ(Page_Text(), "september");
+    EXPECT_EQ(Selected_Node(), "5 日");
+}
+
+TEST_F(Diary_Window_Test, AYearWithoutItsFirstDayKeepsThePage)
+{
+    Load();
+    auto *years = Control<QComboBox>("组合框_最近年份显示");
+    Q_EMIT years->activated(years->findText(QStringLiteral("2020")));
+    EXPECT_EQ(Date_Box(), QDate(2020, 1, 1));
+    EXPECT_EQ(Page_Text(), "\t");
+    EXPECT_EQ(Selected_Node(), "1 月");
+    EXPECT_EQ(Tree().size(), 12u); // rebuilt for 2020, which has no day
+    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
+}
+
+TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
+{
+    std::string huge = "{\\rtf1 " + std::string(50u << 20, 'a') + "}1";
+    program.Write("DIARY/2024/05/07.DIL", huge);
+    Load();
+    EXPECT_EQ(Page_Text(), "");
+    EXPECT_EQ(Weather_Hint(), "晴天");
+    EXPECT_EQ(Files::Size(program.Path("DIARY/2024/05/07.DIL")), static_cast<long long>(huge.size()));
+    EXPECT_TRUE(Shown().empty());
 }
