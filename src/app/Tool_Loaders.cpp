@@ -2,6 +2,7 @@
 
 #include "app/Tools.h"
 #include "calendar/Calendar_Window.h"
+#include "diary/Diary_Window.h"
 #include "launcher/Quick_Start_Window.h"
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
@@ -48,4 +49,5 @@ void Register_Tool_Loaders()
     Tools::Set_Action(Tools::Action::Close_Cd_Tray, &Cd_Drive_Window::On_Close_Tray_Click);
     Tools::Set_Action(Tools::Action::Browse_Cd, &Cd_Drive_Window::On_Browse_Disc_Click);
     Register_Window<Database_Browser_Window>(Tool::Database_Browser);
+    Register_Window<Diary_Window>(Tool::Diary);
 }
