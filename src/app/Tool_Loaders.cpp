@@ -6,6 +6,8 @@
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Windows.h"
+#include "webtools/Search_Window.h"
+#include "webtools/Weather_Window.h"
 
 namespace {
 
@@ -37,4 +39,6 @@ void Register_Tool_Loaders()
     Register_Calendar();
     Register_Window<Net_Disk_Login_Window>(Tool::Login);
     Register_Window<Mail_Account_Window>(Tool::Mail_Accounts);
+    Register_Window<Search_Window>(Tool::Search);
+    Register_Window<Weather_Window>(Tool::Weather);
 }
