@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 template <class T> T *Control(const char *utf8_name)
@@ -227,9 +229,10 @@ TEST_F(Search_Window_Test, A_Pop_Up_Opens_As_An_Ordinary_Navigation)
     for (int i = 0; i < 100 && m_view->Address().path() != "/a.html"; ++i)
         QTest::qWait(100);
     EXPECT_EQ(m_view->Address().query(), "from=popup");
-    EXPECT_EQ(QApplication::topLevelWidgets().count(
-                  [](QWidget *w) { return w->isVisible() && w != Windows::Find<Search_Window>(); }),
-              0);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget *w) { return w->isVisible() && w != Windows::Find<Search_Window>(); }),
+              0) << "no second window";
 }
 
 TEST_F(Search_Window_Test, Status_Line_Shows_The_Browser_Texts_Until_The_Page_Has_Loaded)
