@@ -32,6 +32,8 @@ void Prepare_Context_Sharing()
     auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->create(); // without OpenGL (headless) the engine draws in software all the same
     qt_gl_set_global_share_context(context);
+    // Qt warns that this belongs before the application; set now, it still makes the windows
+    // created from here on share with the context above, which the engine's drawing relies on.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
