@@ -8,8 +8,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
+
+#include <unistd.h>
 
 // Exported by Qt GUI (declared only in its private headers): the context that every OpenGL
 // context of the process shares with, which the browser engine needs.
@@ -56,13 +59,39 @@ Create_Html_Engine *Engine_Factory()
     return factory;
 }
 
+/**
+ * The engine ends the whole process when it starts as root with its sandbox on; as root it runs
+ * only when the sandbox was switched off on purpose (QTWEBENGINE_DISABLE_SANDBOX).
+ */
+bool Engine_May_Start()
+{
+    return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+}
+
+/** What the view shows in place of pages when the engine cannot run. */
+void Show_Not_Running(QWidget *view, const QString &why)
+{
+    auto *label = new QLabel(why, view);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setGeometry(view->rect());
+    label->setAutoFillBackground(true);
+}
+
 } // namespace
 
 Html_View::Html_View(QWidget *parent) : QWidget(parent)
 {
-    Create_Html_Engine *create = Engine_Factory();
-    if (!create)
+    if (!Engine_May_Start()) {
+        Show_Not_Running(this, QStringLiteral("网页浏览器不能以 root 身份运行。"));
         return;
+    }
+    Create_Html_Engine *create = Engine_Factory();
+    if (!create) {
+        Show_Not_Running(this, QStringLiteral("网页浏览器没有安装。"));
+        return;
+    }
     Html_Engine::Notices notices;
     notices.status_changed = [this] { Q_EMIT Status_Changed(); };
     notices.load_finished = [this] { Q_EMIT Load_Finished(); };
@@ -103,8 +132,8 @@ QUrl Html_View::Address() const
 void Html_View::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_engine)
-        m_engine->Widget()->setGeometry(rect());
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setGeometry(rect());
 }
 
 QString Html_View::Ask_Save_Path(const QString &suggested_path)
