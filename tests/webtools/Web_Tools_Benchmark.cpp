@@ -48,7 +48,8 @@ std::pair<double, double> Open_And_Show_Page(const std::string &address)
     QElapsedTimer clock;
     clock.start();
     auto *window = Windows::Load<Search_Window>();
-    QTest::qWaitForWindowExposed(window, 5000);
+    if (!QTest::qWaitForWindowExposed(window, 5000))
+        std::printf("the search window was not shown\n");
     const double opened = clock.nsecsElapsed() / 1e6;
     Engine_Table()[1].url_template = address;
     Control<QListWidget>(window, "列表框_搜索引擎列表")->setCurrentRow(1);
