@@ -55,8 +55,9 @@ TEST(Engine_Catalogue, Shared_Hosts_Are_Shared_And_No_Others)
         if (!entries[i].Is_Category())
             lines_of_host[Host(entries[i].url_template)].insert(int(i) + 1);
     for (const auto &[host, lines] : lines_of_host) {
-        if (lines.size() > 1)
+        if (lines.size() > 1) {
             EXPECT_NE(std::find(groups.begin(), groups.end(), lines), groups.end()) << host;
+        }
     }
     EXPECT_EQ(lines_of_host.size(), 63u - 8u) << "seven groups share a host, the other services have one each";
     EXPECT_EQ(entries[54].url_template, entries[55].url_template);
