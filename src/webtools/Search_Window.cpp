@@ -43,6 +43,8 @@ void Search_Window::Connect_Handlers()
 {
     connect(按钮_下拉搜索引擎列表, &QPushButton::clicked, this, &Search_Window::On_Engine_Dropdown_Click);
     connect(列表框_搜索引擎列表, &QListWidget::itemSelectionChanged, this, &Search_Window::On_Engine_List_Select);
+    // A click on the service already chosen is a choice too: it closes the list.
+    connect(列表框_搜索引擎列表, &QListWidget::itemClicked, this, &Search_Window::On_Engine_List_Select);
     connect(按钮_关键字列表, &QPushButton::clicked, this, &Search_Window::On_History_Button_Click);
     connect(列表框_搜索记录, &QListWidget::itemSelectionChanged, this, &Search_Window::On_History_List_Select);
     connect(按钮_删除记录, &QPushButton::clicked, this, &Search_Window::On_Clear_History_Click);

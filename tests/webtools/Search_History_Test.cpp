@@ -3,10 +3,13 @@
 #include "Temp_Program.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Files.h"
 #include "platform/core/Ini.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,15 @@ TEST_F(Search_History_File, Large_Or_Garbage_Files_Load_Without_A_Hang)
     EXPECT_EQ(Search_History::Keywords(), Keywords{"\x81"});
     Search_History::Add("next");
     EXPECT_EQ(Search_History::Keywords(), (Keywords{"\x81", "next"}));
+}
+
+TEST_F(Search_History_File, A_File_That_Is_Not_Regular_Reads_As_Empty_Without_Blocking)
+{
+    ASSERT_EQ(mkfifo(Files::Native_Path(m_program.Path("Search_History.xml")).c_str(), 0600), 0);
+    EXPECT_EQ(Search_History::Keywords(), Keywords{});
+    Search_History::Add("kw");
+    Search_History::Clear();
+    EXPECT_EQ(Search_History::Keywords(), Keywords{});
 }
 
 TEST(Ini_Exact, Other_Values_Read_As_Before)
