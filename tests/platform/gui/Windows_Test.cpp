@@ -64,6 +64,24 @@ TEST(Windows, ModalLoadReturnsWhenTheWindowIsDestroyed)
     Settle();
 }
 
+TEST(Windows, WhiteDrawnInsideTheSkinIsPartOfTheShape)
+{
+    // The caption is drawn in white on the title band: its letters must not become holes.
+    Test_Window *window = Windows::Load<Test_Window>();
+    const QImage &skin = window->Skin();
+    QRegion mask = window->mask();
+    int letter_pixels = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 8; x < 150; ++x)
+            if (skin.pixel(x, y) == qRgb(255, 255, 255)) {
+                ++letter_pixels;
+                EXPECT_TRUE(mask.contains(QPoint(x, y))) << x << "," << y;
+            }
+    EXPECT_GT(letter_pixels, 10) << "the caption is drawn in white";
+    Windows::Destroy<Test_Window>();
+    Settle();
+}
+
 TEST(Windows, SkinnedWindowIsShapedStateAndOnTop)
 {
     Test_Window *window = Windows::Load<Test_Window>();
