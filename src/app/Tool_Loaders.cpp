@@ -11,6 +11,8 @@
 #include "sysutils/Database_Browser_Window.h"
 #include "sysutils/Process_Window.h"
 #include "sysutils/Registry_Backup_Window.h"
+#include "webtools/Search_Window.h"
+#include "webtools/Weather_Window.h"
 
 namespace {
 
@@ -50,4 +52,6 @@ void Register_Tool_Loaders()
     Tools::Set_Action(Tools::Action::Browse_Cd, &Cd_Drive_Window::On_Browse_Disc_Click);
     Register_Window<Database_Browser_Window>(Tool::Database_Browser);
     Register_Window<Diary_Window>(Tool::Diary);
+    Register_Window<Search_Window>(Tool::Search);
+    Register_Window<Weather_Window>(Tool::Weather);
 }
