@@ -26,6 +26,9 @@ class Mail_Sender_Window final : public Skinned_Window
 public:
     explicit Mail_Sender_Window(QWidget *parent = nullptr);
 
+    /** Whether a send is running in the process (it goes on after its window closed). */
+    static bool Is_Sending();
+
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;

@@ -68,6 +68,11 @@ std::string Unreadable_Attachment(const QListWidget &list)
 
 } // namespace
 
+bool Mail_Sender_Window::Is_Sending()
+{
+    return g_send_running;
+}
+
 bool Mail_Sender_Window::Refuses_Send()
 {
     if (Text::Trim(Controls::Caption(编辑框_邮件主题)).empty()) {
