@@ -201,7 +201,9 @@ std::string Smtp::Send_Mail(std::string_view subject, std::string_view body, std
         if (text.empty())
             text = "the mail could not be sent";
         Set_Last_Error(text);
-        if (!dynamic_cast<const vmime::exceptions::command_error *>(&error) && !dynamic_cast<const Refused *>(&error))
+        // A refusal leaves the replies to the rest of the pipelined commands unread: the next mail on
+        // this connection would read them as its own. The next send opens a new one.
+        if (!dynamic_cast<const Refused *>(&error))
             Disconnect(g_connection);
         return text;
     }
