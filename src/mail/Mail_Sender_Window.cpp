@@ -142,7 +142,8 @@ void Mail_Sender_Window::Watch_Hover(QWidget *control)
 void Mail_Sender_Window::On_Window_Created()
 {
     Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
-    Smtp::Clear_Attachments();
+    if (!Is_Sending()) // a send from an earlier window goes on with its files
+        Smtp::Clear_Attachments();
     外形框_联系人管理->Load_Contact_List(Contact_List::File_Path());
     On_Add_Checked_To_Recipients_Click();
     外形框_联系人管理->hide();
@@ -201,7 +202,8 @@ void Mail_Sender_Window::On_Add_Attachment_Click()
     Dialogs::File_Request request{false, G("请选择要添加到邮件的附件"), "", G("所有文件|*.*"), ""};
     if (!Dialogs::File_Dialog(request, this))
         return;
-    列表框_附件显示->addItem(Codec::To_Unicode(request.file_name));
+    auto *item = new QListWidgetItem(Codec::To_Unicode(request.file_name), 列表框_附件显示);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(request.file_name)); // the path's own bytes
     Smtp::Add_Attachment(request.file_name);
 }
 

@@ -74,6 +74,7 @@ private:
     Mail_Texts Texts() const;
     void Show_Waiting(bool on);
     bool Refuses_Send();
+    void Give_Attachments_To_Smtp();
 
     QLineEdit *编辑框_邮件主题;
     QLineEdit *编辑框_收件人;

@@ -55,11 +55,16 @@ bool With_Window(const QPointer<Mail_Sender_Window> &window, Work work)
     return open;
 }
 
+std::string Attachment_Path(const QListWidgetItem &item)
+{
+    return item.data(Qt::UserRole).toByteArray().toStdString();
+}
+
 /** The first listed attachment that is no readable regular file, or "". */
 std::string Unreadable_Attachment(const QListWidget &list)
 {
     for (int i = 0; i < list.count(); ++i) {
-        const std::string path = Codec::From_Unicode(list.item(i)->text());
+        const std::string path = Attachment_Path(*list.item(i));
         if (!Files::Is_Readable_File(path))
             return path;
     }
@@ -71,6 +76,15 @@ std::string Unreadable_Attachment(const QListWidget &list)
 bool Mail_Sender_Window::Is_Sending()
 {
     return g_send_running;
+}
+
+// The library's one list is shared with the network disk, which empties it for its uploads:
+// each send starts with exactly the files this window lists.
+void Mail_Sender_Window::Give_Attachments_To_Smtp()
+{
+    Smtp::Clear_Attachments();
+    for (int i = 0; i < 列表框_附件显示->count(); ++i)
+        Smtp::Add_Attachment(Attachment_Path(*列表框_附件显示->item(i)));
 }
 
 bool Mail_Sender_Window::Refuses_Send()
@@ -103,6 +117,7 @@ void Mail_Sender_Window::On_Send_Click()
         return;
     }
     State().Recipient_List = Mail_Batch::Split_Recipients(Controls::Caption(编辑框_收件人));
+    Give_Attachments_To_Smtp();
     Show_Waiting(true);
     try {
         std::thread(&Mail_Sender_Window::Send_Mail_Thread, QPointer<Mail_Sender_Window>(this),

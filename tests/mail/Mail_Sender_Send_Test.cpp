@@ -156,6 +156,9 @@ TEST_F(Mail_Sender_Send, Every_Recipient_Gets_One_Mail_With_Every_Attachment_Byt
     Set_Text("编辑框_邮件正文", body);
     Attach("picture.bin", picture);
     Attach(G("报表.txt"), sheet);
+    m_program.Write("disk.bin", "network disk");
+    Smtp::Clear_Attachments(); // the network disk used the one list meanwhile
+    Smtp::Add_Attachment(m_program.Path("disk.bin"));
 
     const auto shown = Send();
     ASSERT_EQ(shown.size(), 1u);
@@ -254,13 +257,32 @@ TEST_F(Mail_Sender_Send, A_Send_Goes_On_When_The_Window_Is_Closed)
 {
     Set_Text("编辑框_邮件主题", "closed");
     Set_Text("编辑框_收件人", Servers().Address("reader1") + ";" + Servers().Address("reader2"));
+    const std::string attachment = Random_Bytes(3 * 1024 * 1024);
+    Attach("a.bin", attachment);
+    Dialog_Script::Take_Shown();
     Control<QAbstractButton>("图形按钮_发送邮件")->click();
     Control<QAbstractButton>("图形按钮_关闭窗口")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A new window while the send runs: its files do not disturb the running send, and it cannot start one.
+    m_window = Windows::Load<Mail_Sender_Window>();
+    Set_Text("编辑框_邮件主题", "second");
+    Set_Text("编辑框_收件人", Servers().Address("reader1"));
+    Control<QAbstractButton>("图形按钮_发送邮件")->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "no report box for a window that is gone";
+    EXPECT_EQ(shown[0].text, G("上一次的邮件还在发送中, 请稍候再发送!"));
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
-    EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "no report box for a window that is gone";
+    QTest::qWait(500);
+    for (const char *user : {"reader1", "reader2"}) {
+        const auto mails = Read_Mailbox(user);
+        ASSERT_EQ(mails.size(), 1u) << user;
+        EXPECT_EQ(mails[0].subject, "closed");
+        ASSERT_EQ(mails[0].attachments.size(), 1u) << user;
+        EXPECT_EQ(mails[0].attachments[0].sha256, Sha256(attachment));
+    }
 }
 
 // The SMTP layer keeps a mail's encoded body for the next recipient: it must notice a change.
