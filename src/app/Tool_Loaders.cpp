@@ -5,6 +5,7 @@
 #include "diary/Diary_Window.h"
 #include "launcher/Quick_Start_Window.h"
 #include "mail/Mail_Account_Window.h"
+#include "mail/Mail_Sender_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Windows.h"
 #include "sysutils/Cd_Drive_Window.h"
@@ -54,4 +55,5 @@ void Register_Tool_Loaders()
     Register_Window<Diary_Window>(Tool::Diary);
     Register_Window<Search_Window>(Tool::Search);
     Register_Window<Weather_Window>(Tool::Weather);
+    Register_Window<Mail_Sender_Window>(Tool::Mail_Sender);
 }
