@@ -5,6 +5,7 @@
 #include "launcher/Quick_Start_Window.h"
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
+#include "netdisk/Net_Disk_Window.h"
 #include "platform/gui/Windows.h"
 
 namespace {
@@ -37,4 +38,5 @@ void Register_Tool_Loaders()
     Register_Calendar();
     Register_Window<Net_Disk_Login_Window>(Tool::Login);
     Register_Window<Mail_Account_Window>(Tool::Mail_Accounts);
+    Register_Window<Net_Disk_Window>(Tool::Net_Disk);
 }
