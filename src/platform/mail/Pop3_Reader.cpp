@@ -94,6 +94,8 @@ void Pop3_Reader::Read_Data(std::string &data, size_t limit, Excess excess,
         std::function<void(size_t)> &callback;
         ~Forget() { callback = nullptr; }
     } forget{m_on_received};
+    if (m_on_received && m_buffer.size() > m_at)
+        m_on_received(m_buffer.size() - m_at); // data that came with the status line
     auto keep = [&](std::string_view bytes) {
         if (data.size() + bytes.size() > limit) {
             if (excess == Excess::Fail)
