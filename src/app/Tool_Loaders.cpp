@@ -7,6 +7,7 @@
 #include "mail/Mail_Account_Window.h"
 #include "mail/Mail_Sender_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
+#include "netdisk/Net_Disk_Window.h"
 #include "platform/gui/Windows.h"
 #include "sysutils/Cd_Drive_Window.h"
 #include "sysutils/Database_Browser_Window.h"
@@ -56,4 +57,5 @@ void Register_Tool_Loaders()
     Register_Window<Search_Window>(Tool::Search);
     Register_Window<Weather_Window>(Tool::Weather);
     Register_Window<Mail_Sender_Window>(Tool::Mail_Sender);
+    Register_Window<Net_Disk_Window>(Tool::Net_Disk);
 }
