@@ -52,7 +52,7 @@ std::vector<std::string> Attachments()
 
 std::string Without_Password(std::string text)
 {
-    return g_login.password.empty() ? text : Text::Replace_All(text, g_login.password, "******");
+    return Mail_Vmime::Mask_Password(text, g_login.password);
 }
 
 void Disconnect(Connection &connection)
@@ -78,8 +78,7 @@ Connection Connect(const Login_Details &login)
     transport.setProperty("options.need-authentication", !login.user.empty());
     transport.setProperty("auth.username", login.user);
     transport.setProperty("auth.password", login.password);
-    transport.setProperty("connection.tls", !implicit_tls);
-    transport.setProperty("connection.tls.required", false);
+    Mail_Vmime::Set_Tls_Properties(transport, login.server, implicit_tls, !login.user.empty());
     transport.setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
     transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, nullptr));
     try {
@@ -146,7 +145,11 @@ bool Smtp::Login(std::string_view server, int port, std::string_view user, std::
         g_connection = Connect(g_login);
         return true;
     } catch (const std::exception &error) {
-        Set_Last_Error(Without_Password(Mail_Vmime::Error_Text(error)));
+        const bool tls_required = Mail_Vmime::Tls_Required(
+            g_login.server, Mail_Vmime::Is_Implicit_Tls_Port(g_login.port, true), !g_login.user.empty());
+        Set_Last_Error(Without_Password(tls_required && Mail_Vmime::Is_Missing_Tls(error)
+                                            ? Mail_Vmime::No_Tls_Error_Text()
+                                            : Mail_Vmime::Error_Text(error)));
         return false;
     }
 }
