@@ -124,7 +124,7 @@ bool Record_Source::Count_More(int budget_ms)
     if (Field_Count() == 0)
         return true;
     const auto start = std::chrono::steady_clock::now();
-    while (!Count_Some(16384))
+    while (!Count_Some(4096))
         if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(budget_ms))
             return false;
     return true;
