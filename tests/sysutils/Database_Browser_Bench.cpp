@@ -138,8 +138,8 @@ void Bench_Sqlite(const Temp_Program &program, int records)
                 best / cli);
     std::printf("  memory: +%ld KB once the first rows are shown\n", rss_shown - rss_before);
     std::printf("  last record (counting every record) shown: %.1f ms, %d rows\n", last, rows);
-    std::printf("  search '%%99999%%' in the first field: first rows %.1f ms, all %d found %.1f ms\n", search_first,
-                found, search_all);
+    std::printf("  search '%%99999%%' in the first field: window back after %.1f ms, all %d found after %.1f ms\n",
+                search_first, found, search_all);
     std::printf("  export of every record: %.0f ms (%.1f MB), memory after all: +%ld KB\n", exported,
                 double(Files::Size(program.Path("export.txt"))) / 1e6, rss_end - rss_before);
     Files::Delete_File(program.Path("export.txt"));

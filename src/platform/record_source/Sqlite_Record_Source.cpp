@@ -212,6 +212,7 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     m_filter.reset();
     m_counted = 0;
     m_counted_all = true;
+    m_scanned_any = false;
     m_checkpoints.clear();
     m_read_record.reset();
     for (const std::string &name : Utf8_Table_Names())
@@ -242,12 +243,14 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     return true;
 }
 
+std::string Sqlite_Record_Source::Match_Sql() const
+{
+    return m_filter ? "zanto_like(" + Quoted(m_columns[size_t(m_filter_column)]) + ", ?)" : std::string("1");
+}
+
 std::string Sqlite_Record_Source::Filter_Sql(bool first_condition) const
 {
-    if (!m_filter)
-        return {};
-    return std::string(first_condition ? " WHERE " : " AND ") + "zanto_like(" +
-           Quoted(m_columns[size_t(m_filter_column)]) + ", ?)";
+    return m_filter ? (first_condition ? " WHERE " : " AND ") + Match_Sql() : std::string();
 }
 
 void Sqlite_Record_Source::Bind_Filter(sqlite3_stmt *statement, int index) const
@@ -269,31 +272,35 @@ bool Sqlite_Record_Source::Count_Without_Rowid()
     return true;
 }
 
+// Scans up to most records on from the last one scanned, counting those that match: a search
+// costs each step the same time however rare its matches are.
 bool Sqlite_Record_Source::Count_Some(int most)
 {
     if (m_counted_all || most <= 0)
         return m_counted_all;
     if (m_identity.empty())
         return Count_Without_Rowid();
-    Statement next = Prepare("SELECT " + m_identity + " FROM " + Quoted(m_table) + " WHERE " + m_identity +
-                             (m_counted == 0 ? " >= ?" : " > ?") + Filter_Sql(false) + " ORDER BY " + m_identity +
-                             " LIMIT ?");
+    Statement next = Prepare("SELECT " + m_identity + ", " + Match_Sql() + " FROM " + Quoted(m_table) + " WHERE " +
+                             m_identity + (m_scanned_any ? " > ?" : " >= ?") + " ORDER BY " + m_identity + " LIMIT ?");
     if (!next) {
         m_counted_all = true;
         return true;
     }
-    sqlite3_bind_int64(next.get(), 1, m_counted == 0 ? INT64_MIN : m_last_counted);
-    Bind_Filter(next.get(), 2);
+    Bind_Filter(next.get(), 1);
+    sqlite3_bind_int64(next.get(), m_filter ? 2 : 1, m_scanned_any ? m_last_scanned : INT64_MIN);
     sqlite3_bind_int(next.get(), m_filter ? 3 : 2, most);
-    int found = 0;
+    int scanned = 0;
     while (m_counted < INT_MAX - 1 && sqlite3_step(next.get()) == SQLITE_ROW) {
-        m_last_counted = sqlite3_column_int64(next.get(), 0);
+        m_last_scanned = sqlite3_column_int64(next.get(), 0);
+        m_scanned_any = true;
+        ++scanned;
+        if (sqlite3_column_int(next.get(), 1) == 0)
+            continue;
         if (m_counted % Checkpoint_Step == 0)
-            m_checkpoints.push_back(m_last_counted);
+            m_checkpoints.push_back(m_last_scanned);
         ++m_counted;
-        ++found;
     }
-    m_counted_all = found < most;
+    m_counted_all = scanned < most;
     return m_counted_all;
 }
 
