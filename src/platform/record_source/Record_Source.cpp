@@ -214,14 +214,21 @@ std::string Record_Source::Cell_Text(int record, int field)
     return page ? std::string(page->rows.Text(record - page->first, field)) : std::string();
 }
 
+// The whole values of the current record: from its range unless a value there was cut.
 const std::vector<std::string> *Record_Source::Current_Values()
 {
     if (!Has_Current())
         return nullptr;
     if (!m_current_values) {
         const Page *page = Page_Of(m_position);
+        if (!page)
+            return nullptr;
+        const int row = m_position - page->first;
         std::vector<std::string> values;
-        if (!page || !Read_Record(page->rows.Identity(m_position - page->first), values))
+        if (!page->rows.Cut(row))
+            for (int field = 0; field < Field_Count(); ++field)
+                values.emplace_back(page->rows.Text(row, field));
+        else if (!Read_Record(page->rows.Identity(row), values))
             return nullptr;
         values.resize(m_field_names.size());
         m_current_values = std::move(values);
@@ -264,9 +271,12 @@ bool Record_Source::Save_Record(std::string *error)
     if (stored) {
         values.resize(m_field_names.size());
         std::vector<std::string> cells;
-        for (const std::string &value : values)
+        bool cut = false;
+        for (const std::string &value : values) {
             cells.push_back(Cell_Cut(value));
-        page->rows.Replace(m_position - page->first, cells);
+            cut = cut || cells.back().size() < value.size();
+        }
+        page->rows.Replace(m_position - page->first, cells, cut);
         m_current_values = std::move(values);
     }
     return stored;

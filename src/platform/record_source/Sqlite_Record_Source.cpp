@@ -51,14 +51,17 @@ std::string Gbk_Text(const unsigned char *utf8, int bytes, bool cut)
     return Codec::From_Utf8(cut ? Utf8_Cut(text, Record_Source::Cell_Limit) : text);
 }
 
-// A column's value as text: NULL and blobs show empty.
-std::string Column_Text(sqlite3_stmt *statement, int column, bool cut)
+// A column's value as text: NULL and blobs show empty. Cut, *was_cut tells whether it lost bytes.
+std::string Column_Text(sqlite3_stmt *statement, int column, bool cut, bool *was_cut = nullptr)
 {
     const int type = sqlite3_column_type(statement, column);
     if (type == SQLITE_NULL || type == SQLITE_BLOB)
         return {};
     const unsigned char *text = sqlite3_column_text(statement, column);
-    return Gbk_Text(text, sqlite3_column_bytes(statement, column), cut);
+    const int bytes = sqlite3_column_bytes(statement, column);
+    if (was_cut && cut && bytes > Record_Source::Cell_Limit)
+        *was_cut = true;
+    return Gbk_Text(text, bytes, cut);
 }
 
 // The search's matching function: zanto_like(value, pattern object) is 1 when the value's
@@ -304,11 +307,12 @@ bool Sqlite_Record_Source::Count_Some(int most)
     return m_counted_all;
 }
 
-std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statement, int first_column, bool cut) const
+std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statement, int first_column, bool cut,
+                                                           bool *was_cut) const
 {
     std::vector<std::string> values;
     for (size_t i = 0; i < m_columns.size(); ++i)
-        values.push_back(Column_Text(statement, first_column + int(i), cut));
+        values.push_back(Column_Text(statement, first_column + int(i), cut, was_cut));
     return values;
 }
 
@@ -338,7 +342,9 @@ bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
     const int values_from = m_identity.empty() ? 0 : 1;
     for (std::int64_t row = first; sqlite3_step(read.get()) == SQLITE_ROW; ++row) {
         const std::int64_t identity = values_from ? sqlite3_column_int64(read.get(), 0) : row;
-        if (!rows.Append(Row_Values(read.get(), values_from, true), identity))
+        bool cut = false;
+        std::vector<std::string> values = Row_Values(read.get(), values_from, true, &cut);
+        if (!rows.Append(values, identity, cut))
             return false;
     }
     return true;

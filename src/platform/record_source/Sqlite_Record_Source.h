@@ -56,7 +56,8 @@ private:
     std::string Filter_Sql(bool first_condition) const;
     void Bind_Filter(sqlite3_stmt *statement, int index) const;
     bool Count_Without_Rowid();
-    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut) const;
+    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut,
+                                        bool *was_cut = nullptr) const;
     std::string Error_Text() const;
 
     sqlite3 *m_db;
