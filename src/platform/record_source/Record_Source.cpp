@@ -8,19 +8,29 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 
 namespace {
 
 enum class File_Kind { Unknown, Access, Sqlite };
 
+// The kind from the first bytes of a regular file (a pipe or a device is none: reading it
+// could wait for ever).
 File_Kind Kind_Of(std::string_view path)
 {
-    std::ifstream in(Files::Native_Path(path), std::ios::binary);
+    const int fd = ::open(Files::Native_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return File_Kind::Unknown;
+    struct stat info;
     char head[20] = {};
-    in.read(head, sizeof head);
-    const std::string_view bytes(head, size_t(in.gcount()));
+    ssize_t got = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    const std::string_view bytes(head, size_t(std::max<ssize_t>(got, 0)));
     if (bytes.substr(0, 16) == std::string_view("SQLite format 3\0", 16))
         return File_Kind::Sqlite;
     if (bytes == std::string_view("\0\1\0\0Standard Jet DB\0", 20))
