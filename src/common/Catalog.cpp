@@ -6,7 +6,8 @@
 #include "platform/core/Text.h"
 #include "platform/xml/Xml_Document.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -35,12 +36,47 @@ Element_Path Field_Path(std::string_view category, std::string_view item, const 
 }
 
 std::string Path_Field() { return G("路径"); }
-std::string Icon_Field() { return G("图标"); }
+const std::string &Icon_Field()
+{
+    static const std::string name = G("图标");
+    return name;
+}
 
+constexpr size_t Largest_Icon_File = size_t(4) << 20;
+
+std::function<void(const std::string &)> &Damaged_Catalog_Handler()
+{
+    static std::function<void(const std::string &)> handler;
+    return handler;
+}
+
+/** Renames a catalog that exists but cannot be read to a free name beside it that says so; "" when it could not. */
+std::string Keep_Damaged(std::string_view file)
+{
+    const std::string path(file);
+    const size_t separator = path.find_last_of("/\\");
+    const std::string folder = separator == std::string::npos ? std::string(".") : path.substr(0, separator);
+    const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    const std::string kept = Files::Unique_File_Name(folder, name + G(".已损坏"), "");
+    return Files::Rename(file, kept) ? kept : std::string();
+}
+
+/** Loads the catalog, or starts a new document; a damaged catalog is kept aside first and the user told. */
 void Load_Or_Start_Afresh(std::string_view file)
 {
-    if (!Catalog_Document().Load(file))
-        Catalog_Document().New(Common::Catalog_Root());
+    if (Catalog_Document().Load(file))
+        return;
+    Catalog_Document().New(Common::Catalog_Root());
+    if (Files::Size(file) <= 0 || Files::Is_Folder(file))
+        return; // missing or empty: nothing is lost by writing it
+    const std::string kept = Keep_Damaged(file);
+    if (kept.empty()) {
+        // Could not be kept: it stays as it is, and the edit goes to nothing.
+        Catalog_Document().New(std::string());
+        return;
+    }
+    if (Damaged_Catalog_Handler())
+        Damaged_Catalog_Handler()(kept);
 }
 
 std::string Read_Field(std::string_view category, std::string_view item, const std::string &field,
@@ -48,6 +84,13 @@ std::string Read_Field(std::string_view category, std::string_view item, const s
 {
     Catalog_Document().Load(file);
     return Catalog_Document().Text(Field_Path(category, item, field));
+}
+
+/** Saves the document unless a damaged catalog could not be kept aside (the document then has no root). */
+void Save_Unless_Refused(std::string_view file)
+{
+    if (Catalog_Document().Exists({Common::Catalog_Root()}))
+        Catalog_Document().Save(file);
 }
 
 /** Sets the item's field, adding it first when the item has none. */
@@ -112,21 +155,21 @@ void Xml_Add_Category(std::string_view category, std::string_view file)
 {
     Load_Or_Start_Afresh(file);
     Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
-    Catalog_Document().Save(file);
+    Save_Unless_Refused(file);
 }
 
 void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file)
 {
     Load_Or_Start_Afresh(file);
     Catalog_Document().Rename(Category_Path(old_name), new_name);
-    Catalog_Document().Save(file);
+    Save_Unless_Refused(file);
 }
 
 void Xml_Delete_Category(std::string_view category, std::string_view file)
 {
     Load_Or_Start_Afresh(file);
     Catalog_Document().Delete(Category_Path(category));
-    Catalog_Document().Save(file);
+    Save_Unless_Refused(file);
 }
 
 void Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
@@ -136,7 +179,7 @@ void Xml_Add_Item(std::string_view category, std::string_view item, std::string_
     // The fields go into the new element itself, even when an earlier item has the same name.
     Catalog_Document().Insert_Child(Category_Path(category), item, "",
                                    {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
-    Catalog_Document().Save(file);
+    Save_Unless_Refused(file);
 }
 
 void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
@@ -177,26 +220,30 @@ std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file
 {
     std::vector<Catalog_Outline_Category> outline;
     Catalog_Document().Load(file);
-    for (std::string &category : Catalog_Document().Child_Names({Catalog_Root()})) {
-        Catalog_Outline_Category entry{category, {}};
-        if (with_items)
-            for (std::string &item : Catalog_Document().Child_Names(Category_Path(category)))
-                entry.items.push_back(
-                    {item, Catalog_Document().Text(Field_Path(category, item, Icon_Field()))});
+    const Xml_Document::Outline_Node root = Catalog_Document().Outline({Catalog_Root()}, with_items ? 3 : 1);
+    for (const Xml_Document::Outline_Node &category : root.children) {
+        Catalog_Outline_Category entry{category.name, {}};
+        // A lookup by name reaches the first item of that name: every item of that name shows its icon.
+        std::unordered_map<std::string, std::string> first_icons;
+        for (const Xml_Document::Outline_Node &item : category.children) {
+            auto icon = std::find_if(item.children.begin(), item.children.end(),
+                                     [](const Xml_Document::Outline_Node &field) { return field.name == Icon_Field(); });
+            first_icons.emplace(item.name, icon == item.children.end() ? std::string() : icon->text);
+            entry.items.push_back({item.name, first_icons[item.name]});
+        }
         outline.push_back(std::move(entry));
     }
     return outline;
 }
 
+void Set_Damaged_Catalog_Handler(std::function<void(const std::string &kept_as)> handler)
+{
+    Damaged_Catalog_Handler() = std::move(handler);
+}
+
 std::string Read_Catalog_Icon_File(std::string_view icon_name)
 {
-    constexpr std::uintmax_t Largest_Icon_File = 4 << 20;
-    std::filesystem::path path = Files::Native_Path(Program::Directory() + "/" + std::string(icon_name));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) > Largest_Icon_File ||
-        error)
-        return {};
-    return Files::Read_File(Files::From_Native(path));
+    return Files::Read_File(Program::Directory() + "/" + std::string(icon_name), Largest_Icon_File);
 }
 
 void Delete_Catalog_Icon_File(std::string_view icon_name)

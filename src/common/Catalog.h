@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,7 +8,8 @@
 // The launcher catalogs: an XML file of categories under the root "所有分类", each holding items
 // with a "路径" (command line) and an "图标" (icon file relative to the program directory).
 // Every operation reads the whole file into the one shared document; every edit writes it whole.
-// None reports an error: a missing or unreadable catalog reads as empty.
+// None reports an error: a missing or unreadable catalog reads as empty; an edit that replaces a
+// damaged catalog first keeps it beside itself (see Set_Damaged_Catalog_Handler).
 namespace Common {
 
 /** The quick-start catalog: the program directory and "\MainUsedFiles.xml". */
@@ -52,6 +54,13 @@ struct Catalog_Outline_Category
 
 /** The categories in document order, with their items when with_items; empty when unreadable. */
 std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items);
+
+/**
+ * Called with the name a damaged catalog was kept under, once, when an edit that starts a new
+ * catalog (adding, renaming or deleting a category, adding an item) found the file unreadable
+ * and moved it aside before writing the new one.
+ */
+void Set_Damaged_Catalog_Handler(std::function<void(const std::string &kept_as)> handler);
 
 /** The bytes of an icon file named by a catalog (relative to the program directory); "" unless it
  *  is a regular file of reasonable size, so a name of a device or pipe never blocks or floods. */

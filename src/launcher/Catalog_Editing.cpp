@@ -2,7 +2,9 @@
 
 #include "common/Catalog.h"
 #include "common/Common.h"
+#include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/core/Program.h"
 
 #include <QRandomGenerator>
@@ -36,6 +38,13 @@ std::string Write_New_Icon_File(std::string_view icon_bytes)
     std::string path = Files::Unique_File_Name(folder, "Icon_" + std::string(random) + "_", ".ico");
     Files::Write_File(path, icon_bytes);
     return "ICON/" + path.substr(folder.size() + 1);
+}
+
+void Tell_Damaged_Catalog_Kept(const std::string &kept_as)
+{
+    Dialogs::Message_Box(G("目录文件已损坏,无法读取!原文件没有丢失,已改名保存为:\n") + kept_as +
+                             G("\n新的目录文件已建立。"),
+                         Dialogs::Warning, G("目录文件已损坏"));
 }
 
 void Modify_Item(std::string_view category, std::string_view old_name, std::string_view new_name,

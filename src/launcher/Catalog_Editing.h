@@ -24,4 +24,7 @@ std::string Write_New_Icon_File(std::string_view icon_bytes);
 void Modify_Item(std::string_view category, std::string_view old_name, std::string_view new_name,
                  std::string_view command_line, std::string_view new_icon_bytes, std::string_view file);
 
+/** Tells the user that a damaged catalog was replaced and under which name the old file is kept. */
+void Tell_Damaged_Catalog_Kept(const std::string &kept_as);
+
 } // namespace Catalog_Editing

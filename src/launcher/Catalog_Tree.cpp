@@ -7,6 +7,7 @@
 
 #include <QTreeWidget>
 
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -83,11 +84,16 @@ void Load_Tree_From_Xml(QTreeWidget *tree, bool with_items, std::string_view fil
     int size = common_tools ? 32 : 16;
     std::vector<QPixmap> images = Own_Images(common_tools);
     std::vector<Placed_Item> placed;
+    // One icon file named by many items is read once per load.
+    std::unordered_map<std::string, QPixmap> pictures;
     for (const Catalog_Outline_Category &category : outline) {
         auto *category_item = new QTreeWidgetItem(tree, {Codec::To_Unicode(category.name)});
         placed.push_back({category_item, Category_Picture, Selected_Category_Picture});
         for (const Catalog_Outline_Item &entry : category.items) {
-            images.push_back(Item_Picture(entry.icon_name, size));
+            auto picture = pictures.find(entry.icon_name);
+            if (picture == pictures.end())
+                picture = pictures.emplace(entry.icon_name, Item_Picture(entry.icon_name, size)).first;
+            images.push_back(picture->second);
             int index = int(images.size()) - 1;
             placed.push_back({new QTreeWidgetItem(category_item, {Codec::To_Unicode(entry.name)}), index, index});
         }

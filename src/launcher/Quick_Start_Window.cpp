@@ -48,6 +48,7 @@ Quick_Start_Window::Quick_Start_Window(QWidget *parent)
 void Quick_Start_Window::On_Window_Created()
 {
     m_common_tools_mode = State().Quick_Start_Mode == 1;
+    Common::Set_Damaged_Catalog_Handler(Catalog_Editing::Tell_Damaged_Catalog_Kept);
     QString caption = m_common_tools_mode ? QStringLiteral("常用工具管理") : QStringLiteral("快速启动分类管理");
     setWindowTitle(caption);
     Set_Skin(Pictures::Window_Skin(QSize(690, 446), caption));

@@ -73,6 +73,26 @@ bool Ensure_And_Open()
     return Table_Database::Open_Database(Path());
 }
 
+bool Is_Damaged()
+{
+    return Files::Exists(Path()) && !Table_Database::Is_Writable();
+}
+
+std::string Damaged_Text()
+{
+    return G("帐号文件 UCARD/Database.edb 已损坏,程序没有改动它!帐号无法添加、修改或删除。");
+}
+
+std::string Damaged_Title()
+{
+    return G("帐号文件已损坏");
+}
+
+std::string Not_Saved_Text()
+{
+    return Is_Damaged() ? Damaged_Text() : G("帐号没有保存!帐号文件无法写入,请检查程序目录是否可写。");
+}
+
 Mail_Account_Record Read_Current()
 {
     const auto &fields = Fields();

@@ -37,6 +37,14 @@ const std::string &Template();
 /** Creates the folder and the file from the template when the file is missing (an existing one is left alone), then opens it. */
 bool Ensure_And_Open();
 
+/** True when the account file exists but is damaged: it is read as far as it can be and never changed. */
+bool Is_Damaged();
+/** The message shown for a damaged account file, and its title. */
+std::string Damaged_Text();
+std::string Damaged_Title();
+/** The message shown when an account could not be saved. */
+std::string Not_Saved_Text();
+
 /** Reads the six fields of the current record. */
 Mail_Account_Record Read_Current();
 /** The six values in field order. */

@@ -93,7 +93,9 @@ void Mail_Account_Window::On_Window_Created()
 {
     Account_Database::Ensure_And_Open();
     Fill_Account_Tree();
-    if (Table_Database::Record_Count() < 1) {
+    if (Account_Database::Is_Damaged()) {
+        Dialogs::Message_Box(Account_Database::Damaged_Text(), Dialogs::Warning, Account_Database::Damaged_Title(), this);
+    } else if (Table_Database::Record_Count() < 1) {
         Dialogs::Message_Box(G("您还没有添加帐号!请在右边输入您的邮箱!然后点[添加帐号]添加!"), Dialogs::Ok,
                              G("还没有帐号记录"), this);
         On_New_Account_Click();
@@ -163,20 +165,29 @@ void Mail_Account_Window::On_New_Account_Click()
 
 void Mail_Account_Window::On_Add_Account_Click()
 {
-    Table_Database::Append_Record({Controls::Caption(编辑框_邮箱输入), Controls::Caption(编辑框_登陆帐号),
-                                   Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
-                                   Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)});
+    if (!Table_Database::Append_Record({Controls::Caption(编辑框_邮箱输入), Controls::Caption(编辑框_登陆帐号),
+                                        Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
+                                        Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)})) {
+        Show_Not_Saved();
+        return;
+    }
     m_select_after_fill = Table_Database::Record_Count() - 1; // the new account
     Fill_Account_Tree();
+}
+
+void Mail_Account_Window::Show_Not_Saved()
+{
+    Dialogs::Message_Box(Account_Database::Not_Saved_Text(), Dialogs::Warning, Account_Database::Damaged_Title(), this);
 }
 
 void Mail_Account_Window::On_Modify_Account_Click()
 {
     // The login window may have moved the shared position: replace the record the boxes show.
     Table_Database::Go_To_Record(m_loaded_record);
-    Table_Database::Replace_Record({Controls::Caption(编辑框_邮箱输入), Controls::Caption(编辑框_登陆帐号),
-                                    Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
-                                    Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)});
+    if (!Table_Database::Replace_Record({Controls::Caption(编辑框_邮箱输入), Controls::Caption(编辑框_登陆帐号),
+                                         Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
+                                         Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)}))
+        Show_Not_Saved();
     m_select_after_fill = m_loaded_record - 1;
     Fill_Account_Tree();
 }
@@ -191,8 +202,8 @@ void Mail_Account_Window::On_Delete_Account_Click()
         Dialogs::Result_Yes)
         return;
     Table_Database::Go_To_Record(selected + 1);
-    Table_Database::Delete_Record();
-    Table_Database::Purge_Deleted_Records();
+    if (!Table_Database::Delete_Record() || !Table_Database::Purge_Deleted_Records())
+        Show_Not_Saved();
     Program::Process_Events();
     m_select_after_fill = selected;
     Fill_Account_Tree();

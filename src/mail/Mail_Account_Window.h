@@ -30,6 +30,7 @@ private:
     void On_Mailbox_Edit_Changed();
     void On_New_Account_Click();
     void On_Add_Account_Click();
+    void Show_Not_Saved();
     void On_Modify_Account_Click();
     void On_Delete_Account_Click();
     void On_Exit_Click();

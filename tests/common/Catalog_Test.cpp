@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -94,6 +97,53 @@ TEST_F(Catalog_Test, Unreadable_Catalogs_Read_Empty_And_Are_Replaced_Only_By_Cat
         Common::Xml_Add_Category("A", file);
         EXPECT_EQ(Categories(file), Names{"A"});
     }
+}
+
+TEST_F(Catalog_Test, A_Damaged_Catalog_Is_Kept_Beside_Itself_Before_It_Is_Replaced)
+{
+    std::vector<std::string> told;
+    Common::Set_Damaged_Catalog_Handler([&](const std::string &kept) { told.push_back(kept); });
+    const std::string damaged = "<?xml version=\"1.0\"?><" + G("所有分类") + "><A><B><" + G("路径") + ">/bin/x";
+    using Edit = std::function<void()>;
+    const std::vector<std::pair<const char *, Edit>> edits = {
+        {"add category", [&] { Common::Xml_Add_Category("C", file); }},
+        {"rename category", [&] { Common::Xml_Rename_Category("A", "C", file); }},
+        {"delete category", [&] { Common::Xml_Delete_Category("A", file); }},
+        {"add item", [&] { Common::Xml_Add_Item("A", "C", "ICON/c.ico", "/bin/c", file); }},
+    };
+    for (const auto &[what, edit] : edits) {
+        SCOPED_TRACE(what);
+        told.clear();
+        Files::Write_File(file, damaged);
+        edit();
+        ASSERT_EQ(told.size(), 1u) << "the user is told once";
+        EXPECT_EQ(Files::Read_File(told[0]), damaged) << "kept byte for byte";
+        EXPECT_NE(told[0].find(G("MainUsedFiles.xml.已损坏")), std::string::npos) << told[0];
+        EXPECT_TRUE(Files::Exists(file));
+        Common::Xml_Add_Category("D", file);
+        EXPECT_EQ(told.size(), 1u) << "the new catalog reads: nothing more is kept";
+        Files::Delete_File(told[0]);
+    }
+    Common::Set_Damaged_Catalog_Handler({});
+}
+
+TEST_F(Catalog_Test, Bytes_That_Are_Not_Gbk_Are_Read_And_Written_As_They_Are)
+{
+    const std::string odd_path = std::string("/opt/\x80\xff/run ") + G("程序") + "\x81";
+    const std::string odd_name = std::string("x\x80y");
+    Files::Write_File(file, "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<" + G("所有分类") + "><" + G("工具") + "><" +
+                                odd_name + "><" + G("路径") + ">" + odd_path + "</" + G("路径") + "><" + G("图标") +
+                                ">ICON/a.ico\x81</" + G("图标") + "></" + odd_name + "></" + G("工具") + "></" +
+                                G("所有分类") + ">");
+    const auto outline = Common::Read_Catalog_Outline(file, true);
+    ASSERT_EQ(outline.size(), 1u);
+    ASSERT_EQ(outline[0].items.size(), 1u);
+    EXPECT_EQ(outline[0].items[0].name, odd_name);
+    EXPECT_EQ(outline[0].items[0].icon_name, "ICON/a.ico\x81");
+    EXPECT_EQ(Common::Get_Item_Program_Path(G("工具"), odd_name, file), odd_path);
+    Common::Xml_Add_Category("B", file);
+    EXPECT_EQ(Common::Get_Item_Program_Path(G("工具"), odd_name, file), odd_path) << "and written back unchanged";
+    EXPECT_NE(Stored().find(odd_path), std::string::npos);
 }
 
 TEST_F(Catalog_Test, Foreign_Encodings_Declared_In_The_File_Are_Read)

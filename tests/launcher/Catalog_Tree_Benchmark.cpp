@@ -1,10 +1,11 @@
-// Prints how long filling a launcher tree takes for catalogs of 100 and 1000 items with icons.
+// Prints how long filling a launcher tree takes for catalogs of 1,000, 10,000 and 100,000 items
+// with icons, and how long one command-line lookup takes in them.
 #include "common/Catalog.h"
 #include "launcher/Catalog_Tree.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "platform/icon_file/Icon_File.h"
 #include "platform/core/Program.h"
+#include "platform/icon_file/Icon_File.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,39 +16,44 @@
 
 namespace {
 
+/** The catalog written whole, as the editor would leave it after adding every item. */
 void Write_Catalog(const std::string &file, int categories, int items_each)
 {
-    QImage picture(32, 32, QImage::Format_ARGB32);
+    QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::darkCyan);
     Files::Create_Folder(Program::Directory() + "/ICON");
-    Files::Write_File(Program::Directory() + "/ICON/b.ico", Icon_File::Write(picture, 32));
+    Files::Write_File(Program::Directory() + "/ICON/b.ico", Icon_File::Write(picture, 16));
+    std::string xml = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<" + G("所有分类") + ">\n";
     for (int c = 0; c < categories; ++c) {
-        std::string category = G("分类") + std::to_string(c);
-        Common::Xml_Add_Category(category, file);
-        for (int i = 0; i < items_each; ++i)
-            Common::Xml_Add_Item(category, G("程序") + std::to_string(i), "ICON/b.ico",
-                                 "/usr/bin/program" + std::to_string(i), file);
+        const std::string category = G("分类") + std::to_string(c);
+        xml += "\t<" + category + ">\n";
+        for (int i = 0; i < items_each; ++i) {
+            const std::string item = G("程序") + std::to_string(i);
+            xml += "\t\t<" + item + ">\n\t\t\t<" + G("路径") + ">/usr/bin/program" + std::to_string(i) + "</" +
+                   G("路径") + ">\n\t\t\t<" + G("图标") + ">ICON/b.ico</" + G("图标") + ">\n\t\t</" + item + ">\n";
+        }
+        xml += "\t</" + category + ">\n";
     }
+    xml += "</" + G("所有分类") + ">\n";
+    Files::Write_File(file, xml);
 }
 
 void Measure(int categories, int items_each)
 {
-    std::string file = Common::Quick_Start_Catalog_Path();
-    Files::Delete_File(file);
+    const std::string file = Common::Quick_Start_Catalog_Path();
     Write_Catalog(file, categories, items_each);
     QTreeWidget tree;
     Catalog_Tree::Set_Up(&tree, false);
-    const int rounds = 10;
+    const int rounds = categories * items_each >= 100000 ? 1 : 5;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rounds; ++i)
         Common::Load_Tree_From_Xml(&tree, true, file);
-    double load_ms = double(timer.nsecsElapsed()) / 1e6 / rounds;
+    const double load_ms = double(timer.nsecsElapsed()) / 1e6 / rounds;
     timer.restart();
-    for (int i = 0; i < rounds; ++i)
-        Common::Get_Item_Program_Path(G("分类0"), G("程序0"), file);
-    double lookup_ms = double(timer.nsecsElapsed()) / 1e6 / rounds;
-    std::printf("%4d items (%6lld bytes): tree filled in %7.2f ms, one command-line lookup %6.3f ms\n",
+    Common::Get_Item_Program_Path(G("分类0"), G("程序") + std::to_string(items_each - 1), file);
+    const double lookup_ms = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%6d items (%9lld bytes): tree filled in %8.1f ms, one command-line lookup %6.1f ms\n",
                 categories * items_each, Files::Size(file), load_ms, lookup_ms);
 }
 
@@ -58,7 +64,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     Program::Set_Directory(Codec::From_Unicode(folder.path()));
-    Measure(10, 10);
-    Measure(20, 50);
+    Measure(10, 100);
+    Measure(10, 1000);
+    Measure(10, 10000);
     return 0;
 }

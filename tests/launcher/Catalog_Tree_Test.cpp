@@ -103,9 +103,12 @@ TEST_F(Catalog_Tree_Test, Icon_Names_Of_Pipes_Or_Devices_Give_Empty_Pictures_Wit
     Common::Xml_Add_Category("C", file);
     Common::Xml_Add_Item("C", "Pipe", "ICON/pipe.ico", "/bin/true", file);
     Common::Xml_Add_Item("C", "Zero", "../../../../../../../../dev/zero", "/bin/true", file);
+    // A regular file to look at whose reading fails with an I/O error.
+    Common::Xml_Add_Item("C", "Memory", "../../../../../../../../proc/self/mem", "/bin/true", file);
+    Common::Xml_Add_Item("C", "Folder", "ICON", "/bin/true", file);
     Common::Load_Tree_From_Xml(&quick_start, true, file);
-    ASSERT_EQ(quick_start.topLevelItem(0)->childCount(), 2);
-    for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(quick_start.topLevelItem(0)->childCount(), 4);
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(qAlpha(Shown(quick_start.topLevelItem(0)->child(i), QIcon::Normal, 16).pixel(8, 8)), 0);
 }
 
@@ -137,6 +140,12 @@ TEST_F(Catalog_Tree_Test, Missing_Or_Broken_Catalogs_Give_Empty_Trees)
     Files::Write_File(file, "<?xml version=\"1.0\"?><broken");
     Common::Load_Tree_From_Xml(&quick_start, true, file);
     EXPECT_EQ(quick_start.topLevelItemCount(), 0);
+    Files::Delete_File(file);
+    ASSERT_TRUE(Files::Create_Folder(file));
+    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    EXPECT_EQ(quick_start.topLevelItemCount(), 0) << "a folder in place of the catalog reads as empty";
+    Common::Xml_Add_Category("Q", file);
+    EXPECT_TRUE(Files::Is_Folder(file)) << "and stays";
 }
 
 TEST_F(Catalog_Tree_Test, Categories_Expand_Collapse_And_Toggle_On_Selection)

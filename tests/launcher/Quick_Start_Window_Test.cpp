@@ -201,6 +201,25 @@ TEST_F(Quick_Start_Window_Test, Categories_Are_Added_As_Typed_Renamed_And_Delete
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Play"));
 }
 
+TEST_F(Quick_Start_Window_Test, Adding_To_A_Damaged_Catalog_Keeps_It_And_Says_Where)
+{
+    const std::string damaged = "<" + G("所有分类") + "><" + G("游戏") + "><";
+    Files::Write_File(quick_file, damaged);
+    Open(0);
+    Dialog_Script::Take_Shown();
+    Type("编辑框1", "Games");
+    Click("按钮2");
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string kept = program.Path("MainUsedFiles.xml" + G(".已损坏1"));
+    EXPECT_NE(shown[0].text.find(kept), std::string::npos) << Codec::To_Utf8(shown[0].text);
+    EXPECT_EQ(Files::Read_File(kept), damaged);
+    ASSERT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItemCount(), 1);
+    Type("编辑框1", "More");
+    Click("按钮2");
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
+}
+
 TEST_F(Quick_Start_Window_Test, Browsing_Fills_Path_Title_And_Icon_And_Adding_Stores_Them)
 {
     Common::Xml_Add_Category("Tools", quick_file);

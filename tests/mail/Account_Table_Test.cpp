@@ -180,6 +180,10 @@ TEST_F(Account_Table, Damaged_Files_Are_Read_As_Far_As_Possible_And_Never_Writte
         {"more fields claimed", with_u32(good, 112, 0x7FFFFFFF), {}},
         {"field past its record", with_u32(good, 116 + 28, 250), {"", ""}},
         {"record length zero", with_u32(good, 24, 0), {}},
+        {"fewer records claimed", with_u32(good, 16, 1), {"one@a.cn"}},
+        {"record longer than its fields", with_u32(good, 24, 205), {"one@a.cn"}},
+        {"fewer fields claimed", with_u32(good, 112, 5), {G("端口"), ""}},
+        {"a partial record after the last", good + std::string(7, '\0'), {"one@a.cn", "two@b.cn"}},
     };
     for (const Case &c : cases) {
         m_program.Write("bad.edb", c.bytes);

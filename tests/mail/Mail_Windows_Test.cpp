@@ -138,6 +138,35 @@ TEST_F(Mail_Windows, Manager_On_An_Empty_Table_Says_So_Once_And_Waits_For_A_New_
     EXPECT_EQ(manager->size(), QSize(538, 362));
 }
 
+TEST_F(Mail_Windows, A_Damaged_Account_File_Is_Named_As_Such_And_Never_Changed)
+{
+    Add_Accounts({Account("one@a.cn"), Account("two@b.cn")});
+    std::string damaged = m_program.Read("UCARD/Database.edb");
+    damaged[16] = 1; // one record claimed, two stored
+    m_program.Write("UCARD/Database.edb", damaged);
+
+    auto *manager = Open_Manager();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, Account_Database::Damaged_Text());
+    EXPECT_EQ(Tree_Texts(manager), std::vector<std::string>{"one@a.cn"}) << "what can be read is listed";
+
+    Control<QPushButton>(manager, "按钮_添加帐号")->click();
+    Type(manager, "编辑框_邮箱输入", "three@c.cn");
+    Control<QPushButton>(manager, "按钮_帐号_添加")->click();
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "adding says why it cannot";
+    EXPECT_EQ(shown[0].text, Account_Database::Damaged_Text());
+    EXPECT_EQ(m_program.Read("UCARD/Database.edb"), damaged);
+    Windows::Destroy<Mail_Account_Window>();
+
+    Open_Login();
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].text, Account_Database::Damaged_Text());
+    EXPECT_EQ(Account_Database::Damaged_Text(), G("帐号文件 UCARD/Database.edb 已损坏,程序没有改动它!帐号无法添加、修改或删除。"));
+}
+
 TEST_F(Mail_Windows, Typing_A_Mailbox_Fills_Login_And_Servers_And_Keeps_Typed_Ports)
 {
     auto *manager = Open_Manager();

@@ -19,6 +19,14 @@ std::string To_Utf8(std::string_view gbk);
 /** UTF-8 bytes to GBK bytes. */
 std::string From_Utf8(std::string_view utf8);
 
+/**
+ * GBK bytes to UTF-8 for a file read as text: a byte that starts no GBK character is kept as
+ * itself (as the code point U+DC00 plus the byte, which From_Utf8_Keeping_Bytes turns back), so
+ * Keeping_Bytes_From_Utf8(To_Utf8_Keeping_Bytes(bytes)) gives back any bytes unchanged.
+ */
+std::string To_Utf8_Keeping_Bytes(std::string_view gbk);
+std::string From_Utf8_Keeping_Bytes(std::string_view utf8);
+
 } // namespace Codec
 
 /** A Chinese literal written in UTF-8 in the source, as GBK bytes: G("超级网络工具"). */

@@ -9,13 +9,136 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <fstream>
 #include <random>
 #include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+/** Reads an open descriptor to its end; nothing unless it is a regular file within limit. */
+std::optional<std::string> Read_Regular(int fd, size_t limit)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > limit)
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(size_t(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || bytes.size() + size_t(n) > limit) // a file that grows past its size counts too
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, size_t(n));
+    }
+}
+
+const char Temporary_Prefix[] = ".zanto-";
+const char Temporary_Suffix[] = ".tmp";
+
+/** The process id in the name of one of our temporary files, or 0. */
+pid_t Temporary_Owner(const std::string &name)
+{
+    const size_t prefix = sizeof Temporary_Prefix - 1, suffix = sizeof Temporary_Suffix - 1;
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, Temporary_Prefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, Temporary_Suffix) != 0)
+        return 0;
+    const size_t dash = name.find('-', prefix);
+    if (dash == std::string::npos || dash == prefix)
+        return 0;
+    pid_t pid = 0;
+    for (size_t i = prefix; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000)
+            return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+/** Removes the temporary files of the folder whose writing process no longer runs. */
+void Remove_Stale_Temporaries(const fs::path &folder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const pid_t owner = Temporary_Owner(it->path().filename().string());
+        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+            ::unlink(it->path().c_str());
+    }
+}
+
+fs::path Temporary_Name(const fs::path &folder)
+{
+    // A short name of its own, so that a target whose name is near the length limit can be written.
+    return folder / (Temporary_Prefix + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) +
+                     Temporary_Suffix);
+}
+
+/** The file a path names: symbolic links followed, so that writing keeps the link. */
+fs::path Link_Target(fs::path path)
+{
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+        fs::path link = fs::read_symlink(path, ec);
+        if (ec)
+            break;
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return path;
+}
+
+const mode_t New_File_Mode = 0644;
+
+/** Writes, sets the mode of a file being replaced (keep_mode) and flushes to the disk. */
+bool Fill(int fd, std::string_view bytes, mode_t keep_mode)
+{
+    return Files::Write_All(fd, bytes) && (keep_mode == 0 || ::fchmod(fd, keep_mode) == 0) && ::fsync(fd) == 0;
+}
+
+/** Writes bytes into a new file of folder that has no name until it is complete; -1 when the file system cannot. */
+int Write_Unnamed(const fs::path &folder, std::string_view bytes, mode_t keep_mode)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, New_File_Mode);
+    if (fd < 0)
+        return -1;
+    if (!Fill(fd, bytes, keep_mode)) {
+        ::close(fd);
+        return -2;
+    }
+    return fd;
+}
+
+/** Gives the complete file a temporary name, or writes a named temporary file when unnamed ones are not possible. */
+bool Write_Temporary(const fs::path &temp, std::string_view bytes, mode_t keep_mode)
+{
+    const int unnamed = Write_Unnamed(temp.parent_path(), bytes, keep_mode);
+    if (unnamed == -2)
+        return false;
+    if (unnamed >= 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+        const bool linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        ::close(unnamed);
+        return linked;
+    }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, New_File_Mode);
+    if (fd < 0)
+        return false;
+    bool ok = Fill(fd, bytes, keep_mode);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
 
 namespace Files {
 
@@ -31,13 +154,24 @@ std::string From_Native(const fs::path &path)
     return Codec::From_Utf8(path.string());
 }
 
-std::string Read_File(std::string_view path)
+std::optional<std::string> Try_Read_File(std::string_view path, size_t limit)
 {
-    std::ifstream in(Native_Path(path), std::ios::binary);
-    if (!in)
-        return {};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return in.bad() ? std::string() : bytes;
+    const fs::path native = Native_Path(path);
+    struct stat st;
+    // Looked at before opening: opening a device or pipe can block or act on it.
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > limit)
+        return std::nullopt;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes = Read_Regular(fd, limit);
+    ::close(fd);
+    return bytes;
+}
+
+std::string Read_File(std::string_view path, size_t limit)
+{
+    return Try_Read_File(path, limit).value_or(std::string());
 }
 
 bool Write_All(int fd, std::string_view bytes)
@@ -55,30 +189,61 @@ bool Write_All(int fd, std::string_view bytes)
 
 bool Write_File(std::string_view path, std::string_view bytes)
 {
-    fs::path target = Native_Path(path);
+    const fs::path target = Link_Target(Native_Path(path));
     if (target.filename().empty())
         return false;
     std::error_code ec;
     if (fs::is_directory(target, ec))
         return false;
-    // A short name of its own, so that a target whose name is near the length limit can be written.
-    fs::path temp = target.parent_path() /
-                    (".zanto-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) + ".tmp");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    Remove_Stale_Temporaries(target.parent_path());
+    // Keep the permissions of a file that is being replaced.
+    struct stat st;
+    const mode_t keep_mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    const fs::path temp = Temporary_Name(target.parent_path());
+    if (!Write_Temporary(temp, bytes, keep_mode))
         return false;
-    bool ok = Write_All(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) {
-        // Keep the permissions of a file that is being replaced.
-        struct stat st;
-        if (::stat(target.c_str(), &st) == 0)
-            ::chmod(temp.c_str(), st.st_mode & 07777);
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (::rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+File_Lock::File_Lock(std::string_view path)
+{
+    const fs::path native = Native_Path(path);
+    struct stat existing;
+    if (::stat(native.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return; // a device or pipe is never opened
+    // Each round that finds the path renamed meanwhile tries again on the new file.
+    for (;;) {
+        const int fd = ::open(native.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+        if (fd < 0)
+            return;
+        struct stat held, named;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return;
+        }
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            ::close(fd);
+            return;
+        }
+        // A writer may have renamed a new file over the path meanwhile: the lock must be on that one.
+        if (::stat(native.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd);
     }
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+}
+
+File_Lock::~File_Lock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool Exists(std::string_view path)
@@ -118,7 +283,7 @@ long long Size(std::string_view path)
 {
     std::error_code ec;
     auto size = fs::file_size(Native_Path(path), ec);
-    return ec ? -1 : (long long)size;
+    return ec ? -1 : static_cast<long long>(size);
 }
 
 bool Set_Read_Only(std::string_view path, bool read_only)
@@ -204,6 +369,41 @@ std::string Join(std::string_view folder, std::string_view name)
         out += '/';
     out += name;
     return out;
+}
+
+bool Is_Readable_File(std::string_view path)
+{
+    std::error_code ec;
+    const fs::path native = Native_Path(path);
+    return !path.empty() && fs::is_regular_file(native, ec) && std::ifstream(native, std::ios::binary).is_open();
+}
+
+Text_Read Read_Until_Zero(std::string_view path, size_t max_bytes)
+{
+    Text_Read result;
+    if (!Is_Readable_File(path))
+        return result;
+    std::ifstream in(Native_Path(path), std::ios::binary);
+    if (!in)
+        return result;
+    char block[65536];
+    while (in) {
+        in.read(block, sizeof block);
+        const std::string_view got(block, size_t(in.gcount()));
+        const size_t zero = got.find('\0');
+        result.text.append(got.substr(0, zero));
+        if (result.text.size() > max_bytes) {
+            result.too_long = true;
+            result.text.clear();
+            return result;
+        }
+        if (zero != std::string_view::npos)
+            break;
+    }
+    result.read = !in.bad();
+    if (!result.read)
+        result.text.clear();
+    return result;
 }
 
 } // namespace Files

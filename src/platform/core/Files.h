@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +16,44 @@ std::filesystem::path Native_Path(std::string_view gbk_path);
 /** A GBK path for an on-disk path. */
 std::string From_Native(const std::filesystem::path &path);
 
-/** Whole file, or "" when missing or unreadable. */
-std::string Read_File(std::string_view path);
+/** Largest files read whole, by kind: settings (INI), catalogs and tables, pictures, anything else. */
+constexpr size_t Settings_Limit = size_t(4) << 20;
+constexpr size_t Document_Limit = size_t(64) << 20;
+constexpr size_t Picture_Limit = size_t(16) << 20;
+constexpr size_t Default_Limit = size_t(256) << 20;
 
-/** Creates or replaces the file atomically (written beside it, then renamed over it). */
+/**
+ * The whole file, or nothing when it is missing, is not a regular file (a folder, pipe or device
+ * is never opened for reading), is larger than limit or cannot be read.
+ */
+std::optional<std::string> Try_Read_File(std::string_view path, size_t limit = Default_Limit);
+
+/** Whole file, or "" when Try_Read_File gives nothing. */
+std::string Read_File(std::string_view path, size_t limit = Default_Limit);
+
+/**
+ * Creates or replaces the file atomically (written beside it, then renamed over it). A path that
+ * is a symbolic link writes the link's target. A temporary file left by a process that was killed
+ * while writing into the same folder is removed.
+ */
 bool Write_File(std::string_view path, std::string_view bytes);
+
+/**
+ * An exclusive advisory lock on a regular file, across threads of other processes too, held
+ * while the object lives; a missing file is created empty. Not held for a folder, pipe or device.
+ */
+class File_Lock
+{
+public:
+    explicit File_Lock(std::string_view path);
+    ~File_Lock();
+    File_Lock(const File_Lock &) = delete;
+    File_Lock &operator=(const File_Lock &) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 bool Exists(std::string_view path);
 bool Is_Folder(std::string_view path);
@@ -45,5 +80,19 @@ bool Write_All(int fd, std::string_view bytes);
 
 /** Joins with "/" unless folder already ends in a separator. */
 std::string Join(std::string_view folder, std::string_view name);
+
+/** A text file read up to its first zero byte. */
+struct Text_Read
+{
+    bool read = false;     // a regular file that could be read
+    bool too_long = false; // its text went on past the limit (text then holds nothing)
+    std::string text;      // the bytes before the first zero byte
+};
+
+/** True for a regular file that can be opened for reading. */
+bool Is_Readable_File(std::string_view path);
+
+/** Reads a regular file up to its first zero byte, never more than max_bytes of text. */
+Text_Read Read_Until_Zero(std::string_view path, size_t max_bytes);
 
 } // namespace Files

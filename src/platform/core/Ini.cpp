@@ -49,7 +49,7 @@ bool Same_Name(std::string_view a, std::string_view b)
     return Text::To_Lower_Letters(Text::Trim(a)) == Text::To_Lower_Letters(Text::Trim(b));
 }
 
-/** One read-modify-write of an INI file at a time, so concurrent writes keep each other. */
+/** One read-modify-write of an INI file at a time in this process (the file lock serves other processes). */
 std::mutex write_mutex;
 
 /** The section name of a "[name]" line, or nothing. */
@@ -126,6 +126,16 @@ bool Is_Later_Copy(const std::vector<Line> &lines, const Location &where, int i,
     return name && Same_Name(*name, key);
 }
 
+bool Is_Blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool Is_Quoted(std::string_view value)
+{
+    return value.size() >= 2 && value.front() == '"' && value.back() == '"';
+}
+
 std::string_view Preferred_Ending(const std::vector<Line> &lines)
 {
     for (const Line &line : lines)
@@ -152,8 +162,7 @@ std::string Write_Text(std::string_view ini, std::string_view section_text, std:
                        std::optional<std::string_view> value_text)
 {
     const std::string section = One_Line(section_text), key = One_Line(key_text);
-    const std::optional<std::string> stored = value_text ? std::optional(One_Line(*value_text)) : std::nullopt;
-    const std::optional<std::string_view> value = stored ? std::optional<std::string_view>(*stored) : std::nullopt;
+    const std::optional<std::string> value = value_text ? std::optional(One_Line(*value_text)) : std::nullopt;
     std::vector<Line> lines = Split_Lines(ini);
     Location where = Locate(lines, section, key);
     std::string_view ending = Preferred_Ending(lines);
@@ -197,25 +206,45 @@ std::string Write_Text(std::string_view ini, std::string_view section_text, std:
 std::string Read(std::string_view file, std::string_view section, std::string_view key,
                  std::string_view default_value)
 {
-    if (!Files::Exists(file))
-        return std::string(default_value);
-    return Read_Text(Files::Read_File(file), section, key, default_value);
+    const std::optional<std::string> text = Files::Try_Read_File(file, Files::Settings_Limit);
+    return text ? Read_Text(*text, section, key, default_value) : std::string(default_value);
 }
 
 bool Write(std::string_view file, std::string_view section, std::string_view key,
            std::optional<std::string_view> value)
 {
+    if (!value && !Files::Exists(file))
+        return true;
     std::lock_guard lock(write_mutex);
-    bool exists = Files::Exists(file);
-    std::string before = exists ? Files::Read_File(file) : std::string();
-    if (before.empty() && Files::Size(file) > 0)
+    // Another running copy of the program writes the same file: one read-modify-write at a time.
+    const Files::File_Lock file_lock(file);
+    if (!file_lock.Held())
+        return false;
+    const std::optional<std::string> before = Files::Try_Read_File(file, Files::Settings_Limit);
+    if (!before)
         return false; // unreadable: replacing it would lose every other item
-    std::string after = Write_Text(before, section, key, value);
-    if (exists && after == before)
-        return true;
-    if (!exists && !value)
-        return true;
-    return Files::Write_File(file, after);
+    const std::string after = Write_Text(*before, section, key, value);
+    return after == *before || Files::Write_File(file, after);
+}
+
+std::string Read_Exact(std::string_view file, std::string_view section, std::string_view key,
+                       std::string_view default_value)
+{
+    // A default that looks quoted must come back as it is: ask with one that cannot be stored.
+    const std::string missing = "\n";
+    std::string value = Read(file, section, key, missing);
+    if (value == missing)
+        return std::string(default_value);
+    return Is_Quoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
+bool Write_Exact(std::string_view file, std::string_view section, std::string_view key, std::string_view value)
+{
+    const bool needs_quotes =
+        !value.empty() && (Is_Blank(value.front()) || Is_Blank(value.back()) || Is_Quoted(value));
+    if (!needs_quotes)
+        return Write(file, section, key, value);
+    return Write(file, section, key, "\"" + std::string(value) + "\"");
 }
 
 } // namespace Ini

@@ -9,6 +9,7 @@
 #include <vmime/net/pop3/POP3Response.hpp>
 #include <vmime/net/pop3/POP3Store.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -39,8 +40,12 @@ struct Session
     std::shared_ptr<vmime::net::pop3::POP3Store> store;
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::string password;
+    long long mail_count = -1; // as the last STAT gave it
     std::optional<bool> pipelining; // the server takes pipelined requests (asked once)
 };
+
+/** More mails than any mailbox holds: a count or a message number beyond it is a hostile answer. */
+constexpr long long Largest_Mail_Count = 1000000;
 
 std::timed_mutex g_session_mutex; // one command at a time on the session
 std::shared_ptr<Session> g_session;
@@ -53,8 +58,7 @@ std::shared_ptr<std::atomic<bool>> g_session_cancel; // lets Pop3::Close stop a 
 
 void Set_Last_Error(std::string text, const std::string &password)
 {
-    if (!password.empty())
-        text = Text::Replace_All(text, password, "******");
+    text = Mail_Vmime::Mask_Password(text, password);
     std::lock_guard lock(g_state_mutex);
     g_last_error = std::move(text);
 }
@@ -231,8 +235,7 @@ bool Pop3::Login(std::string_view server, int port, std::string_view user, std::
         session->store->setProperty("options.apop", false);
         session->store->setProperty("auth.username", std::string(user));
         session->store->setProperty("auth.password", std::string(password));
-        session->store->setProperty("connection.tls", !implicit_tls);
-        session->store->setProperty("connection.tls.required", false);
+        Mail_Vmime::Set_Tls_Properties(*session->store, std::string(server), implicit_tls, true);
         session->store->setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
         session->store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, session->cancel));
         {
@@ -241,7 +244,11 @@ bool Pop3::Login(std::string_view server, int port, std::string_view user, std::
         }
         session->store->connect();
     } catch (const std::exception &error) {
-        Set_Last_Error(Mail_Vmime::Error_Text(error), session->password);
+        const bool tls_required =
+            Mail_Vmime::Tls_Required(std::string(server), Mail_Vmime::Is_Implicit_Tls_Port(port, false), true);
+        Set_Last_Error(tls_required && Mail_Vmime::Is_Missing_Tls(error) ? Mail_Vmime::No_Tls_Error_Text()
+                                                                          : Mail_Vmime::Error_Text(error),
+                       session->password);
         End_Session(session);
         return false;
     }
@@ -256,10 +263,11 @@ bool Pop3::Status(int &count, long long &total_size)
 {
     return Run([&] {
         const std::vector<long long> numbers = Numbers(Command(POP3Command::STAT())->getText());
-        if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Max_Mail_Count || numbers[1] < 0)
+        if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
             throw Server_Refused("unreadable STAT answer");
         count = int(numbers[0]);
         total_size = numbers[1];
+        g_session->mail_count = numbers[0];
     });
 }
 
@@ -269,7 +277,7 @@ bool Pop3::List_Sizes(int message, std::vector<long long> &sizes, int &count)
         sizes.clear();
         if (message > 0) {
             const std::vector<long long> numbers = Numbers(Command(POP3Command::LIST(message))->getText());
-            if (numbers.size() < 2)
+            if (numbers.size() < 2 || numbers[1] < 0)
                 throw Server_Refused("unreadable LIST answer");
             sizes.push_back(numbers[1]);
         } else {
@@ -278,9 +286,13 @@ bool Pop3::List_Sizes(int message, std::vector<long long> &sizes, int &count)
             auto response = POP3Response::readMultilineResponse(connection);
             if (!response->isSuccess())
                 throw Server_Refused(response->getFirstLine());
+            // A message number is at most the count STAT gave (or, without one, the lines listed).
+            const long long last = std::min(Largest_Mail_Count, g_session->mail_count >= 0
+                                                                    ? g_session->mail_count
+                                                                    : static_cast<long long>(response->getLineCount()));
             for (size_t i = 0; i < response->getLineCount(); ++i) {
                 const std::vector<long long> numbers = Numbers(response->getLineAt(i));
-                if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > Max_Mail_Count)
+                if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > last || numbers[1] < 0)
                     continue;
                 if (sizes.size() < size_t(numbers[0]))
                     sizes.resize(size_t(numbers[0]), 0);

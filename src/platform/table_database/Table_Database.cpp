@@ -84,6 +84,11 @@ std::string Read_Field(std::string_view field_name)
     return n ? Current()->file.Value(n, field_name) : std::string();
 }
 
+bool Is_Writable()
+{
+    return Current() && Current()->file.Is_Writable();
+}
+
 bool Append_Record(const std::vector<std::string> &values)
 {
     Open_Table *table = Current();

@@ -23,6 +23,9 @@ void Go_To_Record(int n);
 /** The named field of the current record; "" when there is no current record or no such field. */
 std::string Read_Field(std::string_view field_name);
 
+/** False when there is no current database or its file is damaged: it is then never written. */
+bool Is_Writable();
+
 /** Adds a record after the last one (values in field order, each cut to its field's width at a whole character). */
 bool Append_Record(const std::vector<std::string> &values);
 /** Overwrites the current record. */

@@ -43,21 +43,23 @@ bool Table_File::Load(std::string_view path)
 {
     *this = Table_File();
     m_path = std::string(path);
-    if (!Files::Exists(path) || Files::Is_Folder(path))
+    const std::optional<std::string> image = Files::Try_Read_File(path, Files::Document_Limit);
+    if (!image)
         return false;
-    m_image = Files::Read_File(path);
+    m_image = *image;
     if (m_image.size() < Header_Size + 4 || m_image.compare(0, 4, Magic) != 0)
         return true; // opened, but holds nothing that can be read
-    bool sound = true;
     const uint32_t claimed_fields = Read_U32(m_image, Header_Size);
     const size_t room_for_fields = (m_image.size() - Header_Size - 4) / Descriptor_Size;
     const size_t field_count = std::min<size_t>(claimed_fields, room_for_fields);
-    sound = field_count == claimed_fields;
+    bool sound = field_count == claimed_fields;
     m_record_length = Read_U32(m_image, Record_Length_At);
+    uint64_t field_widths = 0;
     for (size_t i = 0; i < field_count; ++i) {
         const size_t at = Header_Size + 4 + i * Descriptor_Size;
         Field field{Until_Zero(std::string_view(m_image).substr(at, Name_Size)), Read_U32(m_image, at + Name_Size),
                     Read_U32(m_image, at + Name_Size + 4), Read_U32(m_image, at + Name_Size + 8)};
+        field_widths += field.width;
         if (field.offset < Flags_Size || uint64_t(field.offset) + field.width > m_record_length) {
             sound = false; // a field pointing past its record is never read
             continue;
@@ -66,9 +68,14 @@ bool Table_File::Load(std::string_view path)
     }
     m_data_offset = Header_Size + 4 + field_count * Descriptor_Size;
     const uint32_t claimed_records = Read_U32(m_image, Record_Count_At);
-    const size_t room_for_records = m_record_length < Flags_Size ? 0 : (m_image.size() - m_data_offset) / m_record_length;
+    const size_t data_size = m_image.size() - m_data_offset;
+    const size_t room_for_records = m_record_length < Flags_Size ? 0 : data_size / m_record_length;
     m_record_count = int(std::min<size_t>({size_t(claimed_records), room_for_records, size_t(1) << 30}));
-    m_writable = sound && m_record_length >= Flags_Size && size_t(m_record_count) == claimed_records;
+    // Written only when the header and the data agree exactly: a record length that is not the
+    // flags plus the fields, a partial record or a wrong count would make a write land off the
+    // record boundary or over the field descriptors.
+    m_writable = sound && m_record_length == Flags_Size + field_widths && data_size % m_record_length == 0 &&
+                 room_for_records == claimed_records;
     return true;
 }
 

@@ -43,13 +43,13 @@ bool Is_Name_Char(char32_t c)
 std::string Logical_Name(const pugi::xml_node &node)
 {
     pugi::xml_attribute kept = node.attribute(Name_Attribute());
-    return Codec::From_Utf8(kept ? kept.value() : node.name());
+    return Codec::From_Utf8_Keeping_Bytes(kept ? kept.value() : node.name());
 }
 
 void Set_Name(pugi::xml_node node, std::string_view name, size_t depth)
 {
     if (Xml_Document::Is_Element_Name(name)) {
-        node.set_name(Codec::To_Utf8(name).c_str());
+        node.set_name(Codec::To_Utf8_Keeping_Bytes(name).c_str());
         node.remove_attribute(Name_Attribute());
         return;
     }
@@ -57,7 +57,7 @@ void Set_Name(pugi::xml_node node, std::string_view name, size_t depth)
     pugi::xml_attribute kept = node.attribute(Name_Attribute());
     if (!kept)
         kept = node.append_attribute(Name_Attribute());
-    kept.set_value(Codec::To_Utf8(name).c_str());
+    kept.set_value(Codec::To_Utf8_Keeping_Bytes(name).c_str());
 }
 
 pugi::xml_node First_Child_Named(const pugi::xml_node &parent, const std::string &name)
@@ -77,6 +77,18 @@ pugi::xml_node Find(pugi::xml_document &document, const Xml_Document::Element_Pa
             return {};
     }
     return path.empty() ? pugi::xml_node() : node;
+}
+
+void Add_Outline_Children(const pugi::xml_node &node, int depth, Xml_Document::Outline_Node &outline)
+{
+    if (depth <= 0)
+        return;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        outline.children.push_back({Logical_Name(child), Codec::From_Utf8_Keeping_Bytes(child.text().get()), {}});
+        Add_Outline_Children(child, depth - 1, outline.children.back());
+    }
 }
 
 /** The text's encoding is UTF-8 when it starts with a byte-order mark or declares UTF-8. */
@@ -118,10 +130,10 @@ bool Xml_Document::Is_Element_Name(std::string_view name)
 bool Xml_Document::Load(std::string_view file)
 {
     m_nodes->document.reset();
-    std::string bytes = Files::Read_File(file);
+    std::string bytes = Files::Read_File(file, Files::Document_Limit);
     if (bytes.empty())
         return false;
-    std::string utf8 = Declares_Utf8(bytes) ? bytes : Codec::To_Utf8(bytes);
+    std::string utf8 = Declares_Utf8(bytes) ? bytes : Codec::To_Utf8_Keeping_Bytes(bytes);
     pugi::xml_parse_result parsed = m_nodes->document.load_buffer(
         utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!parsed || !m_nodes->document.document_element()) {
@@ -141,7 +153,7 @@ bool Xml_Document::Save(std::string_view file)
 {
     std::ostringstream out;
     m_nodes->document.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return Files::Write_File(file, "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + Codec::From_Utf8(out.str()));
+    return Files::Write_File(file, "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + Codec::From_Utf8_Keeping_Bytes(out.str()));
 }
 
 bool Xml_Document::Exists(const Element_Path &path)
@@ -160,7 +172,16 @@ std::vector<std::string> Xml_Document::Child_Names(const Element_Path &path)
 
 std::string Xml_Document::Text(const Element_Path &path)
 {
-    return Codec::From_Utf8(Find(m_nodes->document, path).text().get());
+    return Codec::From_Utf8_Keeping_Bytes(Find(m_nodes->document, path).text().get());
+}
+
+Xml_Document::Outline_Node Xml_Document::Outline(const Element_Path &path, int depth)
+{
+    const pugi::xml_node top = Find(m_nodes->document, path);
+    Outline_Node outline{top ? Logical_Name(top) : std::string(), Codec::From_Utf8_Keeping_Bytes(top.text().get()), {}};
+    if (top)
+        Add_Outline_Children(top, depth, outline);
+    return outline;
 }
 
 void Xml_Document::Insert_Child(const Element_Path &parent, std::string_view name, std::string_view text, const Fields &fields)
@@ -171,12 +192,12 @@ void Xml_Document::Insert_Child(const Element_Path &parent, std::string_view nam
     pugi::xml_node child = node.append_child(pugi::node_element);
     Set_Name(child, name, parent.size());
     if (!text.empty())
-        child.text().set(Codec::To_Utf8(text).c_str());
+        child.text().set(Codec::To_Utf8_Keeping_Bytes(text).c_str());
     for (const auto &[field, field_text] : fields) {
         pugi::xml_node added = child.append_child(pugi::node_element);
         Set_Name(added, field, parent.size() + 1);
         if (!field_text.empty())
-            added.text().set(Codec::To_Utf8(field_text).c_str());
+            added.text().set(Codec::To_Utf8_Keeping_Bytes(field_text).c_str());
     }
 }
 
@@ -195,6 +216,6 @@ void Xml_Document::Delete(const Element_Path &path)
 void Xml_Document::Set_Text(const Element_Path &path, std::string_view text)
 {
     if (pugi::xml_node node = Find(m_nodes->document, path))
-        node.text().set(Codec::To_Utf8(text).c_str());
+        node.text().set(Codec::To_Utf8_Keeping_Bytes(text).c_str());
 }
 

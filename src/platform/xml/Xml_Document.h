@@ -8,6 +8,7 @@
 
 // An XML document read and written as GBK. Elements are addressed by a list of names from the
 // root down; at every step the first child of that name is taken.
+// A byte that starts no GBK character is read and written back as the byte it is.
 // A name that is not a valid XML element name is kept as an element with a placeholder tag and
 // the name in its attribute "名称", so any name reads back unchanged. Texts and names are GBK.
 class Xml_Document
@@ -28,6 +29,15 @@ public:
     /** The element's text; "" when the path names no element. */
     std::string Text(const Element_Path &path);
     using Fields = std::vector<std::pair<std::string, std::string>>;
+
+    struct Outline_Node
+    {
+        std::string name;
+        std::string text;
+        std::vector<Outline_Node> children; // child elements in document order
+    };
+    /** The element with its names and texts down to depth levels below it, read in one pass. */
+    Outline_Node Outline(const Element_Path &path, int depth);
 
     /** Appends a child with that name and text, and under it the fields (name, text) in order; nothing when the parent is absent. */
     void Insert_Child(const Element_Path &parent, std::string_view name, std::string_view text, const Fields &fields = {});

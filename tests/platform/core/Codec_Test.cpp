@@ -1,6 +1,8 @@
 #include "platform/core/Codec.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 TEST(Codec, GbkCharactersKeepTheirTwoBytes)
 {
@@ -36,4 +38,24 @@ TEST(Codec, Utf8AndGbkConvertBothWays)
     std::string utf8 = "目录/文件 1.txt";
     EXPECT_EQ(Codec::To_Utf8(Codec::From_Utf8(utf8)), utf8);
     EXPECT_EQ(Codec::From_Utf8("plain ascii"), "plain ascii");
+}
+
+TEST(Codec, BytesThatStartNoCharacterAreKeptThroughUtf8)
+{
+    const std::vector<std::string> cases = {
+        G("中文 text"),
+        std::string("\x80\xff"),
+        std::string("a\x81<b>"),        // a lead byte before markup: the markup stays
+        std::string("end\x81"),         // a lead byte at the end
+        std::string("\x81\x30<x"),     // half of a four-byte character
+        std::string("\x84\x31\xa5\x30"), // well formed but unassigned
+        std::string("\xed\xb2\x80"),  // the bytes a kept byte is written as in UTF-8
+        G("一") + std::string("\xa1") + G("二"),
+    };
+    for (const std::string &bytes : cases) {
+        const std::string utf8 = Codec::To_Utf8_Keeping_Bytes(bytes);
+        EXPECT_EQ(Codec::From_Utf8_Keeping_Bytes(utf8), bytes);
+        EXPECT_EQ(utf8.find('<') == std::string::npos, bytes.find('<') == std::string::npos);
+    }
+    EXPECT_EQ(Codec::To_Utf8_Keeping_Bytes(G("中文")), "中文");
 }

@@ -7,6 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Files, BothSeparatorsAndGbkNamesMapToDisk)
 {
@@ -94,4 +100,79 @@ TEST(Files, WriteTakesTheLongestNameTheDiskTakes)
     EXPECT_TRUE(Files::Write_File(file, "yz")) << "and replaces it";
     EXPECT_EQ(Files::Read_File(file), "yz");
     EXPECT_EQ(Files::Find(program.Path("*")).size(), 1u);
+}
+
+TEST(Files, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    Temp_Program program;
+    program.Write("small.txt", "12345");
+    EXPECT_EQ(Files::Try_Read_File(program.Path("small.txt"), 5), std::optional<std::string>("12345"));
+    EXPECT_EQ(Files::Try_Read_File(program.Path("small.txt"), 4), std::nullopt) << "larger than its kind allows";
+    program.Write("empty.txt", "");
+    EXPECT_EQ(Files::Try_Read_File(program.Path("empty.txt")), std::optional<std::string>(""));
+
+    ASSERT_TRUE(Files::Create_Folder(program.Path("folder")));
+    EXPECT_EQ(Files::Try_Read_File(program.Path("folder")), std::nullopt);
+    ASSERT_EQ(::mkfifo(Files::Native_Path(program.Path("pipe")).c_str(), 0600), 0);
+    EXPECT_EQ(Files::Try_Read_File(program.Path("pipe")), std::nullopt) << "returns at once";
+    EXPECT_EQ(Files::Try_Read_File("/dev/zero"), std::nullopt);
+    // Reported as a regular file of size 0, but reading it fails.
+    EXPECT_EQ(Files::Try_Read_File("/proc/self/mem"), std::nullopt);
+    EXPECT_EQ(Files::Read_File(program.Path("folder")), "");
+}
+
+TEST(Files, WritingThroughASymbolicLinkKeepsTheLink)
+{
+    Temp_Program program;
+    program.Write("real/Config.ini", "old");
+    const auto link = Files::Native_Path(program.Path("Config.ini"));
+    std::filesystem::create_symlink("real/Config.ini", link);
+    ASSERT_TRUE(Files::Write_File(program.Path("Config.ini"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(program.Read("real/Config.ini"), "new");
+}
+
+TEST(Files, TemporariesOfAKilledWriterAreRemovedByTheNextWrite)
+{
+    Temp_Program program;
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".zanto-" + std::to_string(gone) + "-17.tmp";
+    const std::string running = ".zanto-" + std::to_string(::getppid()) + "-18.tmp";
+    program.Write(stale, "half a file");
+    program.Write(running, "being written");
+    program.Write(".zanto-notes.tmp", "not ours");
+    ASSERT_TRUE(Files::Write_File(program.Path("data.txt"), "x"));
+    EXPECT_FALSE(Files::Exists(program.Path(stale)));
+    EXPECT_TRUE(Files::Exists(program.Path(running))) << "its writer still runs";
+    EXPECT_TRUE(Files::Exists(program.Path(".zanto-notes.tmp")));
+}
+
+TEST(Files, AWriterKilledMidWayLeavesNothingBehind)
+{
+    Temp_Program program;
+    const std::string file = program.Path("big.bin");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::close(ready[0]);
+        ::write(ready[1], "go", 2);
+        for (;;)
+            Files::Write_File(file, std::string(size_t(8) << 20, 'x'));
+    }
+    ::close(ready[1]);
+    char buffer[2];
+    ASSERT_EQ(::read(ready[0], buffer, 2), 2);
+    ::close(ready[0]);
+    ::usleep(30000);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(Files::Write_File(program.Path("next.txt"), "x"));
+    for (const std::string &name : Files::Find(program.Path("*")))
+        EXPECT_EQ(name.rfind(".zanto-", 0), std::string::npos) << name;
 }

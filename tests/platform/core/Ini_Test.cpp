@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -123,4 +126,51 @@ TEST(Ini, WritesFromTwoThreadsKeepEachOther)
         missing += (Ini::Read(file, "s", "a" + std::to_string(i), "") != "v") +
                    (Ini::Read(file, "s", "b" + std::to_string(i), "") != "v");
     EXPECT_EQ(missing, 0);
+}
+
+TEST(Ini, WritesFromTwoProcessesKeepEachOther)
+{
+    Temp_Program program;
+    const std::string file = program.Path("Config.ini");
+    const int keys = 60;
+    std::vector<pid_t> children;
+    for (const char *prefix : {"a", "b", "c"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failed = 0;
+            for (int i = 0; i < keys; ++i)
+                failed += !Ini::Write(file, "s", prefix + std::to_string(i), "v");
+            ::_exit(failed);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writes that failed: " << WEXITSTATUS(status);
+    }
+    int missing = 0;
+    for (const char *prefix : {"a", "b", "c"})
+        for (int i = 0; i < keys; ++i)
+            missing += Ini::Read(file, "s", prefix + std::to_string(i), "") != "v";
+    EXPECT_EQ(missing, 0) << "a copy of the program lost the items another wrote meanwhile";
+}
+
+TEST(Ini, ASettingsFileThatIsNoRegularFileReadsAsDefaultsAndStays)
+{
+    Temp_Program program;
+    const std::string folder = program.Path("Config.ini");
+    ASSERT_TRUE(Files::Create_Folder(folder));
+    EXPECT_EQ(Ini::Read(folder, "s", "k", "d"), "d");
+    EXPECT_FALSE(Ini::Write(folder, "s", "k", "v"));
+    EXPECT_TRUE(Files::Is_Folder(folder));
+
+    const std::string pipe = program.Path("Pipe.ini");
+    ASSERT_EQ(::mkfifo(Files::Native_Path(pipe).c_str(), 0600), 0);
+    EXPECT_EQ(Ini::Read(pipe, "s", "k", "d"), "d") << "returns at once, not waiting for a writer";
+    EXPECT_FALSE(Ini::Write(pipe, "s", "k", "v"));
+    struct stat st;
+    ASSERT_EQ(::stat(Files::Native_Path(pipe).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
