@@ -69,6 +69,14 @@ void Lexer::Skip_Bytes(long long count)
     m_position += static_cast<unsigned long long>(count) < left ? std::size_t(count) : left;
 }
 
+bool Lexer::At_Byte_Run() const
+{
+    char c = Peek();
+    if (c == '\\')
+        return Peek(1) == '\'' && Hex_Value(Peek(2)) >= 0 && Hex_Value(Peek(3)) >= 0;
+    return static_cast<unsigned char>(c) >= 0x20 && c != '{' && c != '}';
+}
+
 void Lexer::Take_Byte_Run(std::string &bytes)
 {
     const char *text = m_rtf.data();

@@ -27,6 +27,8 @@ public:
     Token Next();
     /** Passes over the binary data of \binN, clipped to the end of the text. */
     void Skip_Bytes(long long count);
+    /** A page byte starts here: a literal one or a \'hh escape. */
+    bool At_Byte_Run() const;
     /**
      * Appends to bytes the run of page bytes that starts here, literal bytes and \'hh escapes
      * alike, up to the next brace, control word, line end or tab; moves past them.

@@ -1,5 +1,7 @@
-// Prints how long reading and writing large pages takes and the peak memory; not a test.
+// Prints how long reading, writing and reading as plain text large pages takes and the peak
+// memory; not a test.
 #include "platform/rtf/Rtf.h"
+#include "platform/rtf/Rtf_Plain_Text.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -49,9 +51,12 @@ void Measure(const char *name, const std::string &rtf)
     Rtf::Read(rtf, document);
     qint64 read = timer.restart();
     std::string written = Rtf::Write(document);
-    qint64 write = timer.elapsed();
-    std::printf("%-22s %9zu bytes: read %6lld ms, write %6lld ms (%zu bytes written)\n", name, rtf.size(), read,
-                write, written.size());
+    qint64 write = timer.restart();
+    qsizetype characters = Rtf::Read_Plain_Text(rtf).text.size();
+    double plain = timer.nsecsElapsed() / 1e6;
+    std::printf("%-22s %9zu bytes: read %6lld ms, write %6lld ms (%zu bytes written), plain text %6.1f ms "
+                "(%lld characters)\n",
+                name, rtf.size(), read, write, written.size(), plain, static_cast<long long>(characters));
 }
 
 } // namespace

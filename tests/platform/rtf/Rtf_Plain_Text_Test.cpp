@@ -48,6 +48,7 @@ TEST(Rtf_Plain_Text, ReadsWhatThePageReaderShows)
         "{\\rtf1 {\\pict 0123abcd}\\bin3 {}x\\{y\\}\\\\z}",
         "{\\rtf1 cut short {\\b bold",
         "{\\rtf1\\ansicpg936 a\\'zz b\\'4 c\ttab\\u20320\\'cb\\'ce d\\uc2\\u22909\\'cb\\'ce e\\'c",
+        "{\\rtf1\\ansicpg1252{\\colortbl;\\red255;{\\fonttbl{\\f1\\fcharset134 x;}}}\\f1 \\'c4\\'e3}",
         "not rtf at all",
         "",
     };

@@ -1,0 +1,291 @@
+#pragma once
+
+#include "platform/rtf/Rtf_Code_Pages.h"
+#include "platform/rtf/Rtf_Format.h"
+#include "platform/rtf/Rtf_Lexer.h"
+#include "platform/rtf/Rtf_Tables.h"
+#include "platform/rtf/Rtf_Words.h"
+
+#include <QChar>
+#include <QString>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Rtf {
+
+enum class Destination { Text, Font_Table, Color_Table, Skip };
+
+// What a group sets; its inner groups start from it.
+struct Group_State
+{
+    Char_Format chars;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int unicode_skip = 1;
+    Destination destination = Destination::Text;
+};
+
+// Walks RTF text for a reader: keeps the group stack and each group's destination (groups
+// nested deeper than Max_Group_Depth are passed over whole), reads the font and colour tables
+// and the document's code page, passes over the \ucN fallback characters that follow \uN and
+// stops at the document's closing brace. The reader derives from Walker<Reader> and is handed
+// only what belongs to the text, through four functions of its own:
+//   bool Format_Word(const Token &token)  a control word that may set the format (\f, \plain,
+//                                         \b, \qc, ...); false when it does not
+//   void Add_Char(QChar c)                a character of the text
+//   std::string &Text_Bytes()             where bytes of the text in the group's format gather
+//                                         until the reader decodes them
+//   void End_Paragraph()                  \par, \row or \page
+// (a template rather than virtual functions: the diary's search reads every page through it).
+template <class Reader> class Walker
+{
+protected:
+    Walker() : m_fonts(m_decoder) {}
+    Walker(const Walker &) = delete;
+    Walker &operator=(const Walker &) = delete;
+
+    /** Reads the text up to the document's closing brace or the text's end. */
+    void Walk(std::string_view rtf);
+
+    /** The innermost open group; the reader is called only while there is one. */
+    Group_State &State() { return m_stack.back(); }
+    /** The innermost group still open where the walk stopped, or a group's defaults. */
+    Group_State Final_State() const { return m_stack.empty() ? Group_State() : m_stack.back(); }
+    /** The font of \deff. */
+    int Default_Font() const { return m_default_font; }
+    const Font_Table &Fonts() const { return m_fonts; }
+    const Color_Table &Colors() const { return m_colors; }
+    /** Bytes of the text, decoded with the font's code page. */
+    QString Decode(std::string_view bytes, int font) { return m_decoder.Decode(bytes, m_fonts.Code_Page_Of(font)); }
+    /** Groups nested too deep were passed over. */
+    bool Passed_Over_Deep_Groups() const { return m_passed_over; }
+
+private:
+    Reader &Self() { return static_cast<Reader &>(*this); }
+    bool In_Text() const;
+    void Handle(const Token &token, Lexer &lexer);
+    bool Skips_Fallback(const Token &token);
+    void Start_Group();
+    void End_Group();
+    void Word(const Token &token, Lexer &lexer);
+    bool Destination_Word(std::string_view word);
+    void Font_Table_Word(const Token &token);
+    void Text_Word(const Token &token);
+    bool Document_Word(const Token &token);
+    void Symbol(char value);
+    void Byte(char value, bool literal);
+
+    Code_Page_Decoder m_decoder;
+    Font_Table m_fonts;
+    Color_Table m_colors;
+    std::vector<Group_State> m_stack;
+    int m_overflow_depth = 0;
+    bool m_passed_over = false;
+    int m_fallback_left = 0;
+    bool m_done = false;
+    int m_default_font = 0;
+};
+
+template <class Reader> void Walker<Reader>::Walk(std::string_view rtf)
+{
+    Lexer lexer(rtf);
+    while (!m_done) {
+        // The bulk of a page, its characters, is taken in runs rather than token by token.
+        if (In_Text() && lexer.At_Byte_Run())
+            lexer.Take_Byte_Run(Self().Text_Bytes());
+        Token token = lexer.Next();
+        if (token.kind == Token::Kind::End)
+            return;
+        Handle(token, lexer);
+    }
+}
+
+template <class Reader> bool Walker<Reader>::In_Text() const
+{
+    return m_fallback_left == 0 && m_overflow_depth == 0 && !m_stack.empty() &&
+           m_stack.back().destination == Destination::Text;
+}
+
+template <class Reader> void Walker<Reader>::Handle(const Token &token, Lexer &lexer)
+{
+    if (Skips_Fallback(token))
+        return;
+    if (token.kind == Token::Kind::Group_Start)
+        return Start_Group();
+    if (token.kind == Token::Kind::Group_End)
+        return End_Group();
+    if (m_stack.empty() || m_overflow_depth > 0)
+        return;
+    switch (token.kind) {
+    case Token::Kind::Word: return Word(token, lexer);
+    case Token::Kind::Symbol: return Symbol(token.value);
+    case Token::Kind::Byte: return Byte(token.value, false);
+    case Token::Kind::Text: return Byte(token.value, true);
+    default: return;
+    }
+}
+
+// After \uN the next \ucN characters stand in for readers without Unicode; a brace ends them.
+template <class Reader> bool Walker<Reader>::Skips_Fallback(const Token &token)
+{
+    if (m_fallback_left <= 0)
+        return false;
+    if (token.kind == Token::Kind::Group_Start || token.kind == Token::Kind::Group_End) {
+        m_fallback_left = 0;
+        return false;
+    }
+    --m_fallback_left;
+    return true;
+}
+
+template <class Reader> void Walker<Reader>::Start_Group()
+{
+    if (m_stack.size() >= Max_Group_Depth || m_overflow_depth > 0) {
+        ++m_overflow_depth;
+        m_passed_over = true;
+        return;
+    }
+    m_stack.push_back(m_stack.empty() ? Group_State() : State());
+}
+
+template <class Reader> void Walker<Reader>::End_Group()
+{
+    if (m_overflow_depth > 0) {
+        --m_overflow_depth;
+        return;
+    }
+    if (m_stack.empty())
+        return;
+    if (State().destination == Destination::Font_Table)
+        m_fonts.End_Entry();
+    if (m_stack.size() == 1) {
+        m_done = true; // the document's closing brace: what follows is not RTF
+        return;
+    }
+    m_stack.pop_back();
+}
+
+template <class Reader> void Walker<Reader>::Word(const Token &token, Lexer &lexer)
+{
+    if (token.word == "bin")
+        return lexer.Skip_Bytes(token.has_parameter ? token.parameter : 0);
+    Destination destination = State().destination;
+    if (destination == Destination::Skip || Destination_Word(token.word))
+        return;
+    if (token.word == "uc") {
+        State().unicode_skip = std::max(0, token.parameter);
+        return;
+    }
+    switch (destination) {
+    case Destination::Font_Table: return Font_Table_Word(token);
+    case Destination::Color_Table: m_colors.Set_Component(token.word, token.parameter); return;
+    default: return Text_Word(token);
+    }
+}
+
+template <class Reader> bool Walker<Reader>::Destination_Word(std::string_view word)
+{
+    if (word == "fonttbl") {
+        State().destination = Destination::Font_Table;
+    } else if (word == "colortbl") {
+        State().destination = Destination::Color_Table;
+        m_colors.Clear();
+    } else if (Is_Skipped_Destination(word)) {
+        State().destination = Destination::Skip;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <class Reader> void Walker<Reader>::Font_Table_Word(const Token &token)
+{
+    if (token.word == "f") {
+        m_fonts.Start_Entry(token.parameter);
+    } else if (token.word == "fcharset") {
+        m_fonts.Set_Entry_Code_Page(Code_Page_Of_Charset(token.parameter));
+    } else if (token.word == "cpg") {
+        m_fonts.Set_Entry_Code_Page(std::max(0, token.parameter));
+    } else if (token.word == "u") {
+        m_fonts.Add_Unit(Unicode_Unit(token.parameter));
+        m_fallback_left = State().unicode_skip;
+    }
+}
+
+template <class Reader> void Walker<Reader>::Text_Word(const Token &token)
+{
+    if (Document_Word(token) || Self().Format_Word(token))
+        return;
+    if (Ends_Paragraph(token.word))
+        return Self().End_Paragraph();
+    if (std::optional<QChar> c = Special_Character(token.word))
+        Self().Add_Char(*c);
+}
+
+template <class Reader> bool Walker<Reader>::Document_Word(const Token &token)
+{
+    std::string_view word = token.word;
+    if (word == "deff") {
+        m_default_font = State().chars.font = token.parameter;
+    } else if (word == "ansi") {
+        m_fonts.Set_Document_Code_Page(1252);
+    } else if (word == "ansicpg" && token.parameter > 0) {
+        m_fonts.Set_Document_Code_Page(token.parameter);
+    } else if (word == "mac") {
+        m_fonts.Set_Document_Code_Page(10000);
+    } else if (word == "pc") {
+        m_fonts.Set_Document_Code_Page(437);
+    } else if (word == "pca") {
+        m_fonts.Set_Document_Code_Page(850);
+    } else if (word == "u") {
+        Self().Add_Char(Unicode_Unit(token.parameter));
+        m_fallback_left = State().unicode_skip;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <class Reader> void Walker<Reader>::Symbol(char value)
+{
+    if (value == '*') {
+        State().destination = Destination::Skip; // {\* ...}: a group this reader does not know
+        return;
+    }
+    if (value == '\\' || value == '{' || value == '}')
+        return Byte(value, false);
+    if (State().destination != Destination::Text)
+        return;
+    if (value == '~')
+        Self().Add_Char(QChar(0x00a0));
+    else if (value == '_')
+        Self().Add_Char(QChar(0x2011));
+}
+
+template <class Reader> void Walker<Reader>::Byte(char value, bool literal)
+{
+    switch (State().destination) {
+    case Destination::Text:
+        if (literal && value == '\t')
+            Self().Add_Char(u'\t');
+        else if (!literal || static_cast<unsigned char>(value) >= 0x20)
+            Self().Text_Bytes() += value;
+        return;
+    case Destination::Font_Table:
+        if (literal && value == ';')
+            m_fonts.End_Entry();
+        else
+            m_fonts.Add_Byte(value);
+        return;
+    case Destination::Color_Table:
+        if (literal && value == ';')
+            m_colors.End_Entry();
+        return;
+    case Destination::Skip:
+        return;
+    }
+}
+
+} // namespace Rtf
