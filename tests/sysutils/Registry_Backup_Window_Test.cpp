@@ -1,5 +1,6 @@
 #include "sysutils/Registry_Backup_Window.h"
 
+#include "Private_Settings.h"
 #include "Recording_Shell.h"
 #include "Sysutils_Test_Support.h"
 #include "Temp_Program.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,25 +25,9 @@
 
 #include <functional>
 
-// The settings tests run in a child of this executable inside a private session bus whose
-// settings service keeps its database in a private configuration folder (the real user's
-// settings are never touched). The child is marked by this variable, set to that folder.
 namespace {
 
-constexpr const char *session_marker = "ZANTO_TEST_PRIVATE_SETTINGS";
-
-bool In_Private_Session()
-{
-    return qEnvironmentVariableIsSet(session_marker);
-}
-
-std::string Dconf(const QStringList &arguments)
-{
-    QProcess process;
-    process.start("dconf", arguments);
-    process.waitForFinished();
-    return process.readAllStandardOutput().trimmed().toStdString();
-}
+using Private_Settings::Dconf;
 
 bool Wait_Until(const std::function<bool()> &done)
 {
@@ -201,32 +185,9 @@ TEST_F(Registry_Window_Fixture, TheDefaultBackupNameStartsWithTheDateAndEndsWith
 
 TEST(Registry_Backup_Window, SettingsTestsPassInAPrivateSessionBus)
 {
-    if (In_Private_Session())
+    if (Private_Settings::In_Child())
         GTEST_SKIP() << "this is the child";
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    QDir folders(root.path());
-    for (const char *name : {"home", "config", "data", "cache", "runtime"})
-        ASSERT_TRUE(folders.mkpath(name));
-    QFile::setPermissions(folders.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // The bus starts the settings service with its own environment: the folders are set first.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    environment.insert("HOME", folders.filePath("home"));
-    environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
-    environment.insert("XDG_DATA_HOME", folders.filePath("data"));
-    environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
-    environment.insert("XDG_RUNTIME_DIR", folders.filePath("runtime"));
-    environment.insert(session_marker, folders.filePath("config"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("dbus-run-session", {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=Registry_Session.*"});
-    ASSERT_TRUE(child.waitForStarted()) << "dbus-run-session is missing";
-    ASSERT_TRUE(child.waitForFinished(300000));
-    QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
+    Private_Settings::Expect_Child_Tests_Pass("Registry_Session.*", 4);
 }
 
 class Registry_Session : public Registry_Window_Fixture
@@ -234,17 +195,16 @@ class Registry_Session : public Registry_Window_Fixture
 protected:
     void SetUp() override
     {
-        if (!In_Private_Session())
+        if (!Private_Settings::In_Child())
             GTEST_SKIP() << "runs inside the private session bus only";
-        // Never touch settings unless they are the private ones.
-        ASSERT_EQ(qgetenv("XDG_CONFIG_HOME"), qgetenv(session_marker));
+        ASSERT_TRUE(Private_Settings::Are_Private()) << "never touch settings unless they are the private ones";
         Registry_Window_Fixture::SetUp();
         Dconf({"write", "/org/zanto/test/greeting", "'first'"});
         ASSERT_EQ(Greeting(), "'first'");
     }
     void TearDown() override
     {
-        if (In_Private_Session())
+        if (Private_Settings::In_Child())
             Registry_Window_Fixture::TearDown();
     }
     static std::string Greeting() { return Dconf({"read", "/org/zanto/test/greeting"}); }

@@ -4,31 +4,18 @@
 #include "platform/registry_editor/Registry_Editor.h"
 #include "platform/registry_editor/Scratch_Folder.h"
 
+#include "Private_Settings.h"
 #include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <map>
 #include <optional>
 
-// The settings tests run in a child of this executable inside a private session bus, whose
-// settings service keeps its database in a private configuration folder: the real user's
-// settings are never read or written. The child is marked by this variable, set to its
-// private configuration folder.
 namespace {
-
-constexpr const char *session_marker = "ZANTO_TEST_PRIVATE_SETTINGS";
-
-bool In_Private_Session()
-{
-    return qEnvironmentVariableIsSet(session_marker);
-}
 
 // Sets variables (nullptr unsets) for the guard's lifetime.
 class Environment_Guard
@@ -51,13 +38,7 @@ private:
     std::map<const char *, std::optional<QByteArray>> m_saved;
 };
 
-std::string Dconf(const QStringList &arguments)
-{
-    QProcess process;
-    process.start("dconf", arguments);
-    process.waitForFinished();
-    return process.readAllStandardOutput().trimmed().toStdString();
-}
+using Private_Settings::Dconf;
 
 } // namespace
 
@@ -119,35 +100,9 @@ TEST(Registry_Editor, WithoutDconfOrASessionBusNothingStarts)
 
 TEST(Registry_Editor, SettingsTestsPassInAPrivateSessionBus)
 {
-    if (In_Private_Session())
+    if (Private_Settings::In_Child())
         GTEST_SKIP() << "this is the child";
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    QDir folders(root.path());
-    for (const char *name : {"home", "config", "data", "cache", "runtime"})
-        ASSERT_TRUE(folders.mkpath(name));
-    QFile::setPermissions(folders.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    // The bus starts the settings service with the bus's own environment, so the private
-    // folders are set before the bus starts.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    environment.insert("HOME", folders.filePath("home"));
-    environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
-    environment.insert("XDG_DATA_HOME", folders.filePath("data"));
-    environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
-    environment.insert("XDG_RUNTIME_DIR", folders.filePath("runtime"));
-    environment.insert(session_marker, folders.filePath("config"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("dbus-run-session", {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=Registry_Session.*"});
-    ASSERT_TRUE(child.waitForStarted()) << "dbus-run-session is missing";
-    ASSERT_TRUE(child.waitForFinished(300000));
-    QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
-    EXPECT_TRUE(QFile::exists(folders.filePath("config/dconf/user"))) << "the private database was used";
+    Private_Settings::Expect_Child_Tests_Pass("Registry_Session.*", 2);
 }
 
 class Registry_Session : public testing::Test
@@ -155,11 +110,9 @@ class Registry_Session : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!In_Private_Session())
+        if (!Private_Settings::In_Child())
             GTEST_SKIP() << "runs inside the private session bus only";
-        // Never touch settings unless they are the private ones.
-        ASSERT_EQ(qgetenv("XDG_CONFIG_HOME"), qgetenv(session_marker));
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+        ASSERT_TRUE(Private_Settings::Are_Private()) << "never touch settings unless they are the private ones";
         Dconf({"write", "/org/zanto/test/greeting", "'first'"});
         Dconf({"write", "/org/zanto/test/count", "7"});
         ASSERT_EQ(Dconf({"read", "/org/zanto/test/greeting"}), "'first'");
