@@ -65,6 +65,28 @@ void Wind(QPainter &painter, QRectF area)
     }
 }
 
+void Draw_Tree_Picture(QPainter &painter, int index)
+{
+    bool selected = index % 2 == 1;
+    QColor accent = selected ? QColor(230, 120, 20) : Pictures::Accent();
+    if (index < 2) { // a month: a calendar sheet
+        painter.setPen(QPen(accent.darker(120), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 2, 2);
+        painter.fillRect(QRectF(2, 3, 12, 3.5), accent);
+        painter.fillRect(QRectF(4, 8.5, 2, 2), accent);
+        painter.fillRect(QRectF(7, 8.5, 2, 2), accent);
+        painter.fillRect(QRectF(10, 8.5, 2, 2), accent);
+    } else { // a day: a written page
+        painter.setPen(QPen(accent.darker(120), 1));
+        painter.setBrush(selected ? QColor(255, 240, 220) : Qt::white);
+        painter.drawRect(QRectF(3.5, 1.5, 9, 13));
+        painter.setPen(QPen(accent, 1));
+        for (int y : {5, 8, 11})
+            painter.drawLine(QPointF(5.5, y + 0.5), QPointF(10.5, y + 0.5));
+    }
+}
+
 } // namespace
 
 QImage Skin()
@@ -113,29 +135,7 @@ QPixmap Weather(char code, QSize size)
 
 QPixmap Tree_Picture(int index)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    bool selected = index % 2 == 1;
-    QColor accent = selected ? QColor(230, 120, 20) : Pictures::Accent();
-    if (index < 2) { // a month: a calendar sheet
-        painter.setPen(QPen(accent.darker(120), 1));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 2, 2);
-        painter.fillRect(QRectF(2, 3, 12, 3.5), accent);
-        painter.fillRect(QRectF(4, 8.5, 2, 2), accent);
-        painter.fillRect(QRectF(7, 8.5, 2, 2), accent);
-        painter.fillRect(QRectF(10, 8.5, 2, 2), accent);
-    } else { // a day: a written page
-        painter.setPen(QPen(accent.darker(120), 1));
-        painter.setBrush(selected ? QColor(255, 240, 220) : Qt::white);
-        painter.drawRect(QRectF(3.5, 1.5, 9, 13));
-        painter.setPen(QPen(accent, 1));
-        for (int y : {5, 8, 11})
-            painter.drawLine(QPointF(5.5, y + 0.5), QPointF(10.5, y + 0.5));
-    }
-    return picture;
+    return Pictures::Drawn(QSize(16, 16), [index](QPainter &painter) { Draw_Tree_Picture(painter, index); });
 }
 
 } // namespace Diary_Pictures

@@ -31,20 +31,18 @@ const size_t Max_Body_File_Bytes = 8 * 1024 * 1024;
 
 QPixmap Send_Picture(bool hover)
 {
-    QPixmap pixmap(179, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Pictures::Accent().darker(130));
-    painter.setBrush(hover ? Pictures::Accent().lighter(125) : Pictures::Accent());
-    painter.drawRoundedRect(QRectF(pixmap.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(12);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("发送邮件"));
-    return pixmap;
+    const QRect area(0, 0, 179, 40);
+    return Pictures::Drawn(area.size(), [&area, hover](QPainter &painter) {
+        painter.setPen(Pictures::Accent().darker(130));
+        painter.setBrush(hover ? Pictures::Accent().lighter(125) : Pictures::Accent());
+        painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPointSize(12);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(area, Qt::AlignCenter, QStringLiteral("发送邮件"));
+    });
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const char *caption, QRect place)

@@ -33,10 +33,7 @@ void Draw_Disk_Emblem(QPainter &painter, QRectF box)
     painter.setBrush(QColor(0xf4, 0xc4, 0x30));
     painter.drawRect(QRectF(box.right() - 4, box.center().y() - 8, 10, 16));
     painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(14);
-    font.setBold(true);
-    painter.setFont(font);
+    Pictures::Set_Bold_Font(painter, 14);
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("U盘"));
 }
 
@@ -55,12 +52,8 @@ void Draw_Folder(QPainter &painter, QColor colour, bool open)
     }
 }
 
-QPixmap Tree_Picture(int picture)
+void Draw_Tree_Picture(QPainter &painter, int picture)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor folder(0xf0, 0xc0, 0x50);
     switch (picture) {
     case 0: Draw_Folder(painter, folder, false); break;
@@ -105,15 +98,10 @@ QPixmap Tree_Picture(int picture)
         painter.drawRoundedRect(QRectF(9.5, 6.5, 6, 2.5), 1, 1);
         break;
     }
-    return pixmap;
 }
 
-QPixmap List_Picture(int picture)
+void Draw_List_Picture(QPainter &painter, int picture)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
     QPen outline(QColor(0x50, 0x50, 0x60), 1.2);
     painter.setPen(outline);
     switch (picture) {
@@ -161,7 +149,11 @@ QPixmap List_Picture(int picture)
         painter.drawRect(QRectF(5.5, 7.5, 17, 22));
         break;
     }
-    return pixmap;
+}
+
+QPixmap Tree_Picture(int picture)
+{
+    return Pictures::Drawn(QSize(16, 16), [picture](QPainter &painter) { Draw_Tree_Picture(painter, picture); });
 }
 
 } // namespace
@@ -176,14 +168,10 @@ QImage Background()
     banner.setColorAt(1, Pictures::Body());
     painter.fillRect(QRect(10, 34, Window_Size.width() - 20, 60), banner);
     Draw_Disk_Emblem(painter, QRectF(24, 42, 64, 44));
-    QFont font = painter.font();
-    font.setPixelSize(20);
-    font.setBold(true);
-    painter.setFont(font);
+    Pictures::Set_Bold_Font(painter, 20);
     painter.setPen(Pictures::Accent());
     painter.drawText(QRect(98, 40, 120, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("超级网络U盘"));
-    font.setPixelSize(13);
-    painter.setFont(font);
+    Pictures::Set_Bold_Font(painter, 13);
     for (const Word_Place &place : Button_Words) {
         painter.setPen(QPen(Pictures::Accent().darker(120), 1));
         painter.setBrush(Pictures::Body().lighter(104));
@@ -204,16 +192,13 @@ QImage Shape()
 
 QPixmap Word_Button(QSize size, int state)
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    if (state == 0)
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(state == 1 ? QColor(255, 255, 255, 90) : QColor(0, 40, 90, 60));
-    painter.drawRoundedRect(QRectF(0, 0, size.width(), size.height()), 5, 5);
-    return pixmap;
+    return Pictures::Drawn(size, [size, state](QPainter &painter) {
+        if (state == 0)
+            return;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(state == 1 ? QColor(255, 255, 255, 90) : QColor(0, 40, 90, 60));
+        painter.drawRoundedRect(QRectF(0, 0, size.width(), size.height()), 5, 5);
+    });
 }
 
 QIcon Tree_Icon(int picture)
@@ -226,26 +211,23 @@ QIcon Tree_Icon(int picture)
 
 QIcon List_Icon(int picture)
 {
-    return QIcon(List_Picture(picture));
+    return QIcon(Pictures::Drawn(QSize(32, 32), [picture](QPainter &painter) { Draw_List_Picture(painter, picture); }));
 }
 
 QPixmap Busy_Frame(int frame)
 {
-    QPixmap pixmap(72, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(36, 32);
-    for (int i = 0; i < Busy_Frame_Count; ++i) {
-        const double angle = 2 * M_PI * i / Busy_Frame_Count;
-        const int age = (frame - i + Busy_Frame_Count) % Busy_Frame_Count;
-        QColor dot = Pictures::Accent();
-        dot.setAlpha(255 - age * 18);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(dot);
-        painter.drawEllipse(centre + QPointF(22 * std::sin(angle), -22 * std::cos(angle)), 4.5, 4.5);
-    }
-    return pixmap;
+    return Pictures::Drawn(QSize(72, 64), [frame](QPainter &painter) {
+        const QPointF centre(36, 32);
+        for (int i = 0; i < Busy_Frame_Count; ++i) {
+            const double angle = 2 * M_PI * i / Busy_Frame_Count;
+            const int age = (frame - i + Busy_Frame_Count) % Busy_Frame_Count;
+            QColor dot = Pictures::Accent();
+            dot.setAlpha(255 - age * 18);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(dot);
+            painter.drawEllipse(centre + QPointF(22 * std::sin(angle), -22 * std::cos(angle)), 4.5, 4.5);
+        }
+    });
 }
 
 } // namespace Net_Disk_Pictures

@@ -31,10 +31,7 @@ QImage Background()
     painter.setPen(QPen(Pictures::Accent().lighter(150), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(QRectF(centre - QPointF(21, 21), QSizeF(42, 42)), 30 * 16, 60 * 16);
-    QFont font = painter.font();
-    font.setPixelSize(18);
-    font.setBold(true);
-    painter.setFont(font);
+    Pictures::Set_Bold_Font(painter, 18);
     painter.setPen(Pictures::Accent());
     painter.drawText(QRect(120, 42, 200, 40), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("光驱小管家"));
     return picture;

@@ -65,20 +65,18 @@ QTreeWidgetItem *Row(const std::vector<std::string> &cells)
 /** The decoration at the top left: the tool's name on the program's colour. */
 QPixmap Title_Picture(QSize size)
 {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent); // the caption in the title band shows through
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Pictures::Accent());
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(8, 28, -8, -8), 10, 10);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(13);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(QPoint(0, 20), size), Qt::AlignCenter, QStringLiteral("进程\n管理"));
-    return picture;
+    // Transparent: the caption in the title band shows through.
+    return Pictures::Drawn(size, [size](QPainter &painter) {
+        painter.setBrush(Pictures::Accent());
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(8, 28, -8, -8), 10, 10);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPointSize(13);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(QPoint(0, 20), size), Qt::AlignCenter, QStringLiteral("进程\n管理"));
+    });
 }
 
 /** The frame behind the process list. */

@@ -41,10 +41,7 @@ QImage Background()
     painter.drawLine(QPointF(495, 245), QPointF(495, 290));
     painter.drawLine(QPointF(478, 274), QPointF(495, 292));
     painter.drawLine(QPointF(512, 274), QPointF(495, 292));
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    painter.setFont(font);
+    Pictures::Set_Bold_Font(painter, 22);
     painter.drawText(QRect(380, 300, 230, 40), Qt::AlignCenter, QStringLiteral("注册表备份专家"));
     return picture;
 }
