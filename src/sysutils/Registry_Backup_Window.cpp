@@ -109,10 +109,7 @@ void Registry_Backup_Window::On_Backup_Click()
     通用对话框_注册表文件.file_name = Default_Backup_Name(Clock::Now());
     通用对话框_注册表文件.extension = "rbak";
     通用对话框_注册表文件.title = G("请输入要保存的注册表备份文件名");
-    if (Ask_For_File())
-        Start_Worker(&Registry_Backup_Window::Backup_Thread);
-    else if (State().Registry_Backup_Mode == Registry_Backup_Work::Unattended_Backup)
-        Destroy();
+    Start_When_Confirmed(&Registry_Backup_Window::Backup_Thread, Registry_Backup_Work::Unattended_Backup);
 }
 
 void Registry_Backup_Window::On_Restore_Click()
@@ -121,10 +118,15 @@ void Registry_Backup_Window::On_Restore_Click()
         return;
     通用对话框_注册表文件.save = false;
     通用对话框_注册表文件.title = G("请选择一个注册表备份文件(*.rbak)");
+    Start_When_Confirmed(&Registry_Backup_Window::Restore_Thread, Registry_Backup_Work::Unattended_Restore);
+}
+
+void Registry_Backup_Window::Start_When_Confirmed(void (*work)(QPointer<QObject>), int unattended_mode)
+{
     if (Ask_For_File())
-        Start_Worker(&Registry_Backup_Window::Restore_Thread);
-    else if (State().Registry_Backup_Mode == Registry_Backup_Work::Unattended_Restore)
-        Destroy();
+        Start_Worker(work);
+    else if (State().Registry_Backup_Mode == unattended_mode)
+        Destroy(); // the hidden window of an unattended run has nothing left to do
 }
 
 bool Registry_Backup_Window::Ask_For_File()

@@ -38,6 +38,8 @@ private:
     void Build_Controls();
     void On_Backup_Click();
     void On_Restore_Click();
+    /** Asks for the file and starts work when confirmed; an unattended run of that mode closes when not. */
+    void Start_When_Confirmed(void (*work)(QPointer<QObject>), int unattended_mode);
     /** Shows the file dialog with the reminder timer stopped; true when confirmed. */
     bool Ask_For_File();
     void Start_Worker(void (*work)(QPointer<QObject>));
