@@ -124,10 +124,7 @@ void Mail_Sender_Window::Connect_Handlers()
     connect(外形框_联系人管理, &Contact_Panel::Cancel_Clicked, this, &Mail_Sender_Window::On_Choose_Recipients_Click);
     connect(外形框_联系人管理, &Contact_Panel::Add_Checked_To_Recipients_Clicked, this,
             &Mail_Sender_Window::On_Add_Checked_To_Recipients_Click);
-    for (QWidget *control : {static_cast<QWidget *>(按钮_选择收件人), static_cast<QWidget *>(编辑框_收件人),
-                             static_cast<QWidget *>(编辑框_邮件主题), 编辑框_邮件正文->viewport(),
-                             列表框_附件显示->viewport(), static_cast<QWidget *>(按钮_添加附件),
-                             static_cast<QWidget *>(按钮_清除附件), static_cast<QWidget *>(图形按钮_发送邮件)})
+    for (const auto &[control, handler] : Hover_Handlers())
         Watch_Hover(control);
 }
 
@@ -268,22 +265,24 @@ void Mail_Sender_Window::On_Add_Checked_To_Recipients_Click()
 
 // ---- hints ----
 
+std::array<Mail_Sender_Window::Hover, 8> Mail_Sender_Window::Hover_Handlers() const
+{
+    return {{{按钮_选择收件人, &Mail_Sender_Window::On_Choose_Recipients_Hover},
+             {编辑框_收件人, &Mail_Sender_Window::On_Recipients_Edit_Hover},
+             {编辑框_邮件主题, &Mail_Sender_Window::On_Subject_Edit_Hover},
+             {编辑框_邮件正文->viewport(), &Mail_Sender_Window::On_Body_Edit_Hover},
+             {列表框_附件显示->viewport(), &Mail_Sender_Window::On_Attachment_List_Hover},
+             {按钮_添加附件, &Mail_Sender_Window::On_Add_Attachment_Hover},
+             {按钮_清除附件, &Mail_Sender_Window::On_Clear_Attachments_Hover},
+             {图形按钮_发送邮件, &Mail_Sender_Window::On_Send_Button_Hover}}};
+}
+
 bool Mail_Sender_Window::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        const std::pair<QObject *, void (Mail_Sender_Window::*)()> hovers[] = {
-            {按钮_选择收件人, &Mail_Sender_Window::On_Choose_Recipients_Hover},
-            {编辑框_收件人, &Mail_Sender_Window::On_Recipients_Edit_Hover},
-            {编辑框_邮件主题, &Mail_Sender_Window::On_Subject_Edit_Hover},
-            {编辑框_邮件正文->viewport(), &Mail_Sender_Window::On_Body_Edit_Hover},
-            {列表框_附件显示->viewport(), &Mail_Sender_Window::On_Attachment_List_Hover},
-            {按钮_添加附件, &Mail_Sender_Window::On_Add_Attachment_Hover},
-            {按钮_清除附件, &Mail_Sender_Window::On_Clear_Attachments_Hover},
-            {图形按钮_发送邮件, &Mail_Sender_Window::On_Send_Button_Hover}};
-        for (const auto &[control, handler] : hovers)
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        for (const auto &[control, handler] : Hover_Handlers())
             if (watched == control)
                 (this->*handler)();
-    }
     return Skinned_Window::eventFilter(watched, event);
 }
 

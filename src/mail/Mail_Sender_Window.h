@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Contact_Panel;
@@ -46,6 +48,9 @@ private:
     void Build_Controls();
     void Build_Attachment_Controls();
     void Connect_Handlers();
+    /** A control that shows a hint under the mouse, with its hover handler. */
+    using Hover = std::pair<QWidget *, void (Mail_Sender_Window::*)()>;
+    std::array<Hover, 8> Hover_Handlers() const;
     void Watch_Hover(QWidget *control);
 
     void On_Send_Click();
