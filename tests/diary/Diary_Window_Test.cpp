@@ -142,6 +142,15 @@ protected:
 
     std::vector<Dialog_Script::Shown> Shown() { return Dialog_Script::Take_Shown(); }
 
+    // Clicks 删除 with its question answered; the question asked, "" when none was.
+    std::string Delete(Dialogs::Result answer)
+    {
+        Dialog_Script::Answer_Message(answer);
+        Click("按钮_删除");
+        auto shown = Shown();
+        return shown.empty() ? "" : Codec::To_Utf8(shown.back().text);
+    }
+
     std::string Day_File(const char *relative) { return program.Read(std::string("DIARY/") + relative); }
 
     Temp_Program program;
@@ -349,33 +358,26 @@ TEST_F(Diary_Window_Test, DeletingDaysMonthsAndTheEmptiedYear)
     program.Write("DIARY/2024/03/01.DIL", Page("c"));
     Load();
     Mouse_Click(Node("2 月", "14 日"));
-    Dialog_Script::Answer_Message(Dialogs::Result_No);
-    Click("按钮_删除");
-    EXPECT_EQ(Codec::To_Utf8(Shown().at(0).text), "您真的要删除 2024年2月14日 的日记吗?");
+    EXPECT_EQ(Delete(Dialogs::Result_No), "您真的要删除 2024年2月14日 的日记吗?");
     EXPECT_TRUE(Files::Exists(program.Path("DIARY/2024/02/14.DIL")));
 
-    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click("按钮_删除"); // one of two days: only its file
+    Delete(Dialogs::Result_Yes); // one of two days: only its file
     EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/02/14.DIL")));
     EXPECT_TRUE(Files::Exists(program.Path("DIARY/2024/02/11.DIL")));
     EXPECT_EQ(Page_Text(), "b"); // the page stays
 
     Mouse_Click(Node("2 月", "11 日"));
-    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click("按钮_删除"); // the month's only day: the month folder
+    Delete(Dialogs::Result_Yes); // the month's only day: the month folder
     EXPECT_FALSE(Files::Is_Folder(program.Path("DIARY/2024/02")));
 
     // A click on a month shows its first day and selects that; the keyboard leaves the month selected.
     Control<QTreeWidget>("树型框_日历显示")->setCurrentItem(Node("5 月"));
-    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click("按钮_删除");
-    EXPECT_EQ(Codec::To_Utf8(Shown().back().text), "您真的要删除 2024年5月 的日记吗?");
+    EXPECT_EQ(Delete(Dialogs::Result_Yes), "您真的要删除 2024年5月 的日记吗?");
     EXPECT_FALSE(Files::Is_Folder(program.Path("DIARY/2024/05")));
     EXPECT_TRUE(Files::Is_Folder(program.Path("DIARY/2024"))); // March still has a day
 
     Mouse_Click(Node("3 月", "1 日"));
-    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click("按钮_删除");
+    Delete(Dialogs::Result_Yes);
     EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024"))); // the year's last day
 }
 
@@ -390,9 +392,7 @@ TEST_F(Diary_Window_Test, DeleteTakesTheSelectedNodesDay)
     Control<QComboBox>("组合框_最近年份显示")->lineEdit()->setText(QStringLiteral("2020"));
     Q_EMIT Control<QComboBox>("组合框_最近年份显示")->lineEdit()->textEdited(QStringLiteral("2020"));
     EXPECT_EQ(Date_Box(), QDate(2020, 1, 1));
-    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click("按钮_删除");
-    EXPECT_EQ(Codec::To_Utf8(Shown().at(0).text), "您真的要删除 2024年2月11日 的日记吗?");
+    EXPECT_EQ(Delete(Dialogs::Result_Yes), "您真的要删除 2024年2月11日 的日记吗?");
     EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/02")));
     EXPECT_TRUE(Files::Exists(program.Path("DIARY/2020/01/01.DIL")));
     EXPECT_TRUE(Files::Exists(program.Path("DIARY/2020/01/02.DIL")));
