@@ -252,6 +252,12 @@ bool Exists(std::string_view path)
     return !path.empty() && fs::exists(Native_Path(path), ec);
 }
 
+bool Is_Regular_File(std::string_view path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(Native_Path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool Is_Folder(std::string_view path)
 {
     std::error_code ec;

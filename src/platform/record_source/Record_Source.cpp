@@ -14,6 +14,8 @@ enum class File_Kind { Unknown, Access, Sqlite };
 
 File_Kind Kind_Of(std::string_view path)
 {
+    if (!Files::Is_Regular_File(path))
+        return File_Kind::Unknown; // a pipe or device is never opened
     std::ifstream in(Files::Native_Path(path), std::ios::binary);
     char head[20] = {};
     in.read(head, sizeof head);
