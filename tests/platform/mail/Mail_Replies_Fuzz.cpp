@@ -62,7 +62,7 @@ void Serve(int listener, std::vector<std::string> answers)
     while (open && next < answers.size()) {
         // A client that says nothing waits for more of an answer than was given: close.
         pollfd wait_for{client, POLLIN, 0};
-        if (::poll(&wait_for, 1, 50) <= 0)
+        if (::poll(&wait_for, 1, 20) <= 0)
             break;
         const ssize_t n = ::read(client, buffer, sizeof buffer);
         if (n <= 0)
