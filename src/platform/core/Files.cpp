@@ -192,13 +192,13 @@ bool Write_File(std::string_view path, std::string_view bytes)
     const fs::path target = Link_Target(Native_Path(path));
     if (target.filename().empty())
         return false;
-    std::error_code ec;
-    if (fs::is_directory(target, ec))
-        return false;
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return false; // a folder, pipe or device is never replaced by a file
     Remove_Stale_Temporaries(target.parent_path());
     // Keep the permissions of a file that is being replaced.
-    struct stat st;
-    const mode_t keep_mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    const mode_t keep_mode = exists ? (st.st_mode & 07777) : 0;
     const fs::path temp = Temporary_Name(target.parent_path());
     if (!Write_Temporary(temp, bytes, keep_mode))
         return false;
