@@ -10,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Ini.h"
 #include "platform/sound/Sound.h"
+#include "platform/gui/Fitted_Label.h"
 #include "platform/gui/Windows.h"
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
@@ -198,6 +199,24 @@ TEST_F(Calendar_Window_Test, DayButtonsSelectAndDescribeTheirDay)
     QApplication::sendEvent(window->Day_Button_Of(29), &enter);
     EXPECT_EQ(Caption("标签_日期说明"), "[乙巳(蛇)年三月初一] [2025年3月29日]  [农历]:2025-3-1  [闰月]:假");
     EXPECT_NE(Caption("标签_日期说明"), line_before);
+}
+
+TEST_F(Calendar_Window_Test, TheDescriptionLineIsWholeAlsoWithASolarTerm)
+{
+    Load();
+    Type("编辑框1", "2026");
+    Type("编辑框2", "12");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(window->Day_Button_Of(22), &enter);
+    EXPECT_EQ(Caption("标签_日期说明"),
+              "[丙午(马)年冬月十四] [2026年12月22日]  [农历]:2026-11-14  [闰月]:假  [节气]:冬至");
+    auto *line = qobject_cast<Fitted_Label *>(Control<QLabel>("标签_日期说明"));
+    ASSERT_NE(line, nullptr) << "a plain label cuts the line at both ends";
+    const QRect room = line->contentsRect();
+    QRect needed = QFontMetrics(line->Text_Font()).boundingRect(room, int(line->alignment()) | Qt::TextWordWrap,
+                                                                line->Shown_Text());
+    EXPECT_TRUE(room.contains(needed)) << "needs " << needed.width() << "x" << needed.height();
+    EXPECT_GE(QFontInfo(line->Text_Font()).pixelSize(), 9) << "still readable";
 }
 
 TEST_F(Calendar_Window_Test, AlarmPageChecksAddsChangesAndDeletes)

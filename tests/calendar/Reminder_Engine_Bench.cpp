@@ -80,8 +80,8 @@ int main(int argc, char **argv)
     double total_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     long rss_end = Resident_Kib();
     std::printf("ticks: %d (alarms shown %d, memos shown %d)\n", Ticks, host.alarms, host.memos);
-    std::printf("list files: %lld + %lld bytes\n", (long long)Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File()).size(),
-                (long long)Reminder_Files::Read_List_Text(Reminder_Files::Memo_List_File()).size());
+    std::printf("list files: %lld + %lld bytes\n", static_cast<long long>(Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File()).size()),
+                static_cast<long long>(Reminder_Files::Read_List_Text(Reminder_Files::Memo_List_File()).size()));
     std::sort(tick_ms.begin(), tick_ms.end());
     std::printf("mean tick: %.4f ms, median %.4f ms, 99th percentile %.4f ms, slowest %.3f ms\n", total_ms / Ticks,
                 tick_ms[Ticks / 2], tick_ms[Ticks * 99 / 100], tick_ms.back());

@@ -93,7 +93,7 @@ TEST(Store_Mail, Store_Mails_Round_Trip_Through_The_Mailbox)
     const auto files = Store_Mail::Files_Of(records, G("我的软件"), me);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].name, G("文件 一.txt"));
-    EXPECT_GT(files[0].size, (long long)data.size());
+    EXPECT_GT(files[0].size, static_cast<long long>(data.size()));
     const auto directories = Store_Mail::Directories(records);
     EXPECT_EQ(directories.back(), G("新目录"));
 
@@ -108,7 +108,7 @@ TEST(Store_Mail, Store_Mails_Round_Trip_Through_The_Mailbox)
 
     const Disk_File_Record upload = Store_Mail::Record_From_Upload(program.Path(G("文件 一.txt")), "d", count);
     EXPECT_EQ(upload.name, G("文件 一.txt"));
-    EXPECT_EQ(upload.size, (long long)data.size());
+    EXPECT_EQ(upload.size, static_cast<long long>(data.size()));
     EXPECT_EQ(upload.mail_number, count + 1);
 }
 

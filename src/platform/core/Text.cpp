@@ -84,7 +84,7 @@ int To_Int(std::string_view text)
 std::string From_Number(double value)
 {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return std::to_string((long long)value);
+        return std::to_string(static_cast<long long>(value));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     return buffer;
@@ -124,10 +124,10 @@ int Character_Width(std::string_view text, size_t at)
 {
     if (at >= text.size())
         return 0;
-    unsigned char c = (unsigned char)text[at];
+    unsigned char c = static_cast<unsigned char>(text[at]);
     size_t width = 1;
     if (c >= 0x81 && c <= 0xFE && at + 1 < text.size()) {
-        unsigned char next = (unsigned char)text[at + 1];
+        unsigned char next = static_cast<unsigned char>(text[at + 1]);
         width = (next >= 0x30 && next <= 0x39) ? 4 : 2; // GB18030 four-byte form
     }
     return int(std::min(width, text.size() - at));
@@ -181,10 +181,10 @@ std::string Cut_At_Character(std::string_view text, int max_bytes)
     size_t limit = std::min(text.size(), size_t(max_bytes));
     size_t i = 0;
     while (i < limit) {
-        unsigned char c = (unsigned char)text[i];
+        unsigned char c = static_cast<unsigned char>(text[i]);
         size_t width = 1;
         if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
-            unsigned char next = (unsigned char)text[i + 1];
+            unsigned char next = static_cast<unsigned char>(text[i + 1]);
             width = (next >= 0x30 && next <= 0x39) ? 4 : 2; // GB18030 four-byte form
         }
         if (i + width > limit)

@@ -6,11 +6,12 @@
 
 class Picture_Button;
 
-/** Cuts the widget's shape from picture (white 0xFFFFFF transparent), scaled to its size. */
+/** Cuts the widget's shape from picture, scaled to its size: the white (0xFFFFFF) around the
+ *  picture's outline is cut away; white drawn inside it (a caption) stays part of the window. */
 void Shape_From_Picture(QWidget *widget, const QImage &picture);
 
-// A frameless window drawn from a picture, shaped from it with white cut away, dragged from
-// anywhere, with its own minimise and close picture buttons.
+// A frameless window drawn from a picture, shaped from its outline (the white around it cut
+// away), dragged from anywhere, with its own minimise and close picture buttons.
 class Skinned_Window : public Runtime_Window
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "platform/core/Codec.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Translations.h"
 #include "platform/gui/Ui_Thread.h"
 
 #include <QAbstractButton>
@@ -195,6 +196,16 @@ TEST(Dialogs, RealFileDialogTakesTheFilterPairsAndAllFilesMeansEveryName)
     EXPECT_EQ(filters, (QStringList{QString::fromUtf8("文本文件(*.txt) (*.txt *.log)"),
                                     QString::fromUtf8("所有文件(*.*) (*)")}))
         << "\"*.*\" also shows names without a dot";
+}
+
+TEST(Dialogs, StandardButtonsSpeakChinese)
+{
+    ASSERT_TRUE(Translations::Install_Chinese()) << "Qt's Chinese translations are not installed";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("确定"));
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), QString::fromUtf8("是(Y)"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
 }
 
 TEST(Controls, LabelCaptionsAreShownAsPlainText)

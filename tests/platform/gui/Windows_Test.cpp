@@ -4,6 +4,7 @@
 #include "platform/gui/Windows.h"
 
 #include <QBitmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -61,6 +62,40 @@ TEST(Windows, ModalLoadReturnsWhenTheWindowIsDestroyed)
 {
     QTimer::singleShot(20, [] { Windows::Destroy<Test_Window>(); });
     EXPECT_EQ(Windows::Load<Test_Window>(nullptr, true), nullptr);
+    Settle();
+}
+
+TEST(Windows, WhiteDrawnInsideTheSkinIsPartOfTheShape)
+{
+    // The caption is drawn in white on the title band: its letters must not become holes.
+    Test_Window *window = Windows::Load<Test_Window>();
+    const QImage &skin = window->Skin();
+    QRegion mask = window->mask();
+    int letter_pixels = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 8; x < 150; ++x)
+            if (skin.pixel(x, y) == qRgb(255, 255, 255)) {
+                ++letter_pixels;
+                EXPECT_TRUE(mask.contains(QPoint(x, y))) << x << "," << y;
+            }
+    EXPECT_GT(letter_pixels, 10) << "the caption is drawn in white";
+    Windows::Destroy<Test_Window>();
+    Settle();
+}
+
+TEST(Windows, AWindowWithoutAPlaceOpensCentredOverItsOwnerOrTheScreen)
+{
+    // Left to the window manager, the place is unknown when a box is centred over the window.
+    Test_Window *window = Windows::Load<Test_Window>();
+    EXPECT_EQ(window->geometry().center(), window->screen()->availableGeometry().center());
+    QWidget owner;
+    owner.setGeometry(100, 100, 400, 300);
+    owner.show();
+    Windows::Destroy<Test_Window>();
+    Settle();
+    window = Windows::Load<Test_Window>(&owner);
+    EXPECT_EQ(window->frameGeometry().center(), owner.frameGeometry().center());
+    Windows::Destroy<Test_Window>();
     Settle();
 }
 
