@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <fstream>
 #include <random>
 #include <unistd.h>
 #include <utility>
