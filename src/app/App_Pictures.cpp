@@ -20,6 +20,15 @@ QFont Font(int pixels, bool bold = false)
     return font;
 }
 
+/** The font of pixels (or smaller, down to smallest) in which text fits on one line of width. */
+QFont Font_Fitting(const QString &text, int width, int pixels, int smallest, bool bold = false)
+{
+    QFont font = Font(pixels, bold);
+    while (pixels > smallest && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(--pixels);
+    return font;
+}
+
 QPixmap Blank(QSize size, QColor fill = Qt::transparent)
 {
     QPixmap picture(size);
@@ -157,9 +166,10 @@ QPixmap Page_Header(int page, QSize size)
     painter.drawText(QRect(50, 56, size.width() - 50, 22), Qt::AlignVCenter | Qt::AlignLeft,
                      QString::fromUtf8(captions[page - 2]));
     painter.setPen(Dark().lighter(150));
-    painter.setFont(Font(10));
-    painter.drawText(QRect(50, 78, size.width() - 50, 20), Qt::AlignVCenter | Qt::AlignLeft,
-                     QString::fromUtf8(notes[page - 2]));
+    const QRect note_line(50, 78, size.width() - 52, 20);
+    const QString note = QString::fromUtf8(notes[page - 2]);
+    painter.setFont(Font_Fitting(note, note_line.width(), 10, 8));
+    painter.drawText(note_line, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, note);
     return picture;
 }
 
@@ -177,8 +187,9 @@ QPixmap Tool_Button(const QString &name, const QString &glyph, QSize size, bool 
     painter.drawRoundedRect(card, 8, 8);
     painter.drawPixmap(int(card.left()) + 8, int(card.center().y()) - 18, Badge(QSize(36, 36), Pictures::Accent(), glyph));
     painter.setPen(Dark());
-    painter.setFont(Font(12, true));
-    painter.drawText(card.adjusted(50, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, name);
+    const QRectF name_room = card.adjusted(50, 0, -4, 0);
+    painter.setFont(Font_Fitting(name, int(name_room.width()), 12, 10, true));
+    painter.drawText(name_room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, name);
     return picture;
 }
 

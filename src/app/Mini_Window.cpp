@@ -22,7 +22,10 @@ const int section = 1; // [小窗口位置]
 } // namespace
 
 Mini_Window::Mini_Window(QWidget *parent)
-    : Runtime_Window(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint)
+    // Outside the window manager's stacking, so that raising it always brings it above the
+    // always-on-top main window it may lie on.
+    : Runtime_Window(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
+                                 Qt::X11BypassWindowManagerHint)
     , 图片框_等待(Controls::Make<QLabel>(this, "图片框_等待", 14, 14, 16, 16))
     , m_background(App_Pictures::Mini_Window(QSize(32, 32)))
     , m_busy_frames(App_Pictures::Busy_Frames(QSize(16, 16)))
@@ -66,8 +69,8 @@ void Mini_Window::Next_Busy_Frame()
 
 void Mini_Window::Re_Raise()
 {
-    // Switching always-on-top off and on would unmap and map the window every second; raising
-    // it within the always-on-top layer brings it to the front the same way.
+    // Switching always-on-top off and on would unmap and map the window every second; the window
+    // stands outside the window manager's stacking, so raising it brings it to the front.
     raise();
 }
 

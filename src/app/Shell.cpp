@@ -1,5 +1,9 @@
 #include "app/Shell.h"
 
+#include "platform/gui/Windows.h"
+
+#include <QScreen>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +14,20 @@ std::function<void()> reminder_tick;
 std::function<void()> tray_remover;
 std::function<void(int)> process_ender;
 
+/** A window that would open under the visible, always-on-top main window opens beside it. */
+void Keep_Clear_Of_Main_Window(Runtime_Window *window)
+{
+    QWidget *panel = main_window ? main_window->Widget() : nullptr;
+    if (!panel || window == panel || !panel->isVisible() || window->Is_Always_On_Top())
+        return;
+    const QRect docked = panel->frameGeometry();
+    if (!docked.intersects(window->frameGeometry()))
+        return;
+    const QScreen *screen = panel->screen();
+    const bool docked_left = !screen || docked.center().x() < screen->geometry().center().x();
+    window->move(docked_left ? docked.right() + 1 : docked.left() - window->frameGeometry().width(), window->y());
+}
+
 } // namespace
 
 namespace Shell {
@@ -17,12 +35,15 @@ namespace Shell {
 void Install_Main_Window(Main_Window_Access *access)
 {
     main_window = access;
+    Windows::Set_Placement(Keep_Clear_Of_Main_Window);
 }
 
 void Remove_Main_Window(Main_Window_Access *access)
 {
-    if (main_window == access)
-        main_window = nullptr;
+    if (main_window != access)
+        return;
+    main_window = nullptr;
+    Windows::Set_Placement({});
 }
 
 bool Main_Window_Loaded()

@@ -3,6 +3,7 @@
 #include "app/Reminder_Link.h"
 #include "app/Tool_Loaders.h"
 #include "common/Process_State.h"
+#include "platform/gui/Translations.h"
 #include "platform/gui/Windows.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(App_Pictures::Program_Icon());
+    Translations::Install_Chinese();
     Reset_State();
     Register_State_Clean_Up();
     Register_Tool_Loaders();

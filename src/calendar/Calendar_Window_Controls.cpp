@@ -3,6 +3,7 @@
 
 #include "calendar/Calendar_Widgets.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Fitted_Label.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
 
@@ -118,7 +119,7 @@ void Calendar_Window::Build_Month_View()
     m_day_buttons[0] = Make<Day_Button>(画板_日历, "按钮_日", {2, 29, 55, 44}, "1");
     m_day_buttons[0]->setProperty("tag", QStringLiteral("1"));
     m_day_buttons[0]->setFont(Arial_Black(16));
-    标签_日期说明 = Make<QLabel>(this, "标签_日期说明", {265, 400, 407, 27});
+    标签_日期说明 = Make<Fitted_Label>(this, "标签_日期说明", {265, 400, 407, 27});
     标签_日期说明->setAlignment(Qt::AlignCenter);
 }
 
@@ -198,6 +199,7 @@ void Calendar_Window::Build_Reminder_Page(QWidget *page)
     标签_提醒说明 = Make<QLabel>(page, "标签_提醒说明", {1, 228, 387, 88});
     标签_提醒说明->setWordWrap(true);
     标签_提醒说明->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    标签_提醒说明->setTextFormat(Qt::PlainText); // a memo's text as typed, never markup
 }
 
 void Calendar_Window::Connect_Handlers()

@@ -72,6 +72,9 @@ TEST_F(Calendar_Wiring_Test, ADueAlarmOpensTheCalendarFromTheTimer)
     m_program->Write("DATA/TIMER_SET.DATA", "08:30%t\r\n");
     Shell::Run_Reminder_Tick();
     ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
+    ASSERT_TRUE(m_window->isVisible());
+    EXPECT_FALSE(Windows::Find<Calendar_Window>()->frameGeometry().intersects(m_window->frameGeometry()))
+        << "the calendar opens beside the docked main window, not under it";
     Close_Calendar();
     EXPECT_TRUE(m_window->isVisible()); // a reminder sets no flag: closing shows the main window
 }

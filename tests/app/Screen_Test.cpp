@@ -2,8 +2,12 @@
 #include "Temp_Program.h"
 
 #include "app/Main_Window.h"
+#include "app/Mini_Window.h"
+#include "app/Reminder_Link.h"
 #include "app/Shell.h"
 #include "common/Process_State.h"
+#include "mail/Mail_Account_Window.h"
+#include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 
@@ -64,6 +68,59 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
     EXPECT_FALSE(same(QPoint(221, screen_height - 30)));
     EXPECT_TRUE(window->Is_Always_On_Top());
     delete window;
+}
+
+TEST(Main_Window_Screen_Test, MiniWindowStaysAboveTheMainWindow)
+{
+    Temp_Program program;
+    Reset_State();
+    Dialog_Script::Enable();
+    Shell::Set_Process_Ender([](int) {});
+    Start_Reminder_Engine(); // its tick re-raises the mini window
+    Main_Window *window = Windows::Load<Main_Window>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Mini_Window *mini = Windows::Find<Mini_Window>();
+    ASSERT_NE(mini, nullptr);
+    ASSERT_EQ(mini->pos(), QPoint(5, 5)); // its default place lies on the docked main window
+    const QImage own = mini->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto shown = [&] {
+        QImage shot = Screen_Shot().copy(QRect(mini->pos(), mini->size())).convertToFormat(QImage::Format_RGB32);
+        return shot == own;
+    };
+    bool above = QTest::qWaitFor(shown, 5000);
+    EXPECT_TRUE(above) << "the mini window is hidden under the main window";
+    Shell::Set_Reminder_Tick({});
+    Windows::Destroy<Mini_Window>();
+    delete window;
+}
+
+/** True once the screen shows window exactly as the window draws itself (nothing covers it). */
+bool Shown_On_Top(QWidget *window)
+{
+    const QImage own = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return QTest::qWaitFor([&] {
+        QImage shot = Screen_Shot().copy(QRect(window->mapToGlobal(QPoint()), window->size()));
+        return shot.convertToFormat(QImage::Format_RGB32) == own;
+    }, 5000);
+}
+
+TEST(Main_Window_Screen_Test, AccountManagerStaysAboveTheLoginThatOpenedIt)
+{
+    Temp_Program program;
+    Reset_State();
+    Dialog_Script::Enable();
+    State().Login_Target = 0;
+    // No account yet: the login's created handler opens the manager, then brings itself up.
+    Net_Disk_Login_Window *login = Windows::Load<Net_Disk_Login_Window>();
+    Mail_Account_Window *manager = Windows::Find<Mail_Account_Window>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    ASSERT_TRUE(login->frameGeometry().intersects(manager->frameGeometry()));
+    EXPECT_TRUE(Shown_On_Top(manager)) << "the login window covers the manager";
+    Windows::Destroy<Net_Disk_Login_Window>();
+    Windows::Destroy<Mail_Account_Window>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Main_Window_Screen_Test, ExitEndsTheProcessCleanly)

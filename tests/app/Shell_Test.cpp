@@ -145,6 +145,33 @@ TEST(App_Pictures_Test, EveryPictureHasItsSizeAndContent)
               App_Pictures::Hot_Button(2, QSize(26, 35), true).toImage());
 }
 
+/** The rows of picture within columns [left, right) that carry text-dark pixels. */
+int Text_Rows(const QImage &picture, int left, int right)
+{
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = left; x < right; ++x)
+            if (QColor c = picture.pixelColor(x, y); c.alpha() > 200 && c.lightness() < 90) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+TEST(App_Pictures_Test, TextsStayWholeInsideTheirPictures)
+{
+    // The longest page note stops short of the header's right edge.
+    QImage header = App_Pictures::Page_Header(4, QSize(161, 111)).toImage();
+    for (int y = 78; y < 98; ++y)
+        for (int x = 158; x < 161; ++x)
+            EXPECT_EQ(header.pixelColor(x, y).alpha(), 0) << "note cut at the frame, " << x << "," << y;
+    // The longest tool name stays on one line instead of leaving its last character alone.
+    QImage tool = App_Pictures::Tool_Button(QString::fromUtf8("注册表备份专家"), QString::fromUtf8("备"),
+                                            QSize(146, 91), false).toImage();
+    EXPECT_LE(Text_Rows(tool, 56, 140), 16) << "the name wraps";
+    EXPECT_GE(Text_Rows(tool, 56, 140), 8) << "the name is drawn";
+}
+
 TEST(App_Pictures_Test, MenuIconsAndBusyFramesAreDistinct)
 {
     std::vector<QPixmap> icons = App_Pictures::Menu_Icons();

@@ -10,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Ini.h"
 #include "platform/sound/Sound.h"
+#include "platform/gui/Fitted_Label.h"
 #include "platform/gui/Windows.h"
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
@@ -200,6 +201,24 @@ TEST_F(Calendar_Window_Test, DayButtonsSelectAndDescribeTheirDay)
     EXPECT_NE(Caption("标签_日期说明"), line_before);
 }
 
+TEST_F(Calendar_Window_Test, TheDescriptionLineIsWholeAlsoWithASolarTerm)
+{
+    Load();
+    Type("编辑框1", "2026");
+    Type("编辑框2", "12");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(window->Day_Button_Of(22), &enter);
+    EXPECT_EQ(Caption("标签_日期说明"),
+              "[丙午(马)年冬月十四] [2026年12月22日]  [农历]:2026-11-14  [闰月]:假  [节气]:冬至");
+    auto *line = qobject_cast<Fitted_Label *>(Control<QLabel>("标签_日期说明"));
+    ASSERT_NE(line, nullptr) << "a plain label cuts the line at both ends";
+    const QRect room = line->contentsRect();
+    QRect needed = QFontMetrics(line->Text_Font()).boundingRect(room, int(line->alignment()) | Qt::TextWordWrap,
+                                                                line->Shown_Text());
+    EXPECT_TRUE(room.contains(needed)) << "needs " << needed.width() << "x" << needed.height();
+    EXPECT_GE(QFontInfo(line->Text_Font()).pixelSize(), 9) << "still readable";
+}
+
 TEST_F(Calendar_Window_Test, AlarmPageChecksAddsChangesAndDeletes)
 {
     Load();
@@ -331,6 +350,7 @@ TEST_F(Calendar_Window_Test, RemindersShowTheirPageAndMusicUntilAcknowledged)
     EXPECT_EQ(Caption("标签_工具标题"), "备忘录提醒");
     EXPECT_TRUE(Control("标签_提醒说明")->isVisible());
     EXPECT_EQ(Caption("标签_提醒说明"), "    提示说明:a\r\nb");
+    EXPECT_EQ(qobject_cast<QLabel *>(Control("标签_提醒说明"))->textFormat(), Qt::PlainText) << "memo text is never markup";
     EXPECT_TRUE(Sound::Is_Playing());
     EXPECT_FALSE(window->Is_Minimised());
     EXPECT_FALSE(window->Is_Always_On_Top());

@@ -34,9 +34,10 @@ std::string Caption(const QWidget *control)
 void Set_Caption(QWidget *control, std::string_view gbk)
 {
     QString text = Codec::To_Unicode(gbk);
-    if (auto *label = qobject_cast<QLabel *>(control))
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        label->setTextFormat(Qt::PlainText); // captions carry typed and stored texts, never markup
         label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control))
         button->setText(text);
     else if (auto *edit = qobject_cast<QLineEdit *>(control))
         edit->setText(text);

@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -112,6 +115,20 @@ QString Qt_Filter(std::string_view filter)
     return out.join(";;");
 }
 
+/** A file dialog large enough, with its size, type and date columns as wide as what they show. */
+void Fit_Columns(QFileDialog &dialog)
+{
+    dialog.resize(std::max(dialog.width(), 720), std::max(dialog.height(), 440));
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView *header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 } // namespace
 
 namespace Dialogs {
@@ -160,6 +177,7 @@ bool File_Dialog(File_Request &request, QWidget *parent)
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setNameFilter(Qt_Filter(request.filter));
         dialog.setDefaultSuffix(Codec::To_Unicode(request.extension));
+        Fit_Columns(dialog);
         if (!request.file_name.empty())
             dialog.selectFile(QString::fromStdString(Files::Native_Path(request.file_name).string()));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -177,7 +195,12 @@ std::string Browse_Folder(std::string_view title, QWidget *parent)
     std::string folder;
     QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
-        folder = Codec::From_Unicode(QFileDialog::getExistingDirectory(Owner(owner), Codec::To_Unicode(title)));
+        QFileDialog dialog(Owner(owner), Codec::To_Unicode(title));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        Fit_Columns(dialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            folder = Codec::From_Unicode(dialog.selectedFiles().first());
     });
     return folder;
 }

@@ -42,6 +42,7 @@ void Runtime_Window::Set_Minimised(bool minimised)
         setWindowState(windowState() & ~Qt::WindowMinimized);
         if (!isVisible())
             show();
+        Raise_Owned_Windows();
     }
 }
 
@@ -56,8 +57,17 @@ void Runtime_Window::Set_Always_On_Top(bool on)
         return;
     bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown)
-        show(); // changing window flags hides a window
+    if (!shown)
+        return;
+    show(); // changing window flags hides a window
+    Raise_Owned_Windows();
+}
+
+void Runtime_Window::Raise_Owned_Windows()
+{
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            child->raise();
 }
 
 void Runtime_Window::Bring_To_Front()
@@ -69,6 +79,7 @@ void Runtime_Window::Bring_To_Front()
     Set_Always_On_Top(on_top);
     raise();
     activateWindow();
+    Raise_Owned_Windows();
 }
 
 void Runtime_Window::closeEvent(QCloseEvent *event)

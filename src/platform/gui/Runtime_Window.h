@@ -48,6 +48,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    /** A window opened from this one stays above it when this one comes to the front. */
+    void Raise_Owned_Windows();
+
     bool m_destroyed = false;
     bool m_minimised = false;
     bool m_drag_anywhere = false;

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 
 #include <map>
 
@@ -11,6 +12,32 @@ std::map<std::type_index, QPointer<Runtime_Window>> &Loaded()
 {
     static std::map<std::type_index, QPointer<Runtime_Window>> windows;
     return windows;
+}
+
+std::function<void(Runtime_Window *)> &Placement()
+{
+    static std::function<void(Runtime_Window *)> place;
+    return place;
+}
+
+/** A window without a place of its own opens centred over the window it was opened from, or
+ *  on the screen: the window manager then has nothing to choose, and boxes centred over the
+ *  window appear where it really is. */
+void Centre_Unplaced(Runtime_Window *window)
+{
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (const QScreen *screen = window->screen())
+        area = screen->availableGeometry();
+    if (!area.isValid())
+        return;
+    QRect place(QPoint(), window->size());
+    place.moveCenter(area.center());
+    window->move(place.topLeft());
 }
 
 } // namespace
@@ -45,6 +72,9 @@ void Show(Runtime_Window *window, bool modal)
     QPointer<Runtime_Window> guard(window);
     if (modal)
         window->setWindowModality(Qt::ApplicationModal);
+    Centre_Unplaced(window);
+    if (Placement())
+        Placement()(window);
     window->show();
     window->Run_Created_Handler();
     if (!modal || !guard || guard->Is_Destroyed())
@@ -53,6 +83,11 @@ void Show(Runtime_Window *window, bool modal)
     QObject::connect(window, &Runtime_Window::Window_Destroyed, &loop, &QEventLoop::quit);
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void Set_Placement(std::function<void(Runtime_Window *)> place)
+{
+    Placement() = std::move(place);
 }
 
 } // namespace Windows

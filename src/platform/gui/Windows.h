@@ -2,6 +2,7 @@
 
 #include "platform/gui/Runtime_Window.h"
 
+#include <functional>
 #include <typeindex>
 
 // Every window exists at most once, addressed by its class.
@@ -12,6 +13,11 @@ void Remember(std::type_index identity, Runtime_Window *window);
 void Forget(Runtime_Window *window);
 /** Shows the window, runs its created handler and, when modal, returns once it is destroyed. */
 void Show(Runtime_Window *window, bool modal);
+/**
+ * Where a newly loaded window first appears: the rule runs on it just before it is shown (the
+ * shell keeps tool windows clear of its docked panel). An empty rule leaves windows where they are.
+ */
+void Set_Placement(std::function<void(Runtime_Window *)> place);
 
 template <class W>
 W *Find()

@@ -1,10 +1,13 @@
 #include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Translations.h"
 #include "platform/gui/Ui_Thread.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
@@ -193,4 +196,23 @@ TEST(Dialogs, RealFileDialogTakesTheFilterPairsAndAllFilesMeansEveryName)
     EXPECT_EQ(filters, (QStringList{QString::fromUtf8("文本文件(*.txt) (*.txt *.log)"),
                                     QString::fromUtf8("所有文件(*.*) (*)")}))
         << "\"*.*\" also shows names without a dot";
+}
+
+TEST(Dialogs, StandardButtonsSpeakChinese)
+{
+    ASSERT_TRUE(Translations::Install_Chinese()) << "Qt's Chinese translations are not installed";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("确定"));
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), QString::fromUtf8("是(Y)"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
+}
+
+TEST(Controls, LabelCaptionsAreShownAsPlainText)
+{
+    QLabel label;
+    label.setText(QStringLiteral("program text"));
+    Controls::Set_Caption(&label, "<b>memo</b> <img src=x>");
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(Controls::Caption(&label), "<b>memo</b> <img src=x>");
 }

@@ -4,6 +4,7 @@
 #include "platform/gui/Windows.h"
 
 #include <QBitmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -78,6 +79,22 @@ TEST(Windows, WhiteDrawnInsideTheSkinIsPartOfTheShape)
                 EXPECT_TRUE(mask.contains(QPoint(x, y))) << x << "," << y;
             }
     EXPECT_GT(letter_pixels, 10) << "the caption is drawn in white";
+    Windows::Destroy<Test_Window>();
+    Settle();
+}
+
+TEST(Windows, AWindowWithoutAPlaceOpensCentredOverItsOwnerOrTheScreen)
+{
+    // Left to the window manager, the place is unknown when a box is centred over the window.
+    Test_Window *window = Windows::Load<Test_Window>();
+    EXPECT_EQ(window->geometry().center(), window->screen()->availableGeometry().center());
+    QWidget owner;
+    owner.setGeometry(100, 100, 400, 300);
+    owner.show();
+    Windows::Destroy<Test_Window>();
+    Settle();
+    window = Windows::Load<Test_Window>(&owner);
+    EXPECT_EQ(window->frameGeometry().center(), owner.frameGeometry().center());
     Windows::Destroy<Test_Window>();
     Settle();
 }
