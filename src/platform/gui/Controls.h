@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ T *Make(QWidget *parent, const char *utf8_name, int x, int y, int width, int hei
 std::string Caption(const QWidget *control);
 /** Sets it from GBK. */
 void Set_Caption(QWidget *control, std::string_view gbk);
+
+/** Runs handler on every mouse move over control (with or without a button held). */
+void On_Mouse_Move(QWidget *control, std::function<void()> handler);
 
 /** The timer ticks every ms milliseconds; 0 stops it. */
 void Set_Timer(QTimer &timer, int ms);

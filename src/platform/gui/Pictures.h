@@ -16,6 +16,9 @@ QPixmap Title_Button(Title_Kind kind, bool hover);
 /** A window skin of the given size with a title band of title_height pixels and a caption. */
 QImage Window_Skin(QSize size, const QString &caption, int title_height = 24);
 
+/** A rounded square in colour with one white character: the style of every small icon. */
+QPixmap Badge(QSize size, QColor colour, const QString &glyph);
+
 /** The program's colours. */
 QColor Accent();
 QColor Body();
