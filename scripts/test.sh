@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test with CTest (headless).
+# Installs what is missing for the program and the tests, builds, fuzzes every parser for a while
+# in a second build tree (FUZZ_SECONDS per fuzzer, default 15; ZANTO_SKIP_FUZZ=1 skips it), and
+# runs every test with CTest (headless).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANTO_BUILD:-$here/build}
-bash "$here/scripts/setup.sh"
+bash "$here/scripts/setup.sh" tests
 [ "${ZANTO_SKIP_FUZZ:-}" = 1 ] || bash "$here/scripts/fuzz.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

@@ -2,10 +2,19 @@
 
 #include "app/Tools.h"
 #include "calendar/Calendar_Window.h"
+#include "diary/Diary_Window.h"
 #include "launcher/Quick_Start_Window.h"
 #include "mail/Mail_Account_Window.h"
+#include "mail/Mail_Sender_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
+#include "netdisk/Net_Disk_Window.h"
 #include "platform/gui/Windows.h"
+#include "sysutils/Cd_Drive_Window.h"
+#include "sysutils/Database_Browser_Window.h"
+#include "sysutils/Process_Window.h"
+#include "sysutils/Registry_Backup_Window.h"
+#include "webtools/Search_Window.h"
+#include "webtools/Weather_Window.h"
 
 namespace {
 
@@ -37,4 +46,16 @@ void Register_Tool_Loaders()
     Register_Calendar();
     Register_Window<Net_Disk_Login_Window>(Tool::Login);
     Register_Window<Mail_Account_Window>(Tool::Mail_Accounts);
+    Register_Window<Process_Window>(Tool::Process_Manager);
+    Register_Window<Cd_Drive_Window>(Tool::Cd_Drive);
+    Register_Window<Registry_Backup_Window>(Tool::Registry_Backup);
+    Tools::Set_Action(Tools::Action::Open_Cd_Tray, &Cd_Drive_Window::On_Open_Tray_Click);
+    Tools::Set_Action(Tools::Action::Close_Cd_Tray, &Cd_Drive_Window::On_Close_Tray_Click);
+    Tools::Set_Action(Tools::Action::Browse_Cd, &Cd_Drive_Window::On_Browse_Disc_Click);
+    Register_Window<Database_Browser_Window>(Tool::Database_Browser);
+    Register_Window<Diary_Window>(Tool::Diary);
+    Register_Window<Search_Window>(Tool::Search);
+    Register_Window<Weather_Window>(Tool::Weather);
+    Register_Window<Mail_Sender_Window>(Tool::Mail_Sender);
+    Register_Window<Net_Disk_Window>(Tool::Net_Disk);
 }

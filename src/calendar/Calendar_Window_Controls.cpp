@@ -199,6 +199,7 @@ void Calendar_Window::Build_Reminder_Page(QWidget *page)
     标签_提醒说明 = Make<QLabel>(page, "标签_提醒说明", {1, 228, 387, 88});
     标签_提醒说明->setWordWrap(true);
     标签_提醒说明->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    标签_提醒说明->setTextFormat(Qt::PlainText); // a memo's text as typed, never markup
 }
 
 void Calendar_Window::Connect_Handlers()

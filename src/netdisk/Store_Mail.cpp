@@ -74,7 +74,8 @@ Disk_File_Record Record_From_Upload(std::string_view path, std::string_view dire
 
 bool Is_File(const Disk_File_Record &record, std::string_view mailbox)
 {
-    return Text::Trim(record.name) != "." && record.name != mailbox;
+    const std::string name = Text::Trim(record.name);
+    return name != "." && name != mailbox;
 }
 
 std::vector<Disk_File_Record> Files_Of(const std::vector<Disk_File_Record> &records, std::string_view directory,

@@ -56,7 +56,7 @@ Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int 
 /** The record of an upload made since the last structure read (mail_count: that read's count). */
 Disk_File_Record Record_From_Upload(std::string_view path, std::string_view directory, int mail_count);
 
-/** A record that is no file: its trimmed name is "." or it equals the account's mailbox. */
+/** A record that is no file: its name, trimmed of blanks, is "." or the account's mailbox. */
 bool Is_File(const Disk_File_Record &record, std::string_view mailbox);
 /** The files of a directory: the file records whose directory equals it byte for byte. */
 std::vector<Disk_File_Record> Files_Of(const std::vector<Disk_File_Record> &records, std::string_view directory,

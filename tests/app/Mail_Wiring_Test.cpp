@@ -4,6 +4,7 @@
 #include "app/Tool_Loaders.h"
 #include "common/Process_State.h"
 #include "mail/Mail_Account_Window.h"
+#include "mail/Mail_Sender_Window.h"
 #include "mail/Mail_State.h"
 #include "mail/Net_Disk_Login_Window.h"
 #include "platform/gui/Picture_Button.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTimer>
 
@@ -78,6 +81,23 @@ TEST_F(Mail_Wiring_Test, AccountManagerIsModalWithoutParent)
     Menu_Item("邮箱帐号设定")->trigger(); // returns when the manager is closed
     EXPECT_TRUE(seen);
     EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(Mail_Wiring_Test, LoginForTheMailSenderOpensItAndItsCloseLeavesTheMenuOpenedMainWindowHidden)
+{
+    Menu_Item("邮件快递精灵")->trigger();
+    auto *login = Windows::Find<Net_Disk_Login_Window>();
+    ASSERT_NE(login, nullptr);
+    login->findChild<QLineEdit *>(QStringLiteral("编辑框_邮箱密码"))->setText(QStringLiteral("secret"));
+    login->findChild<QPushButton *>(QStringLiteral("按钮_登陆"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Windows::Is_Loaded<Mail_Sender_Window>());
+    EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
+    EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 1);
+    Windows::Destroy<Mail_Sender_Window>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 0);
+    EXPECT_FALSE(m_window->isVisible());
 }
 
 } // namespace

@@ -350,6 +350,7 @@ TEST_F(Calendar_Window_Test, RemindersShowTheirPageAndMusicUntilAcknowledged)
     EXPECT_EQ(Caption("标签_工具标题"), "备忘录提醒");
     EXPECT_TRUE(Control("标签_提醒说明")->isVisible());
     EXPECT_EQ(Caption("标签_提醒说明"), "    提示说明:a\r\nb");
+    EXPECT_EQ(qobject_cast<QLabel *>(Control("标签_提醒说明"))->textFormat(), Qt::PlainText) << "memo text is never markup";
     EXPECT_TRUE(Sound::Is_Playing());
     EXPECT_FALSE(window->Is_Minimised());
     EXPECT_FALSE(window->Is_Always_On_Top());

@@ -52,7 +52,7 @@ write_dovecot_config() {
   mkdir -p "$root/dovecot/run" "$root/dovecot/state" "$root/mail"
   chown mail:mail "$root/mail"
   {
-    for user in tester bench; do echo "$user:{PLAIN}$password::::::"; done
+    for user in tester bench reader1 reader2; do echo "$user:{PLAIN}$password::::::"; done
   } > "$root/dovecot/users"
   chmod 644 "$root/dovecot/users"
   cat > "$root/dovecot/dovecot.conf" <<EOF
@@ -140,7 +140,7 @@ local_recipient_maps =
 alias_maps =
 alias_database =
 virtual_mailbox_domains = $domain
-virtual_mailbox_maps = inline:{ {tester@$domain=ok}, {bench@$domain=ok} }
+virtual_mailbox_maps = inline:{ {tester@$domain=ok}, {bench@$domain=ok}, {reader1@$domain=ok}, {reader2@$domain=ok} }
 virtual_transport = lmtp:inet:127.0.0.1:$lmtp_port
 default_transport = error:mail leaves no test server
 relay_transport = error:mail leaves no test server

@@ -35,6 +35,16 @@ struct Extract_Report
 int Extract(std::string_view archive_path, std::string_view target_folder);
 int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report);
 
+/**
+ * Unpacks only the plain file entry called name (at the top of the archive, ASCII letter case
+ * ignored) into the existing target_folder, under name, the same way as Extract. Nothing else of
+ * the archive is written.
+ * @return 1 on success, 0 when the archive cannot be read, holds no such file, or the entry
+ * holds more than max_bytes.
+ */
+int Extract_One(std::string_view archive_path, std::string_view name, std::string_view target_folder,
+                std::uint64_t max_bytes);
+
 /** Total bytes one extraction may write (default 4 GiB). */
 std::uint64_t Size_Limit();
 /** Sets that limit; 0 restores the default. */

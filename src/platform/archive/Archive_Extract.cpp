@@ -5,9 +5,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -200,6 +202,29 @@ void Count(Archive::Extract_Report &report, Step step, bool folder)
         ++(folder ? report.folders : report.files);
 }
 
+bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+// The index of the first plain file entry called name at the top of the archive.
+std::optional<zip_uint64_t> Find_File_Entry(zip_t *archive, std::string_view name)
+{
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *stored = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!stored)
+            continue;
+        std::string disk_name = Archive_Names::Disk_Name(stored);
+        if (Same_Name_Ignoring_Case(disk_name, name) && Entry_Kind(archive, zip_uint64_t(i), disk_name) == Kind::File)
+            return zip_uint64_t(i);
+    }
+    return std::nullopt;
+}
+
 int Extract_All(Extraction &x)
 {
     zip_int64_t count = zip_get_num_entries(x.archive, 0);
@@ -216,6 +241,29 @@ int Extract_All(Extraction &x)
 } // namespace
 
 namespace Archive {
+
+int Extract_One(std::string_view archive_path, std::string_view name, std::string_view target_folder,
+                std::uint64_t max_bytes)
+{
+    std::string disk_name = Files::Native_Path(name).string();
+    std::vector<std::string> names;
+    if (!Archive_Names::Safe_Components(disk_name, names) || names.size() != 1)
+        return 0;
+    int error = 0;
+    zip_t *archive = zip_open(Files::Native_Path(archive_path).c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return 0;
+    Descriptor root(::open(Files::Native_Path(target_folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::optional<zip_uint64_t> index = Find_File_Entry(archive, names.front());
+    Extract_Report report;
+    int result = 0;
+    if (root.Get() >= 0 && index) {
+        Extraction x{archive, root.Get(), max_bytes, 0, report};
+        result = Extract_File(x, *index, names) == Step::Done ? 1 : 0;
+    }
+    zip_discard(archive);
+    return result;
+}
 
 int Extract(std::string_view archive_path, std::string_view target_folder)
 {

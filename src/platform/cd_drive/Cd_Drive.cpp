@@ -2,6 +2,9 @@
 
 #include "platform/core/Codec.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -122,6 +125,28 @@ bool Same_Device(const fs::path &a, const fs::path &b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+constexpr int unmount_time_limit_ms = 10000;
+
+// Runs the program and waits; the message it wrote (standard error first), or why it did not run.
+// Whether it worked is read from the mount table afterwards, not from its exit code.
+std::string Run_Unmounter(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(unmount_time_limit_ms))
+        return process.errorString().toStdString();
+    process.closeWriteChannel();
+    if (!process.waitForFinished(unmount_time_limit_ms)) {
+        process.kill();
+        process.waitForFinished();
+        return program.toStdString() + ": no answer";
+    }
+    QByteArray message = process.readAllStandardError().trimmed();
+    if (message.isEmpty())
+        message = process.readAllStandardOutput().trimmed();
+    return message.left(1000).toStdString();
+}
+
 } // namespace
 
 std::vector<std::string> List()
@@ -136,9 +161,45 @@ std::vector<std::string> List()
     return drives;
 }
 
-bool Open_Door()
+bool Open_Door(std::string *why)
 {
+    if (why)
+        why->clear();
+    std::string reason;
+    if (!Unmount_Disc(reason)) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    }
     return Door_Command(CDROMEJECT);
+}
+
+bool Unmount_Disc(std::string &why)
+{
+    why.clear();
+    std::string mount_point = Mount_Point();
+    if (mount_point.empty())
+        return true;
+    QString device = QString::fromStdString(Codec::To_Utf8(First_Drive()));
+    QString folder = QString::fromStdString(Codec::To_Utf8(mount_point));
+    const std::pair<const char *, QStringList> unmounters[] = {
+        {"udisksctl", {"unmount", "--no-user-interaction", "-b", device}},
+        {"gio", {"mount", "--unmount", folder}},
+        {"umount", {folder}},
+    };
+    why = "no program to unmount the disc was found";
+    for (const auto &[name, arguments] : unmounters) {
+        QString program = QStandardPaths::findExecutable(name);
+        if (program.isEmpty())
+            continue;
+        std::string message = Run_Unmounter(program, arguments);
+        if (Mount_Point().empty()) {
+            why.clear();
+            return true;
+        }
+        why = Codec::From_Utf8(message.empty() ? std::string(name) + " failed" : message);
+    }
+    return false;
 }
 
 bool Close_Door()

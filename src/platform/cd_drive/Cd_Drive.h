@@ -13,8 +13,20 @@ namespace Cd_Drive {
  */
 std::vector<std::string> List();
 
-/** Opens the door of the first drive. False without a drive, or when the drive refuses (a mounted disc). */
-bool Open_Door();
+/**
+ * Opens the door of the first drive. A disc that is mounted keeps the door locked, so it is
+ * unmounted first, as the desktop's own eject does (Unmount_Disc). False without a drive, when
+ * the drive refuses, or when the disc stays mounted; in that last case why (when given) says
+ * why, in GBK, and is "" in every other case.
+ */
+bool Open_Door(std::string *why = nullptr);
+
+/**
+ * Unmounts the disc in the first drive through the desktop (udisksctl unmount, else gio mount
+ * --unmount, else umount), with the user's own rights. True when no disc of the drive is mounted
+ * afterwards; otherwise why holds the last program's message (GBK).
+ */
+bool Unmount_Disc(std::string &why);
 
 /** Closes the door of the first drive. False without a drive, or when the drive cannot close it. */
 bool Close_Door();

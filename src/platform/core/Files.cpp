@@ -371,4 +371,39 @@ std::string Join(std::string_view folder, std::string_view name)
     return out;
 }
 
+bool Is_Readable_File(std::string_view path)
+{
+    std::error_code ec;
+    const fs::path native = Native_Path(path);
+    return !path.empty() && fs::is_regular_file(native, ec) && std::ifstream(native, std::ios::binary).is_open();
+}
+
+Text_Read Read_Until_Zero(std::string_view path, size_t max_bytes)
+{
+    Text_Read result;
+    if (!Is_Readable_File(path))
+        return result;
+    std::ifstream in(Native_Path(path), std::ios::binary);
+    if (!in)
+        return result;
+    char block[65536];
+    while (in) {
+        in.read(block, sizeof block);
+        const std::string_view got(block, size_t(in.gcount()));
+        const size_t zero = got.find('\0');
+        result.text.append(got.substr(0, zero));
+        if (result.text.size() > max_bytes) {
+            result.too_long = true;
+            result.text.clear();
+            return result;
+        }
+        if (zero != std::string_view::npos)
+            break;
+    }
+    result.read = !in.bad();
+    if (!result.read)
+        result.text.clear();
+    return result;
+}
+
 } // namespace Files

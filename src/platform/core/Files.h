@@ -81,4 +81,18 @@ bool Write_All(int fd, std::string_view bytes);
 /** Joins with "/" unless folder already ends in a separator. */
 std::string Join(std::string_view folder, std::string_view name);
 
+/** A text file read up to its first zero byte. */
+struct Text_Read
+{
+    bool read = false;     // a regular file that could be read
+    bool too_long = false; // its text went on past the limit (text then holds nothing)
+    std::string text;      // the bytes before the first zero byte
+};
+
+/** True for a regular file that can be opened for reading. */
+bool Is_Readable_File(std::string_view path);
+
+/** Reads a regular file up to its first zero byte, never more than max_bytes of text. */
+Text_Read Read_Until_Zero(std::string_view path, size_t max_bytes);
+
 } // namespace Files

@@ -126,6 +126,16 @@ bool Is_Later_Copy(const std::vector<Line> &lines, const Location &where, int i,
     return name && Same_Name(*name, key);
 }
 
+bool Is_Blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool Is_Quoted(std::string_view value)
+{
+    return value.size() >= 2 && value.front() == '"' && value.back() == '"';
+}
+
 std::string_view Preferred_Ending(const std::vector<Line> &lines)
 {
     for (const Line &line : lines)
@@ -215,6 +225,26 @@ bool Write(std::string_view file, std::string_view section, std::string_view key
         return false; // unreadable: replacing it would lose every other item
     const std::string after = Write_Text(*before, section, key, value);
     return after == *before || Files::Write_File(file, after);
+}
+
+std::string Read_Exact(std::string_view file, std::string_view section, std::string_view key,
+                       std::string_view default_value)
+{
+    // A default that looks quoted must come back as it is: ask with one that cannot be stored.
+    const std::string missing = "\n";
+    std::string value = Read(file, section, key, missing);
+    if (value == missing)
+        return std::string(default_value);
+    return Is_Quoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
+bool Write_Exact(std::string_view file, std::string_view section, std::string_view key, std::string_view value)
+{
+    const bool needs_quotes =
+        !value.empty() && (Is_Blank(value.front()) || Is_Blank(value.back()) || Is_Quoted(value));
+    if (!needs_quotes)
+        return Write(file, section, key, value);
+    return Write(file, section, key, "\"" + std::string(value) + "\"");
 }
 
 } // namespace Ini

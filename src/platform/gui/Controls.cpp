@@ -67,9 +67,10 @@ void On_Mouse_Move(QWidget *control, std::function<void()> handler)
 void Set_Caption(QWidget *control, std::string_view gbk)
 {
     QString text = Codec::To_Unicode(gbk);
-    if (auto *label = qobject_cast<QLabel *>(control))
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        label->setTextFormat(Qt::PlainText); // captions carry typed and stored texts, never markup
         label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control))
         button->setText(text);
     else if (auto *edit = qobject_cast<QLineEdit *>(control))
         edit->setText(text);

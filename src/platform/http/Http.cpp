@@ -1,44 +1,102 @@
 #include "platform/http/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
-#include <mutex>
+#include <utility>
 
 namespace {
+
+/**
+ * libcurl, loaded on the first request: linked into the program it would bring two dozen
+ * libraries (TLS, Kerberos, LDAP, SSH) into memory at every start.
+ */
+struct Curl_Library
+{
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+};
+
+template <class F>
+bool Resolve(void *library, const char *name, F &function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+/** The loaded and initialised library, or nothing when it cannot be loaded. */
+const Curl_Library *Curl()
+{
+    static const Curl_Library *loaded = []() -> const Curl_Library * {
+        static Curl_Library curl;
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library || !Resolve(library, "curl_global_init", curl.global_init) ||
+            !Resolve(library, "curl_easy_init", curl.easy_init) ||
+            !Resolve(library, "curl_easy_setopt", curl.easy_setopt) ||
+            !Resolve(library, "curl_easy_perform", curl.easy_perform) ||
+            !Resolve(library, "curl_easy_cleanup", curl.easy_cleanup))
+            return nullptr;
+        return curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &curl : nullptr;
+    }();
+    return loaded;
+}
 
 const long Connect_Timeout_Seconds = 30;
 const long Total_Timeout_Seconds = 120;
 
-size_t Append(char *data, size_t size, size_t count, void *body)
+struct Transfer
 {
-    static_cast<std::string *>(body)->append(data, size * count);
-    return size * count;
+    std::string body;
+    const Http::Get_Limits &limits;
+};
+
+size_t Append(char *data, size_t size, size_t count, void *transfer_pointer)
+{
+    auto *transfer = static_cast<Transfer *>(transfer_pointer);
+    const size_t bytes = size * count;
+    if (bytes > transfer->limits.max_bytes - transfer->body.size())
+        return 0; // too long: curl ends the request with a write error
+    transfer->body.append(data, bytes);
+    return bytes;
+}
+
+int Progress(void *transfer_pointer, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *transfer = static_cast<Transfer *>(transfer_pointer);
+    return transfer->limits.cancelled && transfer->limits.cancelled() ? 1 : 0;
 }
 
 } // namespace
 
-std::string Http::Get(std::string_view url)
+std::string Http::Get(std::string_view url, const Get_Limits &limits)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL *curl = curl_easy_init();
+    const Curl_Library *library = Curl();
+    CURL *curl = library ? library->easy_init() : nullptr;
     if (!curl)
         return {};
-    std::string body;
+    const auto set = library->easy_setopt;
+    Transfer transfer{{}, limits};
     const std::string address(url);
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, Connect_Timeout_Seconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, Total_Timeout_Seconds);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    return result == CURLE_OK ? body : std::string();
+    set(curl, CURLOPT_URL, address.c_str());
+    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    set(curl, CURLOPT_MAXREDIRS, 10L);
+    set(curl, CURLOPT_FAILONERROR, 1L);
+    set(curl, CURLOPT_NOSIGNAL, 1L);
+    set(curl, CURLOPT_CONNECTTIMEOUT, Connect_Timeout_Seconds);
+    set(curl, CURLOPT_TIMEOUT, Total_Timeout_Seconds);
+    set(curl, CURLOPT_ACCEPT_ENCODING, "");
+    set(curl, CURLOPT_WRITEFUNCTION, Append);
+    set(curl, CURLOPT_WRITEDATA, &transfer);
+    set(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.max_bytes));
+    set(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    set(curl, CURLOPT_XFERINFODATA, &transfer);
+    set(curl, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode result = library->easy_perform(curl);
+    library->easy_cleanup(curl);
+    return result == CURLE_OK ? std::move(transfer.body) : std::string();
 }

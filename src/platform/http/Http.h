@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -7,7 +9,15 @@
 
 namespace Http {
 
+struct Get_Limits
+{
+    /** A longer body ends the request as failed. */
+    size_t max_bytes = 64 * 1024 * 1024;
+    /** Asked while the request runs (at least once a second); true ends it as failed. */
+    std::function<bool()> cancelled;
+};
+
 /** GET url: the response body as bytes; "" on any failure (no answer, an HTTP error status). */
-std::string Get(std::string_view url);
+std::string Get(std::string_view url, const Get_Limits &limits = {});
 
 } // namespace Http

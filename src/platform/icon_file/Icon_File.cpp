@@ -2,37 +2,31 @@
 
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/picture/Picture.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QMimeDatabase>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
 /** The frame whose width is closest to size, preferring larger ones. */
-QImage Best_Frame(QImageReader &reader, int size)
+QImage Best_Frame(const std::vector<QImage> &frames, int size)
 {
+    auto distance = [size](const QImage &image) {
+        int d = image.width() - size;
+        return d >= 0 ? d : 10000 - d;
+    };
     QImage best;
-    int count = std::max(1, reader.imageCount());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        QImage frame = reader.read();
-        if (frame.isNull())
-            continue;
-        auto distance = [size](const QImage &image) {
-            int d = image.width() - size;
-            return d >= 0 ? d : 10000 - d;
-        };
+    for (const QImage &frame : frames)
         if (best.isNull() || distance(frame) < distance(best))
             best = frame;
-    }
     return best;
 }
 
@@ -71,14 +65,8 @@ QString Desktop_Entry_Icon(std::string_view bytes)
  *  reasonable size, so a pipe or a device never blocks or floods. */
 std::string Read_Picture_File(const QString &path)
 {
-    constexpr std::uintmax_t Largest_Picture_File = 4 << 20;
-    std::string name = Codec::From_Unicode(path);
-    std::error_code error;
-    std::filesystem::path native = Files::Native_Path(name);
-    if (!std::filesystem::is_regular_file(native, error) ||
-        std::filesystem::file_size(native, error) > Largest_Picture_File || error)
-        return {};
-    return Files::Read_File(name);
+    constexpr size_t Largest_Picture_File = size_t(4) << 20;
+    return Files::Read_File(Codec::From_Unicode(path), Largest_Picture_File);
 }
 
 QImage Desktop_Entry_Picture(std::string_view bytes, int size)
@@ -105,12 +93,7 @@ QImage Read(std::string_view bytes, int size)
 {
     if (bytes.empty() || size <= 0)
         return {};
-    QByteArray data(bytes.data(), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    return Scaled(Best_Frame(reader, size), size);
+    return Scaled(Best_Frame(Picture::Decode_Frames(bytes, Picture::Icon_Limits), size), size);
 }
 
 std::string Write(const QImage &picture, int size)

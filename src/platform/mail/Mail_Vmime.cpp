@@ -7,6 +7,11 @@
 #include <vmime/net/smtp/SMTPExceptions.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -135,6 +140,81 @@ size_t Character_Length(std::string_view text, size_t at)
 }
 
 } // namespace
+
+bool Is_Loopback_Host(std::string_view host)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (host.empty() || ::getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0 || !found)
+        return false;
+    bool loopback = true;
+    for (const addrinfo *a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            const auto *v4 = reinterpret_cast<const sockaddr_in *>(static_cast<const void *>(a->ai_addr));
+            loopback = loopback && (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+        } else if (a->ai_family == AF_INET6) {
+            const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(static_cast<const void *>(a->ai_addr));
+            const in6_addr &address = v6->sin6_addr;
+            loopback = loopback && (IN6_IS_ADDR_LOOPBACK(&address) ||
+                                    (IN6_IS_ADDR_V4MAPPED(&address) && address.s6_addr[12] == 127));
+        } else {
+            loopback = false;
+        }
+    }
+    ::freeaddrinfo(found);
+    return loopback;
+}
+
+bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password)
+{
+    return !implicit_tls && sends_password && !Is_Loopback_Host(host);
+}
+
+void Set_Tls_Properties(vmime::net::service &service, const std::string &host, bool implicit_tls, bool sends_password)
+{
+    service.setProperty("connection.tls", !implicit_tls);
+    service.setProperty("connection.tls.required", Tls_Required(host, implicit_tls, sends_password));
+}
+
+bool Is_Missing_Tls(const std::exception &error)
+{
+    const std::string text = Text::To_Lower_Ascii(error.what());
+    if (const auto *command = dynamic_cast<const vmime::exceptions::command_error *>(&error))
+        if (command->command() == "STLS" || command->command() == "STARTTLS")
+            return true;
+    return text.find("tls") != std::string::npos || text.find("secur") != std::string::npos;
+}
+
+std::string No_Tls_Error_Text()
+{
+    return Codec::From_Utf8("服务器不提供加密连接(TLS),为保护密码,程序不以明文发送密码,没有登录。");
+}
+
+std::string Mask_Password(std::string_view text, std::string_view password)
+{
+    if (password.empty())
+        return std::string(text);
+    constexpr size_t Shortest_Masked_Anywhere = 4;
+    const std::string folded_text = Text::To_Lower_Ascii(text), folded_password = Text::To_Lower_Ascii(password);
+    auto word_byte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    std::string result;
+    size_t copied = 0;
+    for (size_t at = folded_text.find(folded_password); at != std::string::npos;
+         at = folded_text.find(folded_password, at + 1)) {
+        if (at < copied)
+            continue;
+        const size_t end = at + password.size();
+        const bool whole_word = (at == 0 || !word_byte(text[at - 1])) && (end == text.size() || !word_byte(text[end]));
+        if (password.size() < Shortest_Masked_Anywhere && !whole_word)
+            continue;
+        result.append(text.substr(copied, at - copied));
+        result += "******";
+        copied = end;
+    }
+    result.append(text.substr(copied));
+    return result;
+}
 
 void Ensure_Platform()
 {

@@ -22,6 +22,27 @@ bool Trust_Certificate_File(std::string_view pem_path);
 /** True for the ports that speak TLS from the first byte (POP3S 995, SMTPS 465). */
 bool Is_Implicit_Tls_Port(int port, bool smtp);
 
+/** True when every address of the host is a loopback address (the only place a password may go unencrypted). */
+bool Is_Loopback_Host(std::string_view host);
+
+/** Whether STARTTLS is required: a password goes over a connection without implicit TLS to another machine. */
+bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password);
+
+/** Sets a service's TLS properties: implicit TLS on its TLS ports, else STARTTLS, required as Tls_Required says. */
+void Set_Tls_Properties(vmime::net::service &service, const std::string &host, bool implicit_tls, bool sends_password);
+
+/** Whether an error of a connection whose TLS was required came from a server that offers no TLS. */
+bool Is_Missing_Tls(const std::exception &error);
+
+/** The login failure shown when a server offers no encrypted connection. */
+std::string No_Tls_Error_Text();
+
+/**
+ * The text with the password replaced by "******", letters matched without regard to case; a
+ * password of fewer than 4 bytes only where it stands as a whole word, so ordinary words stay readable.
+ */
+std::string Mask_Password(std::string_view text, std::string_view password);
+
 /**
  * Time-outs after timeout_ms without any data (0 or less: none), and at once when cancel is set:
  * a blocked read then ends within a few milliseconds.

@@ -2,12 +2,14 @@
 
 #include "platform/mail/Mail_Vmime.h"
 #include "platform/mail/Mail.h"
+#include "platform/mail/Pop3_Reader.h"
 #include "platform/core/Text.h"
 
 #include <vmime/net/pop3/POP3Command.hpp>
 #include <vmime/net/pop3/POP3Response.hpp>
 #include <vmime/net/pop3/POP3Store.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -38,7 +40,12 @@ struct Session
     std::shared_ptr<vmime::net::pop3::POP3Store> store;
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::string password;
+    long long mail_count = -1; // as the last STAT gave it
+    std::optional<bool> pipelining; // the server takes pipelined requests (asked once)
 };
+
+/** More mails than any mailbox holds: a count or a message number beyond it is a hostile answer. */
+constexpr long long Largest_Mail_Count = 1000000;
 
 std::timed_mutex g_session_mutex; // one command at a time on the session
 std::shared_ptr<Session> g_session;
@@ -51,8 +58,7 @@ std::shared_ptr<std::atomic<bool>> g_session_cancel; // lets Pop3::Close stop a 
 
 void Set_Last_Error(std::string text, const std::string &password)
 {
-    if (!password.empty())
-        text = Text::Replace_All(text, password, "******");
+    text = Mail_Vmime::Mask_Password(text, password);
     std::lock_guard lock(g_state_mutex);
     g_last_error = std::move(text);
 }
@@ -111,19 +117,44 @@ std::shared_ptr<POP3Response> Command(const std::shared_ptr<POP3Command> &comman
     return response;
 }
 
-/** Reads a multi-line answer unchanged (header folding and blanks kept) into bytes. */
-void Large_Command(const std::shared_ptr<POP3Command> &command, std::string &bytes,
-                   vmime::utility::progressListener *progress)
+// What a server may make this program hold: more is refused or cut, never allocated.
+const int Max_Mail_Count = 1'000'000;
+const size_t Max_Header_Bytes = 1024 * 1024;
+const size_t Max_Mail_Bytes = 512 * 1024 * 1024;
+// Header requests under way at once when the server takes pipelined requests.
+const int Pipeline_Depth = 128;
+
+Pop3_Reader Reader()
 {
     auto connection = Connection();
-    command->send(connection);
-    vmime::utility::outputStreamStringAdapter output(bytes);
-    try {
-        POP3Response::readLargeResponse(connection, output, progress, 0);
-    } catch (const vmime::exceptions::command_error &error) {
-        throw Server_Refused(error.response());
+    return Pop3_Reader(connection->getSocket(), connection->getTimeoutHandler());
+}
+
+/** Reads the status line of a multi-line answer; a refusal leaves the session usable. */
+void Expect_Data(Pop3_Reader &reader)
+{
+    std::string status;
+    if (!reader.Read_Status(status))
+        throw Server_Refused(status);
+}
+
+/** True when the server takes several requests before the first answer (CAPA, RFC 2449). */
+bool Takes_Pipelining()
+{
+    if (!g_session->pipelining) {
+        Pop3_Reader reader = Reader();
+        reader.Send("CAPA\r\n");
+        std::string status, capabilities;
+        const bool answered = reader.Read_Status(status);
+        if (answered)
+            reader.Read_Data(capabilities, Max_Header_Bytes, Pop3_Reader::Excess::Drop);
+        g_session->pipelining = false;
+        std::istringstream lines(capabilities);
+        for (std::string line; std::getline(lines, line);)
+            if (Text::To_Upper_Ascii(Text::Trim(line)) == "PIPELINING")
+                g_session->pipelining = true;
     }
-    output.flush();
+    return *g_session->pipelining;
 }
 
 /**
@@ -154,33 +185,19 @@ template <typename Operation> bool Run(Operation &&operation)
     return false;
 }
 
-class Progress_Listener : public vmime::utility::progressListener
+/** Hands a retrieve's received bytes to the progress routine; stops it when cancelled. */
+std::function<void(size_t)> Progress_Reporter(int n, Pop3::Progress_Callback callback,
+                                              std::shared_ptr<std::atomic<bool>> cancel)
 {
-public:
-    Progress_Listener(int n, Pop3::Progress_Callback callback, std::shared_ptr<std::atomic<bool>> cancel)
-        : m_n(n), m_callback(std::move(callback)), m_cancel(std::move(cancel))
-    {
-    }
-    void start(size_t) override {}
-    void stop(size_t) override {}
-    void progress(size_t current, size_t) override
-    {
-        if (m_cancel && m_cancel->load())
+    return [n, callback = std::move(callback), cancel = std::move(cancel)](size_t received) {
+        if (cancel && cancel->load())
             throw Cancelled();
-        const long long increment = static_cast<long long>(current) - m_reported;
-        m_reported = static_cast<long long>(current);
-        if (m_callback && increment > 0 && !m_callback(3, m_n, increment))
+        if (callback && !callback(3, n, static_cast<long long>(received)))
             throw Cancelled();
-        if (m_cancel && m_cancel->load()) // the routine itself closed the session
+        if (cancel && cancel->load()) // the routine itself closed the session
             throw Cancelled();
-    }
-
-private:
-    int m_n;
-    Pop3::Progress_Callback m_callback;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
-    long long m_reported = 0;
-};
+    };
+}
 
 /** The leading numbers of an answer such as "3 581" or "2 1024". */
 std::vector<long long> Numbers(const std::string &text)
@@ -218,8 +235,7 @@ bool Pop3::Login(std::string_view server, int port, std::string_view user, std::
         session->store->setProperty("options.apop", false);
         session->store->setProperty("auth.username", std::string(user));
         session->store->setProperty("auth.password", std::string(password));
-        session->store->setProperty("connection.tls", !implicit_tls);
-        session->store->setProperty("connection.tls.required", false);
+        Mail_Vmime::Set_Tls_Properties(*session->store, std::string(server), implicit_tls, true);
         session->store->setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
         session->store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, session->cancel));
         {
@@ -228,7 +244,11 @@ bool Pop3::Login(std::string_view server, int port, std::string_view user, std::
         }
         session->store->connect();
     } catch (const std::exception &error) {
-        Set_Last_Error(Mail_Vmime::Error_Text(error), session->password);
+        const bool tls_required =
+            Mail_Vmime::Tls_Required(std::string(server), Mail_Vmime::Is_Implicit_Tls_Port(port, false), true);
+        Set_Last_Error(tls_required && Mail_Vmime::Is_Missing_Tls(error) ? Mail_Vmime::No_Tls_Error_Text()
+                                                                          : Mail_Vmime::Error_Text(error),
+                       session->password);
         End_Session(session);
         return false;
     }
@@ -243,10 +263,11 @@ bool Pop3::Status(int &count, long long &total_size)
 {
     return Run([&] {
         const std::vector<long long> numbers = Numbers(Command(POP3Command::STAT())->getText());
-        if (numbers.size() < 2)
+        if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
             throw Server_Refused("unreadable STAT answer");
         count = int(numbers[0]);
         total_size = numbers[1];
+        g_session->mail_count = numbers[0];
     });
 }
 
@@ -256,7 +277,7 @@ bool Pop3::List_Sizes(int message, std::vector<long long> &sizes, int &count)
         sizes.clear();
         if (message > 0) {
             const std::vector<long long> numbers = Numbers(Command(POP3Command::LIST(message))->getText());
-            if (numbers.size() < 2)
+            if (numbers.size() < 2 || numbers[1] < 0)
                 throw Server_Refused("unreadable LIST answer");
             sizes.push_back(numbers[1]);
         } else {
@@ -265,9 +286,13 @@ bool Pop3::List_Sizes(int message, std::vector<long long> &sizes, int &count)
             auto response = POP3Response::readMultilineResponse(connection);
             if (!response->isSuccess())
                 throw Server_Refused(response->getFirstLine());
+            // A message number is at most the count STAT gave (or, without one, the lines listed).
+            const long long last = std::min(Largest_Mail_Count, g_session->mail_count >= 0
+                                                                    ? g_session->mail_count
+                                                                    : static_cast<long long>(response->getLineCount()));
             for (size_t i = 0; i < response->getLineCount(); ++i) {
                 const std::vector<long long> numbers = Numbers(response->getLineAt(i));
-                if (numbers.size() < 2 || numbers[0] < 1)
+                if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > last || numbers[1] < 0)
                     continue;
                 if (sizes.size() < size_t(numbers[0]))
                     sizes.resize(size_t(numbers[0]), 0);
@@ -281,9 +306,48 @@ bool Pop3::List_Sizes(int message, std::vector<long long> &sizes, int &count)
 std::optional<Pop3::Mail> Pop3::Get_Header(int n, int)
 {
     std::string bytes;
-    if (!Run([&] { Large_Command(POP3Command::TOP(n, 0), bytes, nullptr); }))
+    if (!Run([&] {
+            Pop3_Reader reader = Reader();
+            reader.Send("TOP " + std::to_string(n) + " 0\r\n");
+            Expect_Data(reader);
+            reader.Read_Data(bytes, Max_Header_Bytes, Pop3_Reader::Excess::Drop);
+        }))
         return std::nullopt;
-    return Pop3::Parse_Mail(bytes, false);
+    return Pop3::Parse_Header(bytes);
+}
+
+bool Pop3::Get_Headers(int first, int last, const Header_Callback &on_header)
+{
+    return Run([&] {
+        const int depth = Takes_Pipelining() ? Pipeline_Depth : 1;
+        Pop3_Reader reader = Reader();
+        int sent = first - 1;
+        auto send_more = [&](int n) { // keeps up to depth requests under way, sent in one write
+            std::string requests;
+            for (; sent < last && sent - n + 1 < depth; ++sent)
+                requests += "TOP " + std::to_string(sent + 1) + " 0\r\n";
+            if (!requests.empty())
+                reader.Send(requests);
+        };
+        auto read_answer = [&]() -> std::optional<Mail> {
+            std::string status;
+            if (!reader.Read_Status(status))
+                return std::nullopt; // this mail is refused; the session goes on
+            std::string bytes;
+            reader.Read_Data(bytes, Max_Header_Bytes, Pop3_Reader::Excess::Drop);
+            return Parse_Header(bytes);
+        };
+        for (int n = first; n <= last; ++n) {
+            if (sent - n + 1 <= depth / 2)
+                send_more(n);
+            std::optional<Mail> header = read_answer();
+            if (!on_header(n, std::move(header))) {
+                for (int k = n + 1; k <= sent; ++k) // the answers still under way
+                    read_answer();
+                return;
+            }
+        }
+    });
 }
 
 void Pop3::Set_Progress_Callback(Pop3::Progress_Callback callback)
@@ -301,8 +365,15 @@ std::optional<Pop3::Mail> Pop3::Retrieve(int n)
             std::lock_guard lock(g_state_mutex);
             callback = g_progress;
         }
-        Progress_Listener listener(n, callback, g_session ? g_session->cancel : nullptr);
-        Large_Command(POP3Command::RETR(n), bytes, &listener);
+        // The mail's size first, so that its bytes are held once, without growing copies.
+        const std::vector<long long> listed = Numbers(Command(POP3Command::LIST(n))->getText());
+        if (listed.size() >= 2 && listed[1] > 0)
+            bytes.reserve(size_t(std::min<long long>(listed[1], Max_Mail_Bytes)));
+        Pop3_Reader reader = Reader();
+        reader.Send("RETR " + std::to_string(n) + "\r\n");
+        Expect_Data(reader);
+        reader.Read_Data(bytes, Max_Mail_Bytes, Pop3_Reader::Excess::Fail,
+                         Progress_Reporter(n, callback, g_session ? g_session->cancel : nullptr));
     });
     if (!ok)
         return std::nullopt;

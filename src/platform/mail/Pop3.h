@@ -49,8 +49,23 @@ bool Status(int &count, long long &total_size);
  */
 bool List_Sizes(int message, std::vector<long long> &sizes, int &count);
 
-/** TOP n 0: Subject, Date and Sender_Display_Name of mail n (no attachments). */
+/**
+ * TOP n 0: Subject, Date and Sender_Display_Name of mail n (no attachments). The display name
+ * is the address itself when From has no display part.
+ */
 std::optional<Mail> Get_Header(int n, int mode = 3);
+
+/** Hears of one header of Get_Headers (nothing when the server refused it); false stops the reading. */
+using Header_Callback = std::function<bool(int n, std::optional<Mail> header)>;
+
+/**
+ * The headers of mails first to last, one TOP n 0 each, handed to on_header in order on the
+ * calling thread (which must not call this session from there). Where the server announces
+ * PIPELINING the requests go out ahead of the answers, so a slow line costs one wait for many
+ * mails rather than one per mail. False when the connection failed (Last_Error says why): the
+ * mails after the failure get no call and the session has ended.
+ */
+bool Get_Headers(int first, int last, const Header_Callback &on_header);
 
 /** The routine every later Retrieve reports its progress to, on the retrieving thread. */
 void Set_Progress_Callback(Progress_Callback callback);
@@ -73,5 +88,7 @@ std::string Last_Error();
 
 /** Reads a mail's bytes as the layer does (exposed for tests and fuzzing). */
 Mail Parse_Mail(const std::string &bytes, bool with_attachments);
+/** Reads only Subject, Date and the sender's display name of a mail's header, cheaply. */
+Mail Parse_Header(std::string_view bytes);
 
 } // namespace Pop3

@@ -4,47 +4,193 @@
 
 #include <QTimeZone>
 
+#include <istream>
+#include <streambuf>
+
 namespace {
 
-std::string Subject_Of(const vmime::header &header)
+/** The first Subject, From and Date of a header block, unfolded, as they stand after the colon. */
+struct Header_Values
 {
-    const auto field = header.findField(vmime::fields::SUBJECT);
-    if (!field)
-        return {};
-    const auto value = field->getValue<vmime::text>();
-    return value ? Mail_Vmime::Decode_Text(*value) : std::string();
+    std::optional<std::string> subject, from, date;
+};
+
+bool Same_Name(std::string_view name, std::string_view lower)
+{
+    if (name.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (char(name[i] | 0x20) != lower[i])
+            return false;
+    return true;
 }
 
-std::string Display_Name_Of(const vmime::header &header)
+std::string_view Trim(std::string_view text)
 {
-    const auto field = header.findField(vmime::fields::FROM);
-    if (!field)
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
         return {};
-    if (const auto mailbox = field->getValue<vmime::mailbox>())
-        return Mail_Vmime::Decode_Text(mailbox->getName());
-    return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-QDateTime Date_Of(const vmime::header &header)
+Header_Values Scan_Header(std::string_view bytes)
 {
-    const auto field = header.findField(vmime::fields::DATE);
-    if (!field)
-        return {};
-    const auto value = field->getValue<vmime::datetime>();
-    if (!value || value->getYear() <= 1970) // what an unreadable date parses to
-        return {};
-    const QDateTime utc(QDate(value->getYear(), value->getMonth(), value->getDay()),
-                        QTime(value->getHour(), value->getMinute(), value->getSecond()), QTimeZone::utc());
-    if (!utc.isValid())
-        return {};
-    return utc.addSecs(-60LL * value->getZone()).toLocalTime();
+    Header_Values values;
+    std::optional<std::string> *folding = nullptr; // the field that a continuation line extends
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::string_view line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            break; // the end of the header
+        if (line.front() == ' ' || line.front() == '\t') {
+            if (folding)
+                (*folding)->append(line);
+            continue;
+        }
+        folding = nullptr;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view name = Trim(line.substr(0, colon));
+        std::optional<std::string> *field = Same_Name(name, "subject") ? &values.subject
+                                            : Same_Name(name, "from")  ? &values.from
+                                            : Same_Name(name, "date")  ? &values.date
+                                                                       : nullptr;
+        if (field && !*field) {
+            *field = std::string(line.substr(colon + 1));
+            folding = field;
+        }
+    }
+    return values;
 }
+
+std::string Decode(const std::string &value)
+{
+    return Mail_Vmime::Decode_Text(*vmime::text::decodeAndUnfold(std::string(Trim(value))));
+}
+
+/** The text of a quoted string without its quotes and escapes, blanks kept. */
+std::string Unquote(std::string_view quoted)
+{
+    std::string text;
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 2 < quoted.size())
+            ++i;
+        text += quoted[i];
+    }
+    return text;
+}
+
+/** Where the "<" of the address stands, outside quoted strings and comments; npos when none. */
+size_t Address_Start(std::string_view from)
+{
+    size_t found = std::string_view::npos;
+    bool quoted = false;
+    int comment = 0;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const char c = from[i];
+        if (c == '\\')
+            ++i;
+        else if (quoted)
+            quoted = c != '"';
+        else if (c == '"' && comment == 0)
+            quoted = true;
+        else if (c == '(')
+            ++comment;
+        else if (c == ')' && comment > 0)
+            --comment;
+        else if (c == '<' && comment == 0)
+            found = i;
+    }
+    return found;
+}
+
+/** The display part of From; the address itself when the header has none. */
+std::string Display_Name_Of(const std::string &from)
+{
+    const std::string_view value = Trim(from);
+    const size_t open = Address_Start(value);
+    if (open == std::string_view::npos) { // a bare address, perhaps with a comment holding the name
+        const size_t comment = value.find('(');
+        const size_t close = value.rfind(')');
+        if (comment != std::string_view::npos && close != std::string_view::npos && close > comment + 1)
+            return Decode(std::string(value.substr(comment + 1, close - comment - 1)));
+        return std::string(Trim(value.substr(0, comment)));
+    }
+    const std::string_view display = Trim(value.substr(0, open));
+    if (display.empty()) {
+        const size_t close = value.find('>', open);
+        return std::string(Trim(value.substr(open + 1, (close == std::string_view::npos ? value.size() : close) - open - 1)));
+    }
+    if (display.size() >= 2 && display.front() == '"' && display.back() == '"') {
+        const std::string inner = Unquote(display);
+        return inner.find("=?") == std::string::npos ? inner : Decode(inner);
+    }
+    return Decode(std::string(display));
+}
+
+QDateTime Date_Of(const std::string &value)
+{
+    const std::string_view text = Trim(value);
+    QDateTime date = QDateTime::fromString(QString::fromLatin1(text.data(), qsizetype(text.size())), Qt::RFC2822Date);
+    if (!date.isValid()) {
+        vmime::datetime parsed;
+        parsed.parse(std::string(text));
+        if (parsed.getYear() <= 1970) // what an unreadable date parses to
+            return {};
+        date = QDateTime(QDate(parsed.getYear(), parsed.getMonth(), parsed.getDay()),
+                         QTime(parsed.getHour(), parsed.getMinute(), parsed.getSecond()), QTimeZone::utc());
+        if (!date.isValid())
+            return {};
+        date = date.addSecs(-60LL * parsed.getZone());
+    }
+    return date.toLocalTime();
+}
+
+/** Lets vmime read a mail held in memory in place, without a copy of its parts. */
+class Memory_Buffer : public std::streambuf
+{
+public:
+    explicit Memory_Buffer(const std::string &bytes)
+    {
+        char *start = const_cast<char *>(bytes.data()); // only ever read
+        setg(start, start, start + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        const off_type base = direction == std::ios_base::beg ? 0
+                              : direction == std::ios_base::cur ? off_type(gptr() - eback())
+                                                                : off_type(egptr() - eback());
+        return seekpos(pos_type(base + offset), std::ios_base::in);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override
+    {
+        if (off_type(position) < 0 || off_type(position) > off_type(egptr() - eback()))
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + off_type(position), egptr());
+        return position;
+    }
+};
 
 std::string Name_Of(const vmime::attachment &attachment)
 {
     vmime::text name;
     name.appendWord(std::make_shared<vmime::word>(attachment.getName()));
     return Mail_Vmime::Decode_Text(name);
+}
+
+/** The decoded size an encoded part can have at most, to hold it without growing copies. */
+size_t Decoded_Size_Bound(const vmime::contentHandler &data)
+{
+    const size_t length = data.getLength();
+    return data.getEncoding().getName() == vmime::encodingTypes::BASE64 ? length / 4 * 3 + 3 : length;
 }
 
 std::vector<Pop3::Attachment> Attachments_Of(const std::shared_ptr<const vmime::message> &message)
@@ -54,8 +200,10 @@ std::vector<Pop3::Attachment> Attachments_Of(const std::shared_ptr<const vmime::
         Pop3::Attachment item;
         try {
             item.Name = Name_Of(*attachment);
+            const auto data = attachment->getData();
+            item.Data.reserve(Decoded_Size_Bound(*data));
             vmime::utility::outputStreamStringAdapter output(item.Data);
-            attachment->getData()->extract(output);
+            data->extract(output);
             output.flush();
         } catch (const std::exception &) {
             // A part whose content cannot be decoded still counts, with what was read of it.
@@ -67,22 +215,37 @@ std::vector<Pop3::Attachment> Attachments_Of(const std::shared_ptr<const vmime::
 
 } // namespace
 
+Pop3::Mail Pop3::Parse_Header(std::string_view bytes)
+{
+    Mail mail;
+    try {
+        const Header_Values values = Scan_Header(bytes);
+        if (values.subject)
+            mail.Subject = Decode(*values.subject);
+        if (values.from)
+            mail.Sender_Display_Name = Display_Name_Of(*values.from);
+        if (values.date)
+            mail.Date = Date_Of(*values.date);
+    } catch (const std::exception &) {
+        // Whatever was read before a field turned out unreadable is returned.
+    }
+    return mail;
+}
+
 Pop3::Mail Pop3::Parse_Mail(const std::string &bytes, bool with_attachments)
 {
-    Pop3::Mail mail;
+    Mail mail = Parse_Header(bytes);
+    if (!with_attachments)
+        return mail;
     try {
+        Memory_Buffer buffer(bytes);
+        std::istream stream(&buffer);
         auto message = std::make_shared<vmime::message>();
-        message->parse(bytes);
-        const auto header = message->getHeader();
-        mail.Subject = Subject_Of(*header);
-        mail.Sender_Display_Name = Display_Name_Of(*header);
-        mail.Date = Date_Of(*header);
-        if (with_attachments) {
-            mail.Attachments = Attachments_Of(message);
-            mail.Attachment_Count = int(mail.Attachments.size());
-        }
+        message->parse(std::make_shared<vmime::utility::inputStreamAdapter>(stream), bytes.size());
+        mail.Attachments = Attachments_Of(message);
     } catch (const std::exception &) {
-        // Whatever was read before the mail turned out unreadable is returned.
+        // A mail whose body cannot be read holds no attachment.
     }
+    mail.Attachment_Count = int(mail.Attachments.size());
     return mail;
 }

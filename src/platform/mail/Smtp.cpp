@@ -1,18 +1,16 @@
 #include "platform/mail/Smtp.h"
 
 #include "platform/core/Files.h"
-#include "platform/mail/Mail_Vmime.h"
-#include "platform/core/Program.h"
 #include "platform/core/Text.h"
+#include "platform/mail/Mail_Vmime.h"
+#include "platform/mail/Smtp_Message.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <fstream>
 #include <mutex>
 #include <vector>
 
 namespace {
+
+using Smtp_Message::Refused;
 
 struct Login_Details
 {
@@ -29,16 +27,10 @@ struct Connection
     std::shared_ptr<vmime::net::transport> transport;
 };
 
-struct Refused : std::exception
-{
-    explicit Refused(std::string why) : text(std::move(why)) {}
-    const char *what() const noexcept override { return text.c_str(); }
-    std::string text;
-};
-
 std::mutex g_mutex; // the login and the connection; held for a whole login or send
 Login_Details g_login;
 Connection g_connection;
+Smtp_Message::Prepared_Mail g_prepared; // the body of the last mail, kept for the next recipient
 
 // Kept apart from the connection, so that neither waits for a login or a send that is running.
 std::mutex g_attachments_mutex;
@@ -60,7 +52,7 @@ std::vector<std::string> Attachments()
 
 std::string Without_Password(std::string text)
 {
-    return g_login.password.empty() ? text : Text::Replace_All(text, g_login.password, "******");
+    return Mail_Vmime::Mask_Password(text, g_login.password);
 }
 
 void Disconnect(Connection &connection)
@@ -86,8 +78,7 @@ Connection Connect(const Login_Details &login)
     transport.setProperty("options.need-authentication", !login.user.empty());
     transport.setProperty("auth.username", login.user);
     transport.setProperty("auth.password", login.password);
-    transport.setProperty("connection.tls", !implicit_tls);
-    transport.setProperty("connection.tls.required", false);
+    Mail_Vmime::Set_Tls_Properties(transport, login.server, implicit_tls, !login.user.empty());
     transport.setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
     transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, nullptr));
     try {
@@ -119,63 +110,27 @@ std::string Address_Of(std::string_view text, std::string *display_name = nullpt
     return address;
 }
 
-template <typename Value> void Replace_Field(vmime::header &header, const std::string &name, std::string value)
-{
-    header.getField(name)->setValue(std::make_shared<Mail_Vmime::Raw_Value<Value>>(std::move(value)));
-}
-
-std::shared_ptr<vmime::message> Build(std::string_view subject, std::string_view body, const std::string &to,
-                                      std::string_view from, const std::vector<std::string> &attachments)
+/** The From field: the display name RFC 2047 encoded, so whatever it holds cannot add a header. */
+std::string From_Field(std::string_view from)
 {
     std::string display_name;
-    const std::string from_address = Address_Of(from, &display_name);
-    vmime::messageBuilder builder;
-    builder.setExpeditor(vmime::mailbox(vmime::emailAddress(from_address)));
-    builder.getRecipients().appendAddress(std::make_shared<vmime::mailbox>(vmime::emailAddress(to)));
-    builder.getTextPart()->setCharset(vmime::charset("gb18030"));
-    builder.getTextPart()->setText(std::make_shared<vmime::stringContentHandler>(std::string(body)));
-    for (const std::string &path : attachments) {
-        if (!Files::Exists(path) || Files::Is_Folder(path))
-            throw Refused("the attachment \"" + path + "\" cannot be read");
-        auto attachment = std::make_shared<vmime::fileAttachment>(Files::Native_Path(path).string(),
-                                                                  vmime::mediaType("application/octet-stream"));
-        const size_t cut = path.find_last_of("/\\");
-        const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-        attachment->getFileInfo().setFilename(vmime::word(name, vmime::charset("gb18030")));
-        builder.appendAttachment(attachment);
-    }
-    auto message = builder.construct();
-    auto header = message->getHeader();
-    Replace_Field<vmime::text>(*header, vmime::fields::SUBJECT, Mail_Vmime::Encode_Words(subject));
+    const std::string address = Address_Of(from, &display_name);
     const std::string name = Mail_Vmime::Encode_Words(display_name);
-    Replace_Field<vmime::mailbox>(*header, vmime::fields::FROM, name.empty() ? from_address : name + " <" + from_address + ">");
-    return message;
+    return name.empty() ? address : name + " <" + address + ">";
 }
 
-/** The whole mail written to a temporary file, so that a large attachment is never held in memory. */
-void Write_Message(vmime::message &message, const QString &path)
-{
-    std::ofstream file(path.toStdString(), std::ios::binary | std::ios::trunc);
-    vmime::utility::outputStreamAdapter output(file);
-    message.generate(output);
-    output.flush();
-    file.close();
-    if (!file)
-        throw Refused("the mail could not be written to the temporary folder");
-}
-
-void Send_Once(const QString &path, const vmime::mailbox &expeditor, const vmime::mailboxList &recipients,
-               const vmime::mailbox &sender)
+void Send_Once(const std::string &header, const vmime::mailbox &expeditor, const vmime::mailboxList &recipients)
 {
     if (!g_connection.transport || !g_connection.transport->isConnected()) {
         if (g_login.server.empty())
             throw Refused("not logged in to an SMTP server");
         g_connection = Connect(g_login);
     }
-    std::ifstream file(path.toStdString(), std::ios::binary);
-    const auto size = static_cast<size_t>(QFileInfo(path).size());
-    vmime::utility::inputStreamAdapter input(file);
-    g_connection.transport->send(expeditor, recipients, input, size, nullptr, sender);
+    Smtp_Message::Joined_Input input(header, g_prepared.Body_Path());
+    if (!input.Is_Open())
+        throw Refused("the mail could not be read back from the temporary folder");
+    g_connection.transport->send(expeditor, recipients, input, header.size() + g_prepared.Body_Size(), nullptr,
+                                 expeditor);
 }
 
 } // namespace
@@ -190,15 +145,25 @@ bool Smtp::Login(std::string_view server, int port, std::string_view user, std::
         g_connection = Connect(g_login);
         return true;
     } catch (const std::exception &error) {
-        Set_Last_Error(Without_Password(Mail_Vmime::Error_Text(error)));
+        const bool tls_required = Mail_Vmime::Tls_Required(
+            g_login.server, Mail_Vmime::Is_Implicit_Tls_Port(g_login.port, true), !g_login.user.empty());
+        Set_Last_Error(Without_Password(tls_required && Mail_Vmime::Is_Missing_Tls(error)
+                                            ? Mail_Vmime::No_Tls_Error_Text()
+                                            : Mail_Vmime::Error_Text(error)));
         return false;
     }
 }
 
 void Smtp::Clear_Attachments()
 {
-    std::lock_guard lock(g_attachments_mutex);
-    g_attachments.clear();
+    {
+        std::lock_guard lock(g_attachments_mutex);
+        g_attachments.clear();
+    }
+    // The kept body goes with the list, unless a send holds it; the next send drops it then.
+    std::unique_lock lock(g_mutex, std::try_to_lock);
+    if (lock.owns_lock())
+        g_prepared.Release();
 }
 
 bool Smtp::Add_Attachment(std::string_view path)
@@ -214,26 +179,23 @@ std::string Smtp::Send_Mail(std::string_view subject, std::string_view body, std
                            std::string_view from, std::string_view sender)
 {
     std::lock_guard lock(g_mutex);
-    QTemporaryFile file(QString::fromStdString(Files::Native_Path(Program::Temp_Directory()).string()) +
-                        "/zanto-mail-XXXXXX.eml");
     try {
         const std::string to_address = Address_Of(to);
         const vmime::mailbox expeditor(vmime::emailAddress(Address_Of(sender.empty() ? from : sender)));
         vmime::mailboxList recipients;
         recipients.appendMailbox(std::make_shared<vmime::mailbox>(vmime::emailAddress(to_address)));
-        auto message = Build(subject, body, to_address, from, Attachments());
-        if (!file.open())
-            throw Refused("no temporary file for the mail could be made");
-        Write_Message(*message, file.fileName());
+        const std::string from_field = From_Field(from);
+        g_prepared.Prepare(std::string(body), Attachments());
+        const std::string header = g_prepared.Header(Mail_Vmime::Encode_Words(subject), from_field, to_address);
         try {
-            Send_Once(file.fileName(), expeditor, recipients, expeditor);
+            Send_Once(header, expeditor, recipients);
         } catch (const vmime::exceptions::command_error &) {
             throw; // the server refused the mail: sending again would not help
         } catch (const Refused &) {
             throw;
         } catch (const std::exception &) {
             Disconnect(g_connection); // servers close idle connections: open it again, once
-            Send_Once(file.fileName(), expeditor, recipients, expeditor);
+            Send_Once(header, expeditor, recipients);
         }
         Set_Last_Error("");
         return "";
@@ -242,7 +204,9 @@ std::string Smtp::Send_Mail(std::string_view subject, std::string_view body, std
         if (text.empty())
             text = "the mail could not be sent";
         Set_Last_Error(text);
-        if (!dynamic_cast<const vmime::exceptions::command_error *>(&error) && !dynamic_cast<const Refused *>(&error))
+        // A refusal leaves the replies to the rest of the pipelined commands unread: the next mail on
+        // this connection would read them as its own. The next send opens a new one.
+        if (!dynamic_cast<const Refused *>(&error))
             Disconnect(g_connection);
         return text;
     }

@@ -1,9 +1,14 @@
 #include "platform/processes/Processes.h"
 
 #include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -86,6 +92,12 @@ std::string Command_Name(const fs::path &folder, const std::string &comm)
     return first.starts_with(comm) ? first : comm;
 }
 
+// A zombie ("Z") or a dead process ("X") has ended; it is only waiting for its parent.
+bool Has_Ended(const std::string &state)
+{
+    return state == "Z" || state == "X";
+}
+
 // Fills the record from /proc/PID/stat; false when the process is gone or the file is malformed.
 bool Read_Stat(const fs::path &folder, Process_Record &record, std::string &comm)
 {
@@ -99,7 +111,7 @@ bool Read_Stat(const fs::path &folder, Process_Record &record, std::string &comm
     std::istringstream fields(stat->substr(close + 1));
     std::vector<std::string> after(std::istream_iterator<std::string>(fields), {});
     // After the name: state(0) ppid(1) ... nice(16) num_threads(17).
-    if (after.size() < 18)
+    if (after.size() < 18 || Has_Ended(after[0]))
         return false;
     record.Parent_Id = std::uint32_t(std::strtoul(after[1].c_str(), nullptr, 10));
     record.Priority_Base = int(std::strtol(after[16].c_str(), nullptr, 10));
@@ -206,6 +218,37 @@ bool End(std::uint32_t id)
     if (id == 0 || id > std::uint32_t(INT_MAX))
         return false;
     return ::kill(pid_t(id), SIGKILL) == 0;
+}
+
+void Wait_Ended(const std::vector<std::uint32_t> &ids, int timeout_ms, std::string_view proc_root)
+{
+    fs::path root{std::string(proc_root)};
+    auto running = [&](std::uint32_t id) {
+        Process_Record record;
+        std::string comm;
+        return Read_Stat(root / std::to_string(id), record, comm);
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::any_of(ids.begin(), ids.end(), running) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+bool Open_Through_Desktop(std::string_view path, std::string_view working_folder)
+{
+    // Absolute, so that a name starting with "-" cannot be read as an option.
+    std::error_code error;
+    fs::path native = fs::absolute(Files::Native_Path(path), error);
+    if (error || native.empty())
+        return false;
+    QString file = QString::fromStdString(native.string());
+    QString folder = Files::Is_Folder(working_folder)
+                         ? QString::fromStdString(Files::Native_Path(working_folder).string())
+                         : QString();
+    QString xdg_open = QStandardPaths::findExecutable("xdg-open");
+    if (!xdg_open.isEmpty() && QProcess::startDetached(xdg_open, {file}, folder))
+        return true;
+    QString gio = QStandardPaths::findExecutable("gio");
+    return !gio.isEmpty() && QProcess::startDetached(gio, {"open", file}, folder);
 }
 
 } // namespace Processes

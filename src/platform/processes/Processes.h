@@ -48,7 +48,8 @@ struct Module_Record
 
 /**
  * The running processes in process-id order. A process that ends while it is being read is
- * left out. proc_root is where the proc file system is mounted (tests use a folder of their own).
+ * left out, and so is one that has ended and only waits for its parent to collect its exit
+ * status (a zombie). proc_root is where the proc file system is mounted (tests use a folder of their own).
  */
 std::vector<Process_Record> List(std::string_view proc_root = "/proc");
 
@@ -65,5 +66,15 @@ std::vector<Module_Record> Modules(std::uint32_t id, std::string_view proc_root 
  * them as "every process of the group" or "every process".
  */
 bool End(std::uint32_t id);
+
+/** Waits up to timeout_ms until none of the processes runs any more (ended processes go at once). */
+void Wait_Ended(const std::vector<std::uint32_t> &ids, int timeout_ms, std::string_view proc_root = "/proc");
+
+/**
+ * Opens the file (GBK path) as the desktop opens a double-clicked one, through its opener
+ * (xdg-open, else gio open), started in working_folder when that is a folder. Does not wait.
+ * False when no opener could be started.
+ */
+bool Open_Through_Desktop(std::string_view path, std::string_view working_folder);
 
 } // namespace Processes

@@ -3,7 +3,11 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/record_source/Isolated_Job.h"
+#include "platform/record_source/Like_Pattern.h"
 #include "platform/record_source/Mdb_Reader.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 Mdb_Record_Source::Mdb_Record_Source(std::string file) : m_file(std::move(file)) {}
 
@@ -37,8 +41,10 @@ std::vector<std::string> Mdb_Record_Source::Table_Names()
     return names;
 }
 
-bool Mdb_Record_Source::Load_Table(std::string_view table, Record_Table &records, std::string *error)
+bool Mdb_Record_Source::Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
+                               std::vector<std::string> &field_names, std::string *error)
 {
+    m_records.Clear();
     std::string utf8_name;
     for (const std::string &name : Utf8_Table_Names())
         if (utf8_name.empty() && Codec::From_Utf8(name) == table)
@@ -47,8 +53,10 @@ bool Mdb_Record_Source::Load_Table(std::string_view table, Record_Table &records
         return Fail(error, G("数据库中没有这个表。"));
 
     size_t field_count = 0;
+    int filter_column = -1;
     std::vector<std::string> names, values;
     bool too_big = false;
+    std::int64_t identity = 0;
     auto receive = [&](std::string &&text) {
         if (field_count == 0) { // a table has 1 to 256 columns
             field_count = std::strtoul(text.c_str(), nullptr, 10);
@@ -56,20 +64,54 @@ bool Mdb_Record_Source::Load_Table(std::string_view table, Record_Table &records
         }
         if (names.size() < field_count) {
             names.push_back(Codec::From_Utf8(text));
-            if (names.size() == field_count)
-                records.Set_Field_Names(names);
-            return true;
+            if (names.size() == field_count) {
+                auto found = std::find(names.begin(), names.end(), filter_field);
+                filter_column = found == names.end() ? -1 : int(found - names.begin());
+            }
+            return names.size() < field_count || !filter || filter_column >= 0;
         }
         values.push_back(Codec::From_Utf8(text));
         if (values.size() == field_count) {
-            too_big = !records.Append(values, records.Record_Count());
+            if (!filter || filter->Matches(values[size_t(filter_column)]))
+                too_big = !m_records.Append(values, identity++);
             values.clear();
         }
         return !too_big;
     };
     const std::string &file = m_file;
-    if (!Isolated_Job::Run([&](int fd) { return Mdb_Reader::Write_Table(file, utf8_name, fd); }, receive) || !values.empty())
+    const bool read = Isolated_Job::Run([&](int fd) { return Mdb_Reader::Write_Table(file, utf8_name, fd); }, receive);
+    if (filter && names.size() == field_count && filter_column < 0) {
+        m_records.Clear();
+        return Fail(error, G("表中没有这个字段。"));
+    }
+    if (!read || !values.empty() || names.empty()) {
+        m_records.Clear();
         return Fail(error, too_big ? G("这个表太大,无法全部读入。") : G("无法读取这个表,数据库文件可能已损坏。"));
+    }
+    m_records.Set_Field_Names(names);
+    field_names = std::move(names);
+    return true;
+}
+
+bool Mdb_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
+{
+    std::vector<std::string> values(size_t(m_records.Field_Count()));
+    for (int record = first; record < first + count && record < m_records.Record_Count(); ++record) {
+        for (int field = 0; field < m_records.Field_Count(); ++field)
+            values[size_t(field)] = Cell_Cut(m_records.Text(record, field));
+        if (!rows.Append(values, record))
+            return false;
+    }
+    return true;
+}
+
+bool Mdb_Record_Source::Read_Record(std::int64_t identity, std::vector<std::string> &values)
+{
+    if (identity < 0 || identity >= m_records.Record_Count())
+        return false;
+    values.clear();
+    for (int field = 0; field < m_records.Field_Count(); ++field)
+        values.emplace_back(m_records.Text(int(identity), field));
     return true;
 }
 

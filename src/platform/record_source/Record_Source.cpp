@@ -6,7 +6,10 @@
 #include "platform/record_source/Mdb_Record_Source.h"
 #include "platform/record_source/Sqlite_Record_Source.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -50,53 +53,95 @@ std::unique_ptr<Record_Source> Record_Source::Open(std::string_view path, std::s
     return nullptr;
 }
 
+std::string Record_Source::Cell_Cut(std::string_view gbk)
+{
+    size_t end = 0;
+    while (end < gbk.size()) {
+        const auto lead = static_cast<unsigned char>(gbk[end]);
+        size_t length = 1;
+        if (lead >= 0x81 && end + 1 < gbk.size())
+            length = gbk[end + 1] >= '0' && gbk[end + 1] <= '9' ? 4 : 2; // GB18030 four-byte form
+        if (end + length > size_t(Cell_Limit))
+            break;
+        end += length;
+    }
+    return std::string(gbk.substr(0, std::min(end, gbk.size())));
+}
+
 bool Record_Source::Open_Table(std::string_view table, std::string *error)
 {
-    Close_Table();
-    if (Load_Table(table, m_records, error))
-        return true;
-    m_records.Clear();
-    return false;
+    return Open_Set(table, {}, nullptr, error);
 }
 
 bool Record_Source::Open_Matching(std::string_view table, std::string_view field, std::string_view like_pattern,
                                   std::string *error)
 {
-    if (!Open_Table(table, error))
-        return false;
-    int column = -1;
-    for (int i = 0; i < m_records.Field_Count() && column < 0; ++i)
-        if (m_records.Field_Name(i) == field)
-            column = i;
-    if (column < 0) {
-        Close_Table();
-        return Fail(error, G("表中没有这个字段。"));
-    }
     const Like_Pattern pattern(like_pattern);
-    m_records.Keep_If([&](int record) { return pattern.Matches(m_records.Text(record, column)); });
-    return true;
+    return Open_Set(table, field, &pattern, error);
+}
+
+bool Record_Source::Open_Set(std::string_view table, std::string_view field, const Like_Pattern *filter,
+                             std::string *error)
+{
+    Close_Table();
+    if (Select(table, field, filter, m_field_names, error))
+        return true;
+    m_field_names.clear();
+    return false;
 }
 
 void Record_Source::Close_Table()
 {
-    m_records.Clear();
+    m_field_names.clear();
+    m_pages.clear();
     m_position = 0;
+    m_current_values.reset();
     m_changes.clear();
 }
 
 int Record_Source::Field_Count() const
 {
-    return m_records.Field_Count();
+    return int(m_field_names.size());
 }
 
 std::string Record_Source::Field_Name(int field) const
 {
-    return field >= 0 && field < Field_Count() ? m_records.Field_Name(field) : std::string();
+    return field >= 0 && field < Field_Count() ? m_field_names[size_t(field)] : std::string();
 }
 
-int Record_Source::Record_Count() const
+int Record_Source::Known_Record_Count() const
 {
-    return m_records.Record_Count();
+    return Field_Count() > 0 ? Counted() : 0;
+}
+
+bool Record_Source::Count_Complete() const
+{
+    return Field_Count() == 0 || Counted_All();
+}
+
+bool Record_Source::Count_More(int budget_ms)
+{
+    if (Field_Count() == 0)
+        return true;
+    const auto start = std::chrono::steady_clock::now();
+    while (!Count_Some(16384))
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(budget_ms))
+            return false;
+    return true;
+}
+
+bool Record_Source::Has_Record(int record)
+{
+    while (record >= Known_Record_Count())
+        if (Field_Count() == 0 || Count_Some(65536))
+            return record < Known_Record_Count();
+    return true;
+}
+
+int Record_Source::Record_Count()
+{
+    Has_Record(std::numeric_limits<int>::max());
+    return Known_Record_Count();
 }
 
 int Record_Source::Position() const
@@ -104,15 +149,17 @@ int Record_Source::Position() const
     return m_position;
 }
 
-bool Record_Source::Has_Current() const
+bool Record_Source::Has_Current()
 {
-    return m_position >= 0 && m_position < Record_Count();
+    return m_position >= 0 && Has_Record(m_position);
 }
 
 bool Record_Source::Go_To(int record)
 {
-    if (record < 0 || record >= Record_Count())
+    if (record < 0 || !Has_Record(record))
         return false;
+    if (record != m_position)
+        m_current_values.reset();
     m_position = record;
     m_changes.clear();
     return true;
@@ -120,16 +167,74 @@ bool Record_Source::Go_To(int record)
 
 void Record_Source::Move_Next()
 {
-    if (m_position < Record_Count())
-        ++m_position;
-    m_changes.clear();
+    if (!Go_To(m_position + 1)) {
+        m_position = Record_Count();
+        m_current_values.reset();
+        m_changes.clear();
+    }
 }
 
-std::string Record_Source::Field_Text(int field) const
+// Enough records per range to fill a screen, few enough that a range of wide records stays small.
+int Record_Source::Page_Rows() const
 {
-    if (!Has_Current() || field < 0 || field >= Field_Count())
+    constexpr int Page_Bytes = 4 << 20;
+    return std::clamp(Page_Bytes / (std::max(Field_Count(), 1) * Cell_Limit), 8, 256);
+}
+
+Record_Source::Page *Record_Source::Page_Of(int record)
+{
+    if (record < 0 || record >= Known_Record_Count())
+        return nullptr;
+    const int first = record / Page_Rows() * Page_Rows();
+    for (Page &page : m_pages)
+        if (page.first == first) {
+            page.used = ++m_page_clock;
+            return &page;
+        }
+    constexpr size_t Cached_Pages = 8;
+    if (m_pages.size() >= Cached_Pages)
+        m_pages.erase(std::min_element(m_pages.begin(), m_pages.end(),
+                                       [](const Page &a, const Page &b) { return a.used < b.used; }));
+    Page page;
+    page.first = first;
+    page.rows.Set_Field_Names(m_field_names);
+    const int count = std::min(Page_Rows(), Known_Record_Count() - first);
+    if (!Read_Rows(first, count, page.rows) || page.rows.Record_Count() <= record - first)
+        return nullptr;
+    page.used = ++m_page_clock;
+    m_pages.push_back(std::move(page));
+    return &m_pages.back();
+}
+
+std::string Record_Source::Cell_Text(int record, int field)
+{
+    if (field < 0 || field >= Field_Count() || record < 0 || !Has_Record(record))
         return {};
-    return std::string(m_records.Text(m_position, field));
+    const Page *page = Page_Of(record);
+    return page ? std::string(page->rows.Text(record - page->first, field)) : std::string();
+}
+
+const std::vector<std::string> *Record_Source::Current_Values()
+{
+    if (!Has_Current())
+        return nullptr;
+    if (!m_current_values) {
+        const Page *page = Page_Of(m_position);
+        std::vector<std::string> values;
+        if (!page || !Read_Record(page->rows.Identity(m_position - page->first), values))
+            return nullptr;
+        values.resize(m_field_names.size());
+        m_current_values = std::move(values);
+    }
+    return &*m_current_values;
+}
+
+std::string Record_Source::Field_Text(int field)
+{
+    const std::vector<std::string> *values = Current_Values();
+    if (!values || field < 0 || field >= Field_Count())
+        return {};
+    return (*values)[size_t(field)];
 }
 
 bool Record_Source::Write_Field(int field, std::string_view text, std::string *error)
@@ -148,12 +253,21 @@ bool Record_Source::Save_Record(std::string *error)
 {
     if (m_changes.empty())
         return true;
-    if (!Has_Current())
+    Page *page = Has_Current() ? Page_Of(m_position) : nullptr;
+    if (!page) {
+        m_changes.clear();
         return Fail(error, G("没有当前记录。"));
+    }
     std::vector<std::string> values;
-    bool stored = Store(m_records.Identity(m_position), m_changes, values, error);
+    const bool stored = Store(page->rows.Identity(m_position - page->first), m_changes, values, error);
     m_changes.clear();
-    if (stored)
-        m_records.Replace(m_position, values);
+    if (stored) {
+        values.resize(m_field_names.size());
+        std::vector<std::string> cells;
+        for (const std::string &value : values)
+            cells.push_back(Cell_Cut(value));
+        page->rows.Replace(m_position - page->first, cells);
+        m_current_values = std::move(values);
+    }
     return stored;
 }

@@ -4,18 +4,28 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class Like_Pattern;
 
 // A database file seen as tables of records, for the database browser: one open table (or
 // search result) at a time, with a current record, every name and value as GBK text.
 // Open() picks the back end from the file's first bytes: an Access file (.mdb, Jet 3 and
 // Jet 4) is read-only, an SQLite file is read and written.
+//
+// Records are read in ranges as they are asked for, and only a few ranges are kept, so a table
+// of a million records opens as fast as a small one and costs no more memory. The records are
+// counted in steps (Count_More) while the first ones are already shown.
 // No function throws; failures come back as false or nullptr with a GBK error text.
 class Record_Source
 {
 public:
+    /** Bytes of a value that Cell_Text keeps; the whole value comes from Field_Text. */
+    static constexpr int Cell_Limit = 1024;
+
     virtual ~Record_Source();
 
     /** Opens a database file (GBK path); nullptr and error when it is neither kind or unreadable. */
@@ -39,15 +49,27 @@ public:
     int Field_Count() const;
     /** Name of a field (0-based), "" out of range. */
     std::string Field_Name(int field) const;
-    int Record_Count() const;
-    /** The current record (0-based); Record_Count() when past the last one. */
+
+    /** The records counted so far; every record once Count_Complete(). */
+    int Known_Record_Count() const;
+    bool Count_Complete() const;
+    /** Counts on for about budget_ms milliseconds; true once every record is counted. */
+    bool Count_More(int budget_ms = 10);
+    /** Whether the record (0-based) exists; counts on as far as needed. */
+    bool Has_Record(int record);
+    /** Every record of the record set (counts to the end first). */
+    int Record_Count();
+
+    /** The current record (0-based); the record count when past the last one. */
     int Position() const;
     /** Goes to a record (0-based); false and no move when there is no such record. Unsaved changes are dropped. */
     bool Go_To(int record);
     /** Goes to the next record, or past the last one. Unsaved changes are dropped. */
     void Move_Next();
-    /** Field (0-based) of the current record as text; "" when there is no current record. */
-    std::string Field_Text(int field) const;
+    /** Field (0-based) of the current record as text, whole; "" when there is no current record. */
+    std::string Field_Text(int field);
+    /** Field of any record as a list shows it: at most Cell_Limit bytes; "" out of range. */
+    std::string Cell_Text(int record, int field);
 
     /**
      * Changes a field of the current record, kept until Save_Record. False with the reason
@@ -60,10 +82,24 @@ public:
 protected:
     /** Sets *error to text when error is given; false, for "return Fail(error, ...)". */
     static bool Fail(std::string *error, std::string text);
+    /** The first Cell_Limit bytes of a GBK text, cut between characters. */
+    static std::string Cell_Cut(std::string_view gbk);
 
-    /** Reads every record of a table, named as Table_Names gives it. */
-    virtual bool Load_Table(std::string_view table, Record_Table &records, std::string *error) = 0;
-    /** Whether text may go into field of the loaded table; the reason when not. */
+    /**
+     * Makes the table, named as Table_Names gives it, the record set: every record, or with a
+     * filter only those whose field (by name) matches. Sets the field names.
+     */
+    virtual bool Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
+                        std::vector<std::string> &field_names, std::string *error) = 0;
+    /** Counts up to most further records; true once every record is counted. */
+    virtual bool Count_Some(int most) = 0;
+    virtual int Counted() const = 0;
+    virtual bool Counted_All() const = 0;
+    /** Appends the records first .. first + count - 1 (all counted) with values cut by Cell_Cut. */
+    virtual bool Read_Rows(int first, int count, Record_Table &rows) = 0;
+    /** The whole values of the record with the given identity. */
+    virtual bool Read_Record(std::int64_t identity, std::vector<std::string> &values) = 0;
+    /** Whether text may go into field of the selected table; the reason when not. */
     virtual bool Accepts(int field, std::string_view text, std::string *error) = 0;
     /**
      * Stores changes (field -> text) into the record with the given identity and reads it
@@ -73,9 +109,24 @@ protected:
                        std::vector<std::string> &values, std::string *error) = 0;
 
 private:
-    bool Has_Current() const;
+    struct Page
+    {
+        int first = 0;
+        Record_Table rows;
+        std::uint64_t used = 0;
+    };
 
-    Record_Table m_records;
+    bool Open_Set(std::string_view table, std::string_view field, const Like_Pattern *filter, std::string *error);
+    bool Has_Current();
+    int Page_Rows() const;
+    /** The cached range holding record (read when missing); nullptr when it cannot be read. */
+    Page *Page_Of(int record);
+    const std::vector<std::string> *Current_Values();
+
+    std::vector<std::string> m_field_names;
+    std::vector<Page> m_pages;
+    std::uint64_t m_page_clock = 0;
     int m_position = 0;
+    std::optional<std::vector<std::string>> m_current_values; // whole values of m_position
     std::map<int, std::string> m_changes;
 };

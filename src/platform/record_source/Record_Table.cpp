@@ -50,20 +50,6 @@ void Record_Table::Replace(int record, const std::vector<std::string> &values)
     m_bytes += Cost(target);
 }
 
-void Record_Table::Keep_If(const std::function<bool(int record)> &keep)
-{
-    std::vector<Record> kept;
-    size_t bytes = 0;
-    for (int i = 0; i < Record_Count(); ++i) {
-        if (keep(i)) {
-            bytes += Cost(m_records[size_t(i)]);
-            kept.push_back(std::move(m_records[size_t(i)]));
-        }
-    }
-    m_records = std::move(kept);
-    m_bytes = bytes;
-}
-
 std::string_view Record_Table::Text(int record, int field) const
 {
     const Record &r = m_records[size_t(record)];

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The records of one open table or search result, every value held as GBK text. Each record
-// keeps its row identity in the file, so a change is stored into the record it was read from.
+// Records of an open table or search result (a range of them, or all), every value held as GBK
+// text. Each record keeps its row identity in the file, so a change is stored into the record it
+// was read from.
 // Values are packed one string per record, so large tables cost little beyond their text.
 class Record_Table
 {
@@ -22,8 +22,6 @@ public:
     bool Append(const std::vector<std::string> &values, std::int64_t identity);
     /** Replaces the values of a record. */
     void Replace(int record, const std::vector<std::string> &values);
-    /** Drops every record for which keep is false. */
-    void Keep_If(const std::function<bool(int record)> &keep);
 
     int Field_Count() const { return int(m_field_names.size()); }
     int Record_Count() const { return int(m_records.size()); }

@@ -7,22 +7,19 @@
 
 #include <QVariant>
 
+#include <climits>
+
 namespace {
 
-struct Statement_Closer
-{
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Statement_Closer>;
+constexpr int Checkpoint_Step = 256;
+constexpr const char *Pattern_Type = "zanto_like_pattern";
 
-Statement Prepare(sqlite3 *db, const std::string &sql)
+bool Can_Prepare(sqlite3 *db, const std::string &sql)
 {
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return Statement(statement);
+    const bool prepared = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    return prepared;
 }
 
 // A name as an SQL identifier: in double quotes, inner double quotes doubled.
@@ -34,13 +31,49 @@ std::string Quoted(std::string_view name)
     return quoted + "\"";
 }
 
-std::string Column_Text(sqlite3_stmt *statement, int column)
+// At most limit bytes of UTF-8 text, cut before a character that does not fit whole.
+std::string_view Utf8_Cut(std::string_view text, size_t limit)
 {
-    int type = sqlite3_column_type(statement, column);
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// A text value as GBK; cut, only its first Cell_Limit bytes.
+std::string Gbk_Text(const unsigned char *utf8, int bytes, bool cut)
+{
+    if (!utf8)
+        return {};
+    std::string_view text(reinterpret_cast<const char *>(utf8), size_t(bytes));
+    return Codec::From_Utf8(cut ? Utf8_Cut(text, Record_Source::Cell_Limit) : text);
+}
+
+// A column's value as text: NULL and blobs show empty.
+std::string Column_Text(sqlite3_stmt *statement, int column, bool cut)
+{
+    const int type = sqlite3_column_type(statement, column);
     if (type == SQLITE_NULL || type == SQLITE_BLOB)
         return {};
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return text ? Codec::From_Utf8({text, size_t(sqlite3_column_bytes(statement, column))}) : std::string();
+    const unsigned char *text = sqlite3_column_text(statement, column);
+    return Gbk_Text(text, sqlite3_column_bytes(statement, column), cut);
+}
+
+// The search's matching function: zanto_like(value, pattern object) is 1 when the value's
+// text matches the Like_Pattern bound as a pointer (which SQL text cannot make or read).
+// NULL and blobs match nothing, as with LIKE.
+void Like_Function(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const auto *pattern = static_cast<const Like_Pattern *>(sqlite3_value_pointer(arguments[1], Pattern_Type));
+    const int type = sqlite3_value_type(arguments[0]);
+    if (!pattern || type == SQLITE_NULL || type == SQLITE_BLOB) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const unsigned char *utf8 = sqlite3_value_text(arguments[0]);
+    sqlite3_result_int(context, pattern->Matches(Gbk_Text(utf8, sqlite3_value_bytes(arguments[0]), false)) ? 1 : 0);
 }
 
 int Bind(sqlite3_stmt *statement, int index, const QVariant &value)
@@ -65,6 +98,8 @@ void Harden(sqlite3 *db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, 2000);
+    sqlite3_create_function_v2(db, "zanto_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               Like_Function, nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -73,7 +108,23 @@ Sqlite_Record_Source::Sqlite_Record_Source(sqlite3 *db) : m_db(db) {}
 
 Sqlite_Record_Source::~Sqlite_Record_Source()
 {
+    m_read_record.reset();
     sqlite3_close_v2(m_db);
+}
+
+void Sqlite_Record_Source::Statement_Closer::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+Sqlite_Record_Source::Statement Sqlite_Record_Source::Prepare(const std::string &sql) const
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return Statement(statement);
 }
 
 std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path, std::string *error)
@@ -87,7 +138,7 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
     }
     if (db)
         Harden(db);
-    if (!db || !Prepare(db, "SELECT name FROM sqlite_master")) {
+    if (!db || !Can_Prepare(db, "SELECT name FROM sqlite_master")) {
         sqlite3_close_v2(db);
         Fail(error, G("无法读取这个 SQLite 数据库文件。"));
         return nullptr;
@@ -103,8 +154,8 @@ std::string Sqlite_Record_Source::Error_Text() const
 std::vector<std::string> Sqlite_Record_Source::Utf8_Table_Names()
 {
     std::vector<std::string> names;
-    Statement list = Prepare(m_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                   "'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+    Statement list = Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                             "'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
     while (list && sqlite3_step(list.get()) == SQLITE_ROW) {
         const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 0));
         if (name)
@@ -124,7 +175,7 @@ std::vector<std::string> Sqlite_Record_Source::Table_Names()
 // Column names and declared types of m_table, from the statement that reads it.
 bool Sqlite_Record_Source::Read_Columns(std::string *error)
 {
-    Statement all = Prepare(m_db, "SELECT * FROM " + Quoted(m_table));
+    Statement all = Prepare("SELECT * FROM " + Quoted(m_table));
     if (!all)
         return Fail(error, Error_Text());
     for (int i = 0; i < sqlite3_column_count(all.get()); ++i) {
@@ -145,25 +196,24 @@ std::string Sqlite_Record_Source::Pick_Identity() const
         for (const std::string &column : m_columns)
             hidden = hidden || QString::fromUtf8(column).compare(alias, Qt::CaseInsensitive) == 0;
         if (!hidden)
-            return Prepare(m_db, std::string("SELECT ") + alias + " FROM " + Quoted(m_table)) ? alias : "";
+            return Can_Prepare(m_db, std::string("SELECT ") + alias + " FROM " + Quoted(m_table)) ? alias : "";
     }
     return {};
 }
 
-std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statement, int first_column) const
-{
-    std::vector<std::string> values;
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        values.push_back(Column_Text(statement, first_column + int(i)));
-    return values;
-}
-
-bool Sqlite_Record_Source::Load_Table(std::string_view table, Record_Table &records, std::string *error)
+bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
+                                  std::vector<std::string> &field_names, std::string *error)
 {
     m_table.clear();
     m_columns.clear();
     m_types.clear();
     m_identity.clear();
+    m_filter_column = -1;
+    m_filter.reset();
+    m_counted = 0;
+    m_counted_all = true;
+    m_checkpoints.clear();
+    m_read_record.reset();
     for (const std::string &name : Utf8_Table_Names())
         if (m_table.empty() && Codec::From_Utf8(name) == table)
             m_table = name;
@@ -171,24 +221,138 @@ bool Sqlite_Record_Source::Load_Table(std::string_view table, Record_Table &reco
         return Fail(error, G("数据库中没有这个表。"));
     if (!Read_Columns(error))
         return false;
+    if (m_columns.empty())
+        return Fail(error, G("这个表没有字段。"));
     m_identity = Pick_Identity();
 
-    std::vector<std::string> names;
+    field_names.clear();
     for (const std::string &column : m_columns)
-        names.push_back(Codec::From_Utf8(column));
-    records.Set_Field_Names(std::move(names));
-
-    const int first = m_identity.empty() ? 0 : 1;
-    Statement read = Prepare(m_db, "SELECT " + (first ? m_identity + ", " : std::string()) + "* FROM " + Quoted(m_table));
-    if (!read)
-        return Fail(error, Error_Text());
-    int step;
-    for (std::int64_t row = 0; (step = sqlite3_step(read.get())) == SQLITE_ROW; ++row) {
-        std::int64_t identity = first ? sqlite3_column_int64(read.get(), 0) : row;
-        if (!records.Append(Row_Values(read.get(), first), identity))
-            return Fail(error, G("这个表太大,无法全部读入。"));
+        field_names.push_back(Codec::From_Utf8(column));
+    if (filter) {
+        for (size_t i = 0; i < field_names.size() && m_filter_column < 0; ++i)
+            if (field_names[i] == filter_field)
+                m_filter_column = int(i);
+        if (m_filter_column < 0)
+            return Fail(error, G("表中没有这个字段。"));
+        m_filter = *filter;
     }
-    return step == SQLITE_DONE || Fail(error, Error_Text());
+    m_counted_all = false;
+    m_read_record = Prepare("SELECT * FROM " + Quoted(m_table) +
+                            (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
+    return true;
+}
+
+std::string Sqlite_Record_Source::Filter_Sql(bool first_condition) const
+{
+    if (!m_filter)
+        return {};
+    return std::string(first_condition ? " WHERE " : " AND ") + "zanto_like(" +
+           Quoted(m_columns[size_t(m_filter_column)]) + ", ?)";
+}
+
+void Sqlite_Record_Source::Bind_Filter(sqlite3_stmt *statement, int index) const
+{
+    if (m_filter)
+        sqlite3_bind_pointer(statement, index, const_cast<Like_Pattern *>(&*m_filter), Pattern_Type, nullptr);
+}
+
+// A table without rowid is counted in one go: it has no key to continue from.
+bool Sqlite_Record_Source::Count_Without_Rowid()
+{
+    Statement count = Prepare("SELECT count(*) FROM " + Quoted(m_table) + Filter_Sql(true));
+    if (count) {
+        Bind_Filter(count.get(), 1);
+        if (sqlite3_step(count.get()) == SQLITE_ROW)
+            m_counted = int(std::min<sqlite3_int64>(sqlite3_column_int64(count.get(), 0), INT_MAX - 1));
+    }
+    m_counted_all = true;
+    return true;
+}
+
+bool Sqlite_Record_Source::Count_Some(int most)
+{
+    if (m_counted_all || most <= 0)
+        return m_counted_all;
+    if (m_identity.empty())
+        return Count_Without_Rowid();
+    Statement next = Prepare("SELECT " + m_identity + " FROM " + Quoted(m_table) + " WHERE " + m_identity +
+                             (m_counted == 0 ? " >= ?" : " > ?") + Filter_Sql(false) + " ORDER BY " + m_identity +
+                             " LIMIT ?");
+    if (!next) {
+        m_counted_all = true;
+        return true;
+    }
+    sqlite3_bind_int64(next.get(), 1, m_counted == 0 ? INT64_MIN : m_last_counted);
+    Bind_Filter(next.get(), 2);
+    sqlite3_bind_int(next.get(), m_filter ? 3 : 2, most);
+    int found = 0;
+    while (m_counted < INT_MAX - 1 && sqlite3_step(next.get()) == SQLITE_ROW) {
+        m_last_counted = sqlite3_column_int64(next.get(), 0);
+        if (m_counted % Checkpoint_Step == 0)
+            m_checkpoints.push_back(m_last_counted);
+        ++m_counted;
+        ++found;
+    }
+    m_counted_all = found < most;
+    return m_counted_all;
+}
+
+std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statement, int first_column, bool cut) const
+{
+    std::vector<std::string> values;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        values.push_back(Column_Text(statement, first_column + int(i), cut));
+    return values;
+}
+
+bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
+{
+    Statement read;
+    if (m_identity.empty()) {
+        read = Prepare("SELECT * FROM " + Quoted(m_table) + Filter_Sql(true) + " LIMIT ? OFFSET ?");
+        if (!read)
+            return false;
+        Bind_Filter(read.get(), 1);
+        sqlite3_bind_int(read.get(), m_filter ? 2 : 1, count);
+        sqlite3_bind_int(read.get(), m_filter ? 3 : 2, first);
+    } else {
+        const size_t checkpoint = size_t(first / Checkpoint_Step);
+        if (checkpoint >= m_checkpoints.size())
+            return false;
+        read = Prepare("SELECT " + m_identity + ", * FROM " + Quoted(m_table) + " WHERE " + m_identity + " >= ?" +
+                       Filter_Sql(false) + " ORDER BY " + m_identity + " LIMIT ? OFFSET ?");
+        if (!read)
+            return false;
+        sqlite3_bind_int64(read.get(), 1, m_checkpoints[checkpoint]);
+        Bind_Filter(read.get(), 2);
+        sqlite3_bind_int(read.get(), m_filter ? 3 : 2, count);
+        sqlite3_bind_int(read.get(), m_filter ? 4 : 3, first % Checkpoint_Step);
+    }
+    const int values_from = m_identity.empty() ? 0 : 1;
+    for (std::int64_t row = first; sqlite3_step(read.get()) == SQLITE_ROW; ++row) {
+        const std::int64_t identity = values_from ? sqlite3_column_int64(read.get(), 0) : row;
+        if (!rows.Append(Row_Values(read.get(), values_from, true), identity))
+            return false;
+    }
+    return true;
+}
+
+bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::string> &values)
+{
+    if (!m_read_record)
+        return false;
+    sqlite3_reset(m_read_record.get());
+    if (m_identity.empty()) { // the position is the identity
+        Bind_Filter(m_read_record.get(), 1);
+        sqlite3_bind_int64(m_read_record.get(), m_filter ? 2 : 1, identity);
+    } else {
+        sqlite3_bind_int64(m_read_record.get(), 1, identity);
+    }
+    if (sqlite3_step(m_read_record.get()) != SQLITE_ROW)
+        return false;
+    values = Row_Values(m_read_record.get(), 0, false);
+    sqlite3_reset(m_read_record.get());
+    return true;
 }
 
 bool Sqlite_Record_Source::Accepts(int field, std::string_view text, std::string *error)
@@ -210,7 +374,7 @@ bool Sqlite_Record_Source::Store(std::int64_t identity, const std::map<int, std:
     for (const auto &[field, text] : changes)
         sql += (sql.back() == ' ' ? "" : ", ") + Quoted(m_columns[size_t(field)]) + " = ?";
     sql += " WHERE " + m_identity + " = ?";
-    Statement update = Prepare(m_db, sql);
+    Statement update = Prepare(sql);
     if (!update)
         return Fail(error, Error_Text());
     int index = 1;
@@ -224,13 +388,5 @@ bool Sqlite_Record_Source::Store(std::int64_t identity, const std::map<int, std:
         return Fail(error, Error_Text());
     if (sqlite3_changes(m_db) != 1)
         return Fail(error, G("这条记录已经不在数据库中。"));
-
-    Statement reread = Prepare(m_db, "SELECT * FROM " + Quoted(m_table) + " WHERE " + m_identity + " = ?");
-    if (!reread)
-        return Fail(error, Error_Text());
-    sqlite3_bind_int64(reread.get(), 1, identity);
-    if (sqlite3_step(reread.get()) != SQLITE_ROW)
-        return Fail(error, Error_Text());
-    values = Row_Values(reread.get(), 0);
-    return true;
+    return Read_Record(identity, values) || Fail(error, Error_Text());
 }

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "platform/record_source/Like_Pattern.h"
 #include "platform/record_source/Record_Source.h"
 #include "platform/record_source/Sqlite_Column_Type.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // SQLite files through libsqlite3, read and written. Names are quoted as identifiers and
-// values bound as parameters, so no character in a name or value can change a statement.
-// A record is stored back by its rowid; a table without one can be read but not changed.
+// values bound as parameters, so no character in a name or value can change a statement; a
+// search pattern reaches its matching function as a bound object, never as SQL text.
+// Records are read in rowid order by ranges: while counting, the rowid of every 256th record
+// is kept, so any range is found from the nearest of them. A record is stored back by its
+// rowid; a table without one is read by position and cannot be changed.
 class Sqlite_Record_Source final : public Record_Source
 {
 public:
@@ -18,23 +26,48 @@ public:
     std::vector<std::string> Table_Names() override;
 
 protected:
-    bool Load_Table(std::string_view table, Record_Table &records, std::string *error) override;
+    bool Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
+                std::vector<std::string> &field_names, std::string *error) override;
+    bool Count_Some(int most) override;
+    int Counted() const override { return m_counted; }
+    bool Counted_All() const override { return m_counted_all; }
+    bool Read_Rows(int first, int count, Record_Table &rows) override;
+    bool Read_Record(std::int64_t identity, std::vector<std::string> &values) override;
     bool Accepts(int field, std::string_view text, std::string *error) override;
     bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
                std::string *error) override;
 
 private:
+    struct Statement_Closer
+    {
+        void operator()(sqlite3_stmt *statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, Statement_Closer>;
+
     explicit Sqlite_Record_Source(sqlite3 *db);
 
+    Statement Prepare(const std::string &sql) const;
     std::vector<std::string> Utf8_Table_Names();
     bool Read_Columns(std::string *error);
     std::string Pick_Identity() const;
-    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column) const;
+    /** " AND <filter>" or ""; the pattern is bound as parameter index. */
+    std::string Filter_Sql(bool first_condition) const;
+    void Bind_Filter(sqlite3_stmt *statement, int index) const;
+    bool Count_Without_Rowid();
+    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut) const;
     std::string Error_Text() const;
 
     sqlite3 *m_db;
-    std::string m_table;                    // UTF-8 name of the loaded table
+    std::string m_table;                    // UTF-8 name of the selected table
     std::vector<std::string> m_columns;     // UTF-8 column names
     std::vector<Sqlite_Column_Type> m_types;
     std::string m_identity;                 // rowid alias, "" when the table has none
+    int m_filter_column = -1;
+    std::optional<Like_Pattern> m_filter;
+
+    int m_counted = 0;
+    bool m_counted_all = true;
+    std::int64_t m_last_counted = 0;        // rowid of the last record counted
+    std::vector<std::int64_t> m_checkpoints; // rowid of record k * Checkpoint_Step
+    Statement m_read_record;
 };

@@ -7,20 +7,18 @@
 #include "platform/rtf/Rtf_Lexer.h"
 #include "platform/rtf/Rtf_Tables.h"
 #include "platform/rtf/Rtf_Text.h"
+#include "platform/rtf/Rtf_Words.h"
 
 #include <QColor>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 #include <vector>
 
 namespace Rtf {
 
 namespace {
-
-constexpr std::size_t Max_Group_Depth = 1000;
 
 enum class Destination { Text, Font_Table, Color_Table, Skip };
 
@@ -31,13 +29,6 @@ struct Group_State
     int unicode_skip = 1;
     Destination destination = Destination::Text;
 };
-
-// Groups whose content is never text of the page.
-constexpr std::array<std::string_view, 26> Skipped_Destinations{
-    "stylesheet", "info",       "pict",        "object",     "header",   "headerl",  "headerr",
-    "headerf",    "footer",     "footerl",     "footerr",    "footerf",  "footnote", "listtable",
-    "listoverridetable", "revtbl", "rsidtbl", "fldinst",    "nonshppict", "shpinst", "themedata",
-    "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl"};
 
 constexpr std::array<std::string_view, 17> Underline_Words{
     "ul",       "uld",        "uldash",     "uldashd",   "uldashdd",   "uldb",
@@ -50,9 +41,6 @@ template <std::size_t N> bool Contains(const std::array<std::string_view, N> &wo
 }
 
 bool Switch_Value(const Token &token) { return !token.has_parameter || token.parameter != 0; }
-
-// \uN counts UTF-16 units from -32768 up; other numbers keep their low 16 bits.
-QChar Unicode_Unit(int parameter) { return QChar(char16_t(parameter & 0xFFFF)); }
 
 class Reader
 {
@@ -194,7 +182,7 @@ bool Reader::Destination_Word(std::string_view word)
     } else if (word == "colortbl") {
         State().destination = Destination::Color_Table;
         m_colors.Clear();
-    } else if (Contains(Skipped_Destinations, word)) {
+    } else if (Is_Skipped_Destination(word)) {
         State().destination = Destination::Skip;
     } else {
         return false;
@@ -295,15 +283,10 @@ bool Reader::Paragraph_Word(const Token &token)
 
 void Reader::Special_Character_Word(std::string_view word)
 {
-    static const std::map<std::string_view, char16_t> characters{
-        {"tab", u'\t'},        {"cell", u'\t'},       {"line", u'\x2028'},   {"emdash", u'\x2014'},
-        {"endash", u'\x2013'}, {"bullet", u'\x2022'}, {"lquote", u'\x2018'}, {"rquote", u'\x2019'},
-        {"ldblquote", u'\x201c'}, {"rdblquote", u'\x201d'}, {"emspace", u'\x2003'}, {"enspace", u'\x2002'}};
-    if (word == "par" || word == "row" || word == "page")
+    if (Ends_Paragraph(word))
         return End_Paragraph();
-    auto found = characters.find(word);
-    if (found != characters.end())
-        Add_Char(QChar(found->second));
+    if (std::optional<QChar> c = Special_Character(word))
+        Add_Char(*c);
 }
 
 void Reader::Symbol(char value)
@@ -400,12 +383,6 @@ QTextCharFormat Reader::Format_Of(const Char_Format &chars) const
     if (std::optional<QColor> color = m_colors.Color_Of(chars.color))
         format.setForeground(*color);
     return format;
-}
-
-bool Is_Rtf(std::string_view text)
-{
-    std::size_t start = text.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos && text.substr(start).starts_with("{\\rtf");
 }
 
 } // namespace

@@ -253,3 +253,44 @@ TEST(Archive, BombsStopAtTheSizeLimitAndLeaveNothingBehind)
         EXPECT_EQ(tree.size(), c.files_left) << "the entry that passed the limit is removed";
     }
 }
+
+TEST(Archive, ExtractOneWritesOnlyThatPlainFileUnderItsOwnName)
+{
+    Temp_Program program;
+    fs::path root = Files::Native_Path(program.Directory());
+    struct Case
+    {
+        const char *name;
+        std::vector<Zip_Craft::Entry> entries;
+        int result;
+        std::string content; // of target/RegBack.reg when extracted
+    } cases[] = {
+        {"the entry among others", {Zip_Craft::Stored("other.txt", "o"), Zip_Craft::Deflated("RegBack.reg", "[a]\n"),
+                                    Zip_Craft::Stored("RegBack.reg/x", "y")}, 1, "[a]\n"},
+        {"letter case ignored", {Zip_Craft::Stored("REGBACK.REG", "[b]\n")}, 1, "[b]\n"},
+        {"the first of two", {Zip_Craft::Stored("RegBack.reg", "1"), Zip_Craft::Stored("RegBack.reg", "2")}, 1, "1"},
+        {"missing", {Zip_Craft::Stored("Other.reg", "x")}, 0, ""},
+        {"in a folder", {Zip_Craft::Stored("sub/RegBack.reg", "x")}, 0, ""},
+        {"climbing", {Zip_Craft::Stored("../RegBack.reg", "x"), Zip_Craft::Stored("sub/../RegBack.reg", "x")}, 0, ""},
+        {"absolute", {Zip_Craft::Stored((root / "RegBack.reg").string(), "x")}, 0, ""},
+        {"a link", {Zip_Craft::Stored("RegBack.reg", (root / "outside").string(), 0120777)}, 0, ""},
+        {"a folder", {Zip_Craft::Stored("RegBack.reg/", "", 040755)}, 0, ""},
+        {"too large", {Zip_Craft::Zeros("RegBack.reg", 2)}, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Files::Remove_Tree(program.Path("target"));
+        Files::Create_Folder(program.Path("target"));
+        program.Write("one.zip", Zip_Craft::Archive(c.entries));
+        EXPECT_EQ(Archive::Extract_One(program.Path("one.zip"), "RegBack.reg", program.Path("target"), 1 << 20), c.result);
+        std::map<std::string, std::string> expected;
+        if (c.result)
+            expected["RegBack.reg"] = c.content;
+        EXPECT_EQ(Tree(root / "target"), expected);
+        EXPECT_FALSE(fs::exists(root / "RegBack.reg"));
+    }
+    program.Write("not.zip", "not an archive");
+    EXPECT_EQ(Archive::Extract_One(program.Path("not.zip"), "RegBack.reg", program.Path("target"), 1 << 20), 0);
+    EXPECT_EQ(Archive::Extract_One(program.Path("one.zip"), "RegBack.reg", program.Path("missing"), 1 << 20), 0);
+    EXPECT_FALSE(fs::exists(root / "missing"));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -71,6 +72,56 @@ TEST_F(Cd_Fixture, NoDriveGivesAnEmptyListAndFailingDoorCalls)
     EXPECT_TRUE(Cd_Drive::List().empty());
     EXPECT_FALSE(Cd_Drive::Open_Door());
     EXPECT_EQ(Cd_Drive::Mount_Point(), "");
+}
+
+// The desktop's unmount programs, as the test sees them: the only ones on PATH.
+class Unmount_Fixture : public Cd_Fixture
+{
+protected:
+    Unmount_Fixture() : m_saved_path(qgetenv("PATH"))
+    {
+        fs::create_directories(Bin());
+        qputenv("PATH", QByteArray::fromStdString(Bin()));
+        Write(Proc() + "/sys/dev/cdrom/info", "drive name:\t\tsr0\n");
+        Write(Dev() + "/sr0", "");
+        Write(Proc() + "/mounts", "/dev/sda1 / ext4 rw 0 0\n" + Dev() + "/sr0 /media/user/DISC iso9660 ro 0 0\n");
+    }
+    ~Unmount_Fixture() override { qputenv("PATH", m_saved_path); }
+
+    std::string Bin() const { return m_root.filePath("bin").toStdString(); }
+    void Program(const std::string &name, const std::string &script)
+    {
+        Write(Bin() + "/" + name, "#!/bin/sh\n" + script);
+        QFile::setPermissions(QString::fromStdString(Bin() + "/" + name), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    std::string Log() const { return m_root.filePath("log").toStdString(); }
+
+    QByteArray m_saved_path;
+};
+
+TEST_F(Unmount_Fixture, AMountedDiscIsUnmountedBeforeTheDoorOpens)
+{
+    Program("udisksctl", "echo \"udisksctl $*\" >> " + Log() + "\necho 'Error: no udisks daemon' >&2\nexit 1\n");
+    Program("umount", "echo \"umount $*\" >> " + Log() + "\necho '/dev/sda1 / ext4 rw 0 0' > " + Proc() + "/mounts\n");
+    std::string why = "stale";
+    EXPECT_FALSE(Cd_Drive::Open_Door(&why)) << "the fixture drive is no block device";
+    EXPECT_EQ(why, "") << "the disc was unmounted";
+    EXPECT_EQ(Cd_Drive::Mount_Point(), "");
+    EXPECT_EQ(Files::Read_File(Log()), "udisksctl unmount --no-user-interaction -b " + Dev() + "/sr0\n"
+                                       "umount /media/user/DISC\n");
+}
+
+TEST_F(Unmount_Fixture, ADiscThatStaysMountedSaysWhy)
+{
+    Program("udisksctl", "echo 'Error unmounting: target is busy' >&2\nexit 1\n");
+    std::string why;
+    EXPECT_FALSE(Cd_Drive::Open_Door(&why));
+    EXPECT_EQ(why, "Error unmounting: target is busy");
+    EXPECT_EQ(Cd_Drive::Mount_Point(), "/media/user/DISC");
+
+    fs::remove(Bin() + "/udisksctl");
+    EXPECT_FALSE(Cd_Drive::Unmount_Disc(why));
+    EXPECT_NE(why, "") << "no program to ask";
 }
 
 } // namespace

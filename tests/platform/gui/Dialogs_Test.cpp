@@ -1,4 +1,5 @@
 #include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Translations.h"
 #include "platform/gui/Ui_Thread.h"
@@ -6,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
@@ -204,4 +206,13 @@ TEST(Dialogs, StandardButtonsSpeakChinese)
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("确定"));
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), QString::fromUtf8("是(Y)"));
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
+}
+
+TEST(Controls, LabelCaptionsAreShownAsPlainText)
+{
+    QLabel label;
+    label.setText(QStringLiteral("program text"));
+    Controls::Set_Caption(&label, "<b>memo</b> <img src=x>");
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(Controls::Caption(&label), "<b>memo</b> <img src=x>");
 }

@@ -30,6 +30,15 @@ TEST(Mail_Parse, Header_Texts_Keep_Their_Chinese_Bytes)
         {"Latin-1 word", "Subject: =?iso-8859-1?Q?caf=E9?=\r\n\r\n", Codec::From_Utf8("caf\xc3\xa9"), ""},
         {"folded subject", "Subject: =?GBK?B?" + b64 + "?=\r\n =?GBK?B?" + b64 + "?=\r\n\r\n", gbk + gbk, ""},
         {"quoted display name", "From: \"Zhang, San\" <z@s.cn>\r\n\r\n", "", "Zhang, San"},
+        {"quoted display name keeps its blanks", "From: \"  a b.txt \" <z@s.cn>\r\n\r\n", "", "  a b.txt "},
+        {"no display part: the address", "From: <me@zanto.test>\r\n\r\n", "", "me@zanto.test"},
+        {"bare address", "From: me@zanto.test\r\n\r\n", "", "me@zanto.test"},
+        {"bare address with a comment name", "From: me@zanto.test (Me Myself)\r\n\r\n", "", "Me Myself"},
+        {"encoded name with blanks", "From: =?GB18030?B?" + QByteArray(" x y ").toBase64().toStdString() +
+                                         "?= <a@b.c>\r\n\r\n",
+         "", " x y "},
+        {"field names in any case, the first one counts", "sUbJeCt: one\r\nSubject: two\r\n\r\n", "one", ""},
+        {"no Subject", "From: a <a@b.c>\r\n\r\n", "", "a"},
     };
     for (const Case &c : cases) {
         const Pop3::Mail mail = Pop3::Parse_Mail(c.mail, false);

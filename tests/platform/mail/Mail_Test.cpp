@@ -139,6 +139,44 @@ TEST_F(Mail_Test, Attachment_Arrives_Byte_Exact_Over_Implicit_Tls_With_Progress)
     EXPECT_LT(received, sizes[0] + 100);
 }
 
+// Headers of many mails come back in order over pipelined requests, over STLS and implicit TLS;
+// stopping early leaves the session usable, and a mail deleted in the session gives no header.
+TEST_F(Mail_Test, Headers_Of_Many_Mails_Come_Back_In_Order_And_Stopping_Keeps_The_Session)
+{
+    const int count = 40;
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << Smtp::Last_Error();
+    for (int n = 1; n <= count; ++n)
+        ASSERT_EQ(Send("mail " + std::to_string(n), "name " + std::to_string(n)), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, count), count);
+    for (const int port : {Servers().pop3_port, Servers().pop3s_port}) {
+        ASSERT_TRUE(Login_Pop3(port)) << Pop3::Last_Error();
+        int expected = 1;
+        ASSERT_TRUE(Pop3::Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
+            EXPECT_EQ(n, expected++);
+            EXPECT_TRUE(header && header->Subject == "mail " + std::to_string(n)) << n;
+            EXPECT_TRUE(header && header->Sender_Display_Name == "name " + std::to_string(n)) << n;
+            return true;
+        }));
+        EXPECT_EQ(expected, count + 1);
+        int calls = 0;
+        ASSERT_TRUE(Pop3::Get_Headers(1, count, [&](int, std::optional<Pop3::Mail>) { return ++calls < 10; }));
+        EXPECT_EQ(calls, 10);
+        const auto next = Pop3::Get_Header(11);
+        ASSERT_TRUE(next) << "the answers still under way were read off";
+        EXPECT_EQ(next->Subject, "mail 11");
+        Pop3::Close();
+    }
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    ASSERT_TRUE(Pop3::Delete(7));
+    std::vector<int> missing;
+    ASSERT_TRUE(Pop3::Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
+        if (!header)
+            missing.push_back(n);
+        return true;
+    }));
+    EXPECT_EQ(missing, std::vector<int>{7});
+}
+
 TEST_F(Mail_Test, Close_From_Another_Thread_Ends_A_Running_Retrieve)
 {
     m_program.Write("big.bin", Random_Bytes(12 * 1024 * 1024));

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -112,6 +113,9 @@ TEST_F(Proc_Fixture, ProcessesAreReadInIdOrderAndVanishedOnesSkipped)
     Write("7/stat", Stat("7 (kworker/0:1-events)", 2, 0, 1)); // a kernel thread: no exe
     Write("self/stat", Stat("1 (self)", 0, 0, 1));
     Write("9/stat", "9 (short"); // malformed
+    std::string zombie = Stat("44 (defunct)", 1, 0, 1);
+    zombie.replace(zombie.find(" S "), 3, " Z "); // ended, waiting for its parent
+    Write("44/stat", zombie);
 
     auto list = Processes::List(Root());
     ASSERT_EQ(list.size(), 4u);
@@ -167,3 +171,17 @@ TEST_F(Proc_Fixture, ModulesAreExecutableFilesGroupedFromTheirMappings)
 }
 
 } // namespace
+
+TEST_F(Proc_Fixture, WaitingForEndedProcessesReturnsOnceNoneRuns)
+{
+    Write("1/stat", Stat("1 (init)", 0, 0, 1));
+    std::string zombie = Stat("44 (defunct)", 1, 0, 1);
+    zombie.replace(zombie.find(" S "), 3, " Z ");
+    Write("44/stat", zombie);
+    auto started = std::chrono::steady_clock::now();
+    Processes::Wait_Ended({44, 45}, 60000, Root());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "ended and gone processes need no wait";
+    started = std::chrono::steady_clock::now();
+    Processes::Wait_Ended({44, 1}, 50, Root());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50)) << "a running one is waited for";
+}

@@ -262,4 +262,79 @@ TEST_F(Sqlite_Record_Source_Test, Damaged_File_Opens_Without_Tables_Or_Is_Refuse
     SUCCEED();
 }
 
+// A table larger than one counting step, with gaps and negative rowids, so that a record's
+// position and its rowid differ: every range must start at the right record.
+class Sqlite_Large_Table_Test : public Sqlite_Record_Source_Test
+{
+protected:
+    static constexpr int Records = 40000;
+
+    void SetUp() override
+    {
+        Sqlite_Record_Source_Test::SetUp();
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(Files::Native_Path(m_path).c_str(), &db), SQLITE_OK);
+        // Record n (0-based) has rowid 3n - 5000 and the text "第n行"; every 7th has a long memo.
+        const char *sql = "CREATE TABLE big (n INTEGER, t TEXT, memo TEXT);"
+                          "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 39999) "
+                          "INSERT INTO big (rowid, n, t, memo) SELECT 3 * x - 5000, x, '第' || x || '行', "
+                          "CASE WHEN x % 7 = 0 THEN printf('%.*c', 3000, '汉') ELSE NULL END FROM c;";
+        char *message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+    }
+};
+
+TEST_F(Sqlite_Large_Table_Test, Records_Are_Counted_In_Steps_And_Read_In_Ranges)
+{
+    std::string error;
+    auto source = Record_Source::Open(m_path, &error);
+    ASSERT_TRUE(source) << Codec::To_Utf8(error);
+    ASSERT_TRUE(source->Open_Table("big", &error)) << Codec::To_Utf8(error);
+    EXPECT_EQ(source->Known_Record_Count(), 0);
+    EXPECT_FALSE(source->Count_More(0)); // one step counts some, not all
+    EXPECT_GT(source->Known_Record_Count(), 0);
+    EXPECT_LT(source->Known_Record_Count(), Records);
+    for (int record : {0, 1, 255, 256, 257, 16383, 16384, 39999, 20000, 0}) // past the counted ones too
+        EXPECT_EQ(source->Cell_Text(record, 0), std::to_string(record)) << record;
+    ASSERT_TRUE(source->Go_To(39999));
+    EXPECT_EQ(source->Field_Text(1), G("第39999行"));
+    EXPECT_EQ(source->Record_Count(), Records);
+    EXPECT_TRUE(source->Count_Complete());
+    for (int record = 0; record < Records; record += 997)
+        EXPECT_EQ(source->Cell_Text(record, 1), G("第") + std::to_string(record) + G("行"));
+    EXPECT_FALSE(source->Go_To(Records));
+}
+
+TEST_F(Sqlite_Large_Table_Test, Cells_Hold_The_Start_Of_A_Long_Value_And_The_Record_All_Of_It)
+{
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source && source->Open_Table("big"));
+    const std::string cell = source->Cell_Text(7, 2);
+    EXPECT_GE(cell.size(), size_t(Record_Source::Cell_Limit) / 2);
+    EXPECT_LE(cell.size(), size_t(Record_Source::Cell_Limit));
+    EXPECT_EQ(Codec::To_Unicode(cell), QString(int(cell.size() / 2), QChar(0x6C49))); // whole characters
+    ASSERT_TRUE(source->Go_To(7));
+    EXPECT_EQ(source->Field_Text(2), Codec::From_Unicode(QString(3000, QChar(0x6C49))));
+}
+
+TEST_F(Sqlite_Large_Table_Test, Search_And_Edit_Address_The_Right_Records)
+{
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source);
+    std::string error;
+    ASSERT_TRUE(source->Open_Matching("big", "t", G("%9_9行"), &error)) << Codec::To_Utf8(error);
+    // n ending in 9?9: 909, 919, ..., 39999: 40 per thousand from 1000 on, 10 below
+    EXPECT_EQ(source->Record_Count(), 10 + 39 * 10);
+    ASSERT_TRUE(source->Go_To(200));
+    const std::string n = source->Field_Text(0);
+    EXPECT_EQ(source->Cell_Text(200, 1), G("第") + n + G("行"));
+    ASSERT_TRUE(source->Write_Field(1, G("改过了"), &error)) << Codec::To_Utf8(error);
+    ASSERT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+    EXPECT_EQ(source->Cell_Text(200, 1), G("改过了"));
+    EXPECT_EQ(Stored("SELECT n, t FROM big WHERE rowid = 3 * " + n + " - 5000"), n + ":" + "改过了");
+    EXPECT_EQ(Stored("SELECT count(*), 1 FROM big WHERE t = '改过了'"), "1:1");
+}
+
 } // namespace

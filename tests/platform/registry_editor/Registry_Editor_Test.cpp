@@ -1,6 +1,8 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Program.h"
 #include "platform/registry_editor/Registry_Editor.h"
+#include "platform/registry_editor/Scratch_Folder.h"
 
 #include "Temp_Program.h"
 
@@ -8,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -68,6 +71,29 @@ TEST(Registry_Editor, OnlyTheExportAndImportLinesAreRecognised)
         EXPECT_FALSE(Registry_Editor::Run(line));
     }
     EXPECT_FALSE(Files::Exists(path));
+}
+
+TEST(Registry_Editor, TheScratchFolderIsTheUsersOwnAndGoesWithEverythingInIt)
+{
+    Temp_Program program; // its own temporary-files folder
+    std::string path;
+    {
+        Scratch_Folder first, second;
+        ASSERT_TRUE(first.Made());
+        path = first.Path();
+        EXPECT_NE(first.Path(), second.Path()) << "a new name each time";
+        EXPECT_EQ(first.File("RegBack.reg"), path + "/RegBack.reg");
+        QFileInfo info(QString::fromStdString(Files::Native_Path(path).string()));
+        EXPECT_EQ(info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::ReadOther), 0);
+        EXPECT_NE(path.find(Program::Temp_Directory()), std::string::npos);
+        Files::Write_File(first.File("RegBack.reg"), "[a]\n");
+    }
+    EXPECT_FALSE(Files::Exists(path));
+
+    Program::Set_Temp_Directory(program.Path("missing/folder"));
+    Scratch_Folder nowhere;
+    EXPECT_FALSE(nowhere.Made());
+    EXPECT_EQ(nowhere.File("RegBack.reg"), "");
 }
 
 TEST(Registry_Editor, WithoutDconfOrASessionBusNothingStarts)

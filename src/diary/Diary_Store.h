@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <string>
+#include <string_view>
+
+// The diary's day files: DIARY/<year>\<month>\<day>.DIL under the program directory, each the
+// page's RTF text followed by one weather character.
+namespace Diary_Store {
+
+/** Day files larger than this are not loaded into the editor (and so never rewritten). */
+constexpr long long Max_Day_File_Bytes = 8ll << 20;
+
+/** Year, two-digit month and two-digit day, joined by "\" with separators (2024\05\07). */
+std::string Format_Date_Key(const QDate &date, bool separators);
+
+/** Program directory + "/DIARY". */
+std::string Diary_Folder();
+/** Program directory + "/DIARY/" + key + ".DIL". */
+std::string Day_File_Path(const QDate &date);
+/** Creates the diary folder, the date's year folder and its month folder, one level each. */
+void Create_Day_Folders(const QDate &date);
+
+/** The 155-byte page of a new day. */
+const std::string &Template();
+
+struct Day_Page
+{
+    /** The file's bytes up to the first NUL. */
+    std::string text;
+    /**
+     * False when saving over the file could lose what it holds: it could not be read (not a
+     * regular file, unreadable, larger than Max_Day_File_Bytes), bytes follow a NUL, or it is
+     * not RTF text the editor reads whole.
+     */
+    bool rewritable = true;
+};
+
+/**
+ * The file's bytes up to the first NUL into text; false (text empty) when it is missing, not a
+ * regular file, unreadable or larger than Max_Day_File_Bytes.
+ */
+bool Read_Page_Text(std::string_view path, std::string &text, bool *lost_after_nul = nullptr);
+
+/** Reads a day file; a missing or unreadable one gives an empty text. */
+Day_Page Read_Day_File(std::string_view path);
+
+/** The weather character at the end of a page text, "" for an empty text. */
+std::string Weather_Code_Of(std::string_view page_text);
+
+/** Replaces the file with rtf followed by the weather code; false when it could not be written. */
+bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code);
+
+/** "2024 年 5 月 7 日" followed by ten blanks, "星期" and the weekday's name (GBK). */
+std::string Date_Title(const QDate &date);
+
+} // namespace Diary_Store

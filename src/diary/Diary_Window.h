@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/gui/Skinned_Window.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+class Backup_Panel;
+class Date_Tree;
+class Format_Panel;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+class QTreeWidgetItem;
+class Weather_Panel;
+
+// The diary: one rich-text page per day with its weather mark, the date tree of one year, the
+// search, the delete, and backup to and restore from archives. Exists at most once.
+class Diary_Window final : public Skinned_Window
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Diary_Window)
+
+public:
+    explicit Diary_Window(QWidget *parent = nullptr);
+
+    // Day store and view
+    void On_Save_Diary_Click();
+    void On_Write_Diary_Click();
+    void On_Date_Box_Changed();
+    void On_Back_To_Today_Click();
+    void Show_Weather_Mark();
+
+protected:
+    void On_Window_Created() override;
+    void On_Window_Destroy() override;
+    void On_Minimise_Button_Click() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Build_Controls();
+    void Build_Date_Column();
+    void Build_Search_Column();
+    void Build_Page_Area();
+    void Connect_Handlers();
+    void Connect_Hints();
+
+    // Day store and view
+    bool Save_Diary();
+    bool Ask_To_Save_Shown_Day();
+    void Load_Day(const QDate &date, const std::string &path);
+    void Set_Date_Box(const QDate &date);
+    QDate Date_Box() const;
+    void On_Weather_Chosen(char code);
+    void On_Weather_Cancel_Click();
+    void On_Weather_Button_Click();
+
+    // Date tree and years
+    void Fill_Date_Tree_For_Year(std::string_view key);
+    void Select_Date_Node();
+    void On_Date_Tree_Selection_Changed(int cause);
+    void On_Date_Tree_Item_Expanded(QTreeWidgetItem *item);
+    void Fill_Year_Combo();
+    void On_Diary_Years_Click();
+    void On_Year_Combo_Selected(int index);
+    void On_Year_Combo_Text_Changed();
+
+    // Search and delete
+    void On_Search_Click();
+    void On_Search_Result_Selected();
+    void On_Hide_Search_Results_Click();
+    void On_Delete_Click();
+    QDate Tree_Item_Date(QTreeWidgetItem *item) const;
+    bool Is_Only_Day_Of_Month(QTreeWidgetItem *day) const;
+
+    // Backup and restore
+    void On_Backup_Menu_Click();
+    void Hide_Backup_Panel();
+    void On_Backup_Click(int mode);
+    void On_Restore_Click();
+
+    QLabel *标签_日期标题显示;
+    QToolButton *按钮_天气;
+    Weather_Panel *菜单_天气选择;
+    QComboBox *组合框_最近年份显示;
+    QPushButton *按钮_所有年份, *按钮_写过日记年份;
+    QDateEdit *日期框;
+    QPushButton *日记按钮_回到今天, *按钮_编写日记, *按钮_删除;
+    QLineEdit *编辑框_搜索关键字;
+    QPushButton *按钮_搜索日记, *按钮_隐藏搜索结果;
+    Date_Tree *树型框_日历显示;
+    QListWidget *列表框_搜索结果显示;
+    Backup_Panel *菜单_日记备份;
+    QFrame *外形框_背景2;
+    QPushButton *按钮_备份菜单, *按钮_还原;
+    Format_Panel *外形框_背景1;
+    QTextEdit *日记编辑区;
+    QLabel *标签_说明显示;
+
+    std::map<QObject *, const char *> m_hints;
+    /** The day file shown that the page could not hold whole: never written over. */
+    std::string m_protected_path;
+};

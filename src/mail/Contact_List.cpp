@@ -1,0 +1,93 @@
+#include "mail/Contact_List.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+const size_t Max_File_Bytes = 4 * 1024 * 1024;
+
+/** The pieces of text between the separators; a separator counts only where a character starts. */
+std::vector<std::string> Split(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> pieces(1);
+    for (size_t at = 0; at < text.size();) {
+        if (text.substr(at, separator.size()) == separator) {
+            pieces.emplace_back();
+            at += separator.size();
+            continue;
+        }
+        const size_t width = size_t(Text::Character_Width(text, at));
+        pieces.back().append(text.substr(at, width));
+        at += width;
+    }
+    return pieces;
+}
+
+const std::string &Entry_Separator()
+{
+    static const std::string separator = G("⊙");
+    return separator;
+}
+
+const std::string &Flag_Separator()
+{
+    static const std::string separator = G("à");
+    return separator;
+}
+
+} // namespace
+
+namespace Contact_List {
+
+std::vector<Contact> Parse(std::string_view text)
+{
+    std::vector<Contact> contacts;
+    for (const std::string &entry : Split(text, Entry_Separator())) {
+        const std::vector<std::string> parts = Split(entry, Flag_Separator());
+        if (parts.size() < 2)
+            continue;
+        // With a second "à" the address is the text between the first and the second.
+        contacts.push_back({parts[1], parts[0] == "1"});
+    }
+    return contacts;
+}
+
+std::string Format(const std::vector<Contact> &contacts, bool keep_checks)
+{
+    std::string text;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        if (i > 0)
+            text += Entry_Separator();
+        text += (keep_checks && contacts[i].checked) ? "1" : "0";
+        text += Flag_Separator();
+        text += contacts[i].address;
+    }
+    return text;
+}
+
+std::string File_Path()
+{
+    return Program::Directory() + "/Email_List.xml";
+}
+
+Loaded Load(std::string_view path)
+{
+    if (!Files::Exists(path))
+        return {Load_Status::Missing, {}};
+    const Files::Text_Read file = Files::Read_Until_Zero(path, Max_File_Bytes);
+    if (file.too_long)
+        return {Load_Status::Too_Large, {}};
+    if (!file.read)
+        return {Load_Status::Unreadable, {}};
+    return {Load_Status::Read, Parse(file.text)};
+}
+
+bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks)
+{
+    return Files::Write_File(path, Format(contacts, keep_checks));
+}
+
+} // namespace Contact_List

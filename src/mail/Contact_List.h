@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The mail sender's contacts and their file Email_List.xml (despite its name not XML): entries
+// "1à" or "0à" followed by the address (GBK), joined by "⊙", no separator after the last one;
+// an empty list is an empty file.
+
+struct Contact
+{
+    std::string address; // GBK, as typed
+    bool checked = false;
+};
+
+namespace Contact_List {
+
+/** The contacts of a file's text: entries without "à" are skipped, a flag other than "1" is unchecked. */
+std::vector<Contact> Parse(std::string_view text);
+
+/** The file's text; every flag "0" unless keep_checks. */
+std::string Format(const std::vector<Contact> &contacts, bool keep_checks);
+
+/** The program directory followed by "/Email_List.xml". */
+std::string File_Path();
+
+enum class Load_Status { Read, Missing, Unreadable, Too_Large };
+
+struct Loaded
+{
+    Load_Status status = Load_Status::Missing;
+    std::vector<Contact> contacts;
+};
+
+/** The file's contacts; a missing file is an empty list, one that cannot be read says so. */
+Loaded Load(std::string_view path);
+
+/** Writes the whole file at once (a new file renamed over the old one); false when it failed. */
+bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks);
+
+} // namespace Contact_List

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/gui/Skinned_Window.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+class Contact_Panel;
+class Picture_Button;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// 邮件快发精灵: one mail (subject, text, attachments) sent to many recipients, one mail each, from
+// the current account, by a worker thread; recipients typed or taken from the contact panel.
+class Mail_Sender_Window final : public Skinned_Window
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Mail_Sender_Window)
+
+public:
+    explicit Mail_Sender_Window(QWidget *parent = nullptr);
+
+    /** Whether a send is running in the process (it goes on after its window closed). */
+    static bool Is_Sending();
+
+protected:
+    void On_Window_Created() override;
+    void On_Window_Destroy() override;
+    void On_Close_Button_Click() override;
+    void On_Minimise_Button_Click() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Mail_Texts
+    {
+        std::string subject;
+        std::string body;
+    };
+
+    void Build_Controls();
+    void Build_Attachment_Controls();
+    void Connect_Handlers();
+    void Watch_Hover(QWidget *control);
+
+    void On_Send_Click();
+    static void Send_Mail_Thread(QPointer<Mail_Sender_Window> window, std::vector<std::string> recipients,
+                                 Mail_Texts texts);
+    void On_Close_Timer();
+    void On_Add_Attachment_Click();
+    void On_Clear_Attachments_Click();
+    void On_Load_Body_File_Click();
+    void On_Save_Body_Click();
+    void On_Clear_Body_Click();
+    void On_Minimize_Click();
+    void On_Close_Click();
+    void On_Choose_Recipients_Click();
+    void On_Add_Checked_To_Recipients_Click();
+
+    void On_Choose_Recipients_Hover();
+    void On_Recipients_Edit_Hover();
+    void On_Subject_Edit_Hover();
+    void On_Body_Edit_Hover();
+    void On_Attachment_List_Hover();
+    void On_Add_Attachment_Hover();
+    void On_Clear_Attachments_Hover();
+    void On_Send_Button_Hover();
+
+    Mail_Texts Texts() const;
+    void Show_Waiting(bool on);
+    bool Refuses_Send();
+    void Give_Attachments_To_Smtp();
+
+    QLineEdit *编辑框_邮件主题;
+    QLineEdit *编辑框_收件人;
+    QPushButton *按钮_选择收件人;
+    QPlainTextEdit *编辑框_邮件正文;
+    QPushButton *按钮_清除正文内容;
+    QPushButton *按钮_载入文件内容;
+    QPushButton *按钮_保存正文内容;
+    QListWidget *列表框_附件显示;
+    QPushButton *按钮_添加附件;
+    QPushButton *按钮_清除附件;
+    Picture_Button *图形按钮_发送邮件;
+    QLabel *标签_说明;
+    QLabel *图片框_发送等待;
+    QLabel *标签_发送等待;
+    QTimer 时钟_关闭窗口调用;
+    Contact_Panel *外形框_联系人管理;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "mail/Mail_State.h"
+#include "platform/gui/Skinned_Window.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Disk_File_List;
+class Picture_Button;
+class QLabel;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class Transfer_Overlay;
+
+// The network disk: the files kept as mails in the logged-in account's own mailbox, shown as a
+// directory tree and a file list. Reads the mailbox's structure, uploads, downloads and deletes
+// on worker threads that reach the window only through the UI-thread hand-off.
+class Net_Disk_Window final : public Skinned_Window
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Net_Disk_Window)
+
+public:
+    explicit Net_Disk_Window(QWidget *parent = nullptr);
+
+    // Shared by the operations
+    void Begin_Transfer_Ui(std::string_view title, int kind);
+    void End_Transfer_Ui();
+    void Fill_File_List(const std::string &directory);
+    void On_Dir_Tree_Select();
+
+    // Structure read
+    void On_Refresh_Button_Click();
+    void On_Cancel_Structure_Button_Click();
+
+    // Upload and directory creation
+    void On_Upload_Button_Click();
+    void On_File_Dropped(const std::string &path);
+    void On_Drop_Delay_Timer();
+    void On_Create_Dir_Button_Click();
+    void Upload_File(const std::string &path);
+
+    // Download
+    void On_Download_Button_Click();
+    void On_Cancel_Download_Button_Click();
+
+    // Delete
+    void On_Delete_File_Button_Click();
+    void On_Delete_Dir_Button_Click();
+
+    // Window
+    void On_File_List_Click();
+    void On_File_List_Double_Click();
+    void On_Help_Button_Click();
+    void On_Change_Account_Menu_Click();
+    void On_Exit_Menu_Click();
+    void On_Refresh_Files_Menu_Click();
+
+    /** The text of the selected tree item ("" when none is selected). */
+    std::string Selected_Directory() const;
+    /** The name offered by the save dialog for a row's name: a plain file name, no folder part. */
+    static std::string Save_Name_For(std::string_view row_name);
+
+protected:
+    void On_Window_Created() override;
+    void On_Window_Destroy() override;
+    void On_Close_Button_Click() override;
+    void On_Minimise_Button_Click() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Build_Controls();
+    void Build_Buttons();
+    void Build_Menus();
+    void Connect_Handlers();
+    QPushButton *Make_Button(const char *utf8_name, QRect place, const char *utf8_caption, const char *utf8_hint);
+
+    /** The close test: false (after the box) while a structure read runs. */
+    bool On_Query_Close();
+    void Pop_Up_Menu(QMenu *menu, const Picture_Button *button);
+    void Set_Status(std::string_view gbk);
+    /** State minimised, then normal; always on top on, then off. */
+    void Come_To_Front();
+    void Remove_Added_Directories();
+    void Add_Directory(const std::string &name);
+
+    /** How a worker holds the window: gone once the window is deleted. Read only on the UI thread. */
+    using Window_Ref = QPointer<QObject>;
+    static Net_Disk_Window *Of(const Window_Ref &window) { return static_cast<Net_Disk_Window *>(window.data()); }
+
+    /** From a worker: the status text, after ending the transfer view when asked. */
+    static void Show_Worker_Status(const Window_Ref &window, const std::string &text,
+                                   bool end_transfer);
+    static void Read_Structure_Thread(Window_Ref window, Current_Account_Values account);
+    static void Send_Store_Mail_Thread(Window_Ref window, Current_Account_Values account);
+    static void Download_File_Thread(Window_Ref window, int mail_number, Current_Account_Values account);
+    static bool On_Download_Progress(Window_Ref window, long long size, int kind, long long bytes);
+    static void Delete_Mails_Thread(Window_Ref window, std::vector<int> queue, bool whole_directory,
+                                    Current_Account_Values account);
+
+    Picture_Button *图形按钮1;
+    Picture_Button *图形按钮2;
+    Picture_Button *图形按钮3;
+    Picture_Button *图形按钮4;
+    QLabel *标签_目录名称1;
+    QLabel *标签_目录名称2;
+    QTreeWidget *树型框_目录显示;
+    Disk_File_List *文件显示区;
+    QLabel *标签_文件说明;
+    QPushButton *按钮_上传文件 = nullptr;
+    QPushButton *按钮_下载文件 = nullptr;
+    QPushButton *按钮_删除文件 = nullptr;
+    QPushButton *按钮_刷新目录 = nullptr;
+    QPushButton *按钮_刷新 = nullptr;
+    QPushButton *按钮_创建目录 = nullptr;
+    QPushButton *按钮_删除目录 = nullptr;
+    QLabel *标签_说明显示;
+    Transfer_Overlay *外型框_背景1;
+    QTimer 时钟_拖放延时调用;
+    QMenu *m_user_menu = nullptr;
+    QMenu *m_dir_menu = nullptr;
+    QMenu *m_file_menu = nullptr;
+};

@@ -1,0 +1,130 @@
+#include "platform/mail/Pop3_Reader.h"
+
+#include <vmime/exception.hpp>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+const size_t Chunk_Bytes = 256 * 1024;
+const size_t Max_Status_Line = 64 * 1024;
+
+} // namespace
+
+Pop3_Reader::Pop3_Reader(std::shared_ptr<vmime::net::socket> socket,
+                         std::shared_ptr<vmime::net::timeoutHandler> timeout)
+    : m_socket(std::move(socket)), m_timeout(std::move(timeout))
+{
+    if (m_timeout)
+        m_timeout->resetTimeOut();
+}
+
+void Pop3_Reader::Send(const std::string &lines)
+{
+    m_socket->send(lines);
+}
+
+void Pop3_Reader::Fill()
+{
+    if (m_at > 0 && m_at >= m_buffer.size() / 2) { // keep the unread part at the front
+        m_buffer.erase(0, m_at);
+        m_at = 0;
+    }
+    const size_t old_size = m_buffer.size();
+    m_buffer.resize(old_size + Chunk_Bytes);
+    for (;;) {
+        if (m_timeout && m_timeout->isTimeOut() && !m_timeout->handleTimeOut()) {
+            m_buffer.resize(old_size);
+            throw vmime::exceptions::operation_timed_out();
+        }
+        size_t received = 0;
+        try {
+            received = m_socket->receiveRaw(reinterpret_cast<vmime::byte_t *>(&m_buffer[old_size]), Chunk_Bytes);
+        } catch (...) {
+            m_buffer.resize(old_size);
+            throw;
+        }
+        if (received > 0) {
+            m_buffer.resize(old_size + received);
+            if (m_timeout)
+                m_timeout->resetTimeOut();
+            if (m_on_received)
+                m_on_received(received);
+            return;
+        }
+        if (m_socket->getStatus() & vmime::net::socket::STATUS_WANT_WRITE)
+            m_socket->waitForWrite();
+        else
+            m_socket->waitForRead();
+    }
+}
+
+bool Pop3_Reader::Next_Line(std::string_view &line)
+{
+    const char *start = m_buffer.data() + m_at;
+    const auto *end = static_cast<const char *>(std::memchr(start, '\n', m_buffer.size() - m_at));
+    if (!end)
+        return false;
+    line = std::string_view(start, size_t(end - start) + 1);
+    m_at += line.size();
+    return true;
+}
+
+bool Pop3_Reader::Read_Status(std::string &line)
+{
+    std::string_view view;
+    while (!Next_Line(view)) {
+        if (m_buffer.size() - m_at > Max_Status_Line)
+            throw std::runtime_error("the POP3 server sent an overlong answer line");
+        Fill();
+    }
+    line.assign(view);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line.compare(0, 3, "+OK") == 0;
+}
+
+void Pop3_Reader::Read_Data(std::string &data, size_t limit, Excess excess,
+                            const std::function<void(size_t)> &on_received)
+{
+    m_on_received = on_received;
+    struct Forget
+    {
+        std::function<void(size_t)> &callback;
+        ~Forget() { callback = nullptr; }
+    } forget{m_on_received};
+    if (m_on_received && m_buffer.size() > m_at)
+        m_on_received(m_buffer.size() - m_at); // data that came with the status line
+    auto keep = [&](std::string_view bytes) {
+        if (data.size() + bytes.size() > limit) {
+            if (excess == Excess::Fail)
+                throw std::runtime_error("the mail is larger than this program accepts");
+            bytes = bytes.substr(0, limit - std::min(limit, data.size()));
+        }
+        data.append(bytes);
+    };
+    bool mid_line = false; // part of the current line was already taken
+    for (std::string_view line;;) {
+        while (!Next_Line(line)) {
+            if (m_buffer.size() - m_at > Chunk_Bytes) {
+                // A line longer than a chunk: take its bytes now rather than holding them all.
+                std::string_view part(m_buffer.data() + m_at, m_buffer.size() - m_at);
+                m_at = m_buffer.size();
+                if (!mid_line && part.front() == '.')
+                    part.remove_prefix(1);
+                keep(part);
+                mid_line = true;
+            }
+            Fill();
+        }
+        if (!mid_line) {
+            if (line == ".\r\n" || line == ".\n")
+                return;
+            if (line.front() == '.')
+                line.remove_prefix(1);
+        }
+        keep(line);
+        mid_line = false;
+    }
+}

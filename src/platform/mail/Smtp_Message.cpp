@@ -1,0 +1,185 @@
+#include "platform/mail/Smtp_Message.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/mail/Mail_Vmime.h"
+
+#include <QFileInfo>
+#include <vmime/contentTypeField.hpp>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Smtp_Message {
+
+namespace {
+
+long long Nanoseconds(const timespec &time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+/** The file as it is now; throws Refused unless it is a regular file that can be opened. */
+File_Identity Identity_Of(const std::string &path)
+{
+    const std::string native = Files::Native_Path(path).string();
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !std::ifstream(native, std::ios::binary))
+        throw Refused("the attachment \"" + path + "\" cannot be read");
+    return {path,
+            static_cast<unsigned long long>(info.st_dev),
+            static_cast<unsigned long long>(info.st_ino),
+            static_cast<long long>(info.st_size),
+            Nanoseconds(info.st_mtim),
+            Nanoseconds(info.st_ctim)};
+}
+
+std::string File_Name_Of(const std::string &path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::shared_ptr<vmime::attachment> Attachment_For(const std::string &path)
+{
+    try {
+        auto attachment = std::make_shared<vmime::fileAttachment>(Files::Native_Path(path).string(),
+                                                                  vmime::mediaType("application/octet-stream"));
+        attachment->getFileInfo().setFilename(vmime::word(File_Name_Of(path), vmime::charset("gb18030")));
+        return attachment;
+    } catch (const vmime::exception &) {
+        throw Refused("the attachment \"" + path + "\" cannot be read");
+    }
+}
+
+/** Multipart bodies take their boundary from the header: fix it before either is written. */
+void Fix_Boundary(vmime::message &message)
+{
+    if (message.getBody()->getPartCount() == 0)
+        return;
+    auto type = message.getHeader()->findField<vmime::contentTypeField>(vmime::fields::CONTENT_TYPE);
+    if (type && !type->hasBoundary())
+        type->setBoundary(vmime::body::generateRandomBoundaryString());
+}
+
+} // namespace
+
+void Prepared_Mail::Prepare(const std::string &text, const std::vector<std::string> &attachments)
+{
+    std::vector<File_Identity> files;
+    files.reserve(attachments.size());
+    for (const std::string &path : attachments)
+        files.push_back(Identity_Of(path));
+    if (m_message && text == m_text && files == m_files)
+        return;
+    Release();
+    Build(text, attachments);
+    m_text = text;
+    m_files = std::move(files);
+}
+
+void Prepared_Mail::Build(const std::string &text, const std::vector<std::string> &attachments)
+{
+    vmime::messageBuilder builder;
+    // Placeholders: every mail gets its own sender and recipient fields in Header().
+    builder.setExpeditor(vmime::mailbox(vmime::emailAddress("sender@localhost")));
+    builder.getRecipients().appendAddress(std::make_shared<vmime::mailbox>(vmime::emailAddress("to@localhost")));
+    builder.getTextPart()->setCharset(vmime::charset("gb18030"));
+    builder.getTextPart()->setText(std::make_shared<vmime::stringContentHandler>(text));
+    for (const std::string &path : attachments)
+        builder.appendAttachment(Attachment_For(path));
+    auto message = builder.construct();
+    Fix_Boundary(*message);
+
+    auto file = std::make_unique<QTemporaryFile>(
+        QString::fromStdString(Files::Native_Path(Program::Temp_Directory()).string()) + "/zanto-mail-XXXXXX.body");
+    if (!file->open())
+        throw Refused("no temporary file for the mail could be made");
+    const QString path = file->fileName();
+    std::ofstream output_file(path.toStdString(), std::ios::binary | std::ios::trunc);
+    vmime::utility::outputStreamAdapter output(output_file);
+    message->getBody()->generate(output);
+    output.flush();
+    output_file.close();
+    if (!output_file)
+        throw Refused("the mail could not be written to the temporary folder");
+    m_body_size = static_cast<size_t>(QFileInfo(path).size());
+    m_body_path = path;
+    m_body_file = std::move(file);
+    m_message = std::move(message);
+}
+
+std::string Prepared_Mail::Header(const std::string &encoded_subject, const std::string &from_field,
+                                  const std::string &to)
+{
+    auto header = m_message->getHeader();
+    header->getField(vmime::fields::SUBJECT)
+        ->setValue(std::make_shared<Mail_Vmime::Raw_Value<vmime::text>>(encoded_subject));
+    header->getField(vmime::fields::FROM)
+        ->setValue(std::make_shared<Mail_Vmime::Raw_Value<vmime::mailbox>>(from_field));
+    vmime::addressList recipients;
+    recipients.appendAddress(std::make_shared<vmime::mailbox>(vmime::emailAddress(to)));
+    header->getField(vmime::fields::TO)->setValue(recipients);
+    header->getField(vmime::fields::DATE)->setValue(vmime::datetime::now());
+    std::string text;
+    vmime::utility::outputStreamStringAdapter output(text);
+    header->generate(output);
+    output.flush();
+    return text + "\r\n";
+}
+
+void Prepared_Mail::Release()
+{
+    m_message.reset();
+    m_body_file.reset();
+    m_body_path.clear();
+    m_body_size = 0;
+    m_text.clear();
+    m_files.clear();
+}
+
+Joined_Input::Joined_Input(std::string header, const QString &body_path)
+    : m_header(std::move(header)), m_body(body_path.toStdString(), std::ios::binary)
+{
+}
+
+bool Joined_Input::eof() const
+{
+    return m_at >= m_header.size() && (m_body.eof() || m_body.fail());
+}
+
+void Joined_Input::reset()
+{
+    m_at = 0;
+    m_body.clear();
+    m_body.seekg(0);
+}
+
+size_t Joined_Input::read(vmime::byte_t *const data, const size_t count)
+{
+    if (m_at < m_header.size()) {
+        const size_t n = std::min(count, m_header.size() - m_at);
+        std::memcpy(data, m_header.data() + m_at, n);
+        m_at += n;
+        return n;
+    }
+    m_body.read(reinterpret_cast<char *>(data), static_cast<std::streamsize>(count));
+    return static_cast<size_t>(m_body.gcount());
+}
+
+size_t Joined_Input::skip(const size_t count)
+{
+    vmime::byte_t buffer[4096];
+    size_t skipped = 0;
+    while (skipped < count && !eof()) {
+        const size_t n = read(buffer, std::min(count - skipped, sizeof buffer));
+        if (n == 0)
+            break;
+        skipped += n;
+    }
+    return skipped;
+}
+
+} // namespace Smtp_Message

@@ -1,0 +1,204 @@
+#include "sysutils/Registry_Backup_Window.h"
+
+#include "common/Process_State.h"
+#include "common/Shell_Link.h"
+#include "platform/cn_calendar/Cn_Calendar.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Pictures.h"
+#include "platform/gui/Ui_Thread.h"
+#include "sysutils/Busy_Picture.h"
+#include "sysutils/Registry_Backup_Work.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include <thread>
+
+namespace {
+
+const QSize Window_Size(689, 445);
+const QSize Shape_Size(690, 446);
+constexpr int Reminder_Interval_Ms = 1000;
+constexpr int Close_Delay_Ms = 100;
+
+/** The background: the program's window picture with a settings box, an arrow and the tool's name. */
+QImage Background()
+{
+    QImage picture = Pictures::Window_Skin(Window_Size, QStringLiteral("注册表备份专家"));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = Pictures::Accent();
+    painter.setPen(QPen(accent, 3));
+    painter.setBrush(QColor(0xDD, 0xE6, 0xF2));
+    painter.drawRoundedRect(QRectF(420, 110, 150, 120), 12, 12);
+    painter.setPen(QPen(accent.lighter(140), 2));
+    for (int line = 0; line < 4; ++line)
+        painter.drawLine(QPointF(440, 135 + 22 * line), QPointF(550, 135 + 22 * line));
+    painter.setPen(QPen(accent, 6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(495, 245), QPointF(495, 290));
+    painter.drawLine(QPointF(478, 274), QPointF(495, 292));
+    painter.drawLine(QPointF(512, 274), QPointF(495, 292));
+    QFont font = painter.font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(380, 300, 230, 40), Qt::AlignCenter, QStringLiteral("注册表备份专家"));
+    return picture;
+}
+
+} // namespace
+
+Registry_Backup_Window::Registry_Backup_Window(QWidget *parent) : Skinned_Window(parent)
+{
+    setWindowTitle(QStringLiteral("注册表备份专家"));
+    Set_Skin(Background());
+    Place_Title_Buttons(QRect(582, 5, 21, 21), QRect(609, 5, 21, 21));
+    Build_Controls();
+    通用对话框_注册表文件.filter = G("注册表备份文件(*.rbak)|*.rbak|所有文件(*.*)|*.*");
+    connect(按钮_备份注册表, &QPushButton::clicked, this, &Registry_Backup_Window::On_Backup_Click);
+    connect(按钮_恢复注册表, &QPushButton::clicked, this, &Registry_Backup_Window::On_Restore_Click);
+    connect(&时钟_关闭调用, &QTimer::timeout, this, &Registry_Backup_Window::On_Close_Timer);
+}
+
+void Registry_Backup_Window::Build_Controls()
+{
+    按钮_备份注册表 = Controls::Make<QPushButton>(this, "按钮_备份注册表", 125, 185, 171, 35);
+    按钮_备份注册表->setText(QStringLiteral("开始备份注册表"));
+    按钮_恢复注册表 = Controls::Make<QPushButton>(this, "按钮_恢复注册表", 125, 225, 171, 35);
+    按钮_恢复注册表->setText(QStringLiteral("开始恢复注册表"));
+    图片框_备份等待 = Controls::Make<Busy_Picture>(this, "图片框_备份等待", 56, 120, 288, 184);
+    图片框_备份等待->hide();
+    标签_说明 = Controls::Make<QLabel>(this, "标签_说明", 57, 407, 562, 21);
+    标签_说明->setTextFormat(Qt::PlainText);
+    标签_说明->setAttribute(Qt::WA_TranslucentBackground);
+    标签_说明->setText(QStringLiteral("::: 欢迎使用ZANTO超级网络&电脑辅助工具!"));
+}
+
+void Registry_Backup_Window::On_Window_Created()
+{
+    Set_Always_On_Top(true);
+    Set_Always_On_Top(false);
+    switch (State().Registry_Backup_Mode.load()) {
+    case Registry_Backup_Work::Unattended_Backup:
+        hide();
+        On_Backup_Click();
+        return;
+    case Registry_Backup_Work::Unattended_Restore:
+        hide();
+        On_Restore_Click();
+        return;
+    default:
+        Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
+        Set_Minimised(true);
+        Set_Minimised(false);
+    }
+}
+
+std::string Registry_Backup_Window::Default_Backup_Name(const QDateTime &now)
+{
+    // The time as the clock shows it, but with characters every file system takes.
+    const std::string time = Codec::From_Unicode(now.time().toString(QStringLiteral("HH时mm分ss秒")));
+    return CnCalendar::Format(now.date(), "%y-%m-%d ") + time + ".rbak";
+}
+
+void Registry_Backup_Window::On_Backup_Click()
+{
+    if (Registry_Backup_Work::Running())
+        return; // one backup or restore at a time: they would share the settings file
+    通用对话框_注册表文件.save = true;
+    通用对话框_注册表文件.file_name = Default_Backup_Name(Clock::Now());
+    通用对话框_注册表文件.extension = "rbak";
+    通用对话框_注册表文件.title = G("请输入要保存的注册表备份文件名");
+    if (Ask_For_File())
+        Start_Worker(&Registry_Backup_Window::Backup_Thread);
+    else if (State().Registry_Backup_Mode == Registry_Backup_Work::Unattended_Backup)
+        Destroy();
+}
+
+void Registry_Backup_Window::On_Restore_Click()
+{
+    if (Registry_Backup_Work::Running())
+        return;
+    通用对话框_注册表文件.save = false;
+    通用对话框_注册表文件.title = G("请选择一个注册表备份文件(*.rbak)");
+    if (Ask_For_File())
+        Start_Worker(&Registry_Backup_Window::Restore_Thread);
+    else if (State().Registry_Backup_Mode == Registry_Backup_Work::Unattended_Restore)
+        Destroy();
+}
+
+bool Registry_Backup_Window::Ask_For_File()
+{
+    // The reminders would pop up over the dialog: they wait until it closes.
+    Shell_Link::Set_Reminder_Timer(0);
+    const bool confirmed = Dialogs::File_Dialog(通用对话框_注册表文件, this);
+    Shell_Link::Set_Reminder_Timer(Reminder_Interval_Ms);
+    return confirmed;
+}
+
+void Registry_Backup_Window::Start_Worker(void (*work)(QPointer<QObject>))
+{
+    State().Registry_Backup_File.Set(通用对话框_注册表文件.file_name);
+    Registry_Backup_Work::Set_Running(true);
+    std::thread(work, QPointer<QObject>(this)).detach();
+}
+
+void Registry_Backup_Window::On_Close_Timer()
+{
+    Controls::Set_Timer(时钟_关闭调用, 0);
+    Destroy();
+}
+
+void Registry_Backup_Window::On_Close_Button_Click()
+{
+    Destroy();
+}
+
+void Registry_Backup_Window::On_Minimise_Button_Click()
+{
+    On_Minimize_Click();
+}
+
+void Registry_Backup_Window::On_Minimize_Click()
+{
+    Set_Minimised(true);
+}
+
+void Registry_Backup_Window::On_Window_Destroy()
+{
+    State().Registry_Backup_Mode = Registry_Backup_Work::Interactive;
+    Shell_Link::Set_Mini_Window_Busy(false);
+    Shell_Link::Set_Reminder_Timer(Reminder_Interval_Ms);
+    Shell_Link::Close_Standard(State().Registry_Backup_Opened_From_Menu);
+}
+
+void Registry_Backup_Window::On_Window(const QPointer<QObject> &window, void (*step)(Registry_Backup_Window &))
+{
+    Ui_Thread::Run(window, [&] { step(*static_cast<Registry_Backup_Window *>(window.data())); });
+}
+
+void Registry_Backup_Window::Set_Status(const QPointer<QObject> &window, std::string_view text)
+{
+    Ui_Thread::Run(window, [&] { Controls::Set_Caption(static_cast<Registry_Backup_Window *>(window.data())->标签_说明, text); });
+}
+
+void Registry_Backup_Window::Begin_Work(const QPointer<QObject> &window, int unattended_mode)
+{
+    if (State().Registry_Backup_Mode == unattended_mode)
+        On_Window(window, [](Registry_Backup_Window &w) { w.hide(); });
+    Ui_Thread::Run([] { Shell_Link::Set_Mini_Window_Busy(true); });
+    On_Window(window, [](Registry_Backup_Window &w) { w.图片框_备份等待->show(); });
+}
+
+void Registry_Backup_Window::End_Work(const QPointer<QObject> &window, int unattended_mode)
+{
+    On_Window(window, [](Registry_Backup_Window &w) { w.图片框_备份等待->hide(); });
+    if (State().Registry_Backup_Mode == unattended_mode)
+        On_Window(window, [](Registry_Backup_Window &w) { Controls::Set_Timer(w.时钟_关闭调用, Close_Delay_Ms); });
+    // The worker is done before the busy picture goes: a new operation may start from here.
+    Registry_Backup_Work::Set_Running(false);
+    Ui_Thread::Run([] { Shell_Link::Set_Mini_Window_Busy(false); });
+}

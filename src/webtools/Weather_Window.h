@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/gui/Skinned_Window.h"
+#include "webtools/Weather_Page.h"
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class Waiting_Picture;
+
+// The weather viewer: the cities of the weather page in a tree and the two-day forecast of the
+// chosen one; remembers the city the user looked for.
+class Weather_Window final : public Skinned_Window
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Weather_Window)
+
+public:
+    explicit Weather_Window(QWidget *parent = nullptr);
+
+    /**
+     * Fetches the page on a worker while this thread keeps handling events, then rebuilds tree and
+     * records from it; false when the page held no city (or the wait was ended by the close button).
+     */
+    static bool Fetch_And_Parse_Forecast(QTreeWidget *tree, std::vector<Forecast_Record> &records);
+    static const std::vector<QPixmap> &Get_Weather_Icon_List();
+
+protected:
+    void On_Window_Created() override;
+    void On_Window_Destroy() override;
+    void On_Close_Button_Click() override;
+
+private:
+    void Build_Controls();
+    void Build_Day_Labels();
+    void On_Refresh_Button_Click();
+    void On_Search_Button_Click();
+    void On_Search_Edit_Changed();
+    void On_City_Tree_Selection_Changed();
+
+    QLineEdit *编辑框_搜索;
+    QPushButton *按钮_搜索;
+    QTreeWidget *树型框_表显示;
+    Waiting_Picture *图片框_更新等待;
+    QLabel *标签_更新数据1;
+    QLabel *标签_更新数据2;
+    QPushButton *按钮_刷新显示;
+    QLabel *标签_地区名称;
+    QLabel *标签_日期1, *标签_天气1, *标签_气温1, *标签_风力1, *图片框_日期1;
+    QLabel *标签_日期2, *标签_天气2, *标签_气温2, *标签_风力2, *图片框_日期2;
+    QLabel *标签_说明显示;
+};

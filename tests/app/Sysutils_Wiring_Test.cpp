@@ -1,0 +1,92 @@
+#include "Main_Window_Fixture.h"
+
+#include "app/Main_Window.h"
+#include "app/Tool_Loaders.h"
+#include "common/Process_State.h"
+#include "platform/cd_drive/Cd_Drive.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Windows.h"
+#include "sysutils/Cd_Drive_Window.h"
+#include "sysutils/Process_Window.h"
+#include "sysutils/Registry_Backup_Window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+namespace {
+
+// The process manager, the CD-tray tool and the registry tool opened from the main window.
+class Sysutils_Wiring_Test : public Main_Window_Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Main_Window_Fixture::SetUp();
+        Register_Tool_Loaders();
+        Start();
+    }
+    void TearDown() override
+    {
+        Cd_Drive::Set_Roots("", "");
+        Main_Window_Fixture::TearDown();
+    }
+    void Close(Runtime_Window *window)
+    {
+        window->Destroy();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(Sysutils_Wiring_Test, TheToolsOpenFromTheMenuAndFromTheirButtons)
+{
+    Menu_Item("进程管理专家")->trigger();
+    ASSERT_TRUE(Windows::Is_Loaded<Process_Window>());
+    EXPECT_FALSE(m_window->isVisible());
+    Close(Windows::Find<Process_Window>());
+    EXPECT_FALSE(m_window->isVisible()) << "opened from the menu";
+    EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 0);
+
+    Menu_Item("注册表备份专家")->trigger();
+    ASSERT_TRUE(Windows::Is_Loaded<Registry_Backup_Window>());
+    EXPECT_TRUE(Windows::Find<Registry_Backup_Window>()->isVisible()) << "interactive";
+    Close(Windows::Find<Registry_Backup_Window>());
+
+    m_window->Set_Minimised(false);
+    m_window->Hot_Button(3)->click(); // the computer tools page
+    Control<Picture_Button>("图形按钮_光驱小管家")->click();
+    ASSERT_TRUE(Windows::Is_Loaded<Cd_Drive_Window>());
+    Close(Windows::Find<Cd_Drive_Window>());
+    EXPECT_TRUE(m_window->isVisible()) << "opened from its button";
+}
+
+TEST_F(Sysutils_Wiring_Test, TheCdMenuItemsRunWithoutTheWindow)
+{
+    Cd_Drive::Set_Roots(m_program->Path("proc"), m_program->Path("dev")); // a machine without a drive
+    Dialog_Script::Take_Shown();
+    Menu_Item("打开光驱")->trigger();
+    Menu_Item("关闭光驱")->trigger();
+    Menu_Item("浏览光盘内容")->trigger();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, G("在您的电脑未发现光驱!"));
+    EXPECT_FALSE(Windows::Is_Loaded<Cd_Drive_Window>());
+}
+
+TEST_F(Sysutils_Wiring_Test, TheBackupMenuItemAsksForTheFileWithTheWindowHidden)
+{
+    Dialog_Script::Take_Shown();
+    Dialog_Script::Answer_Text(std::nullopt);
+    Menu_Item("备份注册表")->trigger();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("请输入要保存的注册表备份文件名"));
+    EXPECT_FALSE(Windows::Is_Loaded<Registry_Backup_Window>()) << "cancelled: closed at once";
+    EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
+    EXPECT_EQ(State().Registry_Backup_Mode, 0);
+    EXPECT_TRUE(m_window->isVisible()) << "the main window is left as it was";
+}
+
+} // namespace

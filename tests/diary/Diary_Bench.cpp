@@ -1,0 +1,118 @@
+// The diary over ten years of daily pages. Prints figures; run it by hand:
+//   QT_QPA_PLATFORM=offscreen build/tests/diary/bench_diary
+// 1. The search over 3,650 day files (about 4 KB each, Chinese text) for a Latin keyword,
+//    beside `grep -ril` on the same folder. 2. Opening the window: today's page shown and the
+//    date tree filled.
+#include "diary/Diary_Search.h"
+#include "diary/Diary_Store.h"
+#include "diary/Diary_Window.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+#include "platform/rtf/Rtf.h"
+#include "Temp_Program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char16_t Words[] = u"今天天气很好我们去公园散步看见许多人在湖边钓鱼孩子们放风筝老人下棋晚上回家做饭读书写字";
+
+// A page of about 4 KB as the editor stores it: Chinese sentences, a Latin word on some days.
+std::string Day_Page(int n)
+{
+    QString text;
+    for (int i = 0; text.size() < 480; ++i) {
+        text += QChar(Words[(n * 7 + i * 13) % (std::size(Words) - 1)]);
+        if (i % 40 == 39)
+            text += QStringLiteral("。\n");
+    }
+    if (n % 10 == 3)
+        text += QStringLiteral(" Picnic");
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(text);
+    return Rtf::Write(document) + "1";
+}
+
+int Write_Ten_Years(const QDate &first)
+{
+    long long bytes = 0;
+    for (int n = 0; n < 3650; ++n) {
+        QDate date = first.addDays(n);
+        Diary_Store::Create_Day_Folders(date);
+        std::string page = Day_Page(n);
+        bytes += static_cast<long long>(page.size());
+        Diary_Store::Write_Day_File(Diary_Store::Day_File_Path(date), page, "");
+    }
+    return int(bytes / 3650);
+}
+
+template <class F> double Best_Of_Five_Ms(F run)
+{
+    double best = 1e18;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Temp_Program program;
+    Dialog_Script::Enable();
+    int average = Write_Ten_Years(QDate(2014, 1, 1));
+    std::printf("diary: 3650 day files, %d bytes on average\n", average);
+
+    if (std::getenv("DIARY_BENCH_PARTS")) {
+        double list = Best_Of_Five_Ms([&] {
+            for (const auto &folder : Diary_Folders::Month_Folders())
+                Diary_Folders::Day_Files(folder);
+        });
+        std::string page;
+        double read = Best_Of_Five_Ms([&] {
+            for (const auto &folder : Diary_Folders::Month_Folders())
+                for (const auto &name : Diary_Folders::Day_Files(folder))
+                    Diary_Store::Read_Page_Text(folder.path + "\\" + name, page);
+        });
+        for (int i = 0; i < 20; ++i)
+            Diary_Search::Search(QStringLiteral("picnic"));
+        std::printf("parts: listing %.1f ms, listing and reading %.1f ms\n", list, read);
+    }
+    std::size_t hits = 0;
+    double search = Best_Of_Five_Ms([&] { hits = Diary_Search::Search(QStringLiteral("picnic")).size(); });
+    QString folder = QString::fromStdString(Files::Native_Path(Diary_Store::Diary_Folder()).string());
+    int grep_hits = 0;
+    double grep = Best_Of_Five_Ms([&] {
+        QProcess process;
+        process.start(QStringLiteral("grep"), {QStringLiteral("-ril"), QStringLiteral("picnic"), folder});
+        process.waitForFinished(-1);
+        grep_hits = int(process.readAllStandardOutput().count('\n'));
+    });
+    std::printf("search \"picnic\": %.1f ms, %zu days (decoding every page)\n", search, hits);
+    std::printf("grep -ril picnic: %.1f ms, %d files (process start included)\n", grep, grep_hits);
+    std::printf("search / grep: %.2f\n", search / grep);
+
+    Clock::Set_Now(Clock::Make(2023, 6, 15, 9, 0, 0));
+    double open = Best_Of_Five_Ms([] {
+        Windows::Load<Diary_Window>();
+        Windows::Destroy<Diary_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    std::printf("opening the window on ten years (today shown, tree filled): %.1f ms\n", open);
+    return 0;
+}

@@ -1,0 +1,584 @@
+#include "diary/Diary_Window.h"
+
+#include "common/Process_State.h"
+#include "diary/Diary_Store.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+#include "platform/rtf/Rtf.h"
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Utf8(const QString &text) { return text.toStdString(); }
+
+// A page as the editor writes it, followed by its weather mark.
+std::string Page(const char *utf8_text, const char *mark = "1")
+{
+    QTextDocument document;
+    document.setPlainText(QString::fromUtf8(utf8_text));
+    return Rtf::Write(document) + mark;
+}
+
+std::string Template_Rendering()
+{
+    QTextDocument document;
+    Rtf::Read(Diary_Store::Template(), document);
+    return Rtf::Write(document);
+}
+
+class Diary_Window_Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialog_Script::Enable();
+        Clock::Set_Now(Clock::Make(2024, 5, 7, 10, 0, 0)); // a Tuesday
+        State().Diary_Opened_From_Menu = 0;
+    }
+
+    void TearDown() override
+    {
+        Close();
+        Clock::Set_Now({});
+        Dialog_Script::Enable(false);
+    }
+
+    Diary_Window *Load() { return window = Windows::Load<Diary_Window>(); }
+
+    void Close()
+    {
+        Windows::Destroy<Diary_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = nullptr;
+    }
+
+    template <class T = QWidget>
+    T *Control(const char *name)
+    {
+        T *control = window->findChild<T *>(QString::fromUtf8(name));
+        EXPECT_NE(control, nullptr) << "no control " << name;
+        return control;
+    }
+
+    void Click(const char *name) { Control<QAbstractButton>(name)->click(); }
+    std::string Text(const char *name) { return Utf8(Control<QLabel>(name)->text()); }
+    std::string Page_Text() { return Utf8(Control<QTextEdit>("日记编辑区")->toPlainText()); }
+    std::string Weather_Hint() { return Utf8(Control<QToolButton>("按钮_天气")->toolTip()); }
+    QDate Date_Box() { return Control<QDateEdit>("日期框")->date(); }
+
+    // A date picked in the date box by the user.
+    void Pick(const QDate &date) { Control<QDateEdit>("日期框")->setDate(date); }
+
+    void Type_In_Page(const char *utf8_text)
+    {
+        QTextEdit *editor = Control<QTextEdit>("日记编辑区");
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText(QString::fromUtf8(utf8_text));
+    }
+
+    std::vector<std::string> Tree()
+    {
+        std::vector<std::string> nodes;
+        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *month = tree->topLevelItem(i);
+            nodes.push_back(Utf8(month->text(0)));
+            for (int j = 0; j < month->childCount(); ++j)
+                nodes.push_back("  " + Utf8(month->child(j)->text(0)));
+        }
+        return nodes;
+    }
+
+    std::string Selected_Node()
+    {
+        QTreeWidgetItem *item = Control<QTreeWidget>("树型框_日历显示")->currentItem();
+        return item ? Utf8(item->text(0)) : "";
+    }
+
+    QTreeWidgetItem *Node(const char *month, const char *day = nullptr)
+    {
+        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *node = tree->topLevelItem(i);
+            if (Utf8(node->text(0)) != month)
+                continue;
+            if (!day)
+                return node;
+            for (int j = 0; j < node->childCount(); ++j)
+                if (Utf8(node->child(j)->text(0)) == day)
+                    return node->child(j);
+        }
+        ADD_FAILURE() << "no node " << month << (day ? day : "");
+        return nullptr;
+    }
+
+    void Mouse_Click(QTreeWidgetItem *item)
+    {
+        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+
+    std::vector<Dialog_Script::Shown> Shown() { return Dialog_Script::Take_Shown(); }
+
+    std::string Day_File(const char *relative) { return program.Read(std::string("DIARY/") + relative); }
+
+    Temp_Program program;
+    Recording_Shell shell;
+    Diary_Window *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(Diary_Window_Test, OpeningOnADayWithoutDiaryWritesAndShowsToday)
+{
+    Load();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Utf8(window->windowTitle()), "doraz");
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
+    EXPECT_EQ(State().Open_Diary_Path, program.Directory() + "/DIARY/2024\\05\\07.DIL");
+    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
+    EXPECT_EQ(Weather_Hint(), "晴天");
+    EXPECT_EQ(Page_Text(), "\t");
+    EXPECT_EQ(Date_Box(), QDate(2024, 5, 7));
+    EXPECT_EQ(Tree().size(), 13u);
+    EXPECT_EQ(Selected_Node(), "7 日");
+    auto *years = Control<QComboBox>("组合框_最近年份显示");
+    EXPECT_EQ(years->count(), 121);
+    EXPECT_EQ(Utf8(years->itemText(0)), "1965");
+    EXPECT_EQ(Utf8(years->currentText()), "2024");
+    EXPECT_FALSE(Control("菜单_天气选择")->isVisible());
+    EXPECT_FALSE(Control("菜单_日记备份")->isVisible());
+    EXPECT_FALSE(Control("列表框_搜索结果显示")->isVisible());
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(Diary_Window_Test, OpeningOnAWrittenDayShowsItWithItsMark)
+{
+    program.Write("DIARY/2024/05/07.DIL", Page("下雨了", "3"));
+    program.Write("DIARY/2024/05/03.DIL", Page("third"));
+    program.Write("DIARY/2024/05/17.DIL", Page("seventeenth"));
+    Load();
+    EXPECT_EQ(Page_Text(), "下雨了");
+    EXPECT_EQ(Weather_Hint(), "雨天");
+    EXPECT_EQ(State().Current_Weather_Code, "3");
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("下雨了", "3"));
+    std::vector<std::string> tree = Tree();
+    EXPECT_EQ(std::vector<std::string>(tree.begin() + 4, tree.begin() + 9),
+              (std::vector<std::string>{"5 月", "  3 日", "  7 日", "  17 日", "6 月"}));
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(Diary_Window_Test, AnUnknownMarkIsShownAsSunny)
+{
+    program.Write("DIARY/2024/05/07.DIL", Page("wind?", "9"));
+    Load();
+    EXPECT_EQ(Weather_Hint(), "晴天");
+    EXPECT_EQ(State().Current_Weather_Code, "1");
+}
+
+TEST_F(Diary_Window_Test, LeavingAChangedPageAsksWhetherToSave)
+{
+    program.Write("DIARY/2024/05/06.DIL", Page("monday"));
+    Load();
+    Type_In_Page("written today");
+    Click("按钮_天气_雪");
+    EXPECT_EQ(Weather_Hint(), "雪天");
+
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Pick(QDate(2024, 5, 6));
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text), "您编写的日记还没有保存,现在保存吗?");
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "是否保存");
+    EXPECT_EQ(shown[0].flags, Dialogs::Yes_No);
+    std::string saved = Day_File("2024/05/07.DIL");
+    EXPECT_TRUE(saved.ends_with("4"));
+    EXPECT_NE(saved.find("written today"), std::string::npos);
+    EXPECT_EQ(Page_Text(), "monday");
+    EXPECT_EQ(Weather_Hint(), "晴天");
+
+    Type_In_Page(" changed");
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Pick(QDate(2024, 5, 7));
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Day_File("2024/05/06.DIL"), Page("monday"));
+
+    Pick(QDate(2024, 5, 6)); // nothing changed: nothing asked
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(Diary_Window_Test, ADateWithoutDiaryLeavesThePageUnboundAfterTheQuestion)
+{
+    Load();
+    Type_In_Page("draft");
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Pick(QDate(2024, 3, 9));
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Page_Text(), "\tdraft");
+    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
+    EXPECT_EQ(Selected_Node(), "3 月");
+    EXPECT_EQ(State().Open_Diary_Path, "");
+    Click("按钮_保存日记"); // bound to no file: writes nothing
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/03/09.DIL")));
+}
+
+TEST_F(Diary_Window_Test, WritingADayAddsItAsTheMonthsLastNode)
+{
+    program.Write("DIARY/2024/05/20.DIL", Page("later day"));
+    Load();
+    Pick(QDate(2024, 5, 9));
+    Click("按钮_编写日记");
+    EXPECT_EQ(Day_File("2024/05/09.DIL"), Template_Rendering() + "1");
+    std::vector<std::string> tree = Tree();
+    EXPECT_EQ(std::vector<std::string>(tree.begin() + 4, tree.begin() + 9),
+              (std::vector<std::string>{"5 月", "  20 日", "  7 日", "  9 日", "6 月"})); // today's came last too
+    EXPECT_EQ(Selected_Node(), "9 日");
+    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 9 日          星期四");
+
+    Pick(QDate(2025, 1, 2)); // another year rebuilds the tree ...
+    Pick(QDate(2024, 5, 7)); // ... and coming back sorts the days
+    tree = Tree();
+    EXPECT_EQ(std::vector<std::string>(tree.begin() + 4, tree.begin() + 8),
+              (std::vector<std::string>{"5 月", "  7 日", "  9 日", "  20 日"}));
+}
+
+TEST_F(Diary_Window_Test, TheTreeFollowsTheMouseAndTheKeyboardMovesOnlyTheDate)
+{
+    program.Write("DIARY/2024/02/11.DIL", Page("february"));
+    program.Write("DIARY/2024/02/14.DIL", Page("valentine"));
+    Load();
+    Mouse_Click(Node("2 月"));
+    EXPECT_EQ(Date_Box(), QDate(2024, 2, 11));
+    EXPECT_EQ(Page_Text(), "february");
+
+    auto *tree = Control<QTreeWidget>("树型框_日历显示");
+    tree->expandItem(Node("2 月"));
+    tree->setCurrentItem(Node("2 月", "11 日"));
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(Date_Box(), QDate(2024, 2, 14));
+    EXPECT_EQ(Page_Text(), "february");
+
+    Mouse_Click(Node("3 月")); // no days: the date stays and the refresh selects it again
+    EXPECT_EQ(Date_Box(), QDate(2024, 2, 14));
+    EXPECT_EQ(Page_Text(), "valentine");
+}
+
+TEST_F(Diary_Window_Test, TheYearBoxListsTheDiarysYearsAndJumpsToTheirFirstDay)
+{
+    program.Write("DIARY/2020/01/01.DIL", Page("new year 2020"));
+    Files::Create_Folder(program.Path("DIARY/notes"));
+    Load();
+    Click("按钮_写过日记年份");
+    auto *years = Control<QComboBox>("组合框_最近年份显示");
+    ASSERT_EQ(years->count(), 2);
+    EXPECT_EQ(Utf8(years->itemText(0)), "2020");
+    EXPECT_EQ(Utf8(years->currentText()), "2024");
+    Q_EMIT years->activated(0);
+    EXPECT_EQ(Date_Box(), QDate(2020, 1, 1));
+    EXPECT_EQ(Page_Text(), "new year 2020");
+
+    Click("按钮_所有年份");
+    EXPECT_EQ(years->count(), 121);
+    EXPECT_EQ(Date_Box(), QDate(2020, 1, 1)); // the date box is not moved
+}
+
+TEST_F(Diary_Window_Test, SearchListsTheDaysAndChoosingOneShowsIt)
+{
+    program.Write("DIARY/2024/04/02.DIL", Page("去公园散步"));
+    program.Write("DIARY/2023/08/15.DIL", Page("Went to the PARK"));
+    Load();
+    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("公园"));
+    Click("按钮_搜索日记");
+    auto *list = Control<QListWidget>("列表框_搜索结果显示");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(Utf8(list->item(0)->text()), "2024-04-02");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(Control("按钮_隐藏搜索结果")->isVisible());
+    EXPECT_FALSE(Control("树型框_日历显示")->isVisible());
+    list->setCurrentRow(0);
+    EXPECT_EQ(Date_Box(), QDate(2024, 4, 2));
+    EXPECT_EQ(Page_Text(), "去公园散步");
+
+    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("park"));
+    Click("按钮_搜索日记");
+    EXPECT_EQ(list->count(), 1);
+    Control<QLineEdit>("编辑框_搜索关键字")->setText(QString());
+    Click("按钮_搜索日记");
+    EXPECT_EQ(list->count(), 3);
+
+    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("ansicpg")); // markup is not text
+    Click("按钮_搜索日记");
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text), "搜索已经完毕!没有找到包含您查找的关键字的日记!");
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "没有找到");
+    EXPECT_EQ(shown[0].flags, Dialogs::Ok);
+
+    Click("按钮_隐藏搜索结果");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(Control("树型框_日历显示")->isVisible());
+}
+
+TEST_F(Diary_Window_Test, DeletingDaysMonthsAndTheEmptiedYear)
+{
+    program.Write("DIARY/2024/02/11.DIL", Page("a"));
+    program.Write("DIARY/2024/02/14.DIL", Page("b"));
+    program.Write("DIARY/2024/03/01.DIL", Page("c"));
+    Load();
+    Mouse_Click(Node("2 月", "14 日"));
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Click("按钮_删除");
+    EXPECT_EQ(Codec::To_Utf8(Shown().at(0).text), "您真的要删除 2024年2月14日 的日记吗?");
+    EXPECT_TRUE(Files::Exists(program.Path("DIARY/2024/02/14.DIL")));
+
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click("按钮_删除"); // one of two days: only its file
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/02/14.DIL")));
+    EXPECT_TRUE(Files::Exists(program.Path("DIARY/2024/02/11.DIL")));
+    EXPECT_EQ(Page_Text(), "b"); // the page stays
+
+    Mouse_Click(Node("2 月", "11 日"));
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click("按钮_删除"); // the month's only day: the month folder
+    EXPECT_FALSE(Files::Is_Folder(program.Path("DIARY/2024/02")));
+
+    // A click on a month shows its first day and selects that; the keyboard leaves the month selected.
+    Control<QTreeWidget>("树型框_日历显示")->setCurrentItem(Node("5 月"));
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click("按钮_删除");
+    EXPECT_EQ(Codec::To_Utf8(Shown().back().text), "您真的要删除 2024年5月 的日记吗?");
+    EXPECT_FALSE(Files::Is_Folder(program.Path("DIARY/2024/05")));
+    EXPECT_TRUE(Files::Is_Folder(program.Path("DIARY/2024"))); // March still has a day
+
+    Mouse_Click(Node("3 月", "1 日"));
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click("按钮_删除");
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024"))); // the year's last day
+}
+
+// Delete acts on the node selected, even when the date box was moved elsewhere since.
+TEST_F(Diary_Window_Test, DeleteTakesTheSelectedNodesDay)
+{
+    program.Write("DIARY/2024/02/11.DIL", Page("only day of february"));
+    program.Write("DIARY/2020/01/01.DIL", Page("2020"));
+    program.Write("DIARY/2020/01/02.DIL", Page("2020 too"));
+    Load();
+    Mouse_Click(Node("2 月", "11 日"));
+    Control<QComboBox>("组合框_最近年份显示")->lineEdit()->setText(QStringLiteral("2020"));
+    Q_EMIT Control<QComboBox>("组合框_最近年份显示")->lineEdit()->textEdited(QStringLiteral("2020"));
+    EXPECT_EQ(Date_Box(), QDate(2020, 1, 1));
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click("按钮_删除");
+    EXPECT_EQ(Codec::To_Utf8(Shown().at(0).text), "您真的要删除 2024年2月11日 的日记吗?");
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/02")));
+    EXPECT_TRUE(Files::Exists(program.Path("DIARY/2020/01/01.DIL")));
+    EXPECT_TRUE(Files::Exists(program.Path("DIARY/2020/01/02.DIL")));
+}
+
+TEST_F(Diary_Window_Test, BackupAndRestoreThroughTheirDialogs)
+{
+    program.Write("DIARY/2024/05/06.DIL", Page("monday", "2"));
+    Load();
+    Click("按钮_备份菜单");
+    EXPECT_TRUE(Control("菜单_日记备份")->isVisible());
+    std::string archive = program.Path("may.DBAK");
+    Dialog_Script::Answer_Text(archive);
+    Click("按钮_备份_月");
+    EXPECT_FALSE(Control("菜单_日记备份")->isVisible());
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "请输入要保存日记备份的文件名");
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text), "日记备份文件(*.DBAK)|*.DBAK");
+    ASSERT_TRUE(Files::Exists(archive));
+
+    Dialog_Script::Answer_Text(std::nullopt);
+    Click("按钮_还原"); // cancelling the dialog asks nothing
+    EXPECT_EQ(Shown().size(), 1u);
+
+    program.Write("DIARY/2024/06/01.DIL", Page("june"));
+    program.Write("DIARY/2024/05/06.DIL", Page("overwritten"));
+    Dialog_Script::Answer_Text(archive);
+    Dialog_Script::Answer_Message(Dialogs::Result_Cancel);
+    Click("按钮_还原");
+    EXPECT_EQ(Codec::To_Utf8(Shown().back().text), "是否保存日记库中已经编写的原始日记?");
+    EXPECT_EQ(Day_File("2024/05/06.DIL"), Page("overwritten"));
+
+    Dialog_Script::Answer_Text(archive);
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Click("按钮_还原");
+    EXPECT_EQ(Day_File("2024/05/06.DIL"), Page("monday", "2"));
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/06")));
+    EXPECT_EQ(Tree()[4], "5 月");
+    EXPECT_EQ(Tree()[5], "  6 日"); // rebuilt although the year did not change
+}
+
+// A day file the page cannot hold whole is shown as far as it reads and never written over.
+TEST_F(Diary_Window_Test, AFileThatIsNoRtfIsNeverWrittenOver)
+{
+    program.Write("DIARY/2024/05/07.DIL", "plain notes, not rtf");
+    Load();
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), "plain notes, not rtf");
+    EXPECT_EQ(Page_Text(), "plain notes, not rtf");
+    EXPECT_TRUE(Shown().empty());
+    Type_In_Page(" edited");
+    Click("按钮_保存日记");
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), "plain notes, not rtf");
+    Pick(QDate(2024, 5, 8)); // no question for a page that is never saved
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(Diary_Window_Test, ClosingFollowsTheContract)
+{
+    Load();
+    Type_In_Page("lost");
+    Close();
+    EXPECT_EQ(State().Open_Diary_Path, "");
+    EXPECT_EQ(shell.restored, 1);
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
+
+    State().Diary_Opened_From_Menu = 1;
+    Load();
+    Close();
+    EXPECT_EQ(shell.restored, 1);
+    EXPECT_EQ(State().Diary_Opened_From_Menu, 0);
+}
+
+TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)
+{
+    Load();
+    const std::pair<const char *, const char *> hints[] = {
+        {"按钮_搜索日记", "[日记搜索] - 搜索包含指定关键字的日记! 为空则显示所有编写的日记!"},
+        {"编辑框_搜索关键字", "[日记搜索] - 搜索包含指定关键字的日记! 为空则显示所有编写的日记!"},
+        {"列表框_搜索结果显示", "显示的是包含您要搜索关键字的日记!选择即可查看!"},
+        {"按钮_写过日记年份", "显示所有含有用户编写过日记的年份!"},
+        {"按钮_所有年份", "显示前60年和后60年的年份并指向今年!"},
+        {"组合框_最近年份显示", "直接跳到指定的年份,以便快速的查看和管理日记!"},
+        {"日期框", "[用户选择的日期] - 指向一个日期,日记编辑区将显示此日的日记,此用户可以在指向的日期编写/删除日记!"},
+        {"日记按钮_回到今天", "您选择的日期将回到今天!"},
+        {"按钮_编写日记", "[写日记] - 在用户选择的日期编写日记!"},
+        {"按钮_删除", "[删除日记] - 删除日记选择区您所选择的日期或者月份的日记!"},
+        {"树型框_日历显示", "[日记选择区] - 您可以在指定的月份通过[写日记]按钮来创建日记!"},
+        {"日记编辑区", "[日记编辑区] - 您编写日记的地方! 写完记得保存呕!"},
+        {"按钮_保存日记", "[保存日记] - 保存您的日记!!"},
+        {"按钮_撤消", "撤消到上一次操作的内容"},
+        {"按钮_剪切", "剪辑用户选择的文本!"},
+        {"按钮_复制", "复制用户选择的文本!"},
+        {"按钮_粘贴", "粘贴剪辑板中的文本到用户选择的位置!"},
+        {"组合框_字号大小", "[设置字号] - 设置您选择区域的字体大小!"},
+        {"按钮_天气", "查看和选择指定日期的天气情况!"},
+        {"按钮_备份菜单", "[备份日记] - 备份您的日记!"},
+        {"按钮_还原", "[备份日记] - 还原备份的日记!"},
+    };
+    for (auto [name, hint] : hints) {
+        QWidget *control = Control(name);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+            control = area->viewport(); // the mouse moves over a scrolled area's viewport
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), control->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &move);
+        EXPECT_EQ(Text("标签_说明显示"), std::string(" ::: ") + hint) << name;
+    }
+
+    auto *menu = Control<QMenu>("日记编辑菜单");
+    std::vector<std::string> items;
+    for (QAction *action : menu->actions())
+        items.push_back(action->isSeparator() ? "-" : Utf8(action->text()));
+    EXPECT_EQ(items, (std::vector<std::string>{"保存日记", "-", "撤消", "剪切", "复制", "粘贴", "-", "正常", "粗体", "斜体",
+                                               "下划线", "-", "居左", "居中", "居右"}));
+
+    QTextEdit *editor = Control<QTextEdit>("日记编辑区");
+    editor->selectAll();
+    QTest::mouseClick(Control("标签_颜色_红"), Qt::LeftButton);
+    EXPECT_EQ(editor->textCursor().charFormat().foreground().color(), QColor(255, 0, 0));
+    menu->actions().at(8)->trigger(); // 粗体
+    EXPECT_EQ(editor->textCursor().charFormat().fontWeight(), QFont::Bold);
+    menu->actions().at(0)->trigger(); // 保存日记
+    EXPECT_NE(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
+}
+
+// Pressing a tool or a swatch never drags the window; pressing the background does.
+TEST_F(Diary_Window_Test, OnlyTheBackgroundDragsTheWindow)
+{
+    Load();
+    QPoint start = window->pos();
+    auto drag = [&](QWidget *from, QPoint at) {
+        QTest::mouseMove(from, at);
+        QTest::mousePress(from, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)), from->mapToGlobal(QPointF(at + QPoint(40, 30))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QTest::mouseRelease(from, Qt::LeftButton, {}, at + QPoint(40, 30));
+    };
+    QMouseEvent over_panel(QEvent::MouseMove, QPointF(1, 1), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Control("外形框_背景1"), &over_panel);
+    drag(Control("标签_颜色_蓝"), QPoint(8, 8));
+    EXPECT_EQ(window->pos(), start);
+
+    QMouseEvent over_window(QEvent::MouseMove, QPointF(10, 480), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &over_window);
+    drag(window, QPoint(10, 480));
+    EXPECT_NE(window->pos(), start);
+}
+
+TEST_F(Diary_Window_Test, ExpandingAMonthShowsItsFirstDay)
+{
+    program.Write("DIARY/2024/09/21.DIL", Page("autumn"));
+    program.Write("DIARY/2024/09/05.DIL", Page("september"));
+    Load();
+    auto *tree = Control<QTreeWidget>("树型框_日历显示");
+    tree->setCurrentItem(Node("9 月"));
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_TRUE(Node("9 月")->isExpanded());
+    EXPECT_EQ(Date_Box(), QDate(2024, 9, 5));
+    EXPECT_EQ(Page_Text(), "september");
+    EXPECT_EQ(Selected_Node(), "5 日");
+}
+
+TEST_F(Diary_Window_Test, AYearWithoutItsFirstDayKeepsThePage)
+{
+    Load();
+    auto *years = Control<QComboBox>("组合框_最近年份显示");
+    Q_EMIT years->activated(years->findText(QStringLiteral("2020")));
+    EXPECT_EQ(Date_Box(), QDate(2020, 1, 1));
+    EXPECT_EQ(Page_Text(), "\t");
+    EXPECT_EQ(Selected_Node(), "1 月");
+    EXPECT_EQ(Tree().size(), 12u); // rebuilt for 2020, which has no day
+    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
+}
+
+TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
+{
+    std::string huge = "{\\rtf1 " + std::string(50u << 20, 'a') + "}1";
+    program.Write("DIARY/2024/05/07.DIL", huge);
+    Load();
+    EXPECT_EQ(Page_Text(), "");
+    EXPECT_EQ(Weather_Hint(), "晴天");
+    EXPECT_EQ(Files::Size(program.Path("DIARY/2024/05/07.DIL")), static_cast<long long>(huge.size()));
+    EXPECT_TRUE(Shown().empty());
+}

@@ -1,0 +1,92 @@
+#include "mail/Contact_List.h"
+
+#include "Temp_Program.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Entries(const std::vector<Contact> &contacts)
+{
+    std::string out;
+    for (const Contact &contact : contacts)
+        out += (contact.checked ? "+" : "-") + contact.address + " ";
+    return out;
+}
+
+struct Parse_Case
+{
+    const char *name;
+    std::string text;
+    std::string expected;
+};
+
+TEST(Contact_List, Parses_The_Separator_Format)
+{
+    const std::string dot = G("⊙"), flag = G("à");
+    const Parse_Case cases[] = {
+        {"empty file", "", ""},
+        {"one checked entry", "1" + flag + "a@x", "+a@x "},
+        {"no separator at all", "a@x", ""},
+        {"three in file order", "0" + flag + "a@x" + dot + "1" + flag + "b@y" + dot + "0" + flag + "c@z",
+         "-a@x +b@y -c@z "},
+        {"piece without the flag separator skipped", "1" + flag + "a@x" + dot + "junk" + dot + "0" + flag + "b@y",
+         "+a@x -b@y "},
+        {"stray separators", dot + dot + "1" + flag + "a@x" + dot, "+a@x "},
+        {"blank before the 1 is unchecked", " 1" + flag + "a@x", "-a@x "},
+        {"other flags are unchecked", "2" + flag + "a@x" + dot + "11" + flag + "b@y", "-a@x -b@y "},
+        {"empty address is kept", "1" + flag, "+ "},
+        {"second flag separator ends the address", "1" + flag + "a@x" + flag + "tail", "+a@x "},
+        {"Chinese address", "0" + flag + G("张三") + "@x", "-" + G("张三") + "@x "},
+        // "⊙" is A1 D1 and "选" is D1 A1: "选选" holds A1 D1 across its two characters, no separator.
+        {"separator bytes across two characters", "0" + flag + "a" + G("选选") + "@x", "-a" + G("选选") + "@x "},
+    };
+    for (const Parse_Case &c : cases)
+        EXPECT_EQ(Entries(Contact_List::Parse(c.text)), c.expected) << c.name;
+}
+
+TEST(Contact_List, Writes_Entries_Joined_With_No_Trailing_Separator)
+{
+    const std::string dot = G("⊙"), flag = G("à");
+    const std::vector<Contact> contacts{{"a@x", false}, {"b@y", true}, {G("李四") + "@z", true}};
+    EXPECT_EQ(Contact_List::Format(contacts, true),
+              "0" + flag + "a@x" + dot + "1" + flag + "b@y" + dot + "1" + flag + G("李四") + "@z");
+    EXPECT_EQ(Contact_List::Format(contacts, false),
+              "0" + flag + "a@x" + dot + "0" + flag + "b@y" + dot + "0" + flag + G("李四") + "@z");
+    EXPECT_EQ(Contact_List::Format({}, true), "");
+}
+
+TEST(Contact_List, Loading_Tells_A_Missing_File_From_One_That_Cannot_Be_Read)
+{
+    Temp_Program program;
+    const std::string path = Contact_List::File_Path();
+    EXPECT_EQ(path, program.Path("Email_List.xml"));
+    EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Missing);
+
+    program.Write("Email_List.xml", "1" + G("à") + std::string("a@x\0" "0", 5) + G("à") + "b@y");
+    const Contact_List::Loaded stops_at_zero = Contact_List::Load(path);
+    EXPECT_EQ(stops_at_zero.status, Contact_List::Load_Status::Read);
+    EXPECT_EQ(Entries(stops_at_zero.contacts), "+a@x ");
+
+    Files::Delete_File(path);
+    Files::Create_Folder(path);
+    EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Unreadable);
+    Files::Remove_Tree(path);
+
+    program.Write("Email_List.xml", std::string(10 * 1024 * 1024, 'x'));
+    EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Too_Large);
+}
+
+TEST(Contact_List, Saving_Writes_The_Whole_File_Byte_For_Byte)
+{
+    Temp_Program program;
+    const std::string odd = "\xFF\xFE\x81@x"; // not GBK: kept as it is
+    ASSERT_TRUE(Contact_List::Save(Contact_List::File_Path(), {{odd, true}, {"b@y", false}}, true));
+    EXPECT_EQ(program.Read("Email_List.xml"), "1" + G("à") + odd + G("⊙") + "0" + G("à") + "b@y");
+    ASSERT_TRUE(Contact_List::Save(Contact_List::File_Path(), {}, true));
+    EXPECT_EQ(Files::Size(Contact_List::File_Path()), 0);
+}
+
+} // namespace

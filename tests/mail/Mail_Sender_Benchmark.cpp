@@ -1,0 +1,168 @@
+// Figures of the mail sender's batch send on the loopback servers (it prints, it does not judge):
+// one mail with a 5 MB attachment to 100 recipients over one SMTP login, beside Python's smtplib
+// sending the same 100 mails over one connection: mails per second and peak memory.
+// Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
+#include "Mail_Servers.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Program.h"
+#include "platform/mail/Mail.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const int Recipients = 100;
+const qint64 Attachment_Bytes = 5LL * 1024 * 1024;
+
+long Status_Kb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::string(field).size());
+    return -1;
+}
+
+void Write_Attachment(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QByteArray block(1024 * 1024, '\0');
+    for (int mb = 0; mb < Attachment_Bytes / block.size(); ++mb) {
+        for (char &c : block)
+            c = char(QRandomGenerator::global()->bounded(256));
+        file.write(block);
+    }
+}
+
+double Cpu_Seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/** vary_body: a new text for every mail, so the body and attachment are encoded again each time. */
+void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body)
+{
+    const std::string to = servers.Address(servers.bench_user), from = servers.Address();
+    std::ofstream("/proc/self/clear_refs") << "5"; // peak memory counted from here
+    const long before = Status_Kb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = Cpu_Seconds();
+    if (!Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
+        std::printf("SMTP login failed: %s\n", Smtp::Last_Error().c_str());
+        return;
+    }
+    Smtp::Clear_Attachments();
+    Smtp::Add_Attachment(Codec::From_Utf8(attachment.toStdString()));
+    int sent = 0;
+    for (int i = 0; i < Recipients; ++i)
+        sent += Smtp::Send_Mail(G("季度报告"), G("各位好, 附件是报告。") + (vary_body ? std::to_string(i) : ""), to,
+                                from, from)
+                    .empty()
+                    ? 1
+                    : 0;
+    const double seconds = timer.elapsed() / 1000.0, cpu_seconds = Cpu_Seconds() - cpu;
+    const long peak = Status_Kb("VmHWM:");
+    std::printf("%s %d of %d mails in %.2f s: %.1f mails/s, %.2f s CPU; peak memory %.1f MB above the %.1f MB "
+                "before (%.2fx the attachment)\n",
+                vary_body ? "ours, encoded per mail:" : "ours:   ", sent, Recipients, seconds, sent / seconds,
+                cpu_seconds, (peak - before) / 1024.0, before / 1024.0,
+                (peak - before) / 1024.0 / (Attachment_Bytes / 1048576.0));
+}
+
+void Smtplib(const Mail_Servers &servers, const QString &attachment)
+{
+    const QString script = R"(
+import resource, smtplib, ssl, sys, time
+from email.message import EmailMessage
+host, port, user, password, ca, sender, to, path, count = sys.argv[1:10]
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+start = time.monotonic()
+message = EmailMessage()
+message["Subject"] = "季度报告"
+message["From"] = sender
+message["To"] = to
+message.set_content("各位好, 附件是报告。", charset="gb18030")
+with open(path, "rb") as f:
+    message.add_attachment(f.read(), maintype="application", subtype="octet-stream", filename="report.bin")
+data = message.as_bytes()
+smtp = smtplib.SMTP(host, int(port))
+smtp.starttls(context=ssl.create_default_context(cafile=ca))
+smtp.login(user, password)
+sent = 0
+for _ in range(int(count)):
+    smtp.sendmail(sender, [to], data)
+    sent += 1
+smtp.quit()
+seconds = time.monotonic() - start
+peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+cpu = sum(resource.getrusage(resource.RUSAGE_SELF)[:2])
+print("%d %.3f %.1f %.1f %.2f" % (sent, seconds, (peak - before) / 1024.0, before / 1024.0, cpu))
+)";
+    QProcess python;
+    python.start("python3", {"-c", script, QString::fromStdString(servers.host), QString::number(servers.smtp_port),
+                             QString::fromStdString(servers.user), QString::fromStdString(servers.password),
+                             QString::fromStdString(servers.root + "/cert.pem"),
+                             QString::fromStdString(servers.Address()),
+                             QString::fromStdString(servers.Address(servers.bench_user)), attachment,
+                             QString::number(Recipients)});
+    python.waitForFinished(1800000);
+    const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 5) {
+        std::printf("smtplib failed: %s\n", python.readAllStandardError().constData());
+        return;
+    }
+    const int sent = figures[0].toInt();
+    const double seconds = figures[1].toDouble();
+    std::printf("smtplib: %d of %d mails in %.2f s: %.1f mails/s, %.2f s CPU; peak memory %.1f MB above the %.1f MB "
+                "before\n",
+                sent, Recipients, seconds, sent / seconds, figures[4].toDouble(), figures[2].toDouble(),
+                figures[3].toDouble());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir state;
+    Program::Set_Temp_Directory(Codec::From_Utf8(state.path().toStdString()));
+    const QString env_file = state.filePath("servers.env");
+    const QString script = QStringLiteral(ZANTO_SOURCE_DIR "/tests/mail/mail_servers.sh");
+    if (QProcess::execute("bash", {script, "start", env_file}) != 0) {
+        std::printf("the mail servers did not start\n");
+        return 1;
+    }
+    qputenv("ZANTO_MAIL_SERVERS", env_file.toUtf8());
+    const Mail_Servers &servers = Servers();
+    const QString attachment = state.filePath("report.bin");
+    Write_Attachment(attachment);
+    std::printf("one mail with a 5 MB attachment to %d recipients over one SMTP login (STARTTLS, loopback)\n",
+                Recipients);
+    for (int round = 0; round < 2; ++round) {
+        Ours(servers, attachment, false);
+        servers.Empty_Mailbox(servers.bench_user);
+        Smtplib(servers, attachment);
+        servers.Empty_Mailbox(servers.bench_user);
+    }
+    Ours(servers, attachment, true);
+    servers.Empty_Mailbox(servers.bench_user);
+    QProcess::execute("bash", {script, "stop", env_file});
+    return 0;
+}

@@ -1,0 +1,313 @@
+// The mail sender sending to several accounts of the real test servers; every mail is read back
+// over POP3 by Python's own mail parser (read_mailbox.py), independent of the program's.
+#include "mail/Mail_Sender_Window.h"
+
+#include "Mail_Servers.h"
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
+#include "common/Process_State.h"
+#include "mail/Mail_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+#include "platform/mail/Mail.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct Received_Attachment
+{
+    std::string name; // GBK
+    long long size = 0;
+    std::string sha256;
+};
+
+struct Received_Mail
+{
+    std::string subject, body, to;
+    std::vector<Received_Attachment> attachments;
+};
+
+std::string From_Hex(const QJsonValue &value)
+{
+    return QByteArray::fromHex(value.toString().toLatin1()).toStdString();
+}
+
+std::string Sha256(const std::string &bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::vector<Received_Mail> Read_Mailbox(const std::string &user)
+{
+    QProcess python;
+    python.start("python3", {QString::fromStdString(Source_Directory() + "/tests/mail/read_mailbox.py"),
+                             QString::fromStdString(Servers().host), QString::number(Servers().pop3_port),
+                             QString::fromStdString(user), QString::fromStdString(Servers().password),
+                             QString::fromStdString(Servers().root + "/cert.pem")});
+    python.waitForFinished(60000);
+    const QByteArray output = python.readAllStandardOutput();
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::vector<Received_Mail> mails;
+    for (const QJsonValue &value : QJsonDocument::fromJson(output).array()) {
+        const QJsonObject object = value.toObject();
+        Received_Mail mail{From_Hex(object["subject"]), From_Hex(object["body"]), object["to"].toString().toStdString(),
+                           {}};
+        for (const QJsonValue &attachment : object["attachments"].toArray())
+            mail.attachments.push_back({From_Hex(attachment["name"]),
+                                        attachment["size"].toInteger(),
+                                        attachment["sha256"].toString().toStdString()});
+        mails.push_back(mail);
+    }
+    return mails;
+}
+
+class Mail_Sender_Send : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *user : {"tester", "reader1", "reader2"})
+            Servers().Empty_Mailbox(user);
+        Dialog_Script::Enable(true);
+        State().Mail_Sender_Opened_From_Menu = 0;
+        Current_Account_Values account;
+        account.mailbox = Servers().Address();
+        account.login = Servers().user;
+        account.smtp_server = Servers().host;
+        account.smtp_port = Servers().smtp_port;
+        Mail_State::Set_Current_Account_Fields(account);
+        Mail_State::Set_Current_Password(Servers().password);
+        m_window = Windows::Load<Mail_Sender_Window>();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
+        Windows::Destroy<Mail_Sender_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dialog_Script::Enable(false);
+    }
+
+    template <class T = QWidget> T *Control(const char *name)
+    {
+        auto *control = m_window->findChild<T *>(QString::fromUtf8(name));
+        if (!control)
+            ADD_FAILURE() << "no control " << name;
+        return control;
+    }
+    void Set_Text(const char *name, const std::string &gbk) { Controls::Set_Caption(Control(name), gbk); }
+    std::string Text(const char *name) { return Controls::Caption(Control(name)); }
+    void Attach(const std::string &relative, const std::string &bytes)
+    {
+        m_program.Write(relative, bytes);
+        Dialog_Script::Answer_Text(m_program.Path(relative));
+        Control<QAbstractButton>("按钮_添加附件")->click();
+    }
+    /** Clicks send and waits until the send is over; the boxes it showed. */
+    std::vector<Dialog_Script::Shown> Send(int report_answer = Dialogs::Result_No)
+    {
+        Dialog_Script::Take_Shown();
+        Dialog_Script::Answer_Message(report_answer);
+        Control<QAbstractButton>("图形按钮_发送邮件")->click();
+        EXPECT_TRUE(Mail_Sender_Window::Is_Sending() || !Control("图片框_发送等待")->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
+        QCoreApplication::processEvents();
+        return Dialog_Script::Take_Shown();
+    }
+    static std::string Random_Bytes(size_t size)
+    {
+        std::string bytes(size, '\0');
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        for (size_t at = 100; at + 5 < size; at += 4096)
+            bytes.replace(at, 5, "\r\n.\r\n");
+        return bytes;
+    }
+
+    Temp_Program m_program;
+    Recording_Shell m_shell;
+    Mail_Sender_Window *m_window = nullptr;
+};
+
+TEST_F(Mail_Sender_Send, Every_Recipient_Gets_One_Mail_With_Every_Attachment_Byte_Exact)
+{
+    const std::string subject = G("  季度报告 (第三季) ");
+    const std::string body = G("各位好:\n附件是本季度的报告。\n\n祝好!");
+    const std::string picture = Random_Bytes(300 * 1024), sheet = G("表格内容");
+    Set_Text("编辑框_邮件主题", subject);
+    Set_Text("编辑框_收件人", Servers().Address("reader1") + ";" + Servers().Address("reader2") + "; " +
+                                  Servers().Address("tester"));
+    Set_Text("编辑框_邮件正文", body);
+    Attach("picture.bin", picture);
+    Attach(G("报表.txt"), sheet);
+    m_program.Write("disk.bin", "network disk");
+    Smtp::Clear_Attachments(); // the network disk used the one list meanwhile
+    Smtp::Add_Attachment(m_program.Path("disk.bin"));
+
+    const auto shown = Send();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("是否关闭快递精灵?"));
+    EXPECT_EQ(shown[0].flags, Dialogs::Yes_No);
+    EXPECT_NE(shown[0].text.find(G("    总发送邮件:") + "3" + G("封")), std::string::npos) << shown[0].text;
+    EXPECT_NE(shown[0].text.find(G("    发送成功的邮件:") + "3" + G("封")), std::string::npos);
+    EXPECT_EQ(Text("标签_说明"),
+              G(" ::: [邮件发送信息]  总发送邮件:3封   已发送邮件:3封   成功发送:3封"));
+    EXPECT_EQ(State().Recipient_List.size(), 3u);
+    EXPECT_EQ(State().Recipient_List[2], " " + Servers().Address("tester")) << "pieces are not trimmed";
+    EXPECT_EQ(m_shell.busy, (std::vector<bool>{true, false}));
+
+    for (const char *user : {"reader1", "reader2", "tester"}) {
+        Servers().Wait_For_Count(user, 1);
+        const auto mails = Read_Mailbox(user);
+        ASSERT_EQ(mails.size(), 1u) << user;
+        EXPECT_EQ(mails[0].subject, subject) << user;
+        EXPECT_EQ(mails[0].body, G("各位好:\r\n附件是本季度的报告。\r\n\r\n祝好!")) << user;
+        EXPECT_NE(mails[0].to.find(Servers().Address(user)), std::string::npos) << "each mail names its own recipient";
+        ASSERT_EQ(mails[0].attachments.size(), 2u) << user;
+        EXPECT_EQ(mails[0].attachments[0].name, "picture.bin");
+        EXPECT_EQ(mails[0].attachments[0].sha256, Sha256(picture));
+        EXPECT_EQ(mails[0].attachments[1].name, G("报表.txt"));
+        EXPECT_EQ(mails[0].attachments[1].sha256, Sha256(sheet));
+    }
+
+    // "No" keeps the window with its texts and attachments; cleared attachments leave the next mail bare.
+    ASSERT_TRUE(Windows::Is_Loaded<Mail_Sender_Window>());
+    EXPECT_EQ(Text("编辑框_邮件主题"), subject);
+    EXPECT_EQ(Control<QListWidget>("列表框_附件显示")->count(), 2);
+    Control<QAbstractButton>("按钮_清除附件")->click();
+    Set_Text("编辑框_收件人", Servers().Address("reader1"));
+    Send();
+    Servers().Wait_For_Count("reader1", 2);
+    const auto mails = Read_Mailbox("reader1");
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_TRUE(mails[1].attachments.empty());
+}
+
+TEST_F(Mail_Sender_Send, Refused_And_Header_Breaking_Recipients_Count_As_Not_Sent_While_The_Others_Arrive)
+{
+    const std::string reader1 = Servers().Address("reader1"), reader2 = Servers().Address("reader2");
+    Set_Text("编辑框_邮件主题", "s");
+    Set_Text("编辑框_收件人", reader1 + ";nobody@" + Servers().domain + ";x@" + Servers().domain +
+                                  "\r\nBcc: " + reader2 + ";;" + reader2);
+    const auto shown = Send();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(G("    总发送邮件:") + "5" + G("封")), std::string::npos) << shown[0].text;
+    EXPECT_NE(shown[0].text.find(G("    发送成功的邮件:") + "2" + G("封")), std::string::npos) << shown[0].text;
+    EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
+    EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
+    QTest::qWait(500);
+    EXPECT_EQ(Read_Mailbox("reader2").size(), 1u) << "the line break added no recipient";
+}
+
+TEST_F(Mail_Sender_Send, A_Wrong_Password_Shows_The_Login_Failure_And_Sends_Nothing)
+{
+    Mail_State::Set_Current_Password("wrong-password");
+    Set_Text("编辑框_邮件主题", "s");
+    Set_Text("编辑框_收件人", Servers().Address("reader1"));
+    Controls::Set_Caption(Control("标签_说明"), "before");
+    const auto shown = Send();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, G("连接邮件发送服务器失败!请检测您的登陆配置信息!"));
+    EXPECT_EQ(shown[0].title, G("连接失败!"));
+    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
+    EXPECT_FALSE(Control("图片框_发送等待")->isVisible());
+    EXPECT_EQ(Text("标签_说明"), "before");
+    EXPECT_EQ(m_shell.busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 0);
+}
+
+TEST_F(Mail_Sender_Send, The_Overlay_Blocks_A_Second_Send_And_Yes_Closes_The_Window)
+{
+    Set_Text("编辑框_邮件主题", "once");
+    Set_Text("编辑框_收件人", Servers().Address("reader1") + ";" + Servers().Address("reader2"));
+    Attach("a.bin", Random_Bytes(200 * 1024));
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    auto *send = Control<QAbstractButton>("图形按钮_发送邮件");
+    send->click();
+    EXPECT_TRUE(Control("图片框_发送等待")->isVisible());
+    send->click(); // while the first send runs
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Is_Loaded<Mail_Sender_Window>(); }, 5000))
+        << "Yes closes the window through its timer";
+    EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
+    EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
+    QTest::qWait(500);
+    EXPECT_EQ(Read_Mailbox("reader1").size(), 1u) << "the second click sent nothing";
+    EXPECT_EQ(m_shell.restored, 1) << "the main window comes back when the window closes";
+}
+
+TEST_F(Mail_Sender_Send, A_Send_Goes_On_When_The_Window_Is_Closed)
+{
+    Set_Text("编辑框_邮件主题", "closed");
+    Set_Text("编辑框_收件人", Servers().Address("reader1") + ";" + Servers().Address("reader2"));
+    const std::string attachment = Random_Bytes(3 * 1024 * 1024);
+    Attach("a.bin", attachment);
+    Dialog_Script::Take_Shown();
+    Control<QAbstractButton>("图形按钮_发送邮件")->click();
+    Control<QAbstractButton>("图形按钮_关闭窗口")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A new window while the send runs: its files do not disturb the running send, and it cannot start one.
+    m_window = Windows::Load<Mail_Sender_Window>();
+    Set_Text("编辑框_邮件主题", "second");
+    Set_Text("编辑框_收件人", Servers().Address("reader1"));
+    Control<QAbstractButton>("图形按钮_发送邮件")->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "no report box for a window that is gone";
+    EXPECT_EQ(shown[0].text, G("上一次的邮件还在发送中, 请稍候再发送!"));
+    EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
+    EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
+    QTest::qWait(500);
+    for (const char *user : {"reader1", "reader2"}) {
+        const auto mails = Read_Mailbox(user);
+        ASSERT_EQ(mails.size(), 1u) << user;
+        EXPECT_EQ(mails[0].subject, "closed");
+        ASSERT_EQ(mails[0].attachments.size(), 1u) << user;
+        EXPECT_EQ(mails[0].attachments[0].sha256, Sha256(attachment));
+    }
+}
+
+// The SMTP layer keeps a mail's encoded body for the next recipient: it must notice a change.
+TEST_F(Mail_Sender_Send, A_Body_Or_Attachment_Changed_Between_Mails_Goes_Out_As_It_Is_Now)
+{
+    const std::string me = Servers().Address("reader1");
+    ASSERT_TRUE(Smtp::Login(Servers().host, Servers().smtp_port, Servers().user, Servers().password, 30000));
+    Smtp::Clear_Attachments();
+    m_program.Write("a.bin", std::string(1000, 'a'));
+    ASSERT_TRUE(Smtp::Add_Attachment(m_program.Path("a.bin")));
+    ASSERT_EQ(Smtp::Send_Mail("1", "body one", me, me, me), "");
+    m_program.Write("a.bin", std::string(1000, 'b')); // same size, new file
+    ASSERT_EQ(Smtp::Send_Mail("2", "body one", me, me, me), "");
+    ASSERT_EQ(Smtp::Send_Mail("3", "body two", me, me, me), "");
+    Files::Delete_File(m_program.Path("a.bin"));
+    EXPECT_NE(Smtp::Send_Mail("4", "body two", me, me, me), "") << "a vanished attachment fails the mail";
+    ASSERT_EQ(Servers().Wait_For_Count("reader1", 3), 3);
+    const auto mails = Read_Mailbox("reader1");
+    ASSERT_EQ(mails.size(), 3u);
+    EXPECT_EQ(mails[0].attachments.at(0).sha256, Sha256(std::string(1000, 'a')));
+    EXPECT_EQ(mails[1].attachments.at(0).sha256, Sha256(std::string(1000, 'b')));
+    EXPECT_EQ(mails[1].body, "body one");
+    EXPECT_EQ(mails[2].body, "body two");
+    EXPECT_EQ(mails[2].subject, "3");
+    Smtp::Clear_Attachments();
+}
+
+} // namespace

@@ -1,0 +1,444 @@
+// The mail sender window and its contact panel, headless, through scripted boxes and dialogs.
+// Sending to real servers is in Mail_Sender_Send_Test.cpp.
+#include "mail/Mail_Sender_Window.h"
+
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T> T *Control(QWidget *window, const char *utf8_name)
+{
+    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
+    if (!control)
+        ADD_FAILURE() << "no control " << utf8_name;
+    return control;
+}
+
+std::string Dot()
+{
+    return G("⊙");
+}
+
+std::string Flag()
+{
+    return G("à");
+}
+
+class Mail_Sender : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialog_Script::Enable(true);
+        State().Mail_Sender_Opened_From_Menu = 0;
+    }
+    void TearDown() override
+    {
+        Windows::Destroy<Mail_Sender_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dialog_Script::Enable(false);
+    }
+
+    Mail_Sender_Window *Open() { return Windows::Load<Mail_Sender_Window>(); }
+    void Reopen()
+    {
+        Windows::Destroy<Mail_Sender_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_window = Open();
+    }
+    void Click(const char *name) { Control<QAbstractButton>(m_window, name)->click(); }
+    std::string Text(const char *name) { return Controls::Caption(Control<QWidget>(m_window, name)); }
+    void Set_Text(const char *name, const std::string &gbk) { Controls::Set_Caption(Control<QWidget>(m_window, name), gbk); }
+    QListWidget *Contacts() { return Control<QListWidget>(m_window, "选择列表框_收件人"); }
+    std::string Listed()
+    {
+        std::string out;
+        for (int i = 0; i < Contacts()->count(); ++i)
+            out += std::string(Contacts()->item(i)->checkState() == Qt::Checked ? "+" : "-") +
+                   Codec::From_Unicode(Contacts()->item(i)->text()) + " ";
+        return out;
+    }
+    void Check(int row, bool on) { Contacts()->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    std::string File() { return m_program.Read("Email_List.xml"); }
+    void Write_File(const std::vector<std::pair<char, std::string>> &entries)
+    {
+        std::string text;
+        for (const auto &[flag, address] : entries)
+            text += (text.empty() ? "" : Dot()) + std::string(1, flag) + Flag() + address;
+        m_program.Write("Email_List.xml", text);
+    }
+    std::string Entries(const std::string &flags, const std::vector<std::string> &addresses)
+    {
+        std::string text;
+        for (size_t i = 0; i < addresses.size(); ++i)
+            text += (i ? Dot() : "") + std::string(1, flags[i]) + Flag() + addresses[i];
+        return text;
+    }
+
+    Temp_Program m_program;
+    Recording_Shell m_shell;
+    Mail_Sender_Window *m_window = nullptr;
+};
+
+// ---- creation and closing ----
+
+TEST_F(Mail_Sender, Opens_With_The_Checked_Contacts_As_Recipients_And_Writes_The_Checks_Back)
+{
+    m_program.Write("Email_List.xml", "1" + Flag() + "a@x" + Dot() + "junk" + Dot() + " 1" + Flag() + "b@y" + Dot() +
+                                          "1" + Flag() + G("王五") + "@z");
+    m_window = Open();
+    EXPECT_EQ(Listed(), "+a@x -b@y +" + G("王五") + "@z ");
+    EXPECT_EQ(Text("编辑框_收件人"), "a@x;" + G("王五") + "@z");
+    EXPECT_EQ(File(), Entries("101", {"a@x", "b@y", G("王五") + "@z"})) << "the piece without the flag is dropped";
+    auto *panel = Control<QWidget>(m_window, "外形框_联系人管理");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->isEnabled());
+    EXPECT_EQ(Text("标签_说明"), "");
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("邮件快发精灵"));
+    EXPECT_EQ(m_window->size(), QSize(689, 445));
+}
+
+TEST_F(Mail_Sender, Opens_With_An_Empty_List_Without_A_File_And_Keeps_An_Unreadable_One)
+{
+    m_window = Open();
+    EXPECT_EQ(Listed(), "");
+    EXPECT_EQ(Text("编辑框_收件人"), "");
+    EXPECT_EQ(File(), "") << "the empty list is written as an empty file";
+    EXPECT_TRUE(Files::Exists(m_program.Path("Email_List.xml")));
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+
+    const std::string big = "1" + Flag() + "a@x" + Dot() + std::string(5 * 1024 * 1024, 'y');
+    m_program.Write("Email_List.xml", big);
+    Reopen();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("Email_List.xml"), std::string::npos);
+    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+    Click("按钮_选择收件人");
+    Set_Text("编辑框_收件人_编辑区域", "new@x");
+    Click("按钮_收件人_添加");
+    EXPECT_EQ(Listed(), "-new@x ");
+    EXPECT_EQ(File(), big) << "a file that could not be read is never replaced";
+}
+
+TEST_F(Mail_Sender, Closing_Follows_The_Contract_And_The_Next_Window_Starts_With_No_Attachments)
+{
+    m_window = Open();
+    Dialog_Script::Answer_Text(m_program.Path("Email_List.xml"));
+    Click("按钮_添加附件");
+    EXPECT_EQ(Control<QListWidget>(m_window, "列表框_附件显示")->count(), 1);
+    Click("图形按钮_关闭窗口");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Windows::Is_Loaded<Mail_Sender_Window>());
+    EXPECT_EQ(m_shell.restored, 1) << "opened from a picture button: the main window comes back";
+
+    State().Mail_Sender_Opened_From_Menu = 1;
+    m_window = Open();
+    EXPECT_EQ(Control<QListWidget>(m_window, "列表框_附件显示")->count(), 0);
+    Click("图形按钮_关闭窗口");
+    EXPECT_EQ(m_shell.restored, 1) << "opened from the menu: the main window stays hidden";
+    EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 0);
+}
+
+// ---- the contact panel ----
+
+TEST_F(Mail_Sender, Choose_Opens_And_Closes_The_Panel_And_Cancel_Closes_It)
+{
+    m_window = Open();
+    auto *panel = Control<QWidget>(m_window, "外形框_联系人管理");
+    Click("按钮_选择收件人");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isEnabled());
+    Click("按钮_选择收件人");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(panel->isEnabled());
+    Click("按钮_选择收件人");
+    Click("按钮_取消");
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(Mail_Sender, Add_To_Recipients_Joins_The_Checked_Contacts_And_Stores_Their_Checks)
+{
+    Write_File({{'0', "a@x"}, {'0', "b@y"}, {'0', "c@z"}});
+    m_window = Open();
+    Set_Text("编辑框_收件人", "typed@x");
+    Click("按钮_选择收件人");
+    Click("按钮_加入收件人");
+    EXPECT_EQ(Text("编辑框_收件人"), "typed@x") << "no checked contact leaves the recipients alone";
+
+    Click("按钮_选择收件人");
+    Check(1, true);
+    Click("按钮_加入收件人");
+    EXPECT_EQ(Text("编辑框_收件人"), "b@y");
+    EXPECT_EQ(File(), Entries("010", {"a@x", "b@y", "c@z"}));
+    EXPECT_FALSE(Control<QWidget>(m_window, "外形框_联系人管理")->isVisible());
+
+    Click("按钮_选择收件人");
+    Check(2, true);
+    Click("按钮_加入收件人");
+    EXPECT_EQ(Text("编辑框_收件人"), "b@y;c@z");
+    Reopen();
+    EXPECT_EQ(Text("编辑框_收件人"), "b@y;c@z") << "the next window starts with the stored checks";
+}
+
+TEST_F(Mail_Sender, Add_And_Modify_Need_An_At_Sign_And_Store_Every_Flag_As_Zero)
+{
+    Write_File({{'1', "a@x"}, {'0', "b@y"}});
+    m_window = Open();
+    Click("按钮_选择收件人");
+    struct Refusal { const char *button; const char *title; };
+    for (const Refusal &refusal : {Refusal{"按钮_收件人_添加", "添加失败"}, Refusal{"按钮_收件人_修改", "修改失败"}}) {
+        Set_Text("编辑框_收件人_编辑区域", "no-at-sign");
+        Click(refusal.button);
+        auto shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u) << refusal.button;
+        EXPECT_EQ(shown[0].text, G("请输入正确的邮箱!"));
+        EXPECT_EQ(shown[0].title, G(refusal.title));
+        EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+    }
+    EXPECT_EQ(Listed(), "+a@x -b@y ");
+    EXPECT_EQ(File(), Entries("10", {"a@x", "b@y"}));
+
+    Set_Text("编辑框_收件人_编辑区域", "@");
+    Click("按钮_收件人_添加");
+    EXPECT_EQ(Listed(), "+a@x -b@y -@ ") << "an @ anywhere is enough";
+    EXPECT_EQ(Text("编辑框_收件人_编辑区域"), "");
+    EXPECT_EQ(File(), Entries("000", {"a@x", "b@y", "@"})) << "adding writes every flag as 0";
+
+    Contacts()->setCurrentRow(0);
+    EXPECT_EQ(Text("编辑框_收件人_编辑区域"), "a@x") << "selecting a contact puts it in the edit box";
+    Set_Text("编辑框_收件人_编辑区域", G("赵六") + "@w");
+    Click("按钮_收件人_修改");
+    EXPECT_EQ(Listed(), "+" + G("赵六") + "@w -b@y -@ ") << "the check mark stays";
+    EXPECT_EQ(Text("编辑框_收件人_编辑区域"), G("赵六") + "@w");
+    EXPECT_EQ(File(), Entries("000", {G("赵六") + "@w", "b@y", "@"}));
+
+    Reopen();
+    EXPECT_EQ(Listed(), "-" + G("赵六") + "@w -b@y -@ ");
+    EXPECT_EQ(Text("编辑框_收件人"), "") << "no stored check: the recipients box is untouched";
+}
+
+TEST_F(Mail_Sender, Deleting_Asks_First_And_Keeps_The_Rest_In_Order)
+{
+    Write_File({{'1', "a@x"}, {'0', "b@y"}, {'1', "c@z"}, {'0', "d@w"}});
+    m_window = Open();
+    Click("按钮_选择收件人");
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Click("按钮_收件人_删除选择项");
+    EXPECT_EQ(Listed(), "+a@x -b@y +c@z -d@w ");
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click("按钮_收件人_删除选择项");
+    EXPECT_EQ(Listed(), "-b@y -d@w ");
+    EXPECT_EQ(File(), Entries("00", {"b@y", "d@w"}));
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, G("您真的要删除您选中的所有收件人信息吗?"));
+    EXPECT_EQ(shown[1].title, G("真的删除吗?"));
+    EXPECT_EQ(shown[1].flags, Dialogs::Yes_No);
+
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Click("按钮_收件人_删除全部");
+    EXPECT_EQ(Listed(), "-b@y -d@w ");
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click("按钮_收件人_删除全部");
+    EXPECT_EQ(Listed(), "");
+    EXPECT_EQ(Files::Size(m_program.Path("Email_List.xml")), 0);
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, G("您真的要删除所有收件人信息吗?"));
+    EXPECT_EQ(shown[1].title, G("真的全部删除吗?"));
+    Reopen();
+    EXPECT_EQ(Listed(), "");
+}
+
+TEST_F(Mail_Sender, Check_Buttons_Change_Only_The_Screen)
+{
+    Write_File({{'1', "a@x"}, {'0', "b@y"}, {'0', "c@z"}});
+    m_window = Open();
+    const std::string stored = File();
+    Click("按钮_选择收件人");
+    Click("按钮_收件人_反向选择");
+    EXPECT_EQ(Listed(), "-a@x +b@y +c@z ");
+    Click("按钮_收件人_全部选择");
+    EXPECT_EQ(Listed(), "+a@x +b@y +c@z ");
+    Click("按钮_收件人_全部取消");
+    EXPECT_EQ(Listed(), "-a@x -b@y -c@z ");
+    EXPECT_EQ(File(), stored);
+}
+
+TEST_F(Mail_Sender, Addresses_That_Are_No_Gbk_Go_Back_To_The_File_Unchanged)
+{
+    const std::string odd = "\x81\x20\xFF@x"; // bytes no GBK text holds
+    Write_File({{'1', odd}, {'0', "b@y"}});
+    m_window = Open();
+    EXPECT_EQ(File(), Entries("10", {odd, "b@y"}));
+    Click("按钮_选择收件人");
+    Set_Text("编辑框_收件人_编辑区域", "c@z");
+    Click("按钮_收件人_添加");
+    EXPECT_EQ(File(), Entries("000", {odd, "b@y", "c@z"}));
+}
+
+// ---- body, attachments, hints, refusals ----
+
+TEST_F(Mail_Sender, Body_Loads_Up_To_The_First_Zero_Byte_And_Saves_As_Gbk_Text)
+{
+    m_window = Open();
+    const std::string text = G("第一行") + "\r\n" + G("第二行");
+    m_program.Write("body.txt", text + std::string("\0binary", 7));
+    Dialog_Script::Answer_Text(m_program.Path("body.txt"));
+    Click("按钮_载入文件内容");
+    EXPECT_EQ(Text("编辑框_邮件正文"), G("第一行") + "\n" + G("第二行"));
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "file");
+    EXPECT_EQ(shown[0].title, G("请选择要载入到邮件正文的文件"));
+    EXPECT_EQ(shown[0].text, G("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"));
+
+    Dialog_Script::Answer_Text(m_program.Path("saved.txt"));
+    Click("按钮_保存正文内容");
+    EXPECT_EQ(m_program.Read("saved.txt"), text);
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("请输入保存邮件正文的文件名"));
+    EXPECT_EQ(shown[0].text, G("文本文件(*.txt)|*.txt"));
+
+    Dialog_Script::Answer_Text(std::nullopt);
+    Click("按钮_载入文件内容");
+    EXPECT_EQ(Text("编辑框_邮件正文"), G("第一行") + "\n" + G("第二行")) << "a cancelled dialog changes nothing";
+    Click("按钮_清除正文内容");
+    EXPECT_EQ(Text("编辑框_邮件正文"), "");
+    EXPECT_TRUE(Dialog_Script::Take_Shown().size() == 1) << "clearing asks nothing";
+}
+
+TEST_F(Mail_Sender, Body_Files_Too_Large_Are_Refused_And_Unreadable_Ones_Give_An_Empty_Body)
+{
+    m_window = Open();
+    Set_Text("编辑框_邮件正文", "kept");
+    m_program.Write("huge.txt", std::string(9 * 1024 * 1024, 'x'));
+    Dialog_Script::Answer_Text(m_program.Path("huge.txt"));
+    Click("按钮_载入文件内容");
+    EXPECT_EQ(Text("编辑框_邮件正文"), "kept");
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].flags, Dialogs::Warning);
+    EXPECT_EQ(shown[1].title, G("载入失败"));
+
+    m_program.Write("binary.bin", std::string(9 * 1024 * 1024, '\0'));
+    Dialog_Script::Answer_Text(m_program.Path("binary.bin"));
+    Click("按钮_载入文件内容");
+    EXPECT_EQ(Text("编辑框_邮件正文"), "") << "a large binary file stops at its first zero byte";
+
+    Set_Text("编辑框_邮件正文", "kept");
+    Files::Create_Folder(m_program.Path("folder.txt"));
+    Dialog_Script::Answer_Text(m_program.Path("folder.txt"));
+    Click("按钮_载入文件内容");
+    EXPECT_EQ(Text("编辑框_邮件正文"), "");
+}
+
+TEST_F(Mail_Sender, Attachments_Are_Listed_Twice_When_Added_Twice_And_Cleared_Together)
+{
+    m_window = Open();
+    m_program.Write("a.bin", "a");
+    for (int i = 0; i < 2; ++i) {
+        Dialog_Script::Answer_Text(m_program.Path("a.bin"));
+        Click("按钮_添加附件");
+    }
+    Dialog_Script::Answer_Text(std::nullopt);
+    Click("按钮_添加附件");
+    auto *list = Control<QListWidget>(m_window, "列表框_附件显示");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(Codec::From_Unicode(list->item(1)->text()), m_program.Path("a.bin"));
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].title, G("请选择要添加到邮件的附件"));
+    EXPECT_EQ(shown[0].text, G("所有文件|*.*"));
+    Click("按钮_清除附件");
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(Mail_Sender, Hovering_Shows_Each_Control_Hint_In_The_Status_Line)
+{
+    m_window = Open();
+    struct Hint { const char *control; std::string text; };
+    const Hint hints[] = {
+        {"按钮_选择收件人", G("选择联系人! 支持批量选择收件人(可以选择任意多个)!")},
+        {"编辑框_收件人", G("这儿可以输入收件人的邮箱,发给多个人可以用 ; 分割! 如:") + "zhangsan@example.com;lisi@example.com "},
+        {"编辑框_邮件主题", G("您可以在这儿输入发送邮件的主题!")},
+        {"编辑框_邮件正文", G("邮件编写区域! 编写邮件正文的地方!")},
+        {"列表框_附件显示", G("邮箱发送携带的附件!")},
+        {"按钮_添加附件", G("添加邮件附件!")},
+        {"按钮_清除附件", G("清除所有邮件附件!")},
+        {"图形按钮_发送邮件", G("开始发送邮件! 支持多用户批量发送!")},
+    };
+    for (const Hint &hint : hints) {
+        QWidget *control = Control<QWidget>(m_window, hint.control);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+            control = area->viewport();
+        QTest::mouseMove(control, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(6, 6), control->mapToGlobal(QPointF(6, 6)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &move);
+        EXPECT_EQ(Text("标签_说明"), " ::: " + hint.text) << hint.control;
+    }
+    EXPECT_EQ(Codec::From_Unicode(Control<QWidget>(m_window, "按钮_清除正文内容")->toolTip()),
+              G("清除当前邮件正文的所有内容!"));
+    EXPECT_EQ(Codec::From_Unicode(Control<QWidget>(m_window, "按钮_载入文件内容")->toolTip()), G("载入文件内容"));
+    EXPECT_EQ(Codec::From_Unicode(Control<QWidget>(m_window, "按钮_保存正文内容")->toolTip()), G("保存正文内容"));
+}
+
+TEST_F(Mail_Sender, Send_Refuses_A_Blank_Subject_Recipients_Without_At_And_A_Vanished_Attachment)
+{
+    m_window = Open();
+    State().Recipient_List = {"before"};
+    struct Refusal { std::string subject, recipients; const char *text, *title; };
+    const Refusal refusals[] = {
+        {"   ", "a@x", "邮件主题不能为空!", "邮件主题为空"},
+        {"", "a@x", "邮件主题不能为空!", "邮件主题为空"},
+        {" s", "a;b", "邮件的收件人填写不正确!", "收件人填写不正确"},
+    };
+    for (const Refusal &refusal : refusals) {
+        Set_Text("编辑框_邮件主题", refusal.subject);
+        Set_Text("编辑框_收件人", refusal.recipients);
+        Click("图形按钮_发送邮件");
+        const auto shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, G(refusal.text));
+        EXPECT_EQ(shown[0].title, G(refusal.title));
+        EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+        EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
+    }
+
+    m_program.Write("gone.bin", "x");
+    Dialog_Script::Answer_Text(m_program.Path("gone.bin"));
+    Click("按钮_添加附件");
+    Files::Delete_File(m_program.Path("gone.bin"));
+    Set_Text("编辑框_收件人", "a@x");
+    Dialog_Script::Take_Shown();
+    Click("图形按钮_发送邮件");
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(m_program.Path("gone.bin")), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+    EXPECT_FALSE(Mail_Sender_Window::Is_Sending());
+    EXPECT_FALSE(Control<QWidget>(m_window, "图片框_发送等待")->isVisible());
+    EXPECT_EQ(State().Recipient_List, std::vector<std::string>{"before"}) << "a refused send leaves the list alone";
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The network disk against a POP3 server that misbehaves on purpose (fake_pop3.py).
+#include "Net_Disk_Fixture.h"
+
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+class Net_Disk_Bad_Server : public Net_Disk_Fixture
+{
+protected:
+    void TearDown() override
+    {
+        Net_Disk_Fixture::TearDown();
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+    /** Starts the fake server with a scenario and points the account's POP3 port at it. */
+    void Serve(const char *scenario)
+    {
+        m_server.start("python3", {QString::fromStdString(Source_Directory() + "/tests/netdisk/fake_pop3.py"),
+                                   QString::fromLatin1(scenario)});
+        ASSERT_TRUE(m_server.waitForReadyRead(10000));
+        Log_In(servers.smtp_port, m_server.readLine().trimmed().toInt(), servers.password);
+    }
+    void Download(const std::string &row, const std::string &target)
+    {
+        Select_Directory("d");
+        Select_Rows({row});
+        Dialog_Script::Answer_Text(target);
+        Dialog_Script::Answer_Message(Dialogs::Result_No);
+        window->findChild<QPushButton *>(QStringLiteral("按钮_下载文件"))->click();
+        Wait_Idle();
+    }
+
+private:
+    QProcess m_server;
+};
+
+TEST_F(Net_Disk_Bad_Server, Crafted_Names_Broken_Mime_And_Empty_Files_Stay_Harmless)
+{
+    Serve("crafted");
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    Select_Directory("d");
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"../../evil.txt", "broken.bin"}));
+
+    Files::Create_Folder(program.Path("save/deep"));
+    const std::string target = program.Path("save/deep/chosen.txt");
+    Download("../../evil.txt", target);
+    EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
+    EXPECT_TRUE(Files::Exists(target));
+    EXPECT_EQ(Files::Size(target), 0) << "an attachment of 0 bytes gives an empty file";
+    EXPECT_EQ(Files::Find(program.Path("save/deep/*"), Files::Entry_Kind::Both), std::vector<std::string>{"chosen.txt"});
+    EXPECT_EQ(Files::Find(program.Path("*"), Files::Entry_Kind::Both), std::vector<std::string>{"save"})
+        << "nothing is written beside the chosen path";
+
+    Download("broken.bin", program.Path("save/broken.bin"));
+    EXPECT_FALSE(Status().empty());
+}
+
+TEST_F(Net_Disk_Bad_Server, Absurd_Mail_Count_Is_Refused)
+{
+    Serve("absurd-count");
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置!"));
+    EXPECT_EQ(State().Mail_Count, 0);
+}
+
+TEST_F(Net_Disk_Bad_Server, Absurd_Size_Gives_A_Bounded_Progress)
+{
+    Serve("absurd-size");
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    Download("a.txt", program.Path("a.txt"));
+    EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
+    EXPECT_EQ(Files::Read_File(program.Path("a.txt")), std::string(5000, 'a'));
+}
+
+TEST_F(Net_Disk_Bad_Server, Line_Dropped_While_Reading_Headers_Is_Reported_With_What_Was_Read)
+{
+    Serve("drop-in-list");
+    Open();
+    EXPECT_EQ(Status().rfind(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"), 0), 0u)
+        << Codec::To_Utf8(Status());
+    Select_Directory("d");
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"1.txt", "2.txt"}));
+}
+
+TEST_F(Net_Disk_Bad_Server, Line_Dropped_While_Retrieving_Writes_No_File)
+{
+    Serve("drop-in-retrieve");
+    Open();
+    Download("half.bin", program.Path("half.bin"));
+    EXPECT_EQ(Status().rfind(G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:"), 0), 0u) << Codec::To_Utf8(Status());
+    EXPECT_FALSE(Files::Exists(program.Path("half.bin")));
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+#include "Net_Disk_Fixture.h"
+
+#include "common/Process_State.h"
+#include "netdisk/Disk_File_List.h"
+#include "netdisk/Disk_State.h"
+#include "netdisk/Store_Mail.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+std::vector<std::string> With_System_Directories(std::vector<std::string> more)
+{
+    std::vector<std::string> all = Store_Mail::System_Directories();
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+void Click(QPushButton *button)
+{
+    ASSERT_TRUE(button);
+    button->click();
+}
+
+// ---- Structure read
+
+TEST_F(Net_Disk_Fixture, Structure_Read_Lists_Store_Mails_Among_Ordinary_Ones)
+{
+    const std::string gbk_dir = G("旅行 照片 2024");
+    Store("A", "a1.txt", "one");
+    Send_Plain("hello, not a store mail");
+    Store(gbk_dir, G("长城 夜景.jpg"), "picture");
+    Store("B", "b.zip", "zip");
+    Send_Plain(Store_Mail_Marker.substr(0, 33) + "x"); // one byte short of the marker
+    Store("A", G("空的.txt"), std::nullopt);            // a store mail without attachment
+    Store("A", ".", std::nullopt);                       // a directory marker
+    Store("A", Me(), "x");                               // named like the mailbox: no file
+    Open();
+
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    EXPECT_EQ(Tree_Texts(), With_System_Directories({"A", gbk_dir, "B"}));
+    EXPECT_EQ(Control<QProgressBar>("进度条_更新U盘数据")->value(), 100);
+    Select_Directory("A");
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"a1.txt", G("空的.txt")}));
+    Select_Directory(gbk_dir);
+    EXPECT_EQ(Row_Texts(), std::vector<std::string>{G("长城 夜景.jpg")});
+    List()->setCurrentRow(-1);
+    List()->setCurrentRow(0);
+    const std::string size_text = G(" 文件大小:") + std::to_string(*Disk_State::Mail_Size(3) / 1024) + G("K  创建时间:");
+    EXPECT_EQ(Codec::From_Unicode(Control<QLabel>("标签_文件说明")->text()).rfind(size_text, 0), 0u);
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 0);
+}
+
+TEST_F(Net_Disk_Fixture, Empty_Mailbox_Shows_The_System_Directories_Only)
+{
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    EXPECT_EQ(Tree_Texts(), Store_Mail::System_Directories());
+    EXPECT_EQ(Row_Texts(), std::vector<std::string>{});
+}
+
+TEST_F(Net_Disk_Fixture, Login_Failure_Beeps_Shows_Its_Box_And_Keeps_The_Tree)
+{
+    Store("kept", "k.txt", "k");
+    Open();
+    Log_In(servers.smtp_port, servers.pop3_port, "wrong password");
+    window->On_Refresh_Button_Click();
+    Wait_Idle();
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, G(" ! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
+    EXPECT_EQ(shown[0].title, G("连接失败"));
+    EXPECT_EQ(shown[0].flags, 0x30);
+    EXPECT_EQ(Tree_Texts(), With_System_Directories({"kept"}));
+}
+
+TEST_F(Net_Disk_Fixture, Close_Is_Refused_While_A_Structure_Read_Runs)
+{
+    Open();
+    State().Structure_Idle = 0; // as while a read runs
+    window->close();
+    EXPECT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, G("请您先结束U盘结构数据的更新然后退出!"));
+    EXPECT_EQ(shown[0].title, G("请先退出数据刷新!"));
+    State().Structure_Idle = 1;
+}
+
+// ---- Upload and directories
+
+TEST_F(Net_Disk_Fixture, Upload_Lists_The_File_At_Once_And_Refuses_A_Duplicate)
+{
+    Store(G("我的软件"), "old.txt", "old");
+    Open();
+    program.Write(G("本地/新 文件.txt"), "new data");
+    Select_Directory(G("我的软件"));
+    Dialog_Script::Answer_Text(program.Path(G("本地/新 文件.txt")));
+    Click(Control<QPushButton>("按钮_上传文件"));
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"old.txt", G("新 文件.txt")}));
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, "file");
+    EXPECT_EQ(shown[1].title, G("上传成功"));
+    EXPECT_EQ(State().Mail_Count, 1);
+
+    Dialog_Script::Answer_Text(program.Path(G("本地/新 文件.txt")));
+    Click(Control<QPushButton>("按钮_上传文件"));
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, G("此文件已经存在,不能再次上传!"));
+    EXPECT_EQ(Mail_Count(), 2) << "the duplicate was not sent";
+
+    window->On_Refresh_Button_Click();
+    Wait_Idle();
+    Select_Directory(G("我的软件"));
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"old.txt", G("新 文件.txt")}));
+}
+
+TEST_F(Net_Disk_Fixture, Upload_With_Smtp_Unreachable_Beeps_And_Says_So)
+{
+    Open();
+    Log_In(Unused_Port(), servers.pop3_port, servers.password);
+    program.Write("f.txt", "f");
+    Dialog_Script::Answer_Text(program.Path("f.txt"));
+    Click(Control<QPushButton>("按钮_上传文件"));
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
+    EXPECT_EQ(Status(), G("! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
+    EXPECT_EQ(Row_Texts(), std::vector<std::string>{});
+}
+
+TEST_F(Net_Disk_Fixture, Dropped_File_Shows_The_Waiting_Frame_And_Uploads_After_The_Delay)
+{
+    Open();
+    program.Write("dropped.rar", "rar");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Files::Native_Path(program.Path("dropped.rar")).string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(List()->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "a local file is welcome";
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(List()->viewport(), &drop);
+    EXPECT_TRUE(Control<QWidget>("传输等待框_上传")->isVisible());
+    EXPECT_EQ(Row_Texts(), std::vector<std::string>{}) << "the upload waits for the drop delay";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string>{"dropped.rar"}; }, 20000));
+}
+
+TEST_F(Net_Disk_Fixture, Directory_Creation_Sends_A_Marker_And_Refuses_Existing_Names)
+{
+    Open();
+    Dialog_Script::Answer_Text(G("新 目录"));
+    Click(Control<QPushButton>("按钮_创建目录"));
+    EXPECT_EQ(Tree_Texts(), With_System_Directories({G("新 目录")}));
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, G("成功创建目录到网络U盘!"));
+    EXPECT_EQ(Status(), G(" ::: 欢迎使用ZANTO,希望得到大家的支持! - 您的文件安心存放在自己的邮箱里"));
+
+    for (const std::string &refused : {G("我的图片"), G("新 目录")}) {
+        Dialog_Script::Answer_Text(refused);
+        Click(Control<QPushButton>("按钮_创建目录"));
+        shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].text, G("创建失败:您输入的目录名已经存在!"));
+    }
+    Dialog_Script::Answer_Text("   ");
+    Click(Control<QPushButton>("按钮_创建目录"));
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "blanks only: nothing happens";
+
+    window->On_Refresh_Button_Click();
+    Wait_Idle();
+    EXPECT_EQ(Tree_Texts(), With_System_Directories({G("新 目录")})) << "the marker mail keeps the directory";
+    EXPECT_EQ(Mail_Count(), 1);
+}
+
+// ---- Download
+
+TEST_F(Net_Disk_Fixture, Download_Writes_The_File_And_Opens_It_Through_The_Desktop)
+{
+    std::string data(300000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + i / 251);
+    Store(G("我的图片"), G("图 片.png"), data);
+    Open();
+    Select_Directory(G("我的图片"));
+    Select_Rows({G("图 片.png")});
+    const std::string target = program.Path(G("保存/下 载.png"));
+    Files::Create_Folder(program.Path(G("保存")));
+    Dialog_Script::Answer_Text(target);
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Control<QPushButton>("按钮_下载文件"));
+    Wait_Idle();
+    EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
+    EXPECT_TRUE(Files::Read_File(target) == data);
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{target});
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, G("下载成功"));
+    EXPECT_EQ(shown[1].flags, 0x24);
+    const std::string bytes = Codec::From_Unicode(Control<QLabel>("标签_下载字节")->text());
+    EXPECT_EQ(bytes.substr(bytes.find('/')), "/" + std::to_string(*Disk_State::Mail_Size(1) / 1024) + "K");
+}
+
+TEST_F(Net_Disk_Fixture, Download_Refusals_And_Failures_Write_Nothing)
+{
+    Store("d", "one.txt", "1");
+    Store("d", "two.txt", "2");
+    Store("d", "empty.txt", std::nullopt);
+    Open();
+    Select_Directory("d");
+    const std::string target = program.Path("out.txt");
+
+    Select_Rows({"one.txt", "two.txt"});
+    Click(Control<QPushButton>("按钮_下载文件"));
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "no save dialog for two rows";
+    EXPECT_EQ(shown[0].text, G("不能同时下载多项!"));
+
+    Select_Rows({"empty.txt"});
+    Dialog_Script::Answer_Text(target);
+    Click(Control<QPushButton>("按钮_下载文件"));
+    Wait_Idle();
+    EXPECT_EQ(Status(), G(" ::: 不能成功下载文件! 文件中不具有真实文件或者U盘序号(邮件接收)号错误,您可以尝试[刷新]命令后下载!"));
+
+    Delete_Elsewhere(1); // mail 2 ("two.txt") is now mail 1; mail 3 no longer exists
+    Select_Rows({"empty.txt"});
+    Dialog_Script::Answer_Text(target);
+    Click(Control<QPushButton>("按钮_下载文件"));
+    Wait_Idle();
+    EXPECT_EQ(Status().rfind(G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:"), 0), 0u) << Codec::To_Utf8(Status());
+
+    Send_Plain("ordinary");
+    Delete_Elsewhere(1); // mail 2 is now the ordinary mail
+    Select_Rows({"two.txt"});
+    Dialog_Script::Answer_Text(target);
+    Click(Control<QPushButton>("按钮_下载文件"));
+    Wait_Idle();
+    EXPECT_EQ(Status(), G(" ::: 网络U盘文件下载失败!可能是邮件序号发生改变,请点击左边的[刷新],再下载改文件!"));
+    EXPECT_FALSE(Files::Exists(target));
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{});
+}
+
+TEST_F(Net_Disk_Fixture, Download_Cut_Or_Cancelled_Midway_Leaves_No_File)
+{
+    const std::string big(12 * 1024 * 1024, 'z');
+    Store("big", "big.bin", big);
+    QProcess relay; // the download's line runs through it and hangs after 4 MB, until the test cuts it
+    relay.start("python3", {QString::fromStdString(Source_Directory() + "/tests/netdisk/delay_relay.py"),
+                            QString::number(servers.pop3_port), "1", QString::number(4 * 1024 * 1024)});
+    ASSERT_TRUE(relay.waitForReadyRead(10000));
+    Log_In(servers.smtp_port, relay.readLine().trimmed().toInt(), servers.password);
+    Open();
+    Select_Directory("big");
+    struct Case
+    {
+        const char *why;
+        std::function<void()> interrupt;
+        std::string status_prefix;
+    };
+    const std::vector<Case> cases = {
+        {"cancel", [this] { Click(Control<QPushButton>("按钮_取消下载")); }, G(" ::: 您取消了网络U盘文件下载!")},
+        {"session cut on the way", [&relay] { relay.kill(); },
+         G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:")},
+    };
+    for (const Case &c : cases) {
+        const std::string target = program.Path(std::string("big-") + c.why);
+        Select_Rows({"big.bin"});
+        State().Download_Received = 0;
+        Dialog_Script::Answer_Text(target);
+        Click(Control<QPushButton>("按钮_下载文件"));
+        ASSERT_TRUE(QTest::qWaitFor([] { return State().Download_Received > 0; }, 20000)) << c.why;
+        c.interrupt();
+        Wait_Idle();
+        EXPECT_EQ(Status().rfind(c.status_prefix, 0), 0u) << c.why << ": " << Codec::To_Utf8(Status());
+        EXPECT_FALSE(Files::Exists(target)) << c.why;
+        EXPECT_LT(State().Download_Received, (long long)big.size()) << c.why;
+    }
+}
+
+// ---- Delete
+
+TEST_F(Net_Disk_Fixture, Deleting_Files_Hides_Them_And_Removes_Their_Mails)
+{
+    Store("w", "a.txt", "a");
+    Store("w", "b.txt", "b");
+    Store("w", "c.txt", "c");
+    Open();
+    Select_Directory("w");
+    Select_Rows({"a.txt", "c.txt"});
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Control<QPushButton>("按钮_删除文件"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string>{"b.txt"}; }, 20000));
+    EXPECT_TRUE(Wait_Status(G(" ::: 文件删除成功!")));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 20000));
+
+    List()->setCurrentItem(nullptr);
+    List()->clearSelection();
+    Dialog_Script::Take_Shown();
+    Click(Control<QPushButton>("按钮_删除文件"));
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u) << "no current row: nothing is asked";
+    window->On_Refresh_Button_Click(); // the session ends and the deletions take effect
+    Wait_Idle();
+    Select_Directory("w");
+    EXPECT_EQ(Row_Texts(), std::vector<std::string>{"b.txt"});
+}
+
+TEST_F(Net_Disk_Fixture, Directory_Delete_Empties_System_Directories_And_Removes_Others)
+{
+    Store(G("我的图片"), "p.png", "p");
+    Store("extra", "e.txt", "e");
+    Store("extra", ".", std::nullopt);
+    Store("keep", "k.txt", "k");
+    Open();
+    for (const std::string &directory : {G("我的图片"), std::string("extra")}) {
+        Select_Directory(directory);
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        Click(Control<QPushButton>("按钮_删除目录"));
+        ASSERT_TRUE(Wait_Status(G(" ::: 目录成功被删除!"))) << Codec::To_Utf8(Status());
+        Dialog_Script::Take_Shown();
+        Control<QLabel>("标签_说明显示")->clear();
+    }
+    EXPECT_EQ(Tree_Texts(), With_System_Directories({"keep"}));
+    EXPECT_EQ(State().Delete_Directory_Mode, 0);
+    window->On_Refresh_Button_Click();
+    Wait_Idle();
+    EXPECT_EQ(Tree_Texts(), With_System_Directories({"keep"}));
+    EXPECT_EQ(Mail_Count(), 1);
+}
+
+TEST_F(Net_Disk_Fixture, Delete_Of_A_Mail_Gone_Elsewhere_Stops_With_The_Reason)
+{
+    Store("x", "1.txt", "1");
+    Store("x", "2.txt", "2");
+    Open();
+    Click(Control<QPushButton>("按钮_刷新目录"));
+    Select_Directory("x");
+    Select_Rows({"1.txt"});
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Control<QPushButton>("按钮_删除文件"));
+    ASSERT_TRUE(Wait_Status(G(" ::: 文件删除成功!")));
+    Select_Directory("x");
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    window->On_Delete_Dir_Button_Click(); // mail 1 is already deleted in this session
+    ASSERT_TRUE(Wait_Status(G(" ::: 文件删除失败!出现意外中断! 错误信息:"))) << Codec::To_Utf8(Status());
+    EXPECT_EQ(Tree_Texts(), With_System_Directories({"x"})) << "the directory item stays";
+}
+
+TEST_F(Net_Disk_Fixture, Delete_Without_Smtp_Deletes_Nothing)
+{
+    Store("s", "s.txt", "s");
+    Open();
+    Log_In(Unused_Port(), servers.pop3_port, servers.password);
+    Select_Directory("s");
+    Select_Rows({"s.txt"});
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Control<QPushButton>("按钮_删除文件"));
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息!")));
+    EXPECT_EQ(Row_Texts(), std::vector<std::string>{"s.txt"});
+}
+
+// ---- The window
+
+TEST_F(Net_Disk_Fixture, Closing_Follows_The_Contract_And_Help_Opens_Its_File)
+{
+    Open();
+    window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{}) << "no help file in this program folder";
+    program.Write(G("使用说明.chm"), "help");
+    window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{program.Path(G("使用说明.chm"))});
+
+    State().Net_Disk_Opened_From_Menu = 1;
+    window->findChild<QAbstractButton *>(QStringLiteral("图形按钮_关闭窗口"))->click();
+    EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Window>());
+    EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);
+    EXPECT_EQ(shell.restored, 0);
+    window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Open();
+    window->On_Exit_Menu_Click();
+    EXPECT_EQ(shell.restored, 1) << "opened from its picture button: the main window comes back";
+    window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Open();
+    window->On_Change_Account_Menu_Click();
+    EXPECT_EQ(shell.opened.back(), Shell_Link::Tool::Login);
+    EXPECT_EQ(shell.restored, 1) << "the login window is loaded: nothing changes";
+    window = nullptr;
+}
+
+TEST(Net_Disk_List, Pictures_Follow_The_Text_After_The_Last_Dot)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"a.b.txt", 1}, {"a.7zip", 4}, {"song.Mp3", 0}, {"x.JEPG", 2}, {"x.jpeg", 5}, {"noext", 5},
+        {"tool.exe", 3}, {"x.rtf ", 1}, {"a.", 5}, {G("图片.PNG"), 2},
+    };
+    for (const auto &[name, picture] : cases)
+        EXPECT_EQ(File_Picture(name), picture) << name;
+}
+
+TEST(Net_Disk_List, Save_Dialog_Offers_A_Plain_File_Name_Only)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"report.doc", "report.doc"},      {"../../etc/passwd", "passwd"}, {"..\\..\\x.txt", "x.txt"},
+        {"/abs/path/y.bin", "y.bin"},      {"..", ""},                     {".", ""},
+        {"dir/", ""},                      {G("文件 名.txt"), G("文件 名.txt")}, {"a\nb.txt", "ab.txt"},
+    };
+    for (const auto &[row, offered] : cases)
+        EXPECT_EQ(Net_Disk_Window::Save_Name_For(row), offered) << row;
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// POP3 and SMTP against small scripted servers: one without TLS on an address of this machine
+// that is not loopback, and one whose answers claim absurd sizes.
+#include "platform/mail/Mail.h"
+#include "platform/mail/Mail_Vmime.h"
+
+#include "platform/core/Codec.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Answer = std::function<std::string(const std::string &line)>;
+
+/** Accepts connections on one address, greets each, answers each line with what answer gives
+ *  ("" closes) and records every line received. */
+class Scripted_Server
+{
+public:
+    Scripted_Server(in_addr_t address, std::string greeting, Answer answer)
+        : m_greeting(std::move(greeting)), m_answer(std::move(answer))
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = address;
+        socklen_t length = sizeof where;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(m_socket, 4) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+            return;
+        m_port = ntohs(where.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~Scripted_Server()
+    {
+        m_stopping = true;
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::shutdown(m_client, SHUT_RDWR);
+        ::close(m_socket);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Scripted_Server(const Scripted_Server &) = delete;
+    Scripted_Server &operator=(const Scripted_Server &) = delete;
+
+    int Port() const { return m_port; }
+    bool Received(const std::string &command) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const std::string &line : m_lines)
+            if (line.rfind(command, 0) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    void Serve()
+    {
+        for (;;) {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            m_client = client;
+            if (!m_stopping)
+                Talk(client);
+            m_client = -1;
+            ::close(client);
+        }
+    }
+    void Talk(int client)
+    {
+        if (!Send(client, m_greeting))
+            return;
+        std::string pending;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(client, buffer, sizeof buffer)) > 0;) {
+            pending.append(buffer, size_t(n));
+            for (size_t end; (end = pending.find("\r\n")) != std::string::npos;) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 2);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_lines.push_back(line);
+                }
+                const std::string reply = m_answer(line);
+                if (reply.empty() || !Send(client, reply))
+                    return;
+            }
+        }
+    }
+    static bool Send(int client, const std::string &text)
+    {
+        return ::send(client, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<int> m_client = -1;
+    std::atomic<bool> m_stopping = false;
+    std::string m_greeting;
+    Answer m_answer;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+/** An IPv4 address of this machine that is not loopback, or INADDR_NONE. */
+in_addr_t Outside_Address()
+{
+    ifaddrs *list = nullptr;
+    in_addr_t found = INADDR_NONE;
+    if (::getifaddrs(&list) != 0)
+        return found;
+    for (const ifaddrs *entry = list; entry && found == INADDR_NONE; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        const auto *v4 = reinterpret_cast<const sockaddr_in *>(static_cast<const void *>(entry->ifa_addr));
+        if ((ntohl(v4->sin_addr.s_addr) >> 24) != 127)
+            found = v4->sin_addr.s_addr;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+std::string Text_Of(in_addr_t address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr a{};
+    a.s_addr = address;
+    ::inet_ntop(AF_INET, &a, text, sizeof text);
+    return text;
+}
+
+/** A POP3 server without STLS that accepts any login; LIST answers list_answer. */
+Answer Plain_Pop3(std::string list_answer = "+OK\r\n1 100\r\n.\r\n")
+{
+    return [list_answer](const std::string &line) -> std::string {
+        if (line.rfind("CAPA", 0) == 0)
+            return "+OK\r\nUSER\r\n.\r\n";
+        if (line.rfind("STAT", 0) == 0)
+            return "+OK 2 200\r\n";
+        if (line.rfind("LIST", 0) == 0)
+            return list_answer;
+        if (line.rfind("QUIT", 0) == 0)
+            return "+OK bye\r\n";
+        if (line.rfind("STLS", 0) == 0)
+            return "-ERR no TLS here\r\n";
+        return "+OK\r\n";
+    };
+}
+
+Answer Plain_Smtp()
+{
+    return [](const std::string &line) -> std::string {
+        if (line.rfind("EHLO", 0) == 0)
+            return "250-test\r\n250 AUTH PLAIN LOGIN\r\n";
+        if (line.rfind("QUIT", 0) == 0)
+            return "221 bye\r\n";
+        if (line.rfind("STARTTLS", 0) == 0)
+            return "454 no TLS here\r\n";
+        if (line.rfind("AUTH", 0) == 0)
+            return "235 ok\r\n";
+        return "250 ok\r\n";
+    };
+}
+
+class Mail_Hostile_Server : public ::testing::Test
+{
+protected:
+    void TearDown() override { Pop3::Close(); }
+};
+
+} // namespace
+
+TEST_F(Mail_Hostile_Server, No_Password_Goes_Unencrypted_To_Another_Machine)
+{
+    const in_addr_t outside = Outside_Address();
+    if (outside == INADDR_NONE)
+        GTEST_SKIP() << "this machine has no address besides loopback";
+    const Scripted_Server pop3(outside, "+OK ready\r\n", Plain_Pop3());
+    const Scripted_Server smtp(outside, "220 ready\r\n", Plain_Smtp());
+    ASSERT_GT(pop3.Port(), 0);
+    ASSERT_GT(smtp.Port(), 0);
+
+    EXPECT_FALSE(Pop3::Login(Text_Of(outside), pop3.Port(), "user", "Secret-42", 5000));
+    EXPECT_EQ(Pop3::Last_Error(), Mail_Vmime::No_Tls_Error_Text());
+    EXPECT_FALSE(pop3.Received("PASS"));
+    EXPECT_FALSE(pop3.Received("USER"));
+
+    EXPECT_FALSE(Smtp::Login(Text_Of(outside), smtp.Port(), "user", "Secret-42", 5000));
+    EXPECT_EQ(Smtp::Last_Error(), Mail_Vmime::No_Tls_Error_Text());
+    EXPECT_FALSE(smtp.Received("AUTH"));
+}
+
+TEST_F(Mail_Hostile_Server, A_Server_On_This_Machine_May_Take_The_Password_In_The_Clear)
+{
+    const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", Plain_Pop3());
+    ASSERT_GT(pop3.Port(), 0);
+    EXPECT_TRUE(Pop3::Login("127.0.0.1", pop3.Port(), "user", "Secret-42", 5000)) << Pop3::Last_Error();
+    EXPECT_TRUE(pop3.Received("PASS"));
+}
+
+TEST_F(Mail_Hostile_Server, Sizes_And_Numbers_Beyond_The_Mail_Count_Are_Not_Taken)
+{
+    struct Case
+    {
+        const char *why;
+        const char *list_answer;
+        std::vector<long long> sizes;
+    };
+    const std::vector<Case> cases = {
+        {"a message number far past the count", "+OK\r\n1 5\r\n100000000 5\r\n.\r\n", {5}},
+        {"a negative size", "+OK\r\n1 -7\r\n2 9\r\n.\r\n", {0, 9}},
+        {"numbers past the count", "+OK\r\n1 5\r\n2 6\r\n3 7\r\n.\r\n", {5, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", Plain_Pop3(c.list_answer));
+        ASSERT_TRUE(Pop3::Login("127.0.0.1", pop3.Port(), "user", "pw", 5000)) << Pop3::Last_Error();
+        int count = 0;
+        long long total = 0;
+        ASSERT_TRUE(Pop3::Status(count, total));
+        std::vector<long long> sizes;
+        ASSERT_TRUE(Pop3::List_Sizes(0, sizes, count));
+        EXPECT_EQ(sizes, c.sizes);
+        Pop3::Close();
+    }
+}
+
+TEST(Mail_Password_Mask, Hides_The_Password_In_Any_Case_And_Keeps_Words_Readable)
+{
+    struct Case
+    {
+        const char *text, *password, *masked;
+    };
+    const Case cases[] = {
+        {"-ERR bad password Secret42", "secret42", "-ERR bad password ******"},
+        {"login SECRET42 refused", "Secret42", "login ****** refused"},
+        {"user:secret42:x", "secret42", "user:******:x"},
+        {"xsecret42x", "secret42", "x******x"},
+        {"Authentication failed", "a", "Authentication failed"},
+        {"Authentication failed", "fa", "Authentication failed"},
+        {"wrong password: ab", "AB", "wrong password: ******"},
+        {"nothing here", "", "nothing here"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Mail_Vmime::Mask_Password(c.text, c.password), c.masked) << c.text;
+}

@@ -1,0 +1,551 @@
+// The database browser driven through its controls, on real SQLite and Access files.
+#include "sysutils/Database_Browser_Window.h"
+
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <map>
+
+namespace {
+
+// Chinese and quoted names, values with quotes and percent signs.
+const char *const Shop_Schema = R"(
+CREATE TABLE "货品" (id INTEGER PRIMARY KEY, "品名" VARCHAR(10), "数量" INTEGER, "备注" TEXT);
+INSERT INTO "货品" VALUES (1, '苹果', 10, 'red'), (2, '梨', 20, 'O''Brien "quoted"'),
+  (3, '香蕉', 30, '50% off'), (4, '橙子', 40, NULL), (5, '葡萄', 50, 'last');
+CREATE TABLE "it's ""odd"" [表]" ("a""b" TEXT, "超过二十个字节的字段名字啊" TEXT);
+INSERT INTO "it's ""odd"" [表]" VALUES ('x', 'y');
+CREATE TABLE "空表" (v TEXT);
+CREATE VIEW "视图" AS SELECT * FROM "货品";
+)";
+
+void Run_Sql(const std::string &gbk_path, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(Files::Native_Path(gbk_path).c_str(), &db), SQLITE_OK);
+    char *message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::string Stored(const std::string &gbk_path, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(Files::Native_Path(gbk_path).c_str(), &db);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    std::string result = "no row";
+    if (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        result = text ? text : "NULL";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+}
+
+std::string Access_Fixture(const char *name)
+{
+    const char *folder = std::getenv("ZANTO_RECORD_SOURCE_DATA");
+    const std::string path = std::string(folder ? folder : "") + "/mdb/" + name;
+    if (!folder || !Files::Exists(path))
+        ADD_FAILURE() << name << " is missing: see the output of the record_source_fixtures test";
+    return path;
+}
+
+template <class T> T *Control(QWidget *window, const char *utf8_name)
+{
+    T *control = window->findChild<T *>(QString::fromUtf8(utf8_name));
+    if (!control)
+        ADD_FAILURE() << "no control " << utf8_name;
+    return control;
+}
+
+class Database_Browser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialog_Script::Enable(true);
+        Reset_State();
+        m_shop = m_program.Path(G("数据/商店.db"));
+        Files::Create_Folder(m_program.Path(G("数据")));
+        Run_Sql(m_shop, Shop_Schema);
+        m_window = Windows::Load<Database_Browser_Window>();
+    }
+    void TearDown() override
+    {
+        Windows::Destroy<Database_Browser_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dialog_Script::Enable(false);
+    }
+
+    template <class T> T *C(const char *name) { return Control<T>(m_window, name); }
+    void Click(const char *name) { C<QPushButton>(name)->click(); }
+    QTreeWidget *Tree() { return C<QTreeWidget>("树型框_表显示"); }
+    QTableView *Grid() { return C<QTableView>("列表框_字段显示"); }
+    QTreeWidget *Values() { return C<QTreeWidget>("列表框_记录显示"); }
+    QPlainTextEdit *Editor() { return C<QPlainTextEdit>("编辑框_记录修改"); }
+
+    void Open_File(const std::string &path)
+    {
+        Dialog_Script::Answer_Text(path);
+        Click("按钮_打开数据库");
+    }
+    /** Chooses the table in the tree by its (GBK) name. */
+    void Choose_Table(const std::string &name)
+    {
+        QTreeWidgetItem *root = Tree()->topLevelItem(0);
+        ASSERT_TRUE(root);
+        for (int i = 0; i < root->childCount(); ++i)
+            if (Codec::From_Unicode(root->child(i)->text(0)) == name) {
+                Tree()->setCurrentItem(root->child(i));
+                return;
+            }
+        FAIL() << "no table " << Codec::To_Utf8(name);
+    }
+    void Open_Shop()
+    {
+        Open_File(m_shop);
+        Choose_Table(G("货品"));
+    }
+    void Click_Grid_Row(int row) { Grid()->setCurrentIndex(Grid()->model()->index(row, 0)); }
+    void Click_Field_Row(int row) { Values()->setCurrentItem(Values()->topLevelItem(row)); }
+    int Grid_Row() { return Grid()->currentIndex().row(); }
+    std::string Cell(int row, int column)
+    {
+        return Codec::From_Unicode(Grid()->model()->index(row, column).data().toString());
+    }
+    std::string Value_Cell(int row) { return Codec::From_Unicode(Values()->topLevelItem(row)->text(1)); }
+    std::string Editor_Text() { return Controls::Caption(Editor()); }
+    std::vector<std::string> Child_Texts()
+    {
+        std::vector<std::string> texts;
+        QTreeWidgetItem *root = Tree()->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            texts.push_back(Codec::From_Unicode(root->child(i)->text(0)));
+        return texts;
+    }
+    void Export(const char *button, const std::string &path)
+    {
+        Dialog_Script::Answer_Text(path);
+        Click(button);
+    }
+    static std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const auto &shown : Dialog_Script::Take_Shown())
+            if (shown.kind == "message")
+                texts.push_back(shown.text + "|" + shown.title + "|" + std::to_string(shown.flags));
+        return texts;
+    }
+
+    Temp_Program m_program;
+    Recording_Shell m_shell;
+    std::string m_shop;
+    Database_Browser_Window *m_window = nullptr;
+};
+
+TEST_F(Database_Browser, Lists_Plain_Tables_Under_The_Files_Name)
+{
+    ASSERT_TRUE(m_window);
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("数据库浏览器"));
+    Open_File(m_shop);
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("请选择要打开的数据库"));
+    EXPECT_EQ(shown[0].text, G("数据库文件(*.mdb)|*.mdb|所有文件(*.*)|*.*"));
+    ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), G("商店.db"));
+    EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(Child_Texts(), (std::vector<std::string>{G("货品"), G("it's \"odd\" [表]"), G("空表")})); // no view
+    EXPECT_EQ(State().Database_Path, m_shop);
+
+    // Clicking the root changes nothing in the record area.
+    Choose_Table(G("货品"));
+    Tree()->setCurrentItem(Tree()->topLevelItem(0));
+    EXPECT_EQ(Grid()->model()->rowCount(), 5);
+    EXPECT_EQ(State().Current_Table_Name, G("货品"));
+}
+
+TEST_F(Database_Browser, Files_That_Cannot_Be_Read_Leave_The_Root_Alone)
+{
+    const std::string shop_bytes = Files::Read_File(m_shop);
+    const std::string access_bytes = Files::Read_File(Access_Fixture("Monitor.mdb"));
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{{"notes.mdb", "just some text, not a database"},
+                                  {"cut.db", shop_bytes.substr(0, 700)},
+                                  {"cut.mdb", access_bytes.substr(0, 5000)},
+                                  {"empty.mdb", ""}};
+    for (const Case &c : cases) {
+        const std::string path = m_program.Path(c.name);
+        ASSERT_TRUE(Files::Write_File(path, c.bytes));
+        Open_File(path);
+        ASSERT_EQ(Tree()->topLevelItemCount(), 1) << c.name;
+        EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), c.name);
+        EXPECT_EQ(Tree()->topLevelItem(0)->childCount(), 0) << c.name;
+    }
+    // The root's text is what follows the last separator of either kind.
+    m_window->List_Tables("D:\\data\\shop.mdb", Tree());
+    EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), "shop.mdb");
+    EXPECT_FALSE(Tree()->topLevelItem(0)->isExpanded());
+    m_window->List_Tables("D:/data/shop.mdb", Tree());
+    EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), "shop.mdb");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(Database_Browser, Choosing_A_Table_Fills_Combo_Columns_And_Rows)
+{
+    Open_Shop();
+    auto *combo = C<QComboBox>("组合框_字段显示");
+    ASSERT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("品名"));
+    ASSERT_EQ(Grid()->model()->columnCount(), 4);
+    EXPECT_EQ(Grid()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("备注"));
+    EXPECT_EQ(Grid()->columnWidth(2), 100);
+    ASSERT_EQ(Grid()->model()->rowCount(), 5);
+    EXPECT_EQ(Cell(1, 1), G("梨"));
+    EXPECT_EQ(Cell(1, 3), "O'Brien \"quoted\"");
+    EXPECT_EQ(Cell(3, 3), ""); // NULL
+    EXPECT_FALSE(C<QPushButton>("按钮_修改记录")->isEnabled());
+    EXPECT_FALSE(Editor()->isEnabled());
+    EXPECT_EQ(Values()->topLevelItemCount(), 0);
+    EXPECT_EQ(State().Remembered_Field_Row, -1);
+
+    // Quotes and brackets in table and field names.
+    Choose_Table(G("it's \"odd\" [表]"));
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("a\"b"));
+    EXPECT_EQ(Cell(0, 1), "y");
+}
+
+TEST_F(Database_Browser, Record_View_Remembers_The_Field_Row_And_Stays_On_Existing_Records)
+{
+    Open_Shop();
+    Click_Grid_Row(0);
+    ASSERT_EQ(Values()->topLevelItemCount(), 4);
+    EXPECT_EQ(Codec::From_Unicode(Values()->topLevelItem(1)->text(0)), G("品名"));
+    EXPECT_EQ(Value_Cell(1), G("苹果"));
+    EXPECT_FALSE(Editor()->isEnabled()); // no row remembered after choosing the table
+
+    Click_Field_Row(1);
+    EXPECT_TRUE(Editor()->isEnabled());
+    EXPECT_EQ(Editor_Text(), G("苹果"));
+    Click("按钮_记录_下一条");
+    EXPECT_EQ(Grid_Row(), 1);
+    EXPECT_EQ(Values()->currentItem(), Values()->topLevelItem(1));
+    EXPECT_EQ(Editor_Text(), G("梨"));
+
+    struct Step
+    {
+        const char *button;
+        int row;
+    };
+    for (const Step step : {Step{"按钮_记录_尾记录", 4}, Step{"按钮_记录_下一条", 4}, Step{"按钮_记录_首记录", 0},
+                            Step{"按钮_记录_上一条", 0}, Step{"按钮_记录_下一条", 1}}) {
+        Click(step.button);
+        EXPECT_EQ(Grid_Row(), step.row) << step.button;
+        EXPECT_EQ(Value_Cell(0), std::to_string(step.row + 1)) << step.button;
+        EXPECT_EQ(Editor_Text(), Cell(step.row, 1)) << step.button;
+    }
+
+    // A new table forgets the row; the navigation on an empty table does nothing.
+    Choose_Table(G("空表"));
+    EXPECT_EQ(State().Remembered_Field_Row, -1);
+    for (const char *button : {"按钮_记录_首记录", "按钮_记录_上一条", "按钮_记录_下一条", "按钮_记录_尾记录"})
+        Click(button);
+    EXPECT_EQ(Grid_Row(), -1);
+    EXPECT_EQ(Values()->topLevelItemCount(), 0);
+}
+
+TEST_F(Database_Browser, An_Edit_Is_Saved_Into_The_Record_Shown)
+{
+    Open_Shop();
+    Click_Grid_Row(2);
+    Click_Field_Row(3);
+    Controls::Set_Caption(Editor(), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
+    // An export in between leaves the record set on its last record; the save still lands on row 2.
+    Export("按钮_记录_导出所有记录", m_program.Path("all.txt"));
+    Dialog_Script::Take_Shown();
+    Click("按钮_修改记录");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Stored(m_shop, "SELECT \"备注\" FROM \"货品\" WHERE id = 3"), "半价 'it''s' \"x\"; DROP TABLE 货品");
+    EXPECT_EQ(Stored(m_shop, "SELECT \"备注\" FROM \"货品\" WHERE id = 5"), "last");
+    EXPECT_EQ(Value_Cell(3), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
+    EXPECT_EQ(Cell(2, 3), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
+}
+
+TEST_F(Database_Browser, Refused_Edits_Show_The_Failure_And_The_Reason)
+{
+    Open_Shop();
+    Click_Grid_Row(1);
+    Click_Field_Row(2);
+    Controls::Set_Caption(Editor(), "twenty");
+    Click("按钮_修改记录");
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!") + "\n")) << Codec::To_Utf8(boxes[0]);
+    EXPECT_TRUE(boxes[0].ends_with("|" + G("修改失败") + "|48"));
+    EXPECT_GT(boxes[0].size(), G("修改数据失败!\n|修改失败|48").size()) << "the reason is shown";
+    EXPECT_EQ(Value_Cell(2), "20");
+    EXPECT_EQ(Cell(1, 2), "20");
+    EXPECT_EQ(Stored(m_shop, "SELECT \"数量\" FROM \"货品\" WHERE id = 2"), "20");
+
+    // A file another program holds locked refuses the save (after a short wait), then takes it.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(Files::Native_Path(m_shop).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Controls::Set_Caption(Editor(), "21");
+    Click("按钮_修改记录");
+    boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!") + "\n")) << Codec::To_Utf8(boxes[0]);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Click("按钮_修改记录");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Stored(m_shop, "SELECT \"数量\" FROM \"货品\" WHERE id = 2"), "21");
+
+    // A file opened read-only refuses every edit (only where permissions bind: not for root).
+    ASSERT_TRUE(Files::Set_Read_Only(m_shop, true));
+    if (::access(Files::Native_Path(m_shop).c_str(), W_OK) == 0)
+        return;
+    Open_Shop();
+    Click_Grid_Row(0);
+    Click_Field_Row(3);
+    Controls::Set_Caption(Editor(), "new");
+    Click("按钮_修改记录");
+    boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!") + "\n"));
+    EXPECT_EQ(Stored(m_shop, "SELECT \"备注\" FROM \"货品\" WHERE id = 1"), "red");
+}
+
+TEST_F(Database_Browser, Access_Files_Are_Browsed_And_Refuse_Every_Edit)
+{
+    const std::string path = Access_Fixture("testodbc.mdb");
+    const std::string before = Files::Read_File(path);
+    Open_File(path);
+    EXPECT_EQ(Child_Texts(), std::vector<std::string>{"FPdev"});
+    Choose_Table("FPdev");
+    ASSERT_EQ(Grid()->model()->rowCount(), 8);
+    EXPECT_EQ(Cell(7, 1), "Jonas Maebe");
+    Click_Grid_Row(7);
+    Click_Field_Row(1);
+    EXPECT_EQ(Editor_Text(), "Jonas Maebe");
+    Controls::Set_Caption(Editor(), "Someone Else");
+    Click("按钮_修改记录");
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], G("修改数据失败!\nAccess 数据库文件只能浏览,不能修改。|修改失败|48"));
+    EXPECT_EQ(Cell(7, 1), "Jonas Maebe");
+    EXPECT_EQ(Files::Read_File(path), before);
+
+    C<QLineEdit>("编辑框_关键字")->setText(QStringLiteral("van"));
+    C<QComboBox>("组合框_字段显示")->setCurrentIndex(1);
+    Click("按钮_查找关键字");
+    ASSERT_EQ(Grid()->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), "Michael Van Canneyt");
+}
+
+struct Search_Case
+{
+    int field;
+    const char *keyword; // UTF-8
+    std::vector<std::string> ids;
+};
+
+class Database_Browser_Search : public Database_Browser, public ::testing::WithParamInterface<Search_Case>
+{
+};
+
+TEST_P(Database_Browser_Search, Finds_The_Records_Whose_Field_Holds_The_Keyword)
+{
+    const Search_Case &c = GetParam();
+    Open_Shop();
+    Click_Grid_Row(0);
+    Click_Field_Row(1);
+    C<QComboBox>("组合框_字段显示")->setCurrentIndex(c.field);
+    C<QLineEdit>("编辑框_关键字")->setText(QString::fromUtf8(c.keyword));
+    Click("按钮_查找关键字");
+    std::vector<std::string> ids;
+    for (int row = 0; row < Grid()->model()->rowCount(); ++row)
+        ids.push_back(Cell(row, 0));
+    EXPECT_EQ(ids, c.ids) << c.keyword;
+    EXPECT_EQ(Grid()->model()->columnCount(), 4);
+    EXPECT_FALSE(Editor()->isEnabled());
+    EXPECT_EQ(Values()->topLevelItemCount(), 0);
+    EXPECT_EQ(State().Remembered_Field_Row, 1);
+    EXPECT_EQ(Stored(m_shop, "SELECT count(*) FROM \"货品\""), "5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, Database_Browser_Search,
+    ::testing::Values(Search_Case{1, "果", {"1"}}, Search_Case{3, "o'brien", {"2"}}, Search_Case{3, "\"", {"2"}},
+                      Search_Case{3, "\" or \"\"=\"", {}}, Search_Case{3, "'; DROP TABLE 货品; --", {}},
+                      Search_Case{3, "[%]", {"3"}}, Search_Case{2, "0", {"1", "2", "3", "4", "5"}},
+                      Search_Case{3, "", {"1", "2", "3", "5"}})); // NULL holds no text, not even ""
+
+TEST_F(Database_Browser, Exports_Records_In_The_Export_Text_Layout)
+{
+    Open_Shop();
+    const std::string all = m_program.Path(G("导出/全部.txt"));
+    Files::Create_Folder(m_program.Path(G("导出")));
+    Export("按钮_记录_导出单条记录", all); // no current row: every record
+    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录成功!|导出成功|0")});
+    const std::string text = Files::Read_File(all);
+    const std::string rule = std::string(30, '-') + "\r\n";
+    auto line = [](const char *name, int blanks, const char *value) {
+        return G(name) + std::string(size_t(blanks), ' ') + ": " + G(value) + "\r\n";
+    };
+    const std::string first = G("当前记录数:1\r\n") + rule + line("id", 18, "1") + line("品名", 16, "苹果") +
+                              line("数量", 16, "10") + line("备注", 16, "red") + rule + "\r\n";
+    EXPECT_TRUE(text.starts_with(first)) << Codec::To_Utf8(text);
+    EXPECT_NE(text.find(G("当前记录数:5\r\n")), std::string::npos);
+    EXPECT_TRUE(text.ends_with(line("备注", 16, "last") + rule + "\r\n"));
+
+    Click_Grid_Row(1);
+    const std::string one = m_program.Path("one.txt");
+    Export("按钮_记录_导出单条记录", one);
+    EXPECT_EQ(Files::Read_File(one), G("当前记录数:2\r\n") + rule + line("id", 18, "2") + line("品名", 16, "梨") +
+                                         line("数量", 16, "20") + line("备注", 16, "O'Brien \"quoted\"") + rule +
+                                         "\r\n");
+
+    // A field name of 20 bytes or more gets no blanks.
+    Choose_Table(G("it's \"odd\" [表]"));
+    Export("按钮_记录_导出所有记录", one);
+    EXPECT_EQ(Files::Read_File(one), G("当前记录数:1\r\n") + rule + line("a\"b", 17, "x") +
+                                         line("超过二十个字节的字段名字啊", 0, "y") + rule + "\r\n");
+
+    // Nothing to export: the failure, and no file.
+    Choose_Table(G("空表"));
+    Dialog_Script::Take_Shown();
+    const std::string none = m_program.Path("none.txt");
+    Export("按钮_记录_导出所有记录", none);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录失败!|导出失败|48")});
+    EXPECT_FALSE(Files::Exists(none));
+    // A file that cannot be written: the failure, and the old file stays whole.
+    Choose_Table(G("货品"));
+    Export("按钮_记录_导出所有记录", m_program.Path("no/such/folder/x.txt"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录失败!|导出失败|48")});
+}
+
+TEST_F(Database_Browser, Close_Empties_Tree_Grid_And_Path)
+{
+    Open_Shop();
+    Click_Grid_Row(0);
+    Click_Field_Row(0);
+    Click("按钮_关闭数据库");
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(Grid()->model()->columnCount(), 0);
+    EXPECT_EQ(Grid()->model()->rowCount(), 0);
+    EXPECT_EQ(C<QComboBox>("组合框_字段显示")->count(), 0);
+    EXPECT_EQ(Values()->topLevelItemCount(), 0);
+    EXPECT_FALSE(C<QPushButton>("按钮_修改记录")->isEnabled());
+    EXPECT_EQ(Editor_Text(), "");
+    EXPECT_EQ(State().Database_Path, " ");
+    EXPECT_EQ(State().Current_Table_Name, G("货品"));
+    Click("按钮_记录_尾记录");
+    Click("按钮_查找关键字");
+    EXPECT_EQ(Grid()->model()->rowCount(), 0);
+}
+
+TEST_F(Database_Browser, Resizing_Keeps_The_Distances_To_The_Right_And_Bottom)
+{
+    struct Geometry
+    {
+        const char *name;
+        QRect rect;
+    };
+    auto geometry = [&] {
+        std::vector<Geometry> all;
+        for (const char *name : {"列表框_字段显示", "外形框_背景2", "标签_日期说明", "标签_标题背景", "编辑框_关键字",
+                                 "编辑框_记录修改", "按钮_修改记录", "按钮_查找关键字", "树型框_表显示",
+                                 "外形框_记录位置", "列表框_记录显示"})
+            all.push_back({name, C<QWidget>(name)->geometry()});
+        return all;
+    };
+    const std::vector<Geometry> before = geometry();
+    m_window->resize(m_window->width() + 100, m_window->height() + 40);
+    const std::vector<Geometry> after = geometry();
+    const std::map<std::string, QRect> change{
+        {"列表框_字段显示", {0, 0, 100, 40}}, {"外形框_背景2", {0, 0, 100, 40}},  {"标签_日期说明", {0, 40, 100, 0}},
+        {"标签_标题背景", {0, 0, 100, 0}},    {"编辑框_关键字", {0, 0, 100, 0}},  {"编辑框_记录修改", {0, 40, 100, 0}},
+        {"按钮_修改记录", {0, 40, 100, 0}},   {"按钮_查找关键字", {100, 0, 0, 0}}, {"树型框_表显示", {0, 0, 0, 40}},
+        {"外形框_记录位置", {0, 40, 0, 0}},   {"列表框_记录显示", {0, 40, 0, 0}}};
+    for (size_t i = 0; i < before.size(); ++i) {
+        const QRect d = change.at(before[i].name);
+        const QRect b = before[i].rect, a = after[i].rect;
+        EXPECT_EQ(QRect(a.x() - b.x(), a.y() - b.y(), a.width() - b.width(), a.height() - b.height()), d)
+            << before[i].name;
+    }
+}
+
+TEST_F(Database_Browser, Closing_Follows_The_Tool_Contract)
+{
+    m_shell.restored = 0;
+    Windows::Destroy<Database_Browser_Window>();
+    EXPECT_EQ(m_shell.restored, 1);
+    State().Database_Browser_Opened_From_Menu = 1;
+    Windows::Load<Database_Browser_Window>();
+    Windows::Destroy<Database_Browser_Window>();
+    EXPECT_EQ(m_shell.restored, 1);
+    EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 0);
+}
+
+TEST_F(Database_Browser, Odd_Values_And_Wide_Tables)
+{
+    std::string columns, values;
+    for (int i = 0; i < 500; ++i) {
+        columns += (i ? ", " : "") + std::string("\"列") + std::to_string(i) + "\"";
+        values += (i ? ", " : "") + std::to_string(i);
+    }
+    const std::string memo(10 << 20, 'm');
+    Run_Sql(m_shop, "CREATE TABLE wide (" + columns + "); INSERT INTO wide VALUES (" + values + ");"
+                    "CREATE TABLE odd (id INTEGER PRIMARY KEY, v TEXT);"
+                    "INSERT INTO odd VALUES (1, 'a' || char(0) || 'b'), (2, '" + memo + "');");
+    Open_File(m_shop);
+    Choose_Table("wide");
+    EXPECT_EQ(Grid()->model()->columnCount(), 500);
+    Click_Grid_Row(0);
+    Click_Field_Row(499);
+    EXPECT_EQ(Editor_Text(), "499");
+
+    Choose_Table("odd");
+    Click_Grid_Row(0);
+    Click_Field_Row(1);
+    EXPECT_EQ(Editor_Text(), std::string("a\0b", 3));
+    Click("按钮_记录_下一条");
+    EXPECT_EQ(Cell(1, 1).size(), size_t(1024)); // the grid shows the start
+    EXPECT_EQ(Editor_Text().size(), memo.size()); // the editor the whole value
+    Controls::Set_Caption(Editor(), memo + "!");
+    Click("按钮_修改记录");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Stored(m_shop, "SELECT length(v) FROM odd WHERE id = 2"), std::to_string(memo.size() + 1));
+}
+
+} // namespace

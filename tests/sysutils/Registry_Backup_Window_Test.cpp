@@ -1,0 +1,367 @@
+#include "sysutils/Registry_Backup_Window.h"
+
+#include "Recording_Shell.h"
+#include "Sysutils_Test_Support.h"
+#include "Temp_Program.h"
+#include "Zip_Craft.h"
+#include "common/Process_State.h"
+#include "platform/archive/Archive.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The settings tests run in a child of this executable inside a private session bus whose
+// settings service keeps its database in a private configuration folder (the real user's
+// settings are never touched). The child is marked by this variable, set to that folder.
+namespace {
+
+constexpr const char *session_marker = "ZANTO_TEST_PRIVATE_SETTINGS";
+
+bool In_Private_Session()
+{
+    return qEnvironmentVariableIsSet(session_marker);
+}
+
+std::string Dconf(const QStringList &arguments)
+{
+    QProcess process;
+    process.start("dconf", arguments);
+    process.waitForFinished();
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+bool Wait_Until(const std::function<bool()> &done)
+{
+    for (int waited = 0; waited < 60000; waited += 10) {
+        if (done())
+            return true;
+        QTest::qWait(10);
+    }
+    return done();
+}
+
+class Registry_Window_Fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialog_Script::Enable(true);
+        State().Registry_Backup_Mode = 0;
+        State().Registry_Backup_Opened_From_Menu = 0;
+        Files::Create_Folder(Temp());
+        Program::Set_Temp_Directory(Temp());
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(Wait_Until([&] { return Work_Done(); })) << "a worker is still running";
+        Windows::Destroy<Registry_Backup_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Temp_Is_Empty()) << "the scratch folder is removed after every operation";
+        Dialog_Script::Enable(false);
+    }
+
+    std::string Temp() const { return m_program.Path("temp"); }
+    bool Temp_Is_Empty() const { return QDir(QString::fromStdString(Files::Native_Path(Temp()).string())).isEmpty(); }
+    /** Each worker turns the busy picture on and, as its very last step, off. */
+    bool Work_Done() const
+    {
+        int on = int(std::count(m_shell.busy.begin(), m_shell.busy.end(), true));
+        return std::count(m_shell.busy.begin(), m_shell.busy.end(), false) >= on;
+    }
+    /** Starts the operation with the button and waits until its worker is done. */
+    void Run_Operation(const char *button, const std::string &file)
+    {
+        size_t before = m_shell.busy.size();
+        Dialog_Script::Answer_Text(file);
+        QTest::mouseClick(Control<QPushButton>(Windows::Find<Registry_Backup_Window>(), button), Qt::LeftButton);
+        ASSERT_TRUE(Wait_Until([&] { return m_shell.busy.size() >= before + 2 && Work_Done(); }));
+    }
+    void Backup(const std::string &file) { Run_Operation("按钮_备份注册表", file); }
+    void Restore(const std::string &file) { Run_Operation("按钮_恢复注册表", file); }
+    /** The message boxes shown since the last call (file dialogs left out). */
+    std::vector<Dialog_Script::Shown> Messages()
+    {
+        std::vector<Dialog_Script::Shown> messages;
+        for (auto &shown : Dialog_Script::Take_Shown())
+            if (shown.kind == "message")
+                messages.push_back(shown);
+        return messages;
+    }
+    std::string Status()
+    {
+        return Controls::Caption(Control<QLabel>(Windows::Find<Registry_Backup_Window>(), "标签_说明"));
+    }
+    /** An archive as a backup of these settings would be. */
+    std::string Backup_Archive(const std::string &settings)
+    {
+        std::string path = m_program.Path("crafted.rbak");
+        m_program.Write("crafted.rbak", Zip_Craft::Archive({Zip_Craft::Deflated("RegBack.reg", settings)}));
+        return path;
+    }
+
+    Temp_Program m_program;
+    Recording_Shell m_shell;
+};
+
+// ---- without a settings service ----
+
+TEST_F(Registry_Window_Fixture, WithoutDconfOrASessionBusTheProgramCannotStart)
+{
+    QTemporaryDir empty;
+    struct Case
+    {
+        const char *name;
+        const char *variable;
+        QByteArray value;
+    } cases[] = {
+        {"no dconf", "PATH", empty.path().toUtf8()},
+        {"no session bus", "DBUS_SESSION_BUS_ADDRESS", QByteArray()},
+    };
+    Windows::Load<Registry_Backup_Window>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment_Guard variable(c.variable, c.value);
+        Environment_Guard runtime("XDG_RUNTIME_DIR", empty.path().toUtf8());
+        if (c.value.isEmpty())
+            qunsetenv(c.variable);
+        const std::string file = m_program.Path("backup.rbak");
+        Backup(file);
+        EXPECT_TRUE(Messages().empty()) << "no message when the program cannot start";
+        EXPECT_EQ(Status(), G("::: 开始备份注册表文件..."));
+        EXPECT_FALSE(Files::Exists(file));
+
+        Restore(Backup_Archive("[org/zanto/test]\ngreeting='x'\n"));
+        auto messages = Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, G("恢复注册表失败!"));
+        EXPECT_EQ(messages[0].title, G("恢复失败"));
+        EXPECT_EQ(messages[0].flags, 0x30);
+        EXPECT_TRUE(Control<QWidget>(Windows::Find<Registry_Backup_Window>(), "图片框_备份等待")->isHidden());
+    }
+}
+
+TEST_F(Registry_Window_Fixture, CancellingTheDialogClosesOnlyAnUnattendedWindow)
+{
+    Registry_Backup_Window *window = Windows::Load<Registry_Backup_Window>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(689, 445));
+    EXPECT_EQ(Status(), G("::: 欢迎使用ZANTO超级网络&电脑辅助工具!"));
+    Dialog_Script::Answer_Text(std::nullopt);
+    QTest::mouseClick(Control<QPushButton>(window, "按钮_备份注册表"), Qt::LeftButton);
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("请输入要保存的注册表备份文件名"));
+    EXPECT_EQ(shown[0].text, G("注册表备份文件(*.rbak)|*.rbak|所有文件(*.*)|*.*"));
+    EXPECT_EQ(shown[0].flags, 1) << "a save dialog";
+    EXPECT_TRUE(Windows::Is_Loaded<Registry_Backup_Window>());
+    EXPECT_EQ(m_shell.reminder_timer, (std::vector<int>{0, 1000}));
+    Windows::Destroy<Registry_Backup_Window>();
+    EXPECT_EQ(m_shell.restored, 1);
+
+    for (int mode : {32, 64}) {
+        SCOPED_TRACE(mode);
+        m_shell.reminder_timer.clear();
+        m_shell.restored = 0;
+        State().Registry_Backup_Mode = mode;
+        State().Registry_Backup_Opened_From_Menu = 1;
+        Dialog_Script::Answer_Text(std::nullopt);
+        EXPECT_EQ(Windows::Load<Registry_Backup_Window>(), nullptr) << "closed at once";
+        shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, mode == 32 ? G("请输入要保存的注册表备份文件名") : G("请选择一个注册表备份文件(*.rbak)"));
+        EXPECT_EQ(m_shell.reminder_timer, (std::vector<int>{0, 1000, 1000}));
+        EXPECT_EQ(m_shell.restored, 0) << "the main window stays as it was";
+        EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
+        EXPECT_EQ(State().Registry_Backup_Mode, 0);
+    }
+}
+
+TEST_F(Registry_Window_Fixture, TheDefaultBackupNameStartsWithTheDateAndEndsWithTheExtension)
+{
+    EXPECT_EQ(Registry_Backup_Window::Default_Backup_Name(Clock::Make(2026, 3, 5, 14, 5, 9)),
+              "2026-3-5 " + G("14时05分09秒") + ".rbak");
+}
+
+// ---- inside the private session ----
+
+TEST(Registry_Backup_Window, SettingsTestsPassInAPrivateSessionBus)
+{
+    if (In_Private_Session())
+        GTEST_SKIP() << "this is the child";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir folders(root.path());
+    for (const char *name : {"home", "config", "data", "cache", "runtime"})
+        ASSERT_TRUE(folders.mkpath(name));
+    QFile::setPermissions(folders.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The bus starts the settings service with its own environment: the folders are set first.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.insert("HOME", folders.filePath("home"));
+    environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
+    environment.insert("XDG_DATA_HOME", folders.filePath("data"));
+    environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
+    environment.insert("XDG_RUNTIME_DIR", folders.filePath("runtime"));
+    environment.insert(session_marker, folders.filePath("config"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("dbus-run-session", {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=Registry_Session.*"});
+    ASSERT_TRUE(child.waitForStarted()) << "dbus-run-session is missing";
+    ASSERT_TRUE(child.waitForFinished(300000));
+    QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
+}
+
+class Registry_Session : public Registry_Window_Fixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!In_Private_Session())
+            GTEST_SKIP() << "runs inside the private session bus only";
+        // Never touch settings unless they are the private ones.
+        ASSERT_EQ(qgetenv("XDG_CONFIG_HOME"), qgetenv(session_marker));
+        Registry_Window_Fixture::SetUp();
+        Dconf({"write", "/org/zanto/test/greeting", "'first'"});
+        ASSERT_EQ(Greeting(), "'first'");
+    }
+    void TearDown() override
+    {
+        if (In_Private_Session())
+            Registry_Window_Fixture::TearDown();
+    }
+    static std::string Greeting() { return Dconf({"read", "/org/zanto/test/greeting"}); }
+};
+
+TEST_F(Registry_Session, InteractiveBackupThenRestoreBringsAChangedKeyBack)
+{
+    Windows::Load<Registry_Backup_Window>();
+    const std::string file = m_program.Path(G("备份 一") + ".rbak");
+    Backup(file);
+    auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, G("已经成功压缩备份注册表文件!"));
+    EXPECT_EQ(messages[0].title, G("压缩备份成功"));
+    EXPECT_EQ(messages[0].flags, 0);
+    EXPECT_EQ(Status(), G("::: 注册表文件压缩备份完成!"));
+    EXPECT_TRUE(Temp_Is_Empty());
+    // The archive holds the one settings file.
+    std::string unpacked = m_program.Path("unpacked");
+    ASSERT_EQ(Archive::Extract(file, unpacked), 1);
+    EXPECT_EQ(QDir(QString::fromStdString(Files::Native_Path(unpacked).string())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"RegBack.reg"});
+    EXPECT_NE(Files::Read_File(unpacked + "/RegBack.reg").find("greeting='first'"), std::string::npos);
+
+    Dconf({"write", "/org/zanto/test/greeting", "'second'"});
+    Restore(file);
+    messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, G("成功恢复您的注册表!"));
+    EXPECT_EQ(messages[0].title, G("恢复注册表成功"));
+    EXPECT_EQ(Greeting(), "'first'");
+    EXPECT_EQ(Status(), G("::: 完成注册表恢复!"));
+    EXPECT_TRUE(Windows::Is_Loaded<Registry_Backup_Window>());
+    EXPECT_EQ(m_shell.reminder_timer, (std::vector<int>{0, 1000, 0, 1000}));
+}
+
+TEST_F(Registry_Session, UnattendedBackupAndRestoreCloseTheHiddenWindowWhenDone)
+{
+    const std::string file = m_program.Path("menu.rbak");
+    for (int mode : {32, 64}) {
+        SCOPED_TRACE(mode);
+        if (mode == 64)
+            Dconf({"write", "/org/zanto/test/greeting", "'changed'"});
+        State().Registry_Backup_Mode = mode;
+        State().Registry_Backup_Opened_From_Menu = 1;
+        Dialog_Script::Answer_Text(file);
+        Registry_Backup_Window *window = Windows::Load<Registry_Backup_Window>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isHidden());
+        ASSERT_TRUE(Wait_Until([] { return !Windows::Is_Loaded<Registry_Backup_Window>(); }));
+        auto messages = Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, mode == 32 ? G("已经成功压缩备份注册表文件!") : G("成功恢复您的注册表!"));
+        EXPECT_EQ(State().Registry_Backup_Mode, 0);
+        EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
+        EXPECT_EQ(m_shell.restored, 0);
+        EXPECT_EQ(m_shell.busy.back(), false);
+    }
+    EXPECT_EQ(Greeting(), "'first'");
+}
+
+TEST_F(Registry_Session, BadRestoreFilesImportNothingAndLeaveNothingBehind)
+{
+    const std::string outside = m_program.Path("RegBack.reg");
+    const std::string changed = "[org/zanto/test]\ngreeting='changed'\n";
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *message;
+    } cases[] = {
+        {"not an archive", changed, "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"no settings file", Zip_Craft::Archive({Zip_Craft::Stored("Other.reg", changed)}), "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"climbing names", Zip_Craft::Archive({Zip_Craft::Stored("../RegBack.reg", changed), Zip_Craft::Stored("../../RegBack.reg", changed)}),
+         "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"absolute name", Zip_Craft::Archive({Zip_Craft::Stored(Files::Native_Path(outside).string(), changed)}),
+         "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"a link", Zip_Craft::Archive({Zip_Craft::Stored("RegBack.reg", Files::Native_Path(outside).string(), 0120777)}),
+         "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"huge entry", Zip_Craft::Archive({Zip_Craft::Zeros("RegBack.reg", 65)}), "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"settings dconf refuses", Zip_Craft::Archive({Zip_Craft::Stored("RegBack.reg", "[org/zanto/test]\ngreeting=not quoted\n")}),
+         "恢复注册表失败!"},
+    };
+    Windows::Load<Registry_Backup_Window>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_program.Write("bad.rbak", c.bytes);
+        Restore(m_program.Path("bad.rbak"));
+        auto messages = Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, G(c.message));
+        EXPECT_EQ(messages[0].flags, 0x30);
+        EXPECT_EQ(Greeting(), "'first'");
+        EXPECT_TRUE(Temp_Is_Empty());
+        EXPECT_FALSE(Files::Exists(outside));
+    }
+    EXPECT_FALSE(Files::Exists(m_program.Path("../RegBack.reg")));
+}
+
+TEST_F(Registry_Session, AScratchFolderThatCannotBeMadeFailsBothWays)
+{
+    Windows::Load<Registry_Backup_Window>();
+    const std::string archive = Backup_Archive("[org/zanto/test]\ngreeting='changed'\n");
+    Program::Set_Temp_Directory(m_program.Path("crafted.rbak")); // a file, not a folder
+    const std::string file = m_program.Path("backup.rbak");
+    Backup(file);
+    auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, G("压缩备份注册表文件失败!"));
+    EXPECT_EQ(messages[0].title, G("压缩备份失败"));
+    EXPECT_FALSE(Files::Exists(file));
+    Restore(archive);
+    messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, G("解压缩注册表备份文件失败"));
+    EXPECT_EQ(Greeting(), "'first'");
+    Program::Set_Temp_Directory(Temp());
+}
+
+} // namespace

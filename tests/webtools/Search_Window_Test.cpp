@@ -1,0 +1,310 @@
+#include "webtools/Search_Window.h"
+
+#include "Local_Web_Server.h"
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Ini.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Windows.h"
+#include "platform/html_view/Html_View.h"
+#include "webtools/Engine_Catalogue.h"
+#include "webtools/Search_History.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+template <class T> T *Control(const char *utf8_name)
+{
+    auto *window = Windows::Find<Search_Window>();
+    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
+    if (!control)
+        ADD_FAILURE() << "no control " << utf8_name;
+    return control;
+}
+
+std::string Text_Of(const char *name)
+{
+    return Controls::Caption(Control<QWidget>(name));
+}
+
+std::vector<std::string> Items(const char *list_name)
+{
+    std::vector<std::string> items;
+    auto *list = Control<QListWidget>(list_name);
+    for (int i = 0; list && i < list->count(); ++i)
+        items.push_back(Codec::From_Unicode(list->item(i)->text()));
+    return items;
+}
+
+const std::string Welcome = G("::: 欢迎使用ZANTOdodudo!      友情提醒:按住 [Shift] 然后点击链接,网页将在IE中打开");
+
+class Search_Window_Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Reset_State();
+        Dialog_Script::Enable(true);
+        m_server.Put("a.html", "<html><head><title>A</title></head><body>page A</body></html>");
+        m_server.Put("b.html", "<html><head><title>B</title></head><body>page B</body></html>");
+        m_server.Put("popup.html", "<html><body><script>window.open('/a.html?from=popup')</script></body></html>");
+    }
+    void TearDown() override
+    {
+        Windows::Destroy<Search_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dialog_Script::Enable(false);
+    }
+
+    Search_Window *Open()
+    {
+        auto *window = Windows::Load<Search_Window>();
+        m_view = Control<Html_View>("超文本浏览框1");
+        return window;
+    }
+    /** Points the selected service (row) at the local server; the window reads the table at search time. */
+    void Serve_Service(int row, const std::string &path_and_query)
+    {
+        Control<QListWidget>("列表框_搜索引擎列表")->setCurrentRow(row);
+        Engine_Table()[size_t(row)].url_template = m_server.Base() + path_and_query;
+    }
+    /** Types the keyword and clicks search, then waits until the page has loaded. */
+    bool Search(const std::string &keyword)
+    {
+        Control<QLineEdit>("编辑框_搜索关键字")->setText(Codec::To_Unicode(keyword));
+        QSignalSpy loaded(m_view, &Html_View::Load_Finished);
+        Control<QPushButton>("按钮_开始搜索")->click();
+        return loaded.wait(15000);
+    }
+    bool Run_And_Wait(int command)
+    {
+        QSignalSpy loaded(m_view, &Html_View::Load_Finished);
+        m_view->Run_Command(command);
+        return loaded.wait(15000);
+    }
+
+    Temp_Program m_program;
+    Recording_Shell m_shell;
+    Local_Web_Server m_server;
+    Html_View *m_view = nullptr;
+};
+
+TEST_F(Search_Window_Test, Opens_With_The_First_Service_The_Welcome_And_The_History)
+{
+    Search_History::Set_File_Path(m_program.Path("Search_History.xml"));
+    Search_History::Add("old");
+    Search_History::Add(G("旧的"));
+    Open();
+    ASSERT_TRUE(m_view->Is_Running());
+    EXPECT_EQ(Text_Of("标签_搜索引擎显示"), G("综合 . Google"));
+    EXPECT_EQ(Text_Of("说明区域"), Welcome);
+    EXPECT_EQ(Items("列表框_搜索记录"), (std::vector<std::string>{"old", G("旧的")}));
+    EXPECT_EQ(Items("列表框_搜索引擎列表").size(), 70u);
+    EXPECT_EQ(Engine_Table().size(), 70u);
+    EXPECT_FALSE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
+    EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    EXPECT_EQ(m_view->Address().toString(), "about:blank");
+}
+
+TEST_F(Search_Window_Test, Choosing_A_Category_Chooses_Its_First_Service)
+{
+    Open();
+    Control<QPushButton>("按钮_下拉搜索引擎列表")->click();
+    EXPECT_TRUE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
+    Control<QListWidget>("列表框_搜索引擎列表")->setCurrentRow(7);
+    EXPECT_EQ(Text_Of("标签_搜索引擎显示"), G("图片 . 一搜"));
+    EXPECT_EQ(Control<QListWidget>("列表框_搜索引擎列表")->currentRow(), 8);
+    EXPECT_FALSE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
+}
+
+TEST_F(Search_Window_Test, Searching_Records_The_Keyword_And_Opens_The_Address)
+{
+    Open();
+    Serve_Service(1, "/a.html?q=$&again=$");
+    ASSERT_TRUE(Search(G("中文") + " &\"<x>\"$"));
+    const std::string sent = m_view->Address().toEncoded().toStdString();
+    EXPECT_EQ(sent, m_server.Base() + "/a.html?q=%D6%D0%CE%C4%20&%22%3Cx%3E%22$&again=%D6%D0%CE%C4%20&%22%3Cx%3E%22$");
+    EXPECT_NE(m_server.Requests().find("GET /a.html?q=%D6%D0%CE%C4%20&%22%3Cx%3E%22$&again="), std::string::npos);
+    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string>{G("中文") + " &\"<x>\"$"});
+    EXPECT_EQ(Text_Of("说明区域"), Welcome) << "a loaded page brings the welcome back";
+    EXPECT_EQ(Text_Of("编辑框_搜索关键字"), G("中文") + " &\"<x>\"$");
+
+    ASSERT_TRUE(Search("line\r\nbreak"));
+    EXPECT_NE(m_server.Requests().find("GET /a.html?q=line%0D%0Abreak&again="), std::string::npos);
+    ASSERT_TRUE(Search(G("中文") + " &\"<x>\"$"));
+    EXPECT_EQ(Items("列表框_搜索记录").size(), 2u) << "a stored keyword is not added again";
+}
+
+TEST_F(Search_Window_Test, Keywords_Never_Change_The_Scheme)
+{
+    Open();
+    Serve_Service(1, "/$");
+    ASSERT_TRUE(Search("javascript:document.title='x'"));
+    EXPECT_EQ(m_view->Address().scheme(), "http");
+    EXPECT_EQ(m_view->Address().host(), "127.0.0.1");
+    EXPECT_NE(m_server.Requests().find("GET /javascript:document.title="), std::string::npos);
+}
+
+TEST_F(Search_Window_Test, A_Fixed_Page_Opens_Whatever_The_Keyword)
+{
+    Open();
+    Serve_Service(51, "/b.html");
+    ASSERT_TRUE(Search("ignored"));
+    EXPECT_EQ(m_view->Address().path(), "/b.html");
+    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string>{"ignored"});
+}
+
+TEST_F(Search_Window_Test, An_Empty_Keyword_Is_A_Hint_And_A_Beep)
+{
+    Open();
+    Dialog_Script::Take_Beeps();
+    Control<QPushButton>("按钮_开始搜索")->click();
+    EXPECT_EQ(Text_Of("说明区域"), G("! 请先输入要查找的关键字"));
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
+    EXPECT_TRUE(Items("列表框_搜索记录").empty());
+    EXPECT_EQ(m_view->Address().toString(), "about:blank");
+}
+
+TEST_F(Search_Window_Test, Browser_Commands_Go_Back_Forward_Refresh_And_Save)
+{
+    Open();
+    Serve_Service(1, "/a.html?k=$");
+    ASSERT_TRUE(Search("one"));
+    Serve_Service(2, "/b.html?k=$");
+    ASSERT_TRUE(Search("two"));
+    ASSERT_TRUE(Run_And_Wait(Html_View::Back));
+    EXPECT_EQ(m_view->Address().path(), "/a.html");
+    ASSERT_TRUE(Run_And_Wait(Html_View::Forward));
+    EXPECT_EQ(m_view->Address().path(), "/b.html");
+    const auto requests_of_b = [this] {
+        const std::string log = m_server.Requests();
+        size_t count = 0;
+        for (size_t at = log.find("/b.html"); at != std::string::npos; at = log.find("/b.html", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t before = requests_of_b();
+    ASSERT_TRUE(Run_And_Wait(Html_View::Refresh));
+    EXPECT_GT(requests_of_b(), before);
+
+    const std::string saved = m_program.Path(G("保存的网页.html"));
+    Dialog_Script::Answer_Text(saved);
+    m_view->Run_Command(Html_View::Save);
+    for (int i = 0; i < 100 && Files::Read_File(saved).find("page B") == std::string::npos; ++i)
+        QTest::qWait(100);
+    EXPECT_NE(Files::Read_File(saved).find("page B"), std::string::npos);
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "file");
+
+    Dialog_Script::Answer_Text(std::nullopt);
+    m_view->Run_Command(Html_View::Save);
+    QTest::qWait(500);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "a cancelled dialog saves nothing";
+
+    ASSERT_TRUE(Run_And_Wait(Html_View::Home));
+    EXPECT_EQ(m_view->Address().toString(), "about:blank");
+}
+
+TEST_F(Search_Window_Test, A_Pop_Up_Opens_As_An_Ordinary_Navigation)
+{
+    Open();
+    Serve_Service(1, "/popup.html?k=$");
+    ASSERT_TRUE(Search("x"));
+    for (int i = 0; i < 100 && m_view->Address().path() != "/a.html"; ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(m_view->Address().query(), "from=popup");
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget *w) { return w->isVisible() && w != Windows::Find<Search_Window>(); }),
+              0) << "no second window";
+}
+
+TEST_F(Search_Window_Test, Status_Line_Shows_The_Browser_Texts_Until_The_Page_Has_Loaded)
+{
+    Open();
+    Serve_Service(1, "/a.html?k=$");
+    std::vector<std::string> seen;
+    QObject::connect(m_view, &Html_View::Status_Changed, [&] { seen.push_back(Text_Of("说明区域")); });
+    ASSERT_TRUE(Search("s"));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), G("正在打开网页 ") + m_server.Base() + "/a.html?k=s");
+    EXPECT_EQ(m_view->Status_Text(), G("完毕"));
+    EXPECT_EQ(Text_Of("说明区域"), Welcome);
+}
+
+TEST_F(Search_Window_Test, History_Panel_Fills_The_Box_And_Clears_On_Yes)
+{
+    Search_History::Set_File_Path(m_program.Path("Search_History.xml"));
+    Search_History::Add("kept");
+    Open();
+    Control<QPushButton>("按钮_关键字列表")->click();
+    EXPECT_TRUE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    Control<QListWidget>("列表框_搜索记录")->setCurrentRow(0);
+    EXPECT_EQ(Text_Of("编辑框_搜索关键字"), "kept");
+    EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    EXPECT_EQ(m_view->Address().toString(), "about:blank") << "picking a keyword does not search";
+
+    Control<QPushButton>("按钮_关键字列表")->click();
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Control<QPushButton>("按钮_删除记录")->click();
+    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Control<QPushButton>("按钮_删除记录")->click();
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, G("您真的要清空之前的搜索记录吗?"));
+    EXPECT_EQ(shown[1].title, G("清空记录?"));
+    EXPECT_EQ(shown[1].flags, 0x24);
+    EXPECT_TRUE(Items("列表框_搜索记录").empty());
+    EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+}
+
+TEST_F(Search_Window_Test, The_First_Click_After_Focus_Selects_All)
+{
+    Open();
+    auto *box = Control<QLineEdit>("编辑框_搜索关键字");
+    box->setText("keyword");
+    box->setCursorPosition(0);
+    QFocusEvent focus_in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(box, &focus_in);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(box->selectedText(), "keyword");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(box->selectedText(), "") << "the second click places the caret";
+    QApplication::sendEvent(box, &focus_in);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(box->selectedText(), "keyword");
+}
+
+TEST_F(Search_Window_Test, Closing_Follows_The_Opening)
+{
+    for (const int from_menu : {1, 0}) {
+        State().Search_Opened_From_Menu = from_menu;
+        m_shell.restored = 0;
+        Open();
+        Windows::Find<Search_Window>()->Close_Button()->click();
+        EXPECT_FALSE(Windows::Is_Loaded<Search_Window>());
+        EXPECT_EQ(State().Search_Opened_From_Menu, 0);
+        EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace

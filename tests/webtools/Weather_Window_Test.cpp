@@ -1,0 +1,197 @@
+#include "webtools/Weather_Window.h"
+
+#include "Local_Web_Server.h"
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
+#include "Weather_Fixture.h"
+#include "common/Common.h"
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Windows.h"
+#include "webtools/Weather_Page.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T> T *Control(const char *utf8_name)
+{
+    auto *window = Windows::Find<Weather_Window>();
+    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
+    if (!control)
+        ADD_FAILURE() << "no control " << utf8_name;
+    return control;
+}
+
+std::string Text_Of(const char *name)
+{
+    return Controls::Caption(Control<QWidget>(name));
+}
+
+std::vector<std::string> Cities()
+{
+    std::vector<std::string> cities;
+    auto *tree = Control<QTreeWidget>("树型框_表显示");
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        cities.push_back(Codec::From_Unicode(tree->topLevelItem(i)->text(0)));
+    return cities;
+}
+
+/** Clicks the window's close button once, after ms, as a user would during the wait. */
+void Click_Close_After(int ms)
+{
+    QTimer::singleShot(ms, [] {
+        if (auto *window = Windows::Find<Weather_Window>())
+            window->Close_Button()->click();
+    });
+}
+
+const std::vector<Weather_Fixture::City> Three_Cities = {
+    {101, G("北京"), 3, 2}, {102, G("上海"), 1, -1}, {103, G("拉萨"), 4, 1}};
+
+class Weather_Window_Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Reset_State();
+        Dialog_Script::Enable(true);
+        m_server.Put("Weather/qqmini.html", Weather_Fixture::Page(Three_Cities));
+        Use_Page("/Weather/qqmini.html");
+    }
+    void TearDown() override
+    {
+        Windows::Destroy<Weather_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Weather_Page::Set_Address("");
+        Dialog_Script::Enable(false);
+    }
+    void Use_Page(const std::string &path) { Weather_Page::Set_Address(m_server.Base() + path); }
+    static std::vector<std::string> Messages()
+    {
+        std::vector<std::string> texts;
+        for (const auto &shown : Dialog_Script::Take_Shown())
+            texts.push_back(shown.text + "|" + shown.title + "|" + std::to_string(shown.flags));
+        return texts;
+    }
+
+    Temp_Program m_program;
+    Recording_Shell m_shell;
+    Local_Web_Server m_server;
+};
+
+const std::string Failure = G("取天气预报失败!请检测网络连接!") + "|" + G("取天气预报失败") + "|48";
+
+TEST_F(Weather_Window_Test, Opening_Lists_The_Cities_And_Shows_The_First)
+{
+    Windows::Load<Weather_Window>();
+    EXPECT_EQ(Cities(), (std::vector<std::string>{G("北京"), G("上海"), G("拉萨")}));
+    EXPECT_EQ(Forecast_Records().size(), 3u);
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]"));
+    EXPECT_EQ(Text_Of("标签_气温1"), G("-3℃ - 5℃"));
+    EXPECT_EQ(Text_Of("标签_风力1"), G("北风3-4级"));
+    EXPECT_EQ(Text_Of("标签_天气2"), G("小雨"));
+    EXPECT_FALSE(Control<QLabel>("图片框_日期1")->pixmap().isNull());
+    EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(m_shell.busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(State().Weather_Fetch_Idle, 1);
+
+    Control<QTreeWidget>("树型框_表显示")->setCurrentItem(Control<QTreeWidget>("树型框_表显示")->topLevelItem(1));
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 上海 ]"));
+    EXPECT_TRUE(Control<QLabel>("图片框_日期2")->pixmap().isNull()) << "picture -1 shows none";
+}
+
+TEST_F(Weather_Window_Test, The_Remembered_City_Is_Chosen_And_Typing_Remembers_It)
+{
+    Common::Write_Config_Item(3, G("搜索城市"), G("拉萨"));
+    Windows::Load<Weather_Window>();
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 拉萨 ]"));
+
+    auto *box = Control<QLineEdit>("编辑框_搜索");
+    box->clear();
+    EXPECT_EQ(Common::Read_Config_Item(3, G("搜索城市"), "x"), "");
+    box->insert(Codec::To_Unicode(G("上")));
+    EXPECT_EQ(Common::Read_Config_Item(3, G("搜索城市"), ""), G("上"));
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 拉萨 ]")) << "typing does not search";
+    Control<QPushButton>("按钮_搜索")->click();
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 拉萨 ]")) << "only an exact name matches";
+    box->insert(Codec::To_Unicode(G("海")));
+    Control<QPushButton>("按钮_搜索")->click();
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 上海 ]"));
+}
+
+TEST_F(Weather_Window_Test, A_Failed_Request_Waits_Until_Close_Then_Fails_And_Stays)
+{
+    m_server.Put("big.html", std::string(10 * 1024 * 1024, 'x'));
+    for (const char *path : {"/missing.html", "/hang", "/endless", "/big.html"}) {
+        SCOPED_TRACE(path);
+        Use_Page(path);
+        Click_Close_After(1500);
+        QElapsedTimer clock;
+        clock.start();
+        Windows::Load<Weather_Window>();
+        EXPECT_GE(clock.elapsed(), 1400) << "the wait goes on until the close button";
+        EXPECT_LT(clock.elapsed(), 10000);
+        ASSERT_TRUE(Windows::Is_Loaded<Weather_Window>()) << "the first click only ends the wait";
+        EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
+        EXPECT_TRUE(Cities().empty());
+        EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
+        Windows::Find<Weather_Window>()->Close_Button()->click();
+        EXPECT_FALSE(Windows::Is_Loaded<Weather_Window>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Weather_Window_Test, A_Failed_Refresh_Empties_The_Tree_And_Keeps_The_Labels)
+{
+    Windows::Load<Weather_Window>();
+    Use_Page("/missing.html");
+    Click_Close_After(300);
+    Control<QPushButton>("按钮_刷新显示")->click();
+    EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
+    EXPECT_TRUE(Cities().empty());
+    EXPECT_TRUE(Forecast_Records().empty());
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]"));
+
+    Use_Page("/Weather/qqmini.html");
+    m_server.Put("Weather/qqmini.html", Weather_Fixture::Page({{7, G("成都"), 1, 1}}));
+    Control<QPushButton>("按钮_刷新显示")->click();
+    EXPECT_EQ(Cities(), std::vector<std::string>{G("成都")});
+    EXPECT_EQ(Forecast_Records().size(), 1u);
+    EXPECT_EQ(Forecast_Records()[0].id, 7);
+}
+
+TEST_F(Weather_Window_Test, A_Page_Without_Cities_Fails_At_Once)
+{
+    m_server.Put("Weather/qqmini.html", "<html>no forecast today</html>");
+    Windows::Load<Weather_Window>();
+    EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
+    EXPECT_TRUE(Windows::Is_Loaded<Weather_Window>());
+}
+
+TEST_F(Weather_Window_Test, Closing_Follows_The_Opening)
+{
+    for (const int from_menu : {1, 0}) {
+        State().Weather_Opened_From_Menu = from_menu;
+        m_shell.restored = 0;
+        Windows::Load<Weather_Window>();
+        Windows::Find<Weather_Window>()->Close_Button()->click();
+        EXPECT_FALSE(Windows::Is_Loaded<Weather_Window>());
+        EXPECT_EQ(State().Weather_Opened_From_Menu, 0);
+        EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace

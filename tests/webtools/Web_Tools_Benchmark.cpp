@@ -1,0 +1,106 @@
+// Figures of the web tools; prints them, run it by hand:
+//   QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=offscreen build/tests/webtools/bench_webtools
+// (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
+#include "Local_Web_Server.h"
+#include "Weather_Fixture.h"
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Windows.h"
+#include "platform/html_view/Html_View.h"
+#include "webtools/Engine_Catalogue.h"
+#include "webtools/Search_Window.h"
+#include "webtools/Weather_Page.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long Resident_Kb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+template <class T> T *Control(QWidget *window, const char *utf8_name)
+{
+    return window->findChild<T *>(QString::fromUtf8(utf8_name));
+}
+
+/** Opens the search window and searches a local page: milliseconds to open, to the page shown. */
+std::pair<double, double> Open_And_Show_Page(const std::string &address)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto *window = Windows::Load<Search_Window>();
+    if (!QTest::qWaitForWindowExposed(window, 5000))
+        std::printf("the search window was not shown\n");
+    const double opened = clock.nsecsElapsed() / 1e6;
+    Engine_Table()[1].url_template = address;
+    Control<QListWidget>(window, "列表框_搜索引擎列表")->setCurrentRow(1);
+    Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("zanto"));
+    QSignalSpy loaded(Control<Html_View>(window, "超文本浏览框1"), &Html_View::Load_Finished);
+    Control<QPushButton>(window, "按钮_开始搜索")->click();
+    loaded.wait(30000);
+    return {opened, clock.nsecsElapsed() / 1e6};
+}
+
+void Search_Window_Figures(const Local_Web_Server &server)
+{
+    const long before = Resident_Kb();
+    for (int time = 1; time <= 2; ++time) {
+        const auto [opened, shown] = Open_And_Show_Page(server.Base() + "/page.html?q=$");
+        std::printf("search window, opening %d: window shown %.1f ms, first local page shown %.1f ms, resident %ld kB\n",
+                    time, opened, shown, Resident_Kb());
+        Windows::Destroy<Search_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("resident before the first opening: %ld kB, after closing it twice: %ld kB\n", before, Resident_Kb());
+}
+
+void Weather_Parse_Figures()
+{
+    std::vector<Weather_Fixture::City> cities;
+    for (int i = 0; i < 400; ++i)
+        cities.push_back({i + 1, G("城市") + std::to_string(i), 1 + i % 4, 1 + (i + 1) % 4});
+    const std::string page = Weather_Fixture::Page(cities);
+    const int rounds = 200;
+    QElapsedTimer clock;
+    clock.start();
+    size_t parsed = 0;
+    for (int round = 0; round < rounds; ++round)
+        parsed += Weather_Page::Parse(page).size();
+    const double ms = clock.nsecsElapsed() / 1e6 / rounds;
+    std::printf("weather parse, %zu records in %zu bytes: %.3f ms per page, %.2f us per record\n", parsed / rounds,
+                page.size(), ms, ms * 1000 / 400);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    Program::Set_Directory(Codec::From_Unicode(folder.path()));
+    Reset_State();
+    Local_Web_Server server;
+    server.Put("page.html", "<html><body><h1>Search results</h1><p>one local page</p></body></html>");
+    Weather_Parse_Figures();
+    Search_Window_Figures(server);
+    return 0;
+}
