@@ -225,7 +225,7 @@ void Main_Window::On_Hot_Button_Click(int number)
 
 void Main_Window::On_Hot_Button_Hover(int number)
 {
-    Common::Set_Status_Text(G(hot_button_hints[number - 1]), 标签_说明显示);
+    Controls::Set_Status_Text(G(hot_button_hints[number - 1]), 标签_说明显示);
 }
 
 void Main_Window::Set_Drag(bool on)

@@ -53,6 +53,7 @@ public:
     /** The scroll bar of page 3 or 4. */
     Picture_Scroll_Bar *Scroll_Bar(int page) const { return page == 3 ? m_network_bar : m_computer_bar; }
     bool Drag_Anywhere() const { return m_drag_anywhere_on; }
+    const std::array<int, 9> &Layout_Offsets() const { return m_layout_offsets; }
     Picture_Button *Hot_Button(int number) const { return m_hot_buttons.at(size_t(number - 1)); }
 
 protected:
@@ -122,6 +123,7 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_autostart_item = nullptr;
     bool m_autostart_mark = false;
+    std::array<int, 9> m_layout_offsets{}; // distances from the window's height, taken at start-up
     bool m_offsets_recorded = false;
     bool m_minimised_state = false;
     bool m_drag_anywhere_on = false;

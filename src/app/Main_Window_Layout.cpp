@@ -90,7 +90,7 @@ void Main_Window::Record_Layout_Offsets()
     // Until now the controls keep their design places, whatever height the desktop may already
     // have given the window, so the distances are taken from the design height.
     const int h = design_height;
-    State().Main_Layout_Offsets = {h - 标签_窗口缩放控制->y(),          h - 外形框_超级电脑工具->height(),
+    m_layout_offsets = {h - 标签_窗口缩放控制->y(),          h - 外形框_超级电脑工具->height(),
                                    h - 外形框_超级网络工具->height(),   h - 外形框_超级网络工具背景->height(),
                                    h - 外形框_超级网络工具背景3->height(), h - m_quick_start_page->Tree()->height(),
                                    h - m_common_tools_page->Tree()->height(), h - 标签_说明显示->y(),
@@ -140,7 +140,7 @@ void Main_Window::Apply_Layout(int h)
     Set_Top(透明标签2, h - 透明标签2->height() - 2);
     if (!m_offsets_recorded)
         return;
-    const auto &d = State().Main_Layout_Offsets;
+    const auto &d = m_layout_offsets;
     Set_Top(标签_窗口缩放控制, h - d[0]);
     Set_Height(外形框_超级电脑工具, h - d[1]);
     Set_Height(外形框_超级网络工具, h - d[2]);

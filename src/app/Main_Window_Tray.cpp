@@ -15,6 +15,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 void Main_Window::Build_Tray_And_Menu()

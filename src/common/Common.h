@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-class QLabel;
-
 // Routines shared by windows of several subsystems.
 namespace Common {
 
@@ -13,9 +11,6 @@ std::string Read_Config_Item(int section, std::string_view key, std::string_view
 
 /** Writes a Config.ini item (an empty value is stored); unknown sections write nothing. */
 void Write_Config_Item(int section, std::string_view key, std::string_view value);
-
-/** Sets the label to " ::: " + text unless it already shows exactly that. */
-void Set_Status_Text(std::string_view text, QLabel *label);
 
 /** Replaces every find (A-Z case folded) with replacement, scanning on after each replacement. */
 std::string Replace_All_Ignore_Case(std::string_view text, std::string_view find, std::string_view replacement);

@@ -285,7 +285,7 @@ TEST_F(Net_Disk_Fixture, Download_Cut_Or_Cancelled_Midway_Leaves_No_File)
         Wait_Idle();
         EXPECT_EQ(Status().rfind(c.status_prefix, 0), 0u) << c.why << ": " << Codec::To_Utf8(Status());
         EXPECT_FALSE(Files::Exists(target)) << c.why;
-        EXPECT_LT(State().Download_Received, (long long)big.size()) << c.why;
+        EXPECT_LT(State().Download_Received, static_cast<long long>(big.size())) << c.why;
     }
 }
 

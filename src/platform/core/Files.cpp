@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -59,6 +59,17 @@ std::string Caption(const QWidget *control)
     return Codec::From_Unicode(text);
 }
 
+void Set_Status_Text(std::string_view text, QLabel *label)
+{
+    if (!label)
+        return;
+    QString caption = Codec::To_Unicode(" ::: " + std::string(text));
+    if (label->text() == caption)
+        return;
+    label->setTextFormat(Qt::PlainText); // status texts carry file names and subjects, never markup
+    label->setText(caption);
+}
+
 void On_Mouse_Move(QWidget *control, std::function<void()> handler)
 {
     new Mouse_Move_Watch(control, std::move(handler));
