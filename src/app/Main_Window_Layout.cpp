@@ -53,7 +53,7 @@ void Main_Window::On_Window_Created()
     Refresh_Tray_Icon();
     state.Quick_Start_File_Path = Program::Directory() + "\\MainUsedFiles.xml";
     Fill_Launcher_Trees();
-    if (Common::Read_Config_Item(1, G("显示窗口"), "1") == "1")
+    if (Common::Read_Config_Item(Common::Mini_Window_Section, G("显示窗口"), "1") == "1")
         Windows::Load<Mini_Window>();
     state.Mini_Window_Raise_Allowed = 1;
     if (QTreeWidgetItem *root = m_common_tools_page->Tree()->topLevelItem(0))

@@ -6,6 +6,9 @@
 // Routines shared by windows of several subsystems.
 namespace Common {
 
+/** The sections of Config.ini by number (0 also names [小窗口位置]; any other number none). */
+enum Config_Section { Mini_Window_Section = 1, Account_Section = 2, Weather_Section = 3 };
+
 /** A Config.ini item; section 0 or 1 [小窗口位置], 2 [帐号设置], 3 [天气预报设置]; others read "". */
 std::string Read_Config_Item(int section, std::string_view key, std::string_view default_value);
 
