@@ -2,6 +2,7 @@
 #include "calendar/Calendar_Window.h"
 
 #include "calendar/Calendar_Logic.h"
+#include "calendar/Calendar_Month_View.h"
 #include "calendar/Reminder_Files.h"
 #include "platform/core/Codec.h"
 #include "platform/gui/Dialogs.h"
@@ -99,7 +100,7 @@ bool Calendar_Window::On_Time_Key_Down(QLineEdit *field, int key, int max)
 {
     if (key != Qt::Key_Up && key != Qt::Key_Down)
         return false;
-    Step_Date_Field(field, key == Qt::Key_Up ? 1 : -1, max, 0);
+    m_month_view->Step_Date_Field(field, key == Qt::Key_Up ? 1 : -1, max, 0);
     return true;
 }
 

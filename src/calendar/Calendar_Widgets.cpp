@@ -110,3 +110,23 @@ QPixmap Alarm_Clock(QSize size)
 }
 
 } // namespace Calendar_Pictures
+
+namespace Calendar_Controls {
+
+void Fill(QWidget *control, const QColor &colour)
+{
+    control->setAutoFillBackground(true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, colour);
+    control->setPalette(palette);
+}
+
+QFont Arial_Black(int pixels)
+{
+    QFont font(QStringLiteral("Arial Black"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace Calendar_Controls

@@ -41,6 +41,15 @@ private:
     Calendar_Logic::Clock_Hands m_hands;
 };
 
+namespace Calendar_Controls {
+
+/** Fills the control's background with colour. */
+void Fill(QWidget *control, const QColor &colour);
+/** The bold "Arial Black" of the day buttons and the time, pixels high. */
+QFont Arial_Black(int pixels);
+
+} // namespace Calendar_Controls
+
 namespace Calendar_Pictures {
 
 /** The alarm-clock picture of the reminder page. */

@@ -2,6 +2,7 @@
 
 #include "calendar/Calendar_Logic.h"
 #include "calendar/Calendar_Widgets.h"
+#include "calendar/Calendar_Month_View.h"
 #include "calendar/Reminder_Files.h"
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
@@ -43,7 +44,7 @@ void Calendar_Window::On_Window_Created()
     编辑框_提示音乐->setText(Codec::To_Unicode(Reminder_Files::Read_Music_Path(1)));
     if (Reminder_Files::Read_Ring_Once())
         选择框_是否闹铃提示一次->setChecked(true);
-    Build_Day_Buttons();
+    m_month_view->Build_Day_Buttons();
     On_Clock_Timer();
     时钟.start(1000);
 }
@@ -145,6 +146,16 @@ void Calendar_Window::On_Clock_Timer()
     画板_时钟->Draw_Hands(Calendar_Logic::Hands_At(h, m, s));
 }
 
+Day_Button *Calendar_Window::Day_Button_Of(int day) const
+{
+    return m_month_view->Day_Button_Of(day);
+}
+
+QDate Calendar_Window::Selected_Date() const
+{
+    return m_month_view->Selected_Date();
+}
+
 bool Calendar_Window::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -153,10 +164,6 @@ bool Calendar_Window::eventFilter(QObject *watched, QEvent *event)
             return On_Time_Key_Down(编辑框_闹铃小时, key, 23);
         if (watched == 编辑框_闹铃分钟)
             return On_Time_Key_Down(编辑框_闹铃分钟, key, 59);
-    }
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (auto *button = qobject_cast<Day_Button *>(watched))
-            On_Day_Button_Mouse_Move(button);
     }
     return Skinned_Window::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 
 class Clock_Board;
 class Day_Button;
+class Calendar_Month_View;
 class QCheckBox;
 class QDateEdit;
 class QFrame;
@@ -42,9 +43,9 @@ public:
     /** Plays the alarm music (kind 0) or the memo music (other kinds) once. */
     void Play_Reminder_Music(int kind);
 
-    /** The day button whose tag is day (1..31). */
+    /** The month view's day button whose tag is day (1..31). */
     Day_Button *Day_Button_Of(int day) const;
-    /** The date of the year, month and day fields; invalid when they name no date. */
+    /** The date of the month view's fields; invalid when they name no date. */
     QDate Selected_Date() const;
 
 protected:
@@ -61,24 +62,11 @@ private:
     void Build_Memo_Page(QWidget *page);
     void Build_Reminder_Page(QWidget *page);
     void Connect_Handlers();
-    void Connect_Month_View();
     void Connect_Pages();
 
     void Save_List_File(QListWidget *list, int kind, std::string_view path);
     void Load_List_File(QListWidget *list, std::string_view path);
     void Show_Page(int page, std::string_view title_utf8);
-
-    // Month view
-    void Build_Day_Buttons();
-    void Layout_Month_Grid(const QDate &date);
-    void Step_Date_Field(QLineEdit *field, int step, int max, int min);
-    int Days_In_Field_Month() const;
-    void On_Year_Edit_Change();
-    void On_Month_Edit_Change();
-    void On_Day_Edit_Change();
-    void On_Today_Click();
-    void On_Day_Button_Click();
-    void On_Day_Button_Mouse_Move(Day_Button *button);
 
     // Clock and window
     void On_Clock_Timer();
@@ -116,14 +104,7 @@ private:
     QLabel *标签_时间显示;
     QTimer 时钟;
 
-    // Month view
-    QLineEdit *编辑框1, *编辑框2, *编辑框3;
-    QToolButton *按钮_前一年, *按钮_后一年, *按钮_前一月, *后一月, *按钮_前一日, *按钮_后一日;
-    QPushButton *按钮_回到今天;
-    QWidget *画板_日历;
-    QLabel *标签_日期底;
-    QLabel *标签_日期说明;
-    std::array<Day_Button *, 31> m_day_buttons{}; // [0] is the template 按钮_日, the rest its copies
+    Calendar_Month_View *m_month_view;
 
     // Pages
     QFrame *外形框_背景遮掩;

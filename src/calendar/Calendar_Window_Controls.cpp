@@ -2,8 +2,8 @@
 #include "calendar/Calendar_Window.h"
 
 #include "calendar/Calendar_Widgets.h"
+#include "calendar/Calendar_Month_View.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/Fitted_Label.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
 
@@ -32,29 +32,8 @@ T *Make(QWidget *parent, const char *name, QRect place, const char *caption = nu
     return control;
 }
 
-QToolButton *Arrow(QWidget *parent, const char *name, int left, Qt::ArrowType direction)
-{
-    QToolButton *arrow = Make<QToolButton>(parent, name, {left, 77, 11, 14});
-    arrow->setArrowType(direction);
-    arrow->setAutoRaise(true);
-    return arrow;
-}
-
-QFont Arial_Black(int pixels)
-{
-    QFont font(QStringLiteral("Arial Black"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-void Fill(QWidget *control, const QColor &colour)
-{
-    control->setAutoFillBackground(true);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Window, colour);
-    control->setPalette(palette);
-}
+using Calendar_Controls::Arial_Black;
+using Calendar_Controls::Fill;
 
 } // namespace
 
@@ -87,40 +66,7 @@ void Calendar_Window::Build_Left_Column()
 
 void Calendar_Window::Build_Month_View()
 {
-    按钮_前一年 = Arrow(this, "按钮_前一年", 327, Qt::LeftArrow);
-    编辑框1 = Make<QLineEdit>(this, "编辑框1", {339, 77, 37, 14});
-    按钮_后一年 = Arrow(this, "按钮_后一年", 377, Qt::RightArrow);
-    Make<QLabel>(this, "标签_年", {391, 77, 20, 14}, "年");
-    按钮_前一月 = Arrow(this, "按钮_前一月", 415, Qt::LeftArrow);
-    编辑框2 = Make<QLineEdit>(this, "编辑框2", {427, 77, 22, 14});
-    后一月 = Arrow(this, "后一月", 450, Qt::RightArrow);
-    Make<QLabel>(this, "标签_月", {464, 77, 20, 14}, "月");
-    按钮_前一日 = Arrow(this, "按钮_前一日", 488, Qt::LeftArrow);
-    编辑框3 = Make<QLineEdit>(this, "编辑框3", {500, 77, 20, 14});
-    按钮_后一日 = Arrow(this, "按钮_后一日", 521, Qt::RightArrow);
-    Make<QLabel>(this, "标签_日", {535, 77, 14, 14}, "日");
-    for (QLineEdit *field : {编辑框1, 编辑框2, 编辑框3}) {
-        field->setFrame(false);
-        field->setAlignment(Qt::AlignCenter);
-    }
-    按钮_回到今天 = Make<QPushButton>(this, "按钮_回到今天", {551, 75, 61, 20}, "回到今天");
-
-    画板_日历 = Make<QWidget>(this, "画板_日历", {271, 99, 395, 301});
-    Fill(Make<QLabel>(画板_日历, "标签_日历头背景", {2, 1, 389, 26}), QColor(0x2b, 0x6c, 0xb0));
-    const char *names[7][2] = {{"标签_七", "日"}, {"标签_一", "一"}, {"标签_儿", "二"}, {"标签_三", "三"},
-                               {"标签_四", "四"}, {"标签_五", "五"}, {"标签_六", "六"}};
-    for (int i = 0; i < 7; ++i) {
-        QLabel *day_name = Make<QLabel>(画板_日历, names[i][0], {2 + 56 * i, 1, 55, 26}, names[i][1]);
-        day_name->setAlignment(Qt::AlignCenter);
-        day_name->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    }
-    标签_日期底 = Make<QLabel>(画板_日历, "标签_日期底", {1, 28, 57, 46});
-    Fill(标签_日期底, QColor(128, 0, 0));
-    m_day_buttons[0] = Make<Day_Button>(画板_日历, "按钮_日", {2, 29, 55, 44}, "1");
-    m_day_buttons[0]->setProperty("tag", QStringLiteral("1"));
-    m_day_buttons[0]->setFont(Arial_Black(16));
-    标签_日期说明 = Make<Fitted_Label>(this, "标签_日期说明", {265, 400, 407, 27});
-    标签_日期说明->setAlignment(Qt::AlignCenter);
+    m_month_view = new Calendar_Month_View(this);
 }
 
 void Calendar_Window::Build_Pages()
@@ -209,22 +155,7 @@ void Calendar_Window::Connect_Handlers()
     connect(按钮_备忘录, &QPushButton::clicked, this, &Calendar_Window::On_Memo_Button_Click);
     connect(按钮_退出日历, &QPushButton::clicked, this, &Calendar_Window::Destroy);
     connect(&时钟, &QTimer::timeout, this, &Calendar_Window::On_Clock_Timer);
-    Connect_Month_View();
     Connect_Pages();
-}
-
-void Calendar_Window::Connect_Month_View()
-{
-    connect(按钮_前一年, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框1, -1, 0, 0); });
-    connect(按钮_后一年, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框1, 1, 0, 0); });
-    connect(按钮_前一月, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框2, -1, 12, 1); });
-    connect(后一月, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框2, 1, 12, 1); });
-    connect(按钮_前一日, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框3, -1, Days_In_Field_Month(), 1); });
-    connect(按钮_后一日, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框3, 1, Days_In_Field_Month(), 1); });
-    connect(编辑框1, &QLineEdit::textChanged, this, &Calendar_Window::On_Year_Edit_Change);
-    connect(编辑框2, &QLineEdit::textChanged, this, &Calendar_Window::On_Month_Edit_Change);
-    connect(编辑框3, &QLineEdit::textChanged, this, &Calendar_Window::On_Day_Edit_Change);
-    connect(按钮_回到今天, &QPushButton::clicked, this, &Calendar_Window::On_Today_Click);
 }
 
 void Calendar_Window::Connect_Pages()
