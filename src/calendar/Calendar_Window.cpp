@@ -1,5 +1,6 @@
 #include "calendar/Calendar_Window.h"
 
+#include "calendar/Calendar_Clock.h"
 #include "calendar/Calendar_Logic.h"
 #include "calendar/Calendar_Widgets.h"
 #include "calendar/Calendar_Month_View.h"
@@ -45,13 +46,12 @@ void Calendar_Window::On_Window_Created()
     if (Reminder_Files::Read_Ring_Once())
         选择框_是否闹铃提示一次->setChecked(true);
     m_month_view->Build_Day_Buttons();
-    On_Clock_Timer();
-    时钟.start(1000);
+    m_clock->Start();
 }
 
 void Calendar_Window::On_Window_Destroy()
 {
-    时钟.stop();
+    m_clock->Stop();
     Sound::Stop();
     Shell_Link::Close_Standard(State().Calendar_Opened_From_Menu);
 }
@@ -136,14 +136,6 @@ void Calendar_Window::On_Reminder_Ack_Click()
     外形框_背景遮掩->hide();
     外形框_背景遮掩->setEnabled(false);
     Sound::Stop();
-}
-
-void Calendar_Window::On_Clock_Timer()
-{
-    QDateTime now = Clock::Now();
-    int h = Clock::Hour(now), m = Clock::Minute(now), s = Clock::Second(now);
-    标签_时间显示->setText(Codec::To_Unicode(Calendar_Logic::Time_Text(h, m, s)));
-    画板_时钟->Draw_Hands(Calendar_Logic::Hands_At(h, m, s));
 }
 
 Day_Button *Calendar_Window::Day_Button_Of(int day) const

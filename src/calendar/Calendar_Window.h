@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-class Clock_Board;
+class Calendar_Clock;
 class Day_Button;
 class Calendar_Month_View;
 class QCheckBox;
@@ -69,7 +69,6 @@ private:
     void Show_Page(int page, std::string_view title_utf8);
 
     // Clock and window
-    void On_Clock_Timer();
     void On_Write_Diary_Click();
     void On_Minimise_Button_Click() override;
 
@@ -100,9 +99,7 @@ private:
     QPushButton *按钮_设定闹铃;
     QPushButton *按钮_备忘录;
     QPushButton *按钮_退出日历;
-    Clock_Board *画板_时钟;
-    QLabel *标签_时间显示;
-    QTimer 时钟;
+    Calendar_Clock *m_clock; // 画板_时钟, 标签_时间显示 and the timer 时钟
 
     Calendar_Month_View *m_month_view;
 

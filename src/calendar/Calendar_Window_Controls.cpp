@@ -2,6 +2,7 @@
 #include "calendar/Calendar_Window.h"
 
 #include "calendar/Calendar_Widgets.h"
+#include "calendar/Calendar_Clock.h"
 #include "calendar/Calendar_Month_View.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Picture_Button.h"
@@ -32,7 +33,6 @@ T *Make(QWidget *parent, const char *name, QRect place, const char *caption = nu
     return control;
 }
 
-using Calendar_Controls::Arial_Black;
 using Calendar_Controls::Fill;
 
 } // namespace
@@ -55,13 +55,7 @@ void Calendar_Window::Build_Left_Column()
     按钮_设定闹铃 = Make<QPushButton>(this, "按钮_设定闹铃", {134, 159, 96, 24}, "设定闹铃");
     按钮_备忘录 = Make<QPushButton>(this, "按钮_备忘录", {38, 182, 96, 24}, "备忘录");
     按钮_退出日历 = Make<QPushButton>(this, "按钮_退出日历", {134, 182, 96, 24}, "退出日历");
-    画板_时钟 = Make<Clock_Board>(this, "画板_时钟", {33, 207, 191, 192});
-    for (auto [name, place] : {std::pair{"标签1", QRect(96, 95, 1, 68)}, std::pair{"标签2", QRect(96, 95, 35, 1)}})
-        Fill(Make<QLabel>(画板_时钟, name, place), QColor(0xc8, 0xd4, 0xe2));
-    标签_时间显示 = Make<QLabel>(this, "标签_时间显示", {39, 399, 169, 27});
-    标签_时间显示->setFont(Arial_Black(18));
-    标签_时间显示->setAlignment(Qt::AlignCenter);
-    时钟.setObjectName(QStringLiteral("时钟"));
+    m_clock = new Calendar_Clock(this);
 }
 
 void Calendar_Window::Build_Month_View()
@@ -154,7 +148,6 @@ void Calendar_Window::Connect_Handlers()
     connect(按钮_设定闹铃, &QPushButton::clicked, this, &Calendar_Window::On_Set_Alarm_Button_Click);
     connect(按钮_备忘录, &QPushButton::clicked, this, &Calendar_Window::On_Memo_Button_Click);
     connect(按钮_退出日历, &QPushButton::clicked, this, &Calendar_Window::Destroy);
-    connect(&时钟, &QTimer::timeout, this, &Calendar_Window::On_Clock_Timer);
     Connect_Pages();
 }
 
