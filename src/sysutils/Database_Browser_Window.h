@@ -105,4 +105,5 @@ private:
     std::unique_ptr<Record_Source> m_records; // the open table or search result
     bool m_moving = false;                    // the grid's row is being set by a handler
     bool m_exporting = false;
+    bool m_anchors_taken = false;
 };

@@ -7,6 +7,7 @@
 #include "sysutils/Record_Grid_Model.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -127,6 +128,11 @@ void Database_Browser_Window::Build_Controls()
     标签_标题 = Header_Label(this, "标签_标题", "字段名:", {-1, 0, 258, 32}, Qt::AlignRight);
     标签_标题背景 = Header_Label(this, "标签_标题背景", "                        关键字:", {255, 0, 404, 32},
                                  Qt::AlignLeft);
+    // The caption's 24 leading blanks place it just before the keyword box in a font of fixed
+    // pitch with blanks 6 pixels wide.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(10);
+    标签_标题背景->setFont(fixed);
     组合框_字段显示 = Controls::Make<QComboBox>(this, "组合框_字段显示", 261, 5, 124, 20);
     编辑框_关键字 = Controls::Make<QLineEdit>(this, "编辑框_关键字", 447, 6, 124, 20);
     按钮_查找关键字 = Extended_Button(this, "按钮_查找关键字", "查 找", QStyle::SP_FileDialogContentsView,
@@ -199,10 +205,13 @@ void Database_Browser_Window::Take_Layout_Anchors()
     for (size_t k = 0; k < anchors.size(); ++k)
         State().Layout_Anchor_Distances[k] =
             Dimension(this, anchors[k].property) - Value(anchors[k].control, anchors[k].property);
+    m_anchors_taken = true;
 }
 
 void Database_Browser_Window::On_Window_Resized()
 {
+    if (!m_anchors_taken) // the window is shown (and sized) before its created handler runs
+        return;
     const std::vector<Anchor> anchors = Layout_Anchors();
     for (size_t k = 0; k < anchors.size(); ++k)
         Set_Value(anchors[k].control, anchors[k].property,

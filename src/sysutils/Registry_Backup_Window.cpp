@@ -202,3 +202,17 @@ void Registry_Backup_Window::End_Work(const QPointer<QObject> &window, int unatt
     Registry_Backup_Work::Set_Running(false);
     Ui_Thread::Run([] { Shell_Link::Set_Mini_Window_Busy(false); });
 }
+
+void Registry_Backup_Window::Backup_Thread(QPointer<QObject> window)
+{
+    Begin_Work(window, Registry_Backup_Work::Unattended_Backup);
+    Registry_Backup_Work::Backup(State().Registry_Backup_File.Get(), [&](std::string_view text) { Set_Status(window, text); });
+    End_Work(window, Registry_Backup_Work::Unattended_Backup);
+}
+
+void Registry_Backup_Window::Restore_Thread(QPointer<QObject> window)
+{
+    Begin_Work(window, Registry_Backup_Work::Unattended_Restore);
+    Registry_Backup_Work::Restore(State().Registry_Backup_File.Get(), [&](std::string_view text) { Set_Status(window, text); });
+    End_Work(window, Registry_Backup_Work::Unattended_Restore);
+}

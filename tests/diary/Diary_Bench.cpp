@@ -3,6 +3,7 @@
 // 1. The search over 3,650 day files (about 4 KB each, Chinese text) for a Latin keyword,
 //    beside `grep -ril` on the same folder. 2. Opening the window: today's page shown and the
 //    date tree filled.
+#include "diary/Diary_Folders.h"
 #include "diary/Diary_Search.h"
 #include "diary/Diary_Store.h"
 #include "diary/Diary_Window.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -78,21 +80,19 @@ int main(int argc, char **argv)
     int average = Write_Ten_Years(QDate(2014, 1, 1));
     std::printf("diary: 3650 day files, %d bytes on average\n", average);
 
-    if (std::getenv("DIARY_BENCH_PARTS")) {
-        double list = Best_Of_Five_Ms([&] {
-            for (const auto &folder : Diary_Folders::Month_Folders())
-                Diary_Folders::Day_Files(folder);
-        });
-        std::string page;
-        double read = Best_Of_Five_Ms([&] {
-            for (const auto &folder : Diary_Folders::Month_Folders())
-                for (const auto &name : Diary_Folders::Day_Files(folder))
-                    Diary_Store::Read_Page_Text(folder.path + "\\" + name, page);
-        });
-        for (int i = 0; i < 20; ++i)
-            Diary_Search::Search(QStringLiteral("picnic"));
-        std::printf("parts: listing %.1f ms, listing and reading %.1f ms\n", list, read);
-    }
+    std::vector<std::string> pages;
+    std::string page;
+    for (const auto &folder : Diary_Folders::Month_Folders())
+        for (const auto &name : Diary_Folders::Day_Files(folder))
+            if (Diary_Store::Read_Page_Text(folder.path + "\\" + name, page))
+                pages.push_back(page);
+    double decode = Best_Of_Five_Ms([&] {
+        for (const std::string &text : pages)
+            Diary_Search::Page_Contains(text, QStringLiteral("picnic"));
+    });
+    std::printf("decoding and matching the pages in memory, one thread: %.1f ms (%.0f MB/s)\n", decode,
+                average * 3650.0 / 1e6 / (decode / 1e3));
+
     std::size_t hits = 0;
     double search = Best_Of_Five_Ms([&] { hits = Diary_Search::Search(QStringLiteral("picnic")).size(); });
     QString folder = QString::fromStdString(Files::Native_Path(Diary_Store::Diary_Folder()).string());

@@ -548,4 +548,31 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
     EXPECT_EQ(Stored(m_shop, "SELECT length(v) FROM odd WHERE id = 2"), std::to_string(memo.size() + 1));
 }
 
+TEST_F(Database_Browser, A_Large_Table_Shows_Its_First_Rows_At_Once_And_The_Rest_As_Counted)
+{
+    Run_Sql(m_shop, "CREATE TABLE big (n INTEGER, t TEXT);"
+                    "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 59999) "
+                    "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+    Open_File(m_shop);
+    Choose_Table("big");
+    const int first = Grid()->model()->rowCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 60000);
+    EXPECT_EQ(Cell(first - 1, 1), "row " + std::to_string(first - 1));
+    for (int i = 0; i < 1000 && Grid()->model()->rowCount() < 60000; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Grid()->model()->rowCount(), 60000); // counted on between window events
+
+    Choose_Table("big");
+    Click("按钮_记录_尾记录"); // counts to the end at once
+    EXPECT_EQ(Grid_Row(), 59999);
+    EXPECT_EQ(Value_Cell(1), "row 59999");
+    C<QLineEdit>("编辑框_关键字")->setText(QStringLiteral("row 5999_"));
+    C<QComboBox>("组合框_字段显示")->setCurrentIndex(1);
+    Click("按钮_查找关键字");
+    Click("按钮_记录_尾记录");
+    EXPECT_EQ(Grid()->model()->rowCount(), 10);
+    EXPECT_EQ(Cell(9, 0), "59999");
+}
+
 } // namespace

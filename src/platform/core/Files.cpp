@@ -372,38 +372,57 @@ std::string Join(std::string_view folder, std::string_view name)
     return out;
 }
 
+namespace {
+
+/** An open descriptor for reading a regular file, or -1 (looked at first, as Try_Read_File does). */
+int Open_Regular(std::string_view path)
+{
+    const fs::path native = Native_Path(path);
+    struct stat st;
+    if (path.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+} // namespace
+
 bool Is_Readable_File(std::string_view path)
 {
-    std::error_code ec;
-    const fs::path native = Native_Path(path);
-    return !path.empty() && fs::is_regular_file(native, ec) && std::ifstream(native, std::ios::binary).is_open();
+    const int fd = Open_Regular(path);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
 }
 
 Text_Read Read_Until_Zero(std::string_view path, size_t max_bytes)
 {
     Text_Read result;
-    if (!Is_Readable_File(path))
-        return result;
-    std::ifstream in(Native_Path(path), std::ios::binary);
-    if (!in)
+    const int fd = Open_Regular(path);
+    if (fd < 0)
         return result;
     char block[65536];
-    while (in) {
-        in.read(block, sizeof block);
-        const std::string_view got(block, size_t(in.gcount()));
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.text.clear();
+            break;
+        }
+        const std::string_view got(block, size_t(n));
         const size_t zero = got.find('\0');
         result.text.append(got.substr(0, zero));
         if (result.text.size() > max_bytes) {
             result.too_long = true;
             result.text.clear();
-            return result;
-        }
-        if (zero != std::string_view::npos)
             break;
+        }
+        if (n == 0 || zero != std::string_view::npos) {
+            result.read = true;
+            break;
+        }
     }
-    result.read = !in.bad();
-    if (!result.read)
-        result.text.clear();
+    ::close(fd);
     return result;
 }
 

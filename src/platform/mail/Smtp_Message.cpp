@@ -26,7 +26,7 @@ File_Identity Identity_Of(const std::string &path)
 {
     const std::string native = Files::Native_Path(path).string();
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !std::ifstream(native, std::ios::binary))
+    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !Files::Is_Readable_File(path))
         throw Refused("the attachment \"" + path + "\" cannot be read");
     return {path,
             static_cast<unsigned long long>(info.st_dev),

@@ -97,9 +97,12 @@ bool Mdb_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
 {
     std::vector<std::string> values(size_t(m_records.Field_Count()));
     for (int record = first; record < first + count && record < m_records.Record_Count(); ++record) {
-        for (int field = 0; field < m_records.Field_Count(); ++field)
+        bool cut = false;
+        for (int field = 0; field < m_records.Field_Count(); ++field) {
             values[size_t(field)] = Cell_Cut(m_records.Text(record, field));
-        if (!rows.Append(values, record))
+            cut = cut || values[size_t(field)].size() < m_records.Text(record, field).size();
+        }
+        if (!rows.Append(values, record, cut))
             return false;
     }
     return true;

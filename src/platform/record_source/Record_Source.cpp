@@ -8,19 +8,29 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 
 namespace {
 
 enum class File_Kind { Unknown, Access, Sqlite };
 
+// The kind from the first bytes of a regular file (a pipe or a device is none: reading it
+// could wait for ever).
 File_Kind Kind_Of(std::string_view path)
 {
-    std::ifstream in(Files::Native_Path(path), std::ios::binary);
+    const int fd = ::open(Files::Native_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return File_Kind::Unknown;
+    struct stat info;
     char head[20] = {};
-    in.read(head, sizeof head);
-    const std::string_view bytes(head, size_t(in.gcount()));
+    ssize_t got = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    const std::string_view bytes(head, size_t(std::max<ssize_t>(got, 0)));
     if (bytes.substr(0, 16) == std::string_view("SQLite format 3\0", 16))
         return File_Kind::Sqlite;
     if (bytes == std::string_view("\0\1\0\0Standard Jet DB\0", 20))
@@ -124,7 +134,7 @@ bool Record_Source::Count_More(int budget_ms)
     if (Field_Count() == 0)
         return true;
     const auto start = std::chrono::steady_clock::now();
-    while (!Count_Some(16384))
+    while (!Count_Some(4096))
         if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(budget_ms))
             return false;
     return true;
@@ -214,14 +224,21 @@ std::string Record_Source::Cell_Text(int record, int field)
     return page ? std::string(page->rows.Text(record - page->first, field)) : std::string();
 }
 
+// The whole values of the current record: from its range unless a value there was cut.
 const std::vector<std::string> *Record_Source::Current_Values()
 {
     if (!Has_Current())
         return nullptr;
     if (!m_current_values) {
         const Page *page = Page_Of(m_position);
+        if (!page)
+            return nullptr;
+        const int row = m_position - page->first;
         std::vector<std::string> values;
-        if (!page || !Read_Record(page->rows.Identity(m_position - page->first), values))
+        if (!page->rows.Cut(row))
+            for (int field = 0; field < Field_Count(); ++field)
+                values.emplace_back(page->rows.Text(row, field));
+        else if (!Read_Record(page->rows.Identity(row), values))
             return nullptr;
         values.resize(m_field_names.size());
         m_current_values = std::move(values);
@@ -264,9 +281,12 @@ bool Record_Source::Save_Record(std::string *error)
     if (stored) {
         values.resize(m_field_names.size());
         std::vector<std::string> cells;
-        for (const std::string &value : values)
+        bool cut = false;
+        for (const std::string &value : values) {
             cells.push_back(Cell_Cut(value));
-        page->rows.Replace(m_position - page->first, cells);
+            cut = cut || cells.back().size() < value.size();
+        }
+        page->rows.Replace(m_position - page->first, cells, cut);
         m_current_values = std::move(values);
     }
     return stored;

@@ -29,9 +29,10 @@ size_t Record_Table::Cost(const Record &record)
     return sizeof(Record) + record.bytes.size() + record.ends.size() * sizeof(std::uint32_t);
 }
 
-bool Record_Table::Append(const std::vector<std::string> &values, std::int64_t identity)
+bool Record_Table::Append(const std::vector<std::string> &values, std::int64_t identity, bool cut)
 {
     Record record = Pack(values, identity);
+    record.cut = cut;
     record.ends.resize(m_field_names.size(), std::uint32_t(record.bytes.size()));
     if (m_bytes + Cost(record) > Memory_Limit)
         return false;
@@ -40,12 +41,13 @@ bool Record_Table::Append(const std::vector<std::string> &values, std::int64_t i
     return true;
 }
 
-void Record_Table::Replace(int record, const std::vector<std::string> &values)
+void Record_Table::Replace(int record, const std::vector<std::string> &values, bool cut)
 {
     Record &target = m_records[size_t(record)];
     m_bytes -= Cost(target);
     Record packed = Pack(values, target.identity);
     packed.ends.resize(m_field_names.size(), std::uint32_t(packed.bytes.size()));
+    packed.cut = cut;
     target = std::move(packed);
     m_bytes += Cost(target);
 }

@@ -18,10 +18,13 @@ public:
     void Clear();
     void Set_Field_Names(std::vector<std::string> names);
 
-    /** Appends a record of Field_Count() values; false (nothing added) past Memory_Limit. */
-    bool Append(const std::vector<std::string> &values, std::int64_t identity);
+    /**
+     * Appends a record of Field_Count() values; cut tells that some value holds only the start
+     * of what the file holds. False (nothing added) past Memory_Limit.
+     */
+    bool Append(const std::vector<std::string> &values, std::int64_t identity, bool cut = false);
     /** Replaces the values of a record. */
-    void Replace(int record, const std::vector<std::string> &values);
+    void Replace(int record, const std::vector<std::string> &values, bool cut = false);
 
     int Field_Count() const { return int(m_field_names.size()); }
     int Record_Count() const { return int(m_records.size()); }
@@ -29,11 +32,13 @@ public:
     /** Field of a record; both indexes must be in range. */
     std::string_view Text(int record, int field) const;
     std::int64_t Identity(int record) const { return m_records[size_t(record)].identity; }
+    bool Cut(int record) const { return m_records[size_t(record)].cut; }
 
 private:
     struct Record
     {
         std::int64_t identity = 0;
+        bool cut = false;
         std::string bytes;
         std::vector<std::uint32_t> ends;
     };

@@ -51,14 +51,17 @@ std::string Gbk_Text(const unsigned char *utf8, int bytes, bool cut)
     return Codec::From_Utf8(cut ? Utf8_Cut(text, Record_Source::Cell_Limit) : text);
 }
 
-// A column's value as text: NULL and blobs show empty.
-std::string Column_Text(sqlite3_stmt *statement, int column, bool cut)
+// A column's value as text: NULL and blobs show empty. Cut, *was_cut tells whether it lost bytes.
+std::string Column_Text(sqlite3_stmt *statement, int column, bool cut, bool *was_cut = nullptr)
 {
     const int type = sqlite3_column_type(statement, column);
     if (type == SQLITE_NULL || type == SQLITE_BLOB)
         return {};
     const unsigned char *text = sqlite3_column_text(statement, column);
-    return Gbk_Text(text, sqlite3_column_bytes(statement, column), cut);
+    const int bytes = sqlite3_column_bytes(statement, column);
+    if (was_cut && cut && bytes > Record_Source::Cell_Limit)
+        *was_cut = true;
+    return Gbk_Text(text, bytes, cut);
 }
 
 // The search's matching function: zanto_like(value, pattern object) is 1 when the value's
@@ -212,6 +215,7 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     m_filter.reset();
     m_counted = 0;
     m_counted_all = true;
+    m_scanned_any = false;
     m_checkpoints.clear();
     m_read_record.reset();
     for (const std::string &name : Utf8_Table_Names())
@@ -242,12 +246,14 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     return true;
 }
 
+std::string Sqlite_Record_Source::Match_Sql() const
+{
+    return m_filter ? "zanto_like(" + Quoted(m_columns[size_t(m_filter_column)]) + ", ?)" : std::string("1");
+}
+
 std::string Sqlite_Record_Source::Filter_Sql(bool first_condition) const
 {
-    if (!m_filter)
-        return {};
-    return std::string(first_condition ? " WHERE " : " AND ") + "zanto_like(" +
-           Quoted(m_columns[size_t(m_filter_column)]) + ", ?)";
+    return m_filter ? (first_condition ? " WHERE " : " AND ") + Match_Sql() : std::string();
 }
 
 void Sqlite_Record_Source::Bind_Filter(sqlite3_stmt *statement, int index) const
@@ -269,39 +275,44 @@ bool Sqlite_Record_Source::Count_Without_Rowid()
     return true;
 }
 
+// Scans up to most records on from the last one scanned, counting those that match: a search
+// costs each step the same time however rare its matches are.
 bool Sqlite_Record_Source::Count_Some(int most)
 {
     if (m_counted_all || most <= 0)
         return m_counted_all;
     if (m_identity.empty())
         return Count_Without_Rowid();
-    Statement next = Prepare("SELECT " + m_identity + " FROM " + Quoted(m_table) + " WHERE " + m_identity +
-                             (m_counted == 0 ? " >= ?" : " > ?") + Filter_Sql(false) + " ORDER BY " + m_identity +
-                             " LIMIT ?");
+    Statement next = Prepare("SELECT " + m_identity + ", " + Match_Sql() + " FROM " + Quoted(m_table) + " WHERE " +
+                             m_identity + (m_scanned_any ? " > ?" : " >= ?") + " ORDER BY " + m_identity + " LIMIT ?");
     if (!next) {
         m_counted_all = true;
         return true;
     }
-    sqlite3_bind_int64(next.get(), 1, m_counted == 0 ? INT64_MIN : m_last_counted);
-    Bind_Filter(next.get(), 2);
+    Bind_Filter(next.get(), 1);
+    sqlite3_bind_int64(next.get(), m_filter ? 2 : 1, m_scanned_any ? m_last_scanned : INT64_MIN);
     sqlite3_bind_int(next.get(), m_filter ? 3 : 2, most);
-    int found = 0;
+    int scanned = 0;
     while (m_counted < INT_MAX - 1 && sqlite3_step(next.get()) == SQLITE_ROW) {
-        m_last_counted = sqlite3_column_int64(next.get(), 0);
+        m_last_scanned = sqlite3_column_int64(next.get(), 0);
+        m_scanned_any = true;
+        ++scanned;
+        if (sqlite3_column_int(next.get(), 1) == 0)
+            continue;
         if (m_counted % Checkpoint_Step == 0)
-            m_checkpoints.push_back(m_last_counted);
+            m_checkpoints.push_back(m_last_scanned);
         ++m_counted;
-        ++found;
     }
-    m_counted_all = found < most;
+    m_counted_all = scanned < most;
     return m_counted_all;
 }
 
-std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statement, int first_column, bool cut) const
+std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statement, int first_column, bool cut,
+                                                           bool *was_cut) const
 {
     std::vector<std::string> values;
     for (size_t i = 0; i < m_columns.size(); ++i)
-        values.push_back(Column_Text(statement, first_column + int(i), cut));
+        values.push_back(Column_Text(statement, first_column + int(i), cut, was_cut));
     return values;
 }
 
@@ -331,7 +342,9 @@ bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
     const int values_from = m_identity.empty() ? 0 : 1;
     for (std::int64_t row = first; sqlite3_step(read.get()) == SQLITE_ROW; ++row) {
         const std::int64_t identity = values_from ? sqlite3_column_int64(read.get(), 0) : row;
-        if (!rows.Append(Row_Values(read.get(), values_from, true), identity))
+        bool cut = false;
+        std::vector<std::string> values = Row_Values(read.get(), values_from, true, &cut);
+        if (!rows.Append(values, identity, cut))
             return false;
     }
     return true;

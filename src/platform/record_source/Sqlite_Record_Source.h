@@ -50,11 +50,14 @@ private:
     std::vector<std::string> Utf8_Table_Names();
     bool Read_Columns(std::string *error);
     std::string Pick_Identity() const;
-    /** " AND <filter>" or ""; the pattern is bound as parameter index. */
+    /** The search's condition, "1" without one; its pattern is bound by Bind_Filter. */
+    std::string Match_Sql() const;
+    /** " WHERE <condition>" (first_condition) or " AND <condition>", "" without a search. */
     std::string Filter_Sql(bool first_condition) const;
     void Bind_Filter(sqlite3_stmt *statement, int index) const;
     bool Count_Without_Rowid();
-    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut) const;
+    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut,
+                                        bool *was_cut = nullptr) const;
     std::string Error_Text() const;
 
     sqlite3 *m_db;
@@ -67,7 +70,8 @@ private:
 
     int m_counted = 0;
     bool m_counted_all = true;
-    std::int64_t m_last_counted = 0;        // rowid of the last record counted
+    bool m_scanned_any = false;
+    std::int64_t m_last_scanned = 0;        // rowid of the last record looked at while counting
     std::vector<std::int64_t> m_checkpoints; // rowid of record k * Checkpoint_Step
     Statement m_read_record;
 };

@@ -69,6 +69,31 @@ void Lexer::Skip_Bytes(long long count)
     m_position += static_cast<unsigned long long>(count) < left ? std::size_t(count) : left;
 }
 
+void Lexer::Take_Byte_Run(std::string &bytes)
+{
+    const char *text = m_rtf.data();
+    const std::size_t size = m_rtf.size();
+    std::size_t at = m_position;
+    while (at < size) {
+        char c = text[at];
+        if (c == '\\') {
+            if (size - at < 4 || text[at + 1] != '\'')
+                break;
+            int high = Hex_Value(text[at + 2]), low = Hex_Value(text[at + 3]);
+            if (high < 0 || low < 0)
+                break;
+            bytes += char(high * 16 + low);
+            at += 4;
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != '{' && c != '}') {
+            bytes += c;
+            ++at;
+        } else {
+            break;
+        }
+    }
+    m_position = at;
+}
+
 // After a backslash: a control word, \'hh, "\" + line end (a paragraph) or a control symbol.
 Token Lexer::Control()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace Rtf {
@@ -26,6 +27,11 @@ public:
     Token Next();
     /** Passes over the binary data of \binN, clipped to the end of the text. */
     void Skip_Bytes(long long count);
+    /**
+     * Appends to bytes the run of page bytes that starts here, literal bytes and \'hh escapes
+     * alike, up to the next brace, control word, line end or tab; moves past them.
+     */
+    void Take_Byte_Run(std::string &bytes);
 
 private:
     Token Control();

@@ -30,6 +30,7 @@ public:
     Plain_Text Run(std::string_view rtf);
 
 private:
+    void Take_Text_Bytes(Lexer &lexer);
     void Handle(const Token &token, Lexer &lexer);
     bool Skips_Fallback(const Token &token);
     void Start_Group();
@@ -58,10 +59,26 @@ private:
 Plain_Text Plain_Reader::Run(std::string_view rtf)
 {
     Lexer lexer(rtf);
-    for (Token token = lexer.Next(); token.kind != Token::Kind::End && !m_done; token = lexer.Next())
+    while (!m_done) {
+        Take_Text_Bytes(lexer);
+        Token token = lexer.Next();
+        if (token.kind == Token::Kind::End)
+            break;
         Handle(token, lexer);
+    }
     Flush_Bytes();
     return std::move(m_result);
+}
+
+// The bulk of a page, its characters, taken in runs rather than token by token.
+void Plain_Reader::Take_Text_Bytes(Lexer &lexer)
+{
+    if (m_fallback_left > 0 || m_overflow_depth > 0 || m_stack.empty() || State().destination != Destination::Text)
+        return;
+    if (State().font != m_bytes_font)
+        Flush_Bytes();
+    m_bytes_font = State().font;
+    lexer.Take_Byte_Run(m_bytes);
 }
 
 void Plain_Reader::Handle(const Token &token, Lexer &lexer)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -188,6 +189,10 @@ TEST(Record_Source, RefusesFilesThatAreNoDatabase)
     error.clear();
     EXPECT_FALSE(Record_Source::Open(path, &error));
     EXPECT_FALSE(error.empty());
+    // A pipe with no writer and a folder: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo(Files::Native_Path(path).c_str(), 0600), 0);
+    EXPECT_FALSE(Record_Source::Open(path));
+    EXPECT_FALSE(Record_Source::Open(program.Directory()));
 }
 
 } // namespace

@@ -337,4 +337,21 @@ TEST_F(Sqlite_Large_Table_Test, SearchAndEditAddressTheRightRecords)
     EXPECT_EQ(Stored("SELECT count(*), 1 FROM big WHERE t = '改过了'"), "1:1");
 }
 
+TEST_F(Sqlite_Large_Table_Test, Wide_Records_Are_Read_In_Smaller_Ranges_From_The_Right_Record)
+{
+    std::string columns = "n";
+    for (int i = 1; i < 40; ++i)
+        columns += ", c" + std::to_string(i);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(Files::Native_Path(m_path).c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TABLE wide (" + columns + "); INSERT INTO wide (rowid, n) SELECT rowid * 2, n FROM big;";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source && source->Open_Table("wide"));
+    ASSERT_EQ(source->Field_Count(), 40);
+    for (int record : {0, 101, 102, 255, 256, 300, 1000, 39999, 5})
+        EXPECT_EQ(source->Cell_Text(record, 0), std::to_string(record)) << record;
+}
+
 } // namespace

@@ -47,6 +47,7 @@ TEST(Rtf_Plain_Text, ReadsWhatThePageReaderShows)
         "{\\rtf1 before}after the document",
         "{\\rtf1 {\\pict 0123abcd}\\bin3 {}x\\{y\\}\\\\z}",
         "{\\rtf1 cut short {\\b bold",
+        "{\\rtf1\\ansicpg936 a\\'zz b\\'4 c\ttab\\u20320\\'cb\\'ce d\\uc2\\u22909\\'cb\\'ce e\\'c",
         "not rtf at all",
         "",
     };

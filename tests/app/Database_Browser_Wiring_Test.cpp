@@ -1,0 +1,55 @@
+#include "Main_Window_Fixture.h"
+
+#include "app/Main_Window.h"
+#include "app/Tool_Loaders.h"
+#include "common/Process_State.h"
+#include "platform/gui/Picture_Button.h"
+#include "platform/gui/Windows.h"
+#include "sysutils/Database_Browser_Window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+// The database browser opened from the main window's button and from the main menu.
+class Database_Browser_Wiring_Test : public Main_Window_Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Main_Window_Fixture::SetUp();
+        Register_Tool_Loaders();
+        Start();
+    }
+
+    void Close_Browser()
+    {
+        Windows::Destroy<Database_Browser_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(Database_Browser_Wiring_Test, FromTheMenuItClosesLeavingTheMainWindowHidden)
+{
+    Menu_Item("数据库浏览器")->trigger();
+    ASSERT_TRUE(Windows::Is_Loaded<Database_Browser_Window>());
+    EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 1);
+    EXPECT_FALSE(m_window->isVisible());
+    Close_Browser();
+    EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 0);
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(Database_Browser_Wiring_Test, FromThePageButtonItClosesShowingTheMainWindow)
+{
+    m_window->Hot_Button(3)->click(); // the computer-tools page
+    Control<Picture_Button>("图形按钮_数据库浏览器")->click();
+    ASSERT_TRUE(Windows::Is_Loaded<Database_Browser_Window>());
+    EXPECT_FALSE(m_window->isVisible());
+    Close_Browser();
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// Prints how long the database browser takes to show the first rows of a large table (SQLite,
+// 100,000 and 1,000,000 records; the Access fixtures) beside the command-line tools printing
+// the first 50 rows, what the window's memory grows by, and the cost of the last row, a search
+// and an export on the same table.
+#include "sysutils/Database_Browser_Window.h"
+
+#include "Temp_Program.h"
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+long Rss_Kb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void Make_Table(const std::string &path, int records)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string sql = "CREATE TABLE \"货品\" (id INTEGER PRIMARY KEY, \"品名\" TEXT, price REAL, note TEXT);"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                            std::to_string(records) +
+                            ") INSERT INTO \"货品\" SELECT x, '货品名称' || x, x * 1.5, 'a note of some length ' || x "
+                            "FROM c;";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Best of five runs of a shell command, in milliseconds.
+double Best_Command_Ms(const QString &command)
+{
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command + QStringLiteral(" > /dev/null")});
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+template <class T> T *Control(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QString::fromUtf8(name));
+}
+
+double Ms(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Opens the file, chooses the table and paints the grid; returns the time from the choice on.
+double First_Rows_Ms(Database_Browser_Window *window, const std::string &path, const std::string &table)
+{
+    Dialog_Script::Answer_Text(path);
+    Control<QPushButton>(window, "按钮_打开数据库")->click();
+    auto *tree = Control<QTreeWidget>(window, "树型框_表显示");
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QTreeWidgetItem *item = nullptr;
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (Codec::From_Unicode(root->child(i)->text(0)) == table)
+            item = root->child(i);
+    if (!item)
+        return -1;
+    auto *grid = Control<QTableView>(window, "列表框_字段显示");
+    QElapsedTimer timer;
+    timer.start();
+    tree->setCurrentItem(item);
+    grid->viewport()->repaint();
+    return Ms(timer);
+}
+
+void Bench_Sqlite(const Temp_Program &program, int records)
+{
+    const std::string path = program.Path("big" + std::to_string(records) + ".db");
+    Make_Table(path, records);
+    const double cli = Best_Command_Ms(QStringLiteral("sqlite3 '%1' 'SELECT * FROM \"货品\" LIMIT 50'")
+                                           .arg(QString::fromStdString(path)));
+    auto *window = Windows::Load<Database_Browser_Window>();
+    window->resize(900, 700);
+    QApplication::processEvents();
+    const long rss_before = Rss_Kb();
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i)
+        best = std::min(best, First_Rows_Ms(window, path, G("货品")));
+    const long rss_shown = Rss_Kb();
+    auto *grid = Control<QTableView>(window, "列表框_字段显示");
+
+    QElapsedTimer timer;
+    timer.start();
+    Control<QPushButton>(window, "按钮_记录_尾记录")->click();
+    grid->viewport()->repaint();
+    const double last = Ms(timer);
+    const int rows = grid->model()->rowCount();
+
+    Control<QLineEdit>(window, "编辑框_关键字")->setText(QStringLiteral("99999"));
+    timer.restart();
+    Control<QPushButton>(window, "按钮_查找关键字")->click();
+    grid->viewport()->repaint();
+    const double search_first = Ms(timer);
+    Control<QPushButton>(window, "按钮_记录_尾记录")->click();
+    const double search_all = Ms(timer);
+    const int found = grid->model()->rowCount();
+
+    First_Rows_Ms(window, path, G("货品"));
+    Dialog_Script::Answer_Text(program.Path("export.txt"));
+    timer.restart();
+    Control<QPushButton>(window, "按钮_记录_导出所有记录")->click();
+    const double exported = Ms(timer);
+    const long rss_end = Rss_Kb();
+    Windows::Destroy<Database_Browser_Window>();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    std::printf("SQLite, %d records:\n", records);
+    std::printf("  first rows on screen: %.1f ms (sqlite3 printing 50 rows: %.1f ms, ratio %.2f)\n", best, cli,
+                best / cli);
+    std::printf("  memory: +%ld KB once the first rows are shown\n", rss_shown - rss_before);
+    std::printf("  last record (counting every record) shown: %.1f ms, %d rows\n", last, rows);
+    std::printf("  search '%%99999%%' in the first field: window back after %.1f ms, all %d found after %.1f ms\n",
+                search_first, found, search_all);
+    std::printf("  export of every record: %.0f ms (%.1f MB), memory after all: +%ld KB\n", exported,
+                double(Files::Size(program.Path("export.txt"))) / 1e6, rss_end - rss_before);
+    Files::Delete_File(program.Path("export.txt"));
+    Files::Delete_File(path);
+}
+
+void Bench_Access(const std::string &file, const char *table)
+{
+    const std::string path = std::string(ZANTO_RECORD_SOURCE_DATA) + "/mdb/" + file;
+    if (!Files::Exists(path)) {
+        std::printf("Access %s: missing (run the record_source_fixtures test first)\n", file.c_str());
+        return;
+    }
+    const double cli = Best_Command_Ms(QStringLiteral("mdb-export '%1' '%2' | head -51")
+                                           .arg(QString::fromStdString(path), QString::fromUtf8(table)));
+    auto *window = Windows::Load<Database_Browser_Window>();
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i)
+        best = std::min(best, First_Rows_Ms(window, path, table));
+    Windows::Destroy<Database_Browser_Window>();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("Access %s (%lld bytes), table %s: first rows on screen %.1f ms (mdb-export, first 50 rows: "
+                "%.1f ms, ratio %.2f)\n",
+                file.c_str(), Files::Size(path), table, best, cli, best / cli);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Dialog_Script::Enable(true);
+    Temp_Program program;
+    for (int records : {100000, 1000000})
+        Bench_Sqlite(program, records);
+    Bench_Access("testodbc.mdb", "FPdev");
+    Bench_Access("Monitor.mdb", "Monitor_Authenticate");
+    return 0;
+}
