@@ -10,19 +10,17 @@
 #include "common/Common.h"
 #include "launcher/Launcher_Page.h"
 #include "platform/core/Codec.h"
-#include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Windows.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
-#include <QUrl>
 
 namespace {
 
@@ -261,7 +259,5 @@ void Main_Window::paintEvent(QPaintEvent *)
 
 void Main_Window::On_Help_Key()
 {
-    std::string help = Program::Directory() + "/help.chm";
-    if (Files::Exists(help))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Files::Native_Path(help).string())));
+    Desktop::Open_File(Program::Directory() + "/help.chm");
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Codec.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
+#include "platform/gui/Desktop.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Windows.h"
 
@@ -307,3 +308,14 @@ TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
+
+TEST_F(Main_Window_Test, F1OpensTheHelpFileThroughTheDesktop)
+{
+    Main_Window *window = Start();
+    m_program->Write("help.chm", "ITSF");
+    Desktop::Enable_Script();
+    QApplication::setActiveWindow(window); // the key belongs to the active window
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{Program::Directory() + "/help.chm"});
+    Desktop::Enable_Script(false);
+}
