@@ -62,7 +62,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ -n "$made_policy" ]; then as_root rm -f "$policy"; made_policy=; fi
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests' build turns every compiler warning into an error, so a new warning fails CI.
+werror=OFF
+[ "$mode" = tests ] && werror=ON
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_WERROR=$werror
 if [ "$mode" = tests ]; then
   cmake --build "$build" --parallel "$(nproc)"
 else

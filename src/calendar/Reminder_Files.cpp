@@ -66,6 +66,8 @@ bool Save_List_File(const std::vector<std::string> &bodies, int kind, std::strin
 
 std::string Read_List_Text(std::string_view path)
 {
+    if (!Files::Is_Regular_File(path))
+        return {}; // a pipe or device is never opened
     std::ifstream in(Files::Native_Path(path), std::ios::binary);
     if (!in)
         return {};

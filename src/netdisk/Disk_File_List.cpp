@@ -77,7 +77,6 @@ void Disk_File_List::Show_Files(const std::vector<Disk_File_Record> &files)
         auto *row = new QListWidgetItem(Net_Disk_Pictures::List_Icon(File_Picture(file.name)),
                                         Codec::To_Unicode(file.name), this);
         row->setData(Qt::UserRole, file.mail_number);
-        row->setToolTip(Codec::To_Unicode(file.name).toHtmlEscaped());
     }
 }
 

@@ -35,7 +35,7 @@ bool Mark_Deleted(int mail_number)
     std::lock_guard lock(g_mutex);
     for (Disk_File_Record &record : g_file_cache)
         if (record.mail_number == mail_number) {
-            record.name = ".";
+            record.name.assign(1, '.'); // a literal here trips a false GCC 12 warning
             return true;
         }
     return false;

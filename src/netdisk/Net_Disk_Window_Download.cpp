@@ -68,6 +68,8 @@ void Net_Disk_Window::On_Download_Button_Click()
 void Net_Disk_Window::On_Cancel_Download_Button_Click()
 {
     State().Download_Cancel = 1;
+    // A stalled line brings no next progress report: the session ends now, which stops the retrieve.
+    Pop3::Close();
 }
 
 bool Net_Disk_Window::On_Download_Progress(Window_Ref window, long long size, int kind,
@@ -92,6 +94,10 @@ void Net_Disk_Window::Download_File_Thread(Window_Ref window, int mail_number,
                                            Current_Account_Values account)
 {
     if (!Pop3::Login(account.pop3_server, account.pop3_port, account.login, account.password, Download_Timeout_Ms)) {
+        if (State().Download_Cancel != 0) {
+            Show_Worker_Status(window, G(" ::: 您取消了网络U盘文件下载!"), true);
+            return;
+        }
         Show_Worker_Status(window, G(" ::: 连接邮件接收服务器失败! 请尝试点击[刷新]后重新下载(问题可能出在邮件服务器的设置)"),
                     true);
         return;

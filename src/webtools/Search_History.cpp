@@ -1,28 +1,18 @@
 #include "webtools/Search_History.h"
 
 #include "common/Process_State.h"
-#include "platform/core/Files.h"
 #include "platform/core/Ini.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
 const std::string_view Section = "List";
 
-/** A missing file or a regular one: anything else (a pipe, a device) would block a read. */
-bool Usable_File()
-{
-    std::error_code error;
-    const auto status = std::filesystem::status(Files::Native_Path(State().History_File_Path), error);
-    return status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::regular;
-}
-
 /** Keywords keep their blanks at both ends, so they are stored in the profile's quotes. */
 std::string Read_Con()
 {
-    return Usable_File() ? Ini::Read_Exact(State().History_File_Path, Section, "Con") : std::string();
+    return Ini::Read_Exact(State().History_File_Path, Section, "Con");
 }
 
 std::vector<std::string> Split(std::string_view con)
@@ -55,8 +45,6 @@ std::vector<std::string> Keywords()
 
 void Add(std::string_view keyword)
 {
-    if (!Usable_File())
-        return;
     const std::string con = Read_Con();
     Ini::Write_Exact(State().History_File_Path, Section, "NCon", keyword);
     if (con.empty()) {
@@ -71,8 +59,7 @@ void Add(std::string_view keyword)
 
 void Clear()
 {
-    if (Usable_File())
-        Ini::Write(State().History_File_Path, Section, "Con", std::nullopt);
+    Ini::Write(State().History_File_Path, Section, "Con", std::nullopt);
 }
 
 } // namespace Search_History

@@ -7,6 +7,7 @@
 #include "mail/Mail_Sender_Window.h"
 #include "mail/Mail_State.h"
 #include "mail/Net_Disk_Login_Window.h"
+#include "netdisk/Net_Disk_Window.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Windows.h"
 
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QMenu>
 #include <QTimer>
 
@@ -81,6 +83,21 @@ TEST_F(Mail_Wiring_Test, AccountManagerIsModalWithoutParent)
     Menu_Item("邮箱帐号设定")->trigger(); // returns when the manager is closed
     EXPECT_TRUE(seen);
     EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(Mail_Wiring_Test, LoginForTheNetworkDiskOpensIt)
+{
+    Menu_Item("超级网络U盘")->trigger();
+    auto *login = Windows::Find<Net_Disk_Login_Window>();
+    ASSERT_NE(login, nullptr);
+    login->findChild<QLineEdit *>(QStringLiteral("编辑框_邮箱密码"))->setText(QStringLiteral("secret"));
+    login->findChild<QPushButton *>(QStringLiteral("按钮_登陆"))->click();
+    ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
+    EXPECT_TRUE(QTest::qWaitFor([] { return State().Structure_Idle == 1; }, 30000)); // no server: its read fails
+    Windows::Destroy<Net_Disk_Window>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);
+    EXPECT_FALSE(m_window->isVisible()) << "opened from the menu: the main window stays hidden";
 }
 
 TEST_F(Mail_Wiring_Test, LoginForTheMailSenderOpensItAndItsCloseLeavesTheMenuOpenedMainWindowHidden)

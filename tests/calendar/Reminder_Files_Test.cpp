@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 
 using namespace Reminder_Files;
 using Bodies = std::vector<std::string>;
@@ -72,6 +73,8 @@ TEST(Reminder_Files, ReadsUpToTheFirstNulAndNothingFromAMissingFile)
     EXPECT_EQ(Load_List_File(Alarm_List_File()), (Bodies{"08:00", "12:00"}));
     EXPECT_EQ(Read_List_Text(program.Path("DATA/none")), "");
     EXPECT_EQ(Read_List_Text(program.Path("DATA")), "");
+    ASSERT_EQ(::mkfifo(Files::Native_Path(program.Path("DATA/pipe")).c_str(), 0600), 0);
+    EXPECT_EQ(Read_List_Text(program.Path("DATA/pipe")), "") << "returns at once, not waiting for a writer";
 }
 
 // A huge or binary list file must neither hang a reader nor take unbounded memory.

@@ -6,9 +6,13 @@
 #include "platform/core/Files.h"
 #include "platform/gui/Dialogs.h"
 
+#include "platform/gui/Windows.h"
+
 #include <QDir>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -100,6 +104,19 @@ TEST_F(Net_Disk_Bad_Server, LineDroppedWhileRetrievingWritesNoFile)
     Download("half.bin", program.Path("half.bin"));
     EXPECT_EQ(Status().rfind(G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:"), 0), 0u) << Codec::To_Utf8(Status());
     EXPECT_FALSE(Files::Exists(program.Path("half.bin")));
+}
+
+TEST_F(Net_Disk_Bad_Server, CancelledStructureReadShowsWhatWasRead)
+{
+    Serve("slow-list");
+    window = Windows::Load<Net_Disk_Window>();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Control<QProgressBar>("进度条_更新U盘数据")->value() >= 10; }, 20000));
+    Control<QPushButton>("按钮_取消数据读取")->click();
+    Wait_Idle();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    Select_Directory("d");
+    EXPECT_GE(Row_Texts().size(), 4u);
+    EXPECT_LT(Row_Texts().size(), 40u) << "the reading stopped at the cancel";
 }
 
 } // namespace

@@ -11,10 +11,12 @@ Scenarios:
   absurd-size      one store mail whose LIST size is absurd
   drop-in-list     five store mails; the connection drops after the second header
   drop-in-retrieve one store mail; the connection drops halfway through its retrieval
+  slow-list        forty store mails whose headers come 50 ms apart
 """
 import base64
 import socketserver
 import sys
+import time
 
 MARKER = b"#:::$-Card-Orvanith-ZANTO-Soft:::#"
 
@@ -50,6 +52,7 @@ SCENARIOS = {
     "absurd-size": [store_mail(b"d", b"a.txt", b"a" * 5000)],
     "drop-in-list": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 6)],
     "drop-in-retrieve": [store_mail(b"d", b"half.bin", b"h" * 200000)],
+    "slow-list": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 41)],
 }
 
 
@@ -98,6 +101,8 @@ class Session(socketserver.StreamRequestHandler):
                 if scenario == "drop-in-list" and headers_sent == 2:
                     return  # the line drops
                 headers_sent += 1
+                if scenario == "slow-list":
+                    time.sleep(0.05)
                 if not 1 <= n <= len(mails):
                     self.send(b"-ERR no such message\r\n")
                     continue

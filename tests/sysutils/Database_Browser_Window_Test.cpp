@@ -548,7 +548,7 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
     EXPECT_EQ(Stored(m_shop, "SELECT length(v) FROM odd WHERE id = 2"), std::to_string(memo.size() + 1));
 }
 
-TEST_F(Database_Browser, A_Large_Table_Shows_Its_First_Rows_At_Once_And_The_Rest_As_Counted)
+TEST_F(Database_Browser, ALargeTableShowsItsFirstRowsAtOnceAndTheRestAsCounted)
 {
     Run_Sql(m_shop, "CREATE TABLE big (n INTEGER, t TEXT);"
                     "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 59999) "

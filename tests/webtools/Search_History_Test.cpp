@@ -72,7 +72,9 @@ TEST_F(Search_History_File, LargeOrGarbageFilesLoadWithoutAHang)
     m_program.Write("Search_History.xml", big);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(Search_History::Keywords().back(), "last");
+    EXPECT_EQ(Search_History::Keywords(), Keywords{}) << "beyond the size of a settings file: read as empty";
+    Search_History::Add("new");
+    EXPECT_EQ(m_program.Read("Search_History.xml"), big) << "and never replaced";
     EXPECT_LT(clock.elapsed(), 20000);
 
     std::string garbage(1 << 20, '\0');

@@ -235,6 +235,36 @@ TEST_F(Search_Window_Test, APopUpOpensAsAnOrdinaryNavigation)
               0) << "no second window";
 }
 
+TEST_F(Search_Window_Test, PagesReachNoLocalFileAndDownloadOnlyThroughTheDialog)
+{
+    m_server.Put("to_file.html", "<html><body><script>location = 'file:///etc/hostname'</script></body></html>");
+    m_server.Put("data.bin", std::string(5000, 'd'));
+    m_server.Put("to_download.html", "<html><body><script>location = '/data.bin'</script></body></html>");
+    Open();
+    Serve_Service(1, "/to_file.html?k=$");
+    ASSERT_TRUE(Search("x"));
+    QTest::qWait(500);
+    EXPECT_EQ(m_view->Address().scheme(), "http");
+
+    Serve_Service(2, "/to_download.html?k=$");
+    Dialog_Script::Take_Shown();
+    Dialog_Script::Answer_Text(m_program.Path("data.bin"));
+    ASSERT_TRUE(Search("y"));
+    for (int i = 0; i < 100 && Files::Read_File(m_program.Path("data.bin")).size() < 5000; ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(Files::Read_File(m_program.Path("data.bin")), std::string(5000, 'd'));
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "the save dialog asked where";
+    EXPECT_EQ(shown[0].kind, "file");
+
+    Serve_Service(3, "/to_download.html?k=$");
+    Dialog_Script::Answer_Text(std::nullopt);
+    ASSERT_TRUE(Search("z"));
+    QTest::qWait(1000);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    EXPECT_EQ(Files::Find(m_program.Path("*.bin")), std::vector<std::string>{"data.bin"}) << "refused: nothing saved";
+}
+
 TEST_F(Search_Window_Test, StatusLineShowsTheBrowserTextsUntilThePageHasLoaded)
 {
     Open();

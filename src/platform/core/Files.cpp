@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -193,13 +192,13 @@ bool Write_File(std::string_view path, std::string_view bytes)
     const fs::path target = Link_Target(Native_Path(path));
     if (target.filename().empty())
         return false;
-    std::error_code ec;
-    if (fs::is_directory(target, ec))
-        return false;
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return false; // a folder, pipe or device is never replaced by a file
     Remove_Stale_Temporaries(target.parent_path());
     // Keep the permissions of a file that is being replaced.
-    struct stat st;
-    const mode_t keep_mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    const mode_t keep_mode = exists ? (st.st_mode & 07777) : 0;
     const fs::path temp = Temporary_Name(target.parent_path());
     if (!Write_Temporary(temp, bytes, keep_mode))
         return false;
@@ -251,6 +250,12 @@ bool Exists(std::string_view path)
 {
     std::error_code ec;
     return !path.empty() && fs::exists(Native_Path(path), ec);
+}
+
+bool Is_Regular_File(std::string_view path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(Native_Path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool Is_Folder(std::string_view path)

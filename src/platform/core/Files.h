@@ -56,6 +56,8 @@ private:
 };
 
 bool Exists(std::string_view path);
+/** True for a regular file (a symbolic link to one counts): the only kind of file that is read. */
+bool Is_Regular_File(std::string_view path);
 bool Is_Folder(std::string_view path);
 bool Copy_File(std::string_view from, std::string_view to, bool overwrite = true);
 bool Delete_File(std::string_view path);

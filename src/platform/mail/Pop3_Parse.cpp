@@ -4,7 +4,11 @@
 
 #include <QTimeZone>
 
+#include <array>
+
 #include <istream>
+#include <vmime/contentTypeField.hpp>
+#include <vmime/utility/seekableInputStreamRegionAdapter.hpp>
 #include <streambuf>
 
 namespace {
@@ -179,6 +183,60 @@ protected:
     }
 };
 
+/** Decodes base64 as it is written to it, skipping line ends and anything else outside the alphabet. */
+class Base64_Decoder : public vmime::utility::outputStream
+{
+public:
+    explicit Base64_Decoder(std::string &out) : m_out(out) {}
+    void flush() override {}
+
+    /** The bytes of a last group that came without its padding. */
+    void Finish()
+    {
+        if (m_held == 2)
+            m_out += char(m_bits >> 4);
+        else if (m_held == 3) {
+            m_out += char(m_bits >> 10);
+            m_out += char(m_bits >> 2);
+        }
+        m_bits = 0;
+        m_held = 0;
+    }
+
+protected:
+    void writeImpl(const vmime::byte_t *const data, const size_t count) override
+    {
+        static const std::array<signed char, 256> values = [] {
+            std::array<signed char, 256> table{};
+            table.fill(-1);
+            const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            for (int i = 0; i < 64; ++i)
+                table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+            return table;
+        }();
+        for (size_t i = 0; i < count; ++i) {
+            const int value = values[data[i]];
+            if (value < 0) {
+                if (data[i] == '=')
+                    Finish(); // padding closes the group
+                continue;
+            }
+            m_bits = (m_bits << 6) | unsigned(value);
+            if (++m_held == 4) {
+                const char bytes[3] = {char(m_bits >> 16), char(m_bits >> 8), char(m_bits)};
+                m_out.append(bytes, 3);
+                m_bits = 0;
+                m_held = 0;
+            }
+        }
+    }
+
+private:
+    std::string &m_out;
+    unsigned m_bits = 0;
+    int m_held = 0;
+};
+
 std::string Name_Of(const vmime::attachment &attachment)
 {
     vmime::text name;
@@ -193,6 +251,115 @@ size_t Decoded_Size_Bound(const vmime::contentHandler &data)
     return data.getEncoding().getName() == vmime::encodingTypes::BASE64 ? length / 4 * 3 + 3 : length;
 }
 
+// The structure of a mail in memory: headers parsed by the library, bodies split at their
+// boundaries here and left in place as regions of the mail (the library's own parse of a large
+// mail is slow and holds copies of its parts).
+class Mail_Structure
+{
+public:
+    explicit Mail_Structure(const std::string &bytes)
+        : m_bytes(bytes), m_buffer(bytes), m_in(&m_buffer),
+          m_stream(std::make_shared<vmime::utility::inputStreamAdapter>(m_in))
+    {
+    }
+
+    std::shared_ptr<vmime::message> Message()
+    {
+        auto message = std::make_shared<vmime::message>();
+        Build(*message, 0, m_bytes.size(), 0);
+        return message;
+    }
+
+private:
+    static constexpr int Max_Depth = 16;
+
+    /** Where the body starts: after the first empty line, or the end when there is none. */
+    size_t Body_Start(size_t begin, size_t end) const
+    {
+        if (begin < end && (m_bytes[begin] == '\n' || m_bytes.compare(begin, 2, "\r\n") == 0))
+            return begin + (m_bytes[begin] == '\n' ? 1 : 2); // no header at all
+        for (size_t at = m_bytes.find('\n', begin); at != std::string::npos && at < end; at = m_bytes.find('\n', at + 1)) {
+            if (at + 1 < end && m_bytes[at + 1] == '\n')
+                return at + 2;
+            if (at + 2 < end && m_bytes[at + 1] == '\r' && m_bytes[at + 2] == '\n')
+                return at + 3;
+        }
+        return end;
+    }
+
+    /** The starts of the lines in [begin, end) that begin with the delimiter. */
+    std::vector<size_t> Delimiters(const std::string &delimiter, size_t begin, size_t end) const
+    {
+        std::vector<size_t> found;
+        if (m_bytes.compare(begin, delimiter.size(), delimiter) == 0)
+            found.push_back(begin);
+        for (size_t at = m_bytes.find("\n" + delimiter, begin); at != std::string::npos && at + 1 < end;
+             at = m_bytes.find("\n" + delimiter, at + 1))
+            found.push_back(at + 1);
+        return found;
+    }
+
+    static size_t Line_End(const std::string &bytes, size_t at, size_t end)
+    {
+        const size_t line_end = bytes.find('\n', at);
+        return line_end == std::string::npos || line_end >= end ? end : line_end + 1;
+    }
+
+    /** The end of a part's content: without the line break that belongs to the next delimiter. */
+    size_t Content_End(size_t begin, size_t delimiter) const
+    {
+        size_t end = delimiter;
+        if (end > begin && m_bytes[end - 1] == '\n')
+            --end;
+        if (end > begin && m_bytes[end - 1] == '\r')
+            --end;
+        return end;
+    }
+
+    void Build(vmime::bodyPart &part, size_t begin, size_t end, int depth)
+    {
+        const size_t body = Body_Start(begin, end);
+        part.getHeader()->parse(m_bytes.substr(begin, body - begin));
+        const auto type = std::dynamic_pointer_cast<vmime::contentTypeField>(
+            part.getHeader()->findField(vmime::fields::CONTENT_TYPE));
+        const bool multipart = type && type->getValue<vmime::mediaType>()->getType() == vmime::mediaTypes::MULTIPART &&
+                               type->hasBoundary() && !type->getBoundary().empty() && depth < Max_Depth;
+        if (multipart)
+            Build_Parts(part, "--" + type->getBoundary(), body, end, depth);
+        else
+            Keep_In_Place(part, body, end);
+    }
+
+    void Build_Parts(vmime::bodyPart &part, const std::string &delimiter, size_t body, size_t end, int depth)
+    {
+        const std::vector<size_t> delimiters = Delimiters(delimiter, body, end);
+        for (size_t i = 0; i < delimiters.size(); ++i) {
+            if (m_bytes.compare(delimiters[i] + delimiter.size(), 2, "--") == 0)
+                break; // the closing delimiter
+            const size_t start = Line_End(m_bytes, delimiters[i], end);
+            const size_t stop = i + 1 < delimiters.size() ? Content_End(start, delimiters[i + 1]) : end;
+            auto child = std::make_shared<vmime::bodyPart>();
+            Build(*child, start, std::max(start, stop), depth + 1);
+            part.getBody()->appendPart(child);
+        }
+    }
+
+    void Keep_In_Place(vmime::bodyPart &part, size_t body, size_t end)
+    {
+        vmime::encoding encoding(vmime::encodingTypes::SEVEN_BIT);
+        if (const auto field = part.getHeader()->findField(vmime::fields::CONTENT_TRANSFER_ENCODING))
+            if (const auto value = field->getValue<vmime::encoding>())
+                encoding = *value;
+        auto region = std::make_shared<vmime::utility::seekableInputStreamRegionAdapter>(m_stream, body, end - body);
+        part.getBody()->setContents(std::make_shared<vmime::streamContentHandler>(region, end - body, encoding));
+    }
+
+    const std::string &m_bytes;
+    Memory_Buffer m_buffer;
+    std::istream m_in;
+    std::shared_ptr<vmime::utility::inputStreamAdapter> m_stream;
+};
+
 std::vector<Pop3::Attachment> Attachments_Of(const std::shared_ptr<const vmime::message> &message)
 {
     std::vector<Pop3::Attachment> result;
@@ -202,9 +369,15 @@ std::vector<Pop3::Attachment> Attachments_Of(const std::shared_ptr<const vmime::
             item.Name = Name_Of(*attachment);
             const auto data = attachment->getData();
             item.Data.reserve(Decoded_Size_Bound(*data));
-            vmime::utility::outputStreamStringAdapter output(item.Data);
-            data->extract(output);
-            output.flush();
+            if (data->getEncoding().getName() == vmime::encodingTypes::BASE64) {
+                Base64_Decoder output(item.Data); // much faster than the library's own decoder
+                data->extractRaw(output);
+                output.Finish();
+            } else {
+                vmime::utility::outputStreamStringAdapter output(item.Data);
+                data->extract(output);
+                output.flush();
+            }
         } catch (const std::exception &) {
             // A part whose content cannot be decoded still counts, with what was read of it.
         }
@@ -238,11 +411,8 @@ Pop3::Mail Pop3::Parse_Mail(const std::string &bytes, bool with_attachments)
     if (!with_attachments)
         return mail;
     try {
-        Memory_Buffer buffer(bytes);
-        std::istream stream(&buffer);
-        auto message = std::make_shared<vmime::message>();
-        message->parse(std::make_shared<vmime::utility::inputStreamAdapter>(stream), bytes.size());
-        mail.Attachments = Attachments_Of(message);
+        Mail_Structure structure(bytes);
+        mail.Attachments = Attachments_Of(structure.Message());
     } catch (const std::exception &) {
         // A mail whose body cannot be read holds no attachment.
     }

@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace {
 
+#if !defined(ZANTO_IN_PROCESS_JOBS)
 [[noreturn]] void Run_Child(const std::function<bool(int fd)> &job, int fd)
 {
     int null = ::open("/dev/null", O_WRONLY);
@@ -19,6 +22,7 @@ namespace {
         ::dup2(null, STDERR_FILENO);
     ::_exit(job(fd) ? 0 : 1);
 }
+#endif
 
 // Splits the byte stream into texts; false when the receiver refuses one.
 class Text_Splitter
@@ -61,6 +65,37 @@ bool Write(int fd, std::string_view text)
                                    static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
     return Files::Write_All(fd, std::string_view(reinterpret_cast<const char *>(head), 4)) && Files::Write_All(fd, text);
 }
+
+#if defined(ZANTO_IN_PROCESS_JOBS)
+
+// The fuzzing build runs the job on a thread of this process instead of a child, so that the
+// fuzzer sees the code the job reaches (and its crashes and hangs).
+bool Run(const std::function<bool(int fd)> &job, const std::function<bool(std::string &&text)> &receive, int)
+{
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        return false;
+    bool done = false;
+    std::thread worker([&] {
+        done = job(pipe_fds[1]);
+        ::close(pipe_fds[1]);
+    });
+    Text_Splitter splitter(receive);
+    bool taken = true;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(pipe_fds[0], chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        taken = taken && splitter.Add(chunk, size_t(n)); // drained on after a refusal, so the job ends
+    }
+    worker.join();
+    ::close(pipe_fds[0]);
+    return done && taken && splitter.Complete();
+}
+
+#else
 
 bool Run(const std::function<bool(int fd)> &job, const std::function<bool(std::string &&text)> &receive, int idle_ms)
 {
@@ -108,5 +143,7 @@ bool Run(const std::function<bool(int fd)> &job, const std::function<bool(std::s
     }
     return taken && splitter.Complete() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+#endif
 
 } // namespace Isolated_Job

@@ -119,6 +119,12 @@ TEST(Files, OnlyRegularFilesWithinTheLimitAreRead)
     // Reported as a regular file of size 0, but reading it fails.
     EXPECT_EQ(Files::Try_Read_File("/proc/self/mem"), std::nullopt);
     EXPECT_EQ(Files::Read_File(program.Path("folder")), "");
+
+    EXPECT_FALSE(Files::Write_File(program.Path("pipe"), "x")) << "a pipe is not replaced by a file";
+    EXPECT_FALSE(Files::Is_Regular_File(program.Path("pipe")));
+    EXPECT_TRUE(Files::Is_Regular_File(program.Path("small.txt")));
+    for (const char *other : {"folder", "pipe", "missing"})
+        EXPECT_FALSE(Files::Is_Regular_File(program.Path(other))) << other;
 }
 
 TEST(Files, WritingThroughASymbolicLinkKeepsTheLink)

@@ -71,6 +71,30 @@ TEST(Mail_Parse, BrokenMailsGiveWhatCanBeRead)
     EXPECT_FALSE(Pop3::Parse_Mail("Date: not a date\r\n\r\n", false).Date.isValid());
 }
 
+// Attachments come back byte for byte whatever their length (base64 padding), also from a
+// nested multipart and after a part without a closing delimiter.
+TEST(Mail_Parse, AttachmentsComeBackWhole)
+{
+    auto part = [](const std::string &name, const std::string &data) {
+        return "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name +
+               "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+               QByteArray::fromStdString(data).toBase64().toStdString() + "\r\n";
+    };
+    for (const std::string &data : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
+                                     std::string("\0\r\n.\r\n\xff", 7)}) {
+        const std::string mail = "Subject: s\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"out\"\r\n\r\n"
+                                 "preamble\r\n--out\r\nContent-Type: text/plain\r\n\r\nbody\r\n--out\r\n"
+                                 "Content-Type: multipart/mixed; boundary=\"in\"\r\n\r\n--in\r\n" +
+                                 part("first.bin", data) + "--in\r\n" + part("second.bin", data + data) +
+                                 "--in--\r\n--out--\r\n";
+        const Pop3::Mail parsed = Pop3::Parse_Mail(mail, true);
+        ASSERT_EQ(parsed.Attachment_Count, 2) << data.size();
+        EXPECT_EQ(parsed.Attachments[0].Name, "first.bin");
+        EXPECT_TRUE(parsed.Attachments[0].Data == data) << data.size();
+        EXPECT_TRUE(parsed.Attachments[1].Data == data + data) << data.size();
+    }
+}
+
 TEST(Mail_Parse, DateIsConvertedToLocalTime)
 {
     const Pop3::Mail mail = Pop3::Parse_Mail("Date: Tue, 01 Jun 2021 10:30:00 +0800\r\n\r\n", false);

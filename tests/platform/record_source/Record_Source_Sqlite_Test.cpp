@@ -337,7 +337,7 @@ TEST_F(Sqlite_Large_Table_Test, SearchAndEditAddressTheRightRecords)
     EXPECT_EQ(Stored("SELECT count(*), 1 FROM big WHERE t = '改过了'"), "1:1");
 }
 
-TEST_F(Sqlite_Large_Table_Test, Wide_Records_Are_Read_In_Smaller_Ranges_From_The_Right_Record)
+TEST_F(Sqlite_Large_Table_Test, WideRecordsAreReadInSmallerRangesFromTheRightRecord)
 {
     std::string columns = "n";
     for (int i = 1; i < 40; ++i)

@@ -1,0 +1,306 @@
+// Figures of the network disk's mail traffic (not a test: it prints, it does not judge). Starts
+// its own servers with tests/mail/mail_servers.sh and stops them at the end.
+//   structure read of a 2,000-mail mailbox (STAT, LIST, one header request per mail) beside
+//   Python's poplib doing STAT, LIST and TOP n 0 for every mail, over STLS and implicit TLS,
+//   on loopback and through a relay that delays each direction by 10 ms
+//   download of a 50 MB stored file beside poplib's RETR plus a base64 decode; peak memory
+//   upload of the same file beside Python's smtplib
+// Argument "transfer": the download and upload figures only.
+#include "Mail_Servers.h"
+#include "netdisk/Store_Mail.h"
+#include "platform/core/Codec.h"
+#include "platform/mail/Mail.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const int Mail_Count = 2000;
+const qint64 File_Bytes = 50LL * 1024 * 1024;
+const char *const Source = ZANTO_SOURCE_DIR;
+
+long Status_Kb(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+void Reset_Peak_Rss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/** Writes the mails straight into the user's Maildir, as delivered mail lies there. */
+void Fill_Mailbox(const Mail_Servers &servers, const std::string &user)
+{
+    const QString maildir = QString::fromStdString(servers.root + "/mail/" + user + "/Maildir");
+    for (const char *sub : {"new", "cur", "tmp"})
+        QDir().mkpath(maildir + "/" + sub);
+    const QByteArray me = QByteArray::fromStdString(servers.Address(user));
+    for (int n = 1; n <= Mail_Count; ++n) {
+        QFile file(maildir + QString("/new/%1.M%2P1.zanto").arg(1700000000 + n).arg(n));
+        file.open(QIODevice::WriteOnly);
+        const bool store = n % 4 != 0; // ordinary mails among the store mails
+        const std::string subject = store ? Store_Mail::Subject(G("我的图片")) : "an ordinary mail " + std::to_string(n);
+        file.write("Return-Path: <" + me + ">\r\nReceived: from localhost by mail.zanto.test with LMTP\r\n");
+        file.write("Date: Tue, 01 Jun 2021 10:30:00 +0800\r\n");
+        file.write("From: =?GB18030?B?" + QByteArray::fromStdString(G("照片") + std::to_string(n) + ".jpg").toBase64() +
+                   "?= <" + me + ">\r\n");
+        file.write("To: " + me + "\r\nSubject: =?GB18030?B?" + QByteArray::fromStdString(subject).toBase64() + "?=\r\n");
+        file.write("Message-ID: <" + QByteArray::number(n) + "@zanto.test>\r\nMIME-Version: 1.0\r\n");
+        file.write("Content-Type: text/plain; charset=GB18030\r\n\r\n" + QByteArray(800, 'x') + "\r\n");
+    }
+    QProcess::execute("chown", {"-R", "mail:mail", QString::fromStdString(servers.root + "/mail/" + user)});
+}
+
+struct Endpoint
+{
+    const char *name;
+    int port;
+    bool implicit_tls;
+};
+
+/** The structure read's mail traffic as the network disk runs it; seconds, or -1. */
+double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, int port, bool pipelined)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!Pop3::Login(servers.host, port, user, servers.password, 60000)) {
+        std::printf("login failed: %s\n", Pop3::Last_Error().c_str());
+        return -1;
+    }
+    int count = 0, listed = 0;
+    long long total = 0;
+    std::vector<long long> sizes;
+    Pop3::Status(count, total);
+    Pop3::List_Sizes(-1, sizes, listed);
+    std::vector<Disk_File_Record> records;
+    auto keep = [&](int n, const std::optional<Pop3::Mail> &header) {
+        if (header && Store_Mail::Is_Store_Mail(header->Subject))
+            records.push_back(Store_Mail::Record_From_Mail(*header, sizes[size_t(n) - 1], n));
+        return true;
+    };
+    if (pipelined)
+        Pop3::Get_Headers(1, count, keep);
+    else
+        for (int n = 1; n <= count; ++n)
+            keep(n, Pop3::Get_Header(n));
+    const double seconds = timer.elapsed() / 1000.0;
+    Pop3::Close();
+    if (records.size() != size_t(Mail_Count - Mail_Count / 4))
+        std::printf("warning: %zu store mails of %d found\n", records.size(), Mail_Count - Mail_Count / 4);
+    return seconds;
+}
+
+double Run_Python(const QString &script, const QStringList &arguments, int timeout_ms = 600000)
+{
+    QProcess python;
+    python.start("python3", QStringList{"-c", script} + arguments);
+    python.waitForFinished(timeout_ms);
+    const QByteArray out = python.readAllStandardOutput().trimmed();
+    if (out.isEmpty())
+        std::printf("python: %s\n", python.readAllStandardError().constData());
+    return out.toDouble();
+}
+
+double Poplib_Structure_Read(const Mail_Servers &servers, const std::string &user, int port, bool implicit_tls,
+                             const QString &ca)
+{
+    const QString script = R"(
+import poplib, ssl, sys, time
+host, port, user, password, ca, implicit = sys.argv[1:7]
+context = ssl.create_default_context(cafile=ca)
+start = time.monotonic()
+if implicit == "1":
+    pop = poplib.POP3_SSL(host, int(port), context=context)
+else:
+    pop = poplib.POP3(host, int(port))
+    pop.stls(context=context)
+pop.user(user); pop.pass_(password)
+count, size = pop.stat()
+pop.list()
+for n in range(1, count + 1):
+    pop.top(n, 0)
+print(time.monotonic() - start)
+pop.quit()
+)";
+    return Run_Python(script, {QString::fromStdString(servers.host), QString::number(port), QString::fromStdString(user),
+                               QString::fromStdString(servers.password), ca, implicit_tls ? "1" : "0"});
+}
+
+struct Relay
+{
+    QProcess process;
+    int port = 0;
+    Relay(int target_port, int delay_ms)
+    {
+        process.start("python3", {QString(Source) + "/tests/netdisk/delay_relay.py", QString::number(target_port),
+                                  QString::number(delay_ms)});
+        if (process.waitForReadyRead(10000))
+            port = process.readLine().trimmed().toInt();
+    }
+    ~Relay()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+void Structure_Figures(const Mail_Servers &servers, const QString &ca)
+{
+    Fill_Mailbox(servers, servers.bench_user);
+    Our_Structure_Read(servers, servers.bench_user, servers.pop3_port, true); // Dovecot indexes the new mails
+    std::printf("Structure read of %d mails (STAT, LIST, one header request per mail):\n", Mail_Count);
+    std::printf("  %-34s %9s %9s %9s %8s\n", "line", "poplib", "ours", "one-by-one", "ours x");
+    for (const int delay : {0, 10}) {
+        for (const Endpoint endpoint : {Endpoint{"STLS", servers.pop3_port, false},
+                                        Endpoint{"implicit TLS", servers.pop3s_port, true}}) {
+            Relay relay(endpoint.port, delay);
+            const int port = delay ? relay.port : endpoint.port;
+            if (endpoint.implicit_tls)
+                Mail_Tls::Add_Implicit_Tls_Ports(port, 0);
+            const double ours = Our_Structure_Read(servers, servers.bench_user, port, true);
+            const double serial = Our_Structure_Read(servers, servers.bench_user, port, false);
+            const double poplib = Poplib_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca);
+            const std::string line = std::string(endpoint.name) + (delay ? ", relay 10 ms each way" : ", loopback");
+            std::printf("  %-34s %8.2fs %8.2fs %9.2fs %7.1fx\n", line.c_str(), poplib, ours, serial,
+                        ours > 0 ? poplib / ours : 0.0);
+        }
+    }
+    const std::string header = "Date: Tue, 01 Jun 2021 10:30:00 +0800\r\nFrom: =?GB18030?B?1dXGrDEuanBn?= <bench@zanto.test>"
+                               "\r\nSubject: =?GB18030?B?IzovLyQtQ2FyZC1PcnZhbml0aC1aQU5UTy1Tb2Z0OjojztK1xM28xqw=?="
+                               "\r\nMessage-ID: <1@zanto.test>\r\nMIME-Version: 1.0\r\n\r\n";
+    QElapsedTimer timer;
+    timer.start();
+    const int rounds = 20000;
+    for (int i = 0; i < rounds; ++i)
+        Pop3::Parse_Header(header);
+    std::printf("  header parse: %.1f us per header\n", timer.nsecsElapsed() / 1000.0 / rounds);
+}
+
+QString Make_File(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath("stored.bin");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QByteArray block(1024 * 1024, '\0');
+    for (qint64 mb = 0; mb < File_Bytes / block.size(); ++mb) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+        file.write(block);
+    }
+    return path;
+}
+
+void Transfer_Figures(const Mail_Servers &servers, const QString &ca)
+{
+    QTemporaryDir folder;
+    const QString path = Make_File(folder);
+    const std::string me = servers.Address();
+    const double mb = double(File_Bytes) / (1024 * 1024);
+    servers.Empty_Mailbox(servers.user);
+
+    const QString smtplib = R"(
+import smtplib, ssl, sys, time
+from email.message import EmailMessage
+host, port, user, password, ca, path, me = sys.argv[1:8]
+data = open(path, "rb").read()
+start = time.monotonic()
+message = EmailMessage()
+message["Subject"] = "#:::$-Card-Orvanith-ZANTO-Soft:::#python"; message["From"] = "stored.bin <" + me + ">"; message["To"] = me
+message.set_content("body")
+message.add_attachment(data, maintype="application", subtype="octet-stream", filename="stored.bin")
+smtp = smtplib.SMTP(host, int(port)); smtp.starttls(context=ssl.create_default_context(cafile=ca))
+smtp.login(user, password); smtp.send_message(message); smtp.quit()
+print(time.monotonic() - start)
+)";
+    QElapsedTimer timer;
+    timer.start();
+    Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000);
+    Smtp::Clear_Attachments();
+    Smtp::Add_Attachment(Codec::From_Unicode(path));
+    const std::string sent = Smtp::Send_Mail(Store_Mail::Subject("bench"), Store_Mail::Body(), me,
+                                             Store_Mail::From("stored.bin", me), me);
+    const double our_upload = timer.elapsed() / 1000.0;
+    Smtp::Clear_Attachments();
+    if (!sent.empty())
+        std::printf("upload failed: %s\n", sent.c_str());
+    servers.Wait_For_Count(servers.user, 1); // ours is mail 1, whatever the delivery order
+    const double python_upload =
+        Run_Python(smtplib, {QString::fromStdString(servers.host), QString::number(servers.smtp_port),
+                             QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca, path,
+                             QString::fromStdString(me)});
+    std::printf("Upload of a %.0f MB file (STARTTLS): ours %.1f MB/s, smtplib %.1f MB/s (%.2fx)\n", mb,
+                mb / our_upload, mb / python_upload, python_upload / our_upload);
+    servers.Wait_For_Count(servers.user, 2);
+
+    const QString poplib = R"(
+import base64, poplib, ssl, sys, time
+host, port, user, password, ca = sys.argv[1:6]
+pop = poplib.POP3(host, int(port)); pop.stls(context=ssl.create_default_context(cafile=ca))
+pop.user(user); pop.pass_(password)
+start = time.monotonic()
+lines = pop.retr(1)[1]
+raw = b"\r\n".join(lines)
+part = max(raw.split(b"\r\n--"), key=len).split(b"\r\n\r\n", 1)[1]
+data = base64.b64decode(part)
+assert len(data) == int(sys.argv[6])
+print(time.monotonic() - start)
+pop.quit()
+)";
+    const double python_download =
+        Run_Python(poplib, {QString::fromStdString(servers.host), QString::number(servers.pop3_port),
+                            QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca,
+                            QString::number(File_Bytes)});
+    Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
+    Reset_Peak_Rss();
+    const long before = Status_Kb("VmRSS:");
+    timer.restart();
+    const std::optional<Pop3::Mail> mail = Pop3::Retrieve(1);
+    const double our_download = timer.elapsed() / 1000.0;
+    const long peak = Status_Kb("VmHWM:");
+    Pop3::Close();
+    const bool whole = mail && Store_Mail::Stored_File(*mail) &&
+                       Store_Mail::Stored_File(*mail)->size() == size_t(File_Bytes);
+    std::printf("Download of the %.0f MB file (STLS): ours %.1f MB/s, poplib RETR + base64 %.1f MB/s (%.2fx)%s\n", mb,
+                mb / our_download, mb / python_download, python_download / our_download,
+                whole ? "" : " -- the file did not come back whole");
+    std::printf("  peak resident memory during the download: %.1f MB above the %.1f MB before it (%.2fx the file)\n",
+                (peak - before) / 1024.0, before / 1024.0, (peak - before) / 1024.0 / mb);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool transfer_only = argc > 1 && std::string(argv[1]) == "transfer";
+    QTemporaryDir state;
+    const QString env_file = state.filePath("servers.env");
+    const QString script = QString(Source) + "/tests/mail/mail_servers.sh";
+    if (QProcess::execute("bash", {script, "start", env_file}) != 0) {
+        std::printf("the mail servers did not start\n");
+        return 1;
+    }
+    qputenv("ZANTO_MAIL_SERVERS", env_file.toUtf8());
+    const Mail_Servers &servers = Servers();
+    const QString ca = QString::fromStdString(servers.root) + "/cert.pem";
+    if (!transfer_only)
+        Structure_Figures(servers, ca);
+    Transfer_Figures(servers, ca);
+    QProcess::execute("bash", {script, "stop", env_file});
+    return 0;
+}
