@@ -1,9 +1,11 @@
 #include "calendar/Calendar_Window.h"
 
+#include "calendar/Calendar_Alarm_Page.h"
 #include "calendar/Calendar_Clock.h"
 #include "calendar/Calendar_Logic.h"
 #include "calendar/Calendar_Widgets.h"
 #include "calendar/Calendar_Month_View.h"
+#include "calendar/Calendar_Memo_Page.h"
 #include "calendar/Reminder_Files.h"
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
@@ -37,14 +39,8 @@ void Calendar_Window::Open(int kind, std::string_view memo_note)
 
 void Calendar_Window::On_Window_Created()
 {
-    Load_List_File(列表框_闹铃时间, Reminder_Files::Alarm_List_File());
-    Load_List_File(列表框_备忘录, Reminder_Files::Memo_List_File());
-    // Setting the fields runs their change handlers, which store the values (the first
-    // creation thus writes the default music paths).
-    编辑框_提示音乐2->setText(Codec::To_Unicode(Reminder_Files::Read_Music_Path(0)));
-    编辑框_提示音乐->setText(Codec::To_Unicode(Reminder_Files::Read_Music_Path(1)));
-    if (Reminder_Files::Read_Ring_Once())
-        选择框_是否闹铃提示一次->setChecked(true);
+    m_alarm_page->Load();
+    m_memo_page->Load();
     m_month_view->Build_Day_Buttons();
     m_clock->Start();
 }
@@ -65,21 +61,6 @@ void Calendar_Window::On_Write_Diary_Click()
 void Calendar_Window::On_Minimise_Button_Click()
 {
     Set_Minimised(true);
-}
-
-void Calendar_Window::Save_List_File(QListWidget *list, int kind, std::string_view path)
-{
-    std::vector<std::string> bodies;
-    for (int i = 0; i < list->count(); ++i)
-        bodies.push_back(Codec::From_Unicode(list->item(i)->text()));
-    Reminder_Files::Save_List_File(bodies, kind, path);
-}
-
-void Calendar_Window::Load_List_File(QListWidget *list, std::string_view path)
-{
-    list->clear();
-    for (const std::string &body : Reminder_Files::Load_List_File(path))
-        list->addItem(Codec::To_Unicode(body));
 }
 
 void Calendar_Window::Show_Mode(int kind, std::string_view memo_note)
@@ -116,18 +97,28 @@ void Calendar_Window::Show_Page(int page, std::string_view title_utf8)
 
 void Calendar_Window::Play_Reminder_Music(int kind)
 {
-    std::string path = Reminder_Files::Read_Music_Path(kind);
-    // A missing or unplayable file plays nothing; the reminder is shown all the same.
-    if (Calendar_Logic::Is_Mp3_Path(path))
-        Sound::Play_Mp3(path);
-    else
-        Sound::Play_Midi_Or_Wav(path);
+    Calendar_Controls::Play_Reminder_Music(kind);
 }
 
-void Calendar_Window::Stop_Music()
+void Calendar_Window::On_Set_Alarm_Button_Click()
 {
-    Sound::Stop();
+    Show_Page(0, "闹铃设定");
 }
+
+void Calendar_Window::On_Memo_Button_Click()
+{
+    选择夹_闹铃备忘录->setCurrentIndex(1);
+    m_memo_page->Set_Date(Selected_Date());
+    Show_Page(1, "备忘录");
+}
+
+void Calendar_Window::On_Back_To_Calendar_Click()
+{
+    外形框_背景遮掩->hide();
+    外形框_背景遮掩->setEnabled(false);
+    标签_工具标题->hide();
+}
+
 
 void Calendar_Window::On_Reminder_Ack_Click()
 {
@@ -148,14 +139,3 @@ QDate Calendar_Window::Selected_Date() const
     return m_month_view->Selected_Date();
 }
 
-bool Calendar_Window::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == 编辑框_闹铃小时)
-            return On_Time_Key_Down(编辑框_闹铃小时, key, 23);
-        if (watched == 编辑框_闹铃分钟)
-            return On_Time_Key_Down(编辑框_闹铃分钟, key, 59);
-    }
-    return Skinned_Window::eventFilter(watched, event);
-}
