@@ -1,6 +1,7 @@
 // The mail sender sending to several accounts of the real test servers; every mail is read back
 // over POP3 by Python's own mail parser (read_mailbox.py), independent of the program's.
 #include "mail/Mail_Sender_Window.h"
+#include "Window_Test.h"
 
 #include "Mail_Servers.h"
 #include "Recording_Shell.h"
@@ -106,10 +107,7 @@ protected:
 
     template <class T = QWidget> T *Control(const char *name)
     {
-        auto *control = m_window->findChild<T *>(QString::fromUtf8(name));
-        if (!control)
-            ADD_FAILURE() << "no control " << name;
-        return control;
+        return Find_Control<T>(m_window, name);
     }
     void Set_Text(const char *name, const std::string &gbk) { Controls::Set_Caption(Control(name), gbk); }
     std::string Text(const char *name) { return Controls::Caption(Control(name)); }

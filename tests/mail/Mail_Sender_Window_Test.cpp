@@ -1,6 +1,7 @@
 // The mail sender window and its contact panel, headless, through scripted boxes and dialogs.
 // Sending to real servers is in Mail_Sender_Send_Test.cpp.
 #include "mail/Mail_Sender_Window.h"
+#include "Window_Test.h"
 
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
@@ -25,10 +26,7 @@ namespace {
 
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 std::string Dot()

@@ -1,5 +1,6 @@
 // The database browser driven through its controls, on real SQLite and Access files.
 #include "sysutils/Database_Browser_Window.h"
+#include "Window_Test.h"
 
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
@@ -75,10 +76,7 @@ std::string Access_Fixture(const char *name)
 
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
-    T *control = window->findChild<T *>(QString::fromUtf8(utf8_name));
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 class Database_Browser : public ::testing::Test

@@ -1,4 +1,5 @@
 #include "webtools/Search_Window.h"
+#include "Window_Test.h"
 
 #include "Local_Web_Server.h"
 #include "Recording_Shell.h"
@@ -31,10 +32,7 @@ namespace {
 template <class T> T *Control(const char *utf8_name)
 {
     auto *window = Windows::Find<Search_Window>();
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 std::string Text_Of(const char *name)
