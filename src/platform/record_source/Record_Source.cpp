@@ -198,6 +198,9 @@ Record_Source::Page *Record_Source::Page_Of(int record)
     const int first = record / Page_Rows() * Page_Rows();
     for (Page &page : m_pages)
         if (page.first == first) {
+            // A range read short (the file changed under us or is damaged) does not hold every record.
+            if (page.rows.Record_Count() <= record - first)
+                return nullptr;
             page.used = ++m_page_clock;
             return &page;
         }

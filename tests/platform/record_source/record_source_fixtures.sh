@@ -3,13 +3,16 @@
 #   testodbc.mdb (Jet 3) in the Free Pascal database units' examples,
 #   Monitor.mdb  (Jet 4) in mrtg-contrib.
 # Usage: record_source_fixtures.sh FOLDER   (leaves FOLDER/mdb/testodbc.mdb and FOLDER/mdb/Monitor.mdb)
-# Also makes FOLDER/sqlite/seed.sqlite, a small SQLite file for the fuzz replay.
+# Also makes FOLDER/sqlite/seed.sqlite, a small SQLite file for the fuzz replay, beside the damaged
+# files of sqlite_corpus/.
 set -euo pipefail
 folder=${1:?usage: $0 FOLDER}
 mkdir -p "$folder/mdb" "$folder/sqlite" "$folder/debs"
 folder=$(cd "$folder" && pwd)
 
 make_sqlite_seed() {
+  # Damaged files that once failed, kept beside the seed so every replay runs them.
+  cp "$(dirname "$0")"/sqlite_corpus/* "$folder/sqlite/"
   local seed="$folder/sqlite/seed.sqlite"
   [ -s "$seed" ] && return 0
   command -v sqlite3 > /dev/null || { echo "sqlite3 is not installed (scripts/packages/record_source.txt)"; return 0; }
