@@ -40,3 +40,16 @@ function(zanto_add_fuzzer name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   endif()
 endfunction()
+
+# zanto_add_generated_check(NAME GENERATOR script.py COMMITTED file [ARGS a b ...])
+# A committed generated file cannot drift from its generator: the test runs the generator into
+# the build folder (the output path is its last argument) and compares the result byte for byte.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(zanto_add_generated_check name)
+  cmake_parse_arguments(G "" "GENERATOR;COMMITTED" "ARGS" ${ARGN})
+  get_filename_component(file_name ${G_COMMITTED} NAME)
+  set(fresh ${CMAKE_CURRENT_BINARY_DIR}/${name}/${file_name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DGENERATOR=${G_GENERATOR} "-DARGS=${G_ARGS}"
+            -DFRESH=${fresh} -DCOMMITTED=${G_COMMITTED} -P ${CMAKE_SOURCE_DIR}/tests/Check_Generated_File.cmake)
+endfunction()

@@ -36,20 +36,9 @@ QPixmap Blank(QSize size, QColor fill = Qt::transparent)
     return picture;
 }
 
-/** A rounded square in colour with one white character: the style of every small icon. */
 QPixmap Badge(QSize size, QColor colour, const QString &glyph)
 {
-    QPixmap picture = Blank(size);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour.darker(140), 1));
-    painter.setBrush(colour);
-    QRectF box(0.5, 0.5, size.width() - 1, size.height() - 1);
-    painter.drawRoundedRect(box, size.width() / 5.0, size.height() / 5.0);
-    painter.setPen(Qt::white);
-    painter.setFont(Font(int(size.height() * 0.75), true));
-    painter.drawText(box, Qt::AlignCenter, glyph);
-    return picture;
+    return Pictures::Badge(size, colour, glyph);
 }
 
 void Vertical_Gradient(QPainter &painter, const QRect &area, QColor top, QColor bottom)
@@ -217,14 +206,6 @@ QPixmap Scroll_Track(QSize size)
     painter.setBrush(Pictures::Body().darker(106));
     painter.drawRoundedRect(QRectF(picture.rect()).adjusted(6.5, 0.5, -6.5, -0.5), 5, 5);
     return picture;
-}
-
-QIcon Command(Command_Icon icon)
-{
-    static const char *const glyphs[] = {"▶", "+", "−", "⚙"};
-    static const QColor colours[] = {QColor(0x2f, 0x9e, 0x44), QColor(0x2b, 0x6c, 0xb0), QColor(0x2b, 0x6c, 0xb0),
-                                     QColor(0x8a, 0x5a, 0x00)};
-    return QIcon(Badge(QSize(16, 16), colours[icon], QString::fromUtf8(glyphs[icon])));
 }
 
 std::vector<QPixmap> Menu_Icons()

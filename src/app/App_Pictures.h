@@ -34,9 +34,6 @@ QPixmap Tool_Button(const QString &name, const QString &glyph, QSize size, bool 
 QPixmap Scroll_Thumb(QSize size, bool pressed);
 QPixmap Scroll_Track(QSize size);
 
-/** The icons of the page-1 and page-2 command buttons: run, expand, collapse, settings. */
-enum Command_Icon { Run_Icon, Expand_Icon, Collapse_Icon, Settings_Icon };
-QIcon Command(Command_Icon icon);
 
 /** The 15 pictures of the main menu, 16 x 16, numbered from 0. */
 std::vector<QPixmap> Menu_Icons();

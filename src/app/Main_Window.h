@@ -15,8 +15,11 @@ class QMenu;
 class QSystemTrayIcon;
 class QToolButton;
 class QTreeWidget;
+class Launcher_Page;
 class Picture_Button;
 class Picture_Label;
+class Picture_Scroll_Bar;
+class Resize_Grip;
 struct Menu_Entry;
 struct Tool_Entry;
 
@@ -42,14 +45,15 @@ public:
     void On_Autostart_Menu();
     void On_Tool_Button_Click(const Tool_Entry &tool);
     void On_Menu_Item(const Menu_Entry &entry);
-    void On_Scroll_Timer_Tick();
 
     QMenu *Main_Menu() const { return m_menu; }
     QSystemTrayIcon *Tray_Icon() const { return m_tray; }
     QAction *Autostart_Item() const { return m_autostart_item; }
     QTimer &Reminder_Timer() { return 时钟_闹铃备忘提醒; }
-    QTimer &Scroll_Timer() { return 时钟_模拟滚动条控制; }
+    /** The scroll bar of page 3 or 4. */
+    Picture_Scroll_Bar *Scroll_Bar(int page) const { return page == 3 ? m_network_bar : m_computer_bar; }
     bool Drag_Anywhere() const { return m_drag_anywhere_on; }
+    const std::array<int, 9> &Layout_Offsets() const { return m_layout_offsets; }
     Picture_Button *Hot_Button(int number) const { return m_hot_buttons.at(size_t(number - 1)); }
 
 protected:
@@ -60,41 +64,23 @@ protected:
     void changeEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Scroll_Bar
-    {
-        Picture_Button *thumb;
-        QLabel *track;
-        QFrame *page_frame;
-        QFrame *viewport;
-        QFrame *content;
-    };
-
     void Build_Controls();
-    void Build_Page_1();
-    void Build_Page_2();
-    void Build_Pages_3_And_4();
+    void Build_Title_And_Hot_Buttons();
     QFrame *Build_Tool_Page(int page, const char *frame, const char *viewport, QRect viewport_rect,
                             const char *content, QRect content_rect);
-    void Build_Scroll_Bar(int bar, QFrame *page_frame, const char *thumb, const char *track);
+    void Build_Bottom();
     void Build_Tray_And_Menu();
-    void Watch(QWidget *control);
 
     void On_Hot_Button_Click(int number);
     void On_Hot_Button_Hover(int number);
     void On_Minimize_Click();
     void On_Close_Click();
-    void On_Grip_Mouse_Down();
     void On_Surface_Mouse_Move();
     void On_Drag_Stop_Mouse_Move();
     void On_Quick_Start_Settings_Click();
     void On_Common_Tools_Settings_Click();
-    void On_Thumb_Down(int bar);
-    void On_Thumb_Up();
-    void On_Track_Down(int bar);
-    void On_Track_Up();
     void On_Reminder_Tick();
     void On_Help_Key();
 
@@ -104,7 +90,6 @@ private:
     void Record_Layout_Offsets();
     void Apply_Layout(int height);
     void Fill_Launcher_Trees();
-    const Scroll_Bar &Bar(int number) const;
 
     // Shell::Main_Window_Access
     QWidget *Widget() override { return this; }
@@ -120,36 +105,28 @@ private:
     std::array<Picture_Button *, 5> m_hot_buttons{};
     Picture_Label *标签_标题显示 = nullptr;
     Picture_Label *标签_超级工具图 = nullptr;
-    QToolButton *按钮_运行程序 = nullptr;
-    QToolButton *按钮_全部展开 = nullptr;
-    QToolButton *按钮_全部收拢 = nullptr;
-    QToolButton *按钮_项目设置 = nullptr;
-    QTreeWidget *树型框_快速启动 = nullptr;
-    QFrame *外形框_超级工具显示区 = nullptr;
-    QToolButton *按钮_常用工具设置 = nullptr;
-    QTreeWidget *树型框_常规启动 = nullptr;
+    Launcher_Page *m_quick_start_page = nullptr;  // 按钮_运行程序 .. 按钮_项目设置, 树型框_快速启动
+    Launcher_Page *m_common_tools_page = nullptr; // 外形框_超级工具显示区, 按钮_常用工具设置, 树型框_常规启动
     QFrame *外形框_超级网络工具 = nullptr;
     QFrame *外形框_超级网络工具背景 = nullptr;
-    QFrame *外形框_超级网络工具背景2 = nullptr;
     QFrame *外形框_超级电脑工具 = nullptr;
     QFrame *外形框_超级网络工具背景3 = nullptr;
-    QFrame *外形框_超级网络工具背景1 = nullptr;
+    Picture_Scroll_Bar *m_network_bar = nullptr;  // 标签_背景_滚动条2 with 图形按钮_模拟滚动条1
+    Picture_Scroll_Bar *m_computer_bar = nullptr; // 标签_背景_滚动条1 with 图形按钮_模拟滚动条2
     QLabel *标签_背景 = nullptr;
     QLabel *标签_说明显示 = nullptr;
-    QLabel *标签_窗口缩放控制 = nullptr;
-    QLabel *透明标签2 = nullptr;
+    Resize_Grip *标签_窗口缩放控制 = nullptr;
+    Resize_Grip *透明标签2 = nullptr;
     QTimer 时钟_闹铃备忘提醒;
-    QTimer 时钟_模拟滚动条控制;
 
-    std::array<Scroll_Bar, 2> m_bars{};
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_autostart_item = nullptr;
     bool m_autostart_mark = false;
+    std::array<int, 9> m_layout_offsets{}; // distances from the window's height, taken at start-up
     bool m_offsets_recorded = false;
     bool m_minimised_state = false;
     bool m_drag_anywhere_on = false;
-    bool m_resizing_from_grip = false;
     QImage m_background;
     QPixmap m_quick_start_title, m_common_title;
     std::array<QPixmap, 3> m_page_headers;

@@ -4,23 +4,24 @@
 #include "app/App_Pictures.h"
 #include "platform/autostart/Autostart.h"
 #include "app/Mini_Window.h"
+#include "app/Resize_Grip.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
 #include "launcher/Catalog_Tree.h"
+#include "launcher/Launcher_Page.h"
 #include "launcher/Launcher_Handlers.h"
 #include "platform/core/Codec.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Windows.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTreeWidget>
-#include <QWindow>
 
 namespace {
 
@@ -52,12 +53,12 @@ void Main_Window::On_Window_Created()
     Refresh_Tray_Icon();
     state.Quick_Start_File_Path = Program::Directory() + "\\MainUsedFiles.xml";
     Fill_Launcher_Trees();
-    if (Common::Read_Config_Item(1, G("显示窗口"), "1") == "1")
+    if (Common::Read_Config_Item(Common::Mini_Window_Section, G("显示窗口"), "1") == "1")
         Windows::Load<Mini_Window>();
     state.Mini_Window_Raise_Allowed = 1;
-    if (QTreeWidgetItem *root = 树型框_常规启动->topLevelItem(0))
+    if (QTreeWidgetItem *root = m_common_tools_page->Tree()->topLevelItem(0))
         root->setExpanded(true);
-    Launcher_Handlers::On_Expand_All_Click(树型框_快速启动);
+    Launcher_Handlers::On_Expand_All_Click(m_quick_start_page->Tree());
     Switch_Page(3, Hot_Button(2));
     Record_Layout_Offsets();
     bool autostart = Autostart::Read() == Program::Directory() + "\\" + Program::File_Name();
@@ -74,13 +75,14 @@ void Main_Window::On_Window_Created()
 
 void Main_Window::Fill_Launcher_Trees()
 {
-    Common::Load_Tree_From_Xml(树型框_快速启动, true, State().Quick_Start_File_Path);
-    Common::Load_Tree_From_Xml(树型框_常规启动, true, Program::Directory() + "/DATA/Start_Up_Main.XML");
+    Common::Load_Tree_From_Xml(m_quick_start_page->Tree(), true, State().Quick_Start_File_Path);
+    Common::Load_Tree_From_Xml(m_common_tools_page->Tree(), true, Program::Directory() + "/DATA/Start_Up_Main.XML");
 }
 
 void Main_Window::Reload_Launcher_Trees()
 {
-    Launcher_Handlers::Reload_Main_Trees(树型框_快速启动, 树型框_常规启动, State().Quick_Start_File_Path);
+    Launcher_Handlers::Reload_Main_Trees(m_quick_start_page->Tree(), m_common_tools_page->Tree(),
+                                         State().Quick_Start_File_Path);
 }
 
 void Main_Window::Record_Layout_Offsets()
@@ -88,11 +90,11 @@ void Main_Window::Record_Layout_Offsets()
     // Until now the controls keep their design places, whatever height the desktop may already
     // have given the window, so the distances are taken from the design height.
     const int h = design_height;
-    State().Main_Layout_Offsets = {h - 标签_窗口缩放控制->y(),          h - 外形框_超级电脑工具->height(),
+    m_layout_offsets = {h - 标签_窗口缩放控制->y(),          h - 外形框_超级电脑工具->height(),
                                    h - 外形框_超级网络工具->height(),   h - 外形框_超级网络工具背景->height(),
-                                   h - 外形框_超级网络工具背景3->height(), h - 树型框_快速启动->height(),
-                                   h - 树型框_常规启动->height(),       h - 标签_说明显示->y(),
-                                   h - 外形框_超级工具显示区->height()};
+                                   h - 外形框_超级网络工具背景3->height(), h - m_quick_start_page->Tree()->height(),
+                                   h - m_common_tools_page->Tree()->height(), h - 标签_说明显示->y(),
+                                   h - m_common_tools_page->Frame()->height()};
     m_offsets_recorded = true;
 }
 
@@ -138,16 +140,16 @@ void Main_Window::Apply_Layout(int h)
     Set_Top(透明标签2, h - 透明标签2->height() - 2);
     if (!m_offsets_recorded)
         return;
-    const auto &d = State().Main_Layout_Offsets;
+    const auto &d = m_layout_offsets;
     Set_Top(标签_窗口缩放控制, h - d[0]);
     Set_Height(外形框_超级电脑工具, h - d[1]);
     Set_Height(外形框_超级网络工具, h - d[2]);
     Set_Height(外形框_超级网络工具背景, h - d[3]);
     Set_Height(外形框_超级网络工具背景3, h - d[4]);
-    Set_Height(树型框_快速启动, h - d[5]);
-    Set_Height(树型框_常规启动, h - d[6]);
+    m_quick_start_page->Set_Tree_Height(h - d[5]);
+    m_common_tools_page->Set_Tree_Height(h - d[6]);
     Set_Top(标签_说明显示, h - d[7]);
-    Set_Height(外形框_超级工具显示区, h - d[8]);
+    m_common_tools_page->Set_Frame_Height(h - d[8]);
 }
 
 void Main_Window::Set_Minimised(bool minimised)
@@ -177,12 +179,6 @@ void Main_Window::changeEvent(QEvent *event)
     }
 }
 
-void Main_Window::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_background);
-}
-
 void Main_Window::On_Minimize_Click()
 {
     Set_Minimised(true);
@@ -196,10 +192,4 @@ void Main_Window::On_Close_Click()
 void Main_Window::On_Window_Destroy()
 {
     Shell::Exit_Program(0);
-}
-
-void Main_Window::On_Grip_Mouse_Down()
-{
-    QWindow *window = windowHandle();
-    m_resizing_from_grip = !(window && window->startSystemResize(Qt::BottomEdge));
 }

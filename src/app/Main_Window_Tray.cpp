@@ -15,6 +15,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 void Main_Window::Build_Tray_And_Menu()
@@ -22,9 +23,9 @@ void Main_Window::Build_Tray_And_Menu()
     m_tray = new QSystemTrayIcon(this);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            On_Tray_Event(1);
+            On_Tray_Event(Shell::Tray_Left_Click);
         else if (reason == QSystemTrayIcon::Context)
-            On_Tray_Event(3);
+            On_Tray_Event(Shell::Tray_Right_Click);
     });
     m_menu = Build_Main_Menu(this, [this](const Menu_Entry &entry) { On_Menu_Item(entry); }, &m_autostart_item);
     connect(m_menu, &QMenu::aboutToHide, this, &Main_Window::On_Tray_Menu_Closed);
@@ -43,9 +44,9 @@ void Main_Window::Refresh_Tray_Icon()
 
 void Main_Window::On_Tray_Event(int kind)
 {
-    if (kind == 1)
+    if (kind == Shell::Tray_Left_Click)
         Set_Minimised(isVisible());
-    else if (kind == 3)
+    else if (kind == Shell::Tray_Right_Click)
         m_menu->popup(QCursor::pos());
 }
 
@@ -108,7 +109,7 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
     Process_State &state = State();
     switch (entry.action) {
     case A::Toggle_Main_Window:
-        On_Tray_Event(1);
+        On_Tray_Event(Shell::Tray_Left_Click);
         break;
     case A::Open_Tool:
         if (const Tool_Entry *tool = Find_Tool(entry.tool_button))

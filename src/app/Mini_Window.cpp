@@ -17,7 +17,7 @@
 
 namespace {
 
-const int section = 1; // [小窗口位置]
+const int section = Common::Mini_Window_Section;
 
 } // namespace
 
@@ -122,11 +122,11 @@ void Mini_Window::mousePressEvent(QMouseEvent *event)
 
 void Mini_Window::On_Double_Click()
 {
-    Shell::Tray_Event(1);
+    Shell::Tray_Event(Shell::Tray_Left_Click);
 }
 
 void Mini_Window::On_Right_Button_Down()
 {
     State().Mini_Window_Raise_Allowed = 0;
-    Shell::Tray_Event(3);
+    Shell::Tray_Event(Shell::Tray_Right_Click);
 }

@@ -9,6 +9,9 @@ class QWidget;
 // nothing (and Main_Window_Loaded is false).
 namespace Shell {
 
+/** The tray icon's events (numbers as the runtime reports them). */
+enum Tray_Event_Kind { Tray_Left_Click = 1, Tray_Right_Click = 3 };
+
 class Main_Window_Access
 {
 public:

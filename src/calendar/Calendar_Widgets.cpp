@@ -1,5 +1,13 @@
 #include "calendar/Calendar_Widgets.h"
 
+#include "calendar/Reminder_Files.h"
+#include "platform/core/Codec.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/sound/Sound.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
 #include <QPainter>
 #include <QtMath>
 
@@ -110,3 +118,77 @@ QPixmap Alarm_Clock(QSize size)
 }
 
 } // namespace Calendar_Pictures
+
+namespace Calendar_Controls {
+
+void Fill(QWidget *control, const QColor &colour)
+{
+    control->setAutoFillBackground(true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, colour);
+    control->setPalette(palette);
+}
+
+QFont Arial_Black(int pixels)
+{
+    QFont font(QStringLiteral("Arial Black"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+std::string Text_Of(const QLineEdit *field)
+{
+    return Codec::From_Unicode(field->text());
+}
+
+std::string Selected_Text(const QListWidget *list)
+{
+    QListWidgetItem *item = list->currentItem();
+    return item && item->isSelected() ? Codec::From_Unicode(item->text()) : std::string();
+}
+
+void Save_List_File(const QListWidget *list, int kind, std::string_view path)
+{
+    std::vector<std::string> bodies;
+    for (int i = 0; i < list->count(); ++i)
+        bodies.push_back(Codec::From_Unicode(list->item(i)->text()));
+    Reminder_Files::Save_List_File(bodies, kind, path);
+}
+
+void Load_List_File(QListWidget *list, std::string_view path)
+{
+    list->clear();
+    for (const std::string &body : Reminder_Files::Load_List_File(path))
+        list->addItem(Codec::To_Unicode(body));
+}
+
+bool Check_Hour_Minute(const QLineEdit *hour, const QLineEdit *minute, bool memo_page, QWidget *parent)
+{
+    std::string message = Calendar_Logic::Check_Hour_Minute(Text_Of(hour), Text_Of(minute), memo_page);
+    if (message.empty())
+        return true;
+    Dialogs::Message_Box(message, Dialogs::Warning, G("设置错误"), parent);
+    return false;
+}
+
+void Choose_Music(QLineEdit *field, QWidget *parent)
+{
+    Dialogs::File_Request request;
+    request.title = G("请选择提示时播放的音乐");
+    request.file_name = Text_Of(field);
+    if (Dialogs::File_Dialog(request, parent) && !request.file_name.empty())
+        field->setText(Codec::To_Unicode(request.file_name));
+}
+
+void Play_Reminder_Music(int kind)
+{
+    std::string path = Reminder_Files::Read_Music_Path(kind);
+    // A missing or unplayable file plays nothing; the reminder is shown all the same.
+    if (Calendar_Logic::Is_Mp3_Path(path))
+        Sound::Play_Mp3(path);
+    else
+        Sound::Play_Midi_Or_Wav(path);
+}
+
+} // namespace Calendar_Controls

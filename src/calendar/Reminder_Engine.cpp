@@ -2,7 +2,6 @@
 
 #include "calendar/Reminder_Files.h"
 #include "common/Common.h"
-#include "common/Process_State.h"
 #include "platform/core/Clock.h"
 #include "platform/cn_calendar/Cn_Calendar.h"
 #include "platform/core/Codec.h"
@@ -55,9 +54,8 @@ void Reminder_Engine::On_Timer_Tick()
 {
     if (!Check_Alarms())
         Check_Memos();
-    int &counter = State().Tray_Refresh_Counter;
-    if (++counter >= 60) {
-        counter = 0;
+    if (++m_tray_refresh_counter >= 60) {
+        m_tray_refresh_counter = 0;
         m_host.Set_Tray_Icon_Again();
     }
     m_host.Raise_Mini_Window();
@@ -80,9 +78,8 @@ bool Reminder_Engine::Check_Memos()
     if (!Check_Due(Reminder_Files::Read_List_Text(Reminder_Files::Memo_List_File()), m_fired_memos, key))
         return false;
     std::string body = key.substr(0, key.size() - 2);
-    std::string &note = State().Memo_Reminder_Text;
-    note = G("    提示说明:") + Reminder_Files::Read_Memo_Text(body);
-    m_host.Show_Reminder(Memo_Fired, note);
+    m_memo_reminder_text = G("    提示说明:") + Reminder_Files::Read_Memo_Text(body);
+    m_host.Show_Reminder(Memo_Fired, m_memo_reminder_text);
     return true;
 }
 

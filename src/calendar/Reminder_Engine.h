@@ -25,8 +25,6 @@ public:
 /**
  * Decides once a second whether an alarm or a memo is due. The alarm and memo list files are read
  * on every tick (nothing is cached), so a change saved by the calendar window counts at once.
- * The note of the last memo shown and the ticks since the tray icon was last set are kept in the
- * process-wide state (Memo_Reminder_Text, Tray_Refresh_Counter).
  */
 class Reminder_Engine
 {
@@ -66,4 +64,6 @@ private:
     Reminder_Host &m_host;
     Fired_Keys m_fired_alarms;
     Fired_Keys m_fired_memos;
+    std::string m_memo_reminder_text; // the note of the last memo shown
+    int m_tray_refresh_counter = 0;   // ticks since the tray icon was last set
 };

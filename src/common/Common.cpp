@@ -5,7 +5,6 @@
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
 
-#include <QLabel>
 
 namespace {
 
@@ -47,17 +46,6 @@ void Write_Config_Item(int section, std::string_view key, std::string_view value
     std::string name = Section_Name(section);
     if (!name.empty())
         Ini::Write(Config_File(), name, key, value);
-}
-
-void Set_Status_Text(std::string_view text, QLabel *label)
-{
-    if (!label)
-        return;
-    QString caption = Codec::To_Unicode(" ::: " + std::string(text));
-    if (label->text() == caption)
-        return;
-    label->setTextFormat(Qt::PlainText); // status texts carry file names and subjects, never markup
-    label->setText(caption);
 }
 
 std::string Replace_All_Ignore_Case(std::string_view text, std::string_view find, std::string_view replacement)

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QPointer>
-#include <QWidget>
 
 #include <array>
 #include <atomic>
@@ -34,24 +32,10 @@ private:
     std::string m_text;
 };
 
-struct Scroll_Drag_Record
-{
-    int Grab_Offset = 0;
-    int Thumb_Pos = 0;
-};
-
 struct Process_State
 {
     // Reminders
-    std::string Memo_Reminder_Text;
-    int Tray_Refresh_Counter = 0;
     Flag Mini_Window_Raise_Allowed{0};
-    std::array<std::string, 3> Last_Fired_Keys;
-
-    // Main window scroll bars
-    int Dragged_Scroll_Bar = 0;
-    Scroll_Drag_Record Scroll_Drag_State;
-    int Scroll_Dragging = 0;
 
     // Tool opening: opened-from-menu flags and start parameters
     Flag Calendar_Opened_From_Menu{0};
@@ -75,12 +59,8 @@ struct Process_State
     std::string Current_Weather_Code;
     QDateTime Window_Open_Time;
 
-    // Launcher and main window layout
+    // Launcher
     std::string Quick_Start_File_Path;
-    std::array<int, 9> Main_Layout_Offsets{};
-
-    // Calendar month grid: day buttons 2..31
-    std::array<QPointer<QWidget>, 30> Day_Button_Clones;
 
     // Weather
     Flag Weather_Fetch_Idle{0};
@@ -106,7 +86,6 @@ struct Process_State
     Flag Download_Cancel{0};
     Shared_Text Download_Path;
     std::atomic<long long> Download_Received{0};
-    std::vector<int> Mail_Sizes;
     Shared_Text Dropped_File;
     std::vector<std::string> Recipient_List;
 

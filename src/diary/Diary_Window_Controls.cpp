@@ -195,7 +195,7 @@ bool Diary_Window::eventFilter(QObject *watched, QEvent *event)
             Set_Drag_Anywhere(false); // ... the tools panel never does
         auto hint = m_hints.find(watched);
         if (hint != m_hints.end())
-            Common::Set_Status_Text(G(hint->second), 标签_说明显示);
+            Controls::Set_Status_Text(G(hint->second), 标签_说明显示);
     }
     return Skinned_Window::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #include "launcher/Launcher_Pictures.h"
 
+#include "platform/gui/Pictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,6 +74,14 @@ QPixmap Drum_Kit()
     painter.drawEllipse(QRectF(8, 7, 7, 2.5));
     painter.drawEllipse(QRectF(17, 7, 7, 2.5));
     return picture;
+}
+
+QIcon Command(Command_Icon icon)
+{
+    static const char *const glyphs[] = {"▶", "+", "−", "⚙"};
+    static const QColor colours[] = {QColor(0x2f, 0x9e, 0x44), QColor(0x2b, 0x6c, 0xb0), QColor(0x2b, 0x6c, 0xb0),
+                                     QColor(0x8a, 0x5a, 0x00)};
+    return QIcon(Pictures::Badge(QSize(16, 16), colours[icon], QString::fromUtf8(glyphs[icon])));
 }
 
 } // namespace Launcher_Pictures

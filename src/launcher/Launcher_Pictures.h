@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 // The launcher trees' own pictures.
@@ -11,5 +12,9 @@ QPixmap Folder();
 QPixmap Pointing_Hand();
 /** A drum kit, 32x32: the common-tools category. */
 QPixmap Drum_Kit();
+
+enum Command_Icon { Run_Icon, Expand_Icon, Collapse_Icon, Settings_Icon };
+/** The 16x16 icon of a launcher page's command button. */
+QIcon Command(Command_Icon icon);
 
 } // namespace Launcher_Pictures

@@ -288,42 +288,42 @@ bool Mail_Sender_Window::eventFilter(QObject *watched, QEvent *event)
 
 void Mail_Sender_Window::On_Choose_Recipients_Hover()
 {
-    Common::Set_Status_Text(G("选择联系人! 支持批量选择收件人(可以选择任意多个)!"), 标签_说明);
+    Controls::Set_Status_Text(G("选择联系人! 支持批量选择收件人(可以选择任意多个)!"), 标签_说明);
 }
 
 void Mail_Sender_Window::On_Recipients_Edit_Hover()
 {
-    Common::Set_Status_Text(G("这儿可以输入收件人的邮箱,发给多个人可以用 ; 分割! 如:") +
+    Controls::Set_Status_Text(G("这儿可以输入收件人的邮箱,发给多个人可以用 ; 分割! 如:") +
                                 "zhangsan@example.com;lisi@example.com ",
                             标签_说明);
 }
 
 void Mail_Sender_Window::On_Subject_Edit_Hover()
 {
-    Common::Set_Status_Text(G("您可以在这儿输入发送邮件的主题!"), 标签_说明);
+    Controls::Set_Status_Text(G("您可以在这儿输入发送邮件的主题!"), 标签_说明);
 }
 
 void Mail_Sender_Window::On_Body_Edit_Hover()
 {
-    Common::Set_Status_Text(G("邮件编写区域! 编写邮件正文的地方!"), 标签_说明);
+    Controls::Set_Status_Text(G("邮件编写区域! 编写邮件正文的地方!"), 标签_说明);
 }
 
 void Mail_Sender_Window::On_Attachment_List_Hover()
 {
-    Common::Set_Status_Text(G("邮箱发送携带的附件!"), 标签_说明);
+    Controls::Set_Status_Text(G("邮箱发送携带的附件!"), 标签_说明);
 }
 
 void Mail_Sender_Window::On_Add_Attachment_Hover()
 {
-    Common::Set_Status_Text(G("添加邮件附件!"), 标签_说明);
+    Controls::Set_Status_Text(G("添加邮件附件!"), 标签_说明);
 }
 
 void Mail_Sender_Window::On_Clear_Attachments_Hover()
 {
-    Common::Set_Status_Text(G("清除所有邮件附件!"), 标签_说明);
+    Controls::Set_Status_Text(G("清除所有邮件附件!"), 标签_说明);
 }
 
 void Mail_Sender_Window::On_Send_Button_Hover()
 {
-    Common::Set_Status_Text(G("开始发送邮件! 支持多用户批量发送!"), 标签_说明);
+    Controls::Set_Status_Text(G("开始发送邮件! 支持多用户批量发送!"), 标签_说明);
 }

@@ -150,7 +150,7 @@ void Mail_Sender_Window::Send_Mail_Thread(QPointer<Mail_Sender_Window> window, s
                 .empty())
             ++k;
         With_Window(window, [&](Mail_Sender_Window &open) {
-            Common::Set_Status_Text(Mail_Batch::Progress_Text(n, i, k), open.标签_说明);
+            Controls::Set_Status_Text(Mail_Batch::Progress_Text(n, i, k), open.标签_说明);
         });
     }
     With_Window(window, [&](Mail_Sender_Window &open) {

@@ -8,7 +8,6 @@
 namespace Remembered_Password {
 namespace {
 
-const int Account_Section = 2;
 bool g_told = false;
 
 std::string Remember_Key()
@@ -30,17 +29,17 @@ std::string Secret_Key()
 
 bool Is_Enabled()
 {
-    return Common::Read_Config_Item(Account_Section, Remember_Key(), "0") == "1";
+    return Common::Read_Config_Item(Common::Account_Section, Remember_Key(), "0") == "1";
 }
 
 void Set_Enabled(bool enabled)
 {
     if (enabled) {
-        Common::Write_Config_Item(Account_Section, Remember_Key(), "1");
+        Common::Write_Config_Item(Common::Account_Section, Remember_Key(), "1");
         return;
     }
-    Common::Write_Config_Item(Account_Section, Remember_Key(), "0");
-    Common::Write_Config_Item(Account_Section, Password_Key(), "");
+    Common::Write_Config_Item(Common::Account_Section, Remember_Key(), "0");
+    Common::Write_Config_Item(Common::Account_Section, Password_Key(), "");
     Secret_Store::Remove(Secret_Key());
 }
 
@@ -48,12 +47,12 @@ std::string Read()
 {
     if (auto secret = Secret_Store::Read(Secret_Key()))
         return *secret;
-    return Common::Read_Config_Item(Account_Section, Password_Key(), "");
+    return Common::Read_Config_Item(Common::Account_Section, Password_Key(), "");
 }
 
 void Store(std::string_view password, QWidget *parent)
 {
-    Common::Write_Config_Item(Account_Section, Password_Key(), "");
+    Common::Write_Config_Item(Common::Account_Section, Password_Key(), "");
     if (Secret_Store::Write(Secret_Key(), password) || g_told)
         return;
     g_told = true;

@@ -39,8 +39,7 @@ protected:
 
     void Close_Calendar()
     {
-        Windows::Destroy<Calendar_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Calendar_Window>();
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Temp_Program.h"
+#include "Window_Test.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -30,9 +31,7 @@ protected:
     template <class T>
     T *Control(const char *name) const
     {
-        T *control = m_window ? m_window->findChild<T *>(QString::fromUtf8(name)) : nullptr;
-        EXPECT_NE(control, nullptr) << "no control " << name;
-        return control;
+        return Find_Control<T>(m_window, name);
     }
 
     std::unique_ptr<Temp_Program> m_program;

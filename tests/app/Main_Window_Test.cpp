@@ -9,6 +9,7 @@
 #include "platform/core/Codec.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
+#include "platform/gui/Desktop.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Windows.h"
 
@@ -62,7 +63,7 @@ TEST_F(Main_Window_Test, StartUpDocksTheWindowAndRecordsTheDesignLayout)
     Main_Window *window = Start();
     const Process_State &state = State();
     EXPECT_EQ(state.Quick_Start_File_Path, Program::Directory() + "\\MainUsedFiles.xml");
-    EXPECT_EQ(state.Main_Layout_Offsets, (std::array<int, 9>{29, 85, 85, 163, 165, 118, 204, 34, 109}));
+    EXPECT_EQ(window->Layout_Offsets(), (std::array<int, 9>{29, 85, 85, 163, 165, 118, 204, 34, 109}));
     EXPECT_EQ(state.Mini_Window_Raise_Allowed, 1);
     int screen_height = window->screen()->geometry().height();
     EXPECT_EQ(window->geometry(), QRect(0, 0, 223, screen_height - 28));
@@ -85,7 +86,7 @@ TEST_F(Main_Window_Test, LayoutDistancesAreThoseOfTheDesignHeightWhateverHeightT
     Windows::Remember(std::type_index(typeid(Main_Window)), window);
     m_window = window;
     Windows::Show(window, false);
-    EXPECT_EQ(State().Main_Layout_Offsets, (std::array<int, 9>{29, 85, 85, 163, 165, 118, 204, 34, 109}));
+    EXPECT_EQ(m_window->Layout_Offsets(), (std::array<int, 9>{29, 85, 85, 163, 165, 118, 204, 34, 109}));
     EXPECT_EQ(Control<QLabel>("标签_说明显示")->y(), window->height() - 34);
 }
 
@@ -307,3 +308,14 @@ TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
+
+TEST_F(Main_Window_Test, F1OpensTheHelpFileThroughTheDesktop)
+{
+    Main_Window *window = Start();
+    m_program->Write("help.chm", "ITSF");
+    Desktop::Enable_Script();
+    QApplication::setActiveWindow(window); // the key belongs to the active window
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{Program::Directory() + "/help.chm"});
+    Desktop::Enable_Script(false);
+}

@@ -1,5 +1,6 @@
 // The main window on a real X server (run under xvfb-run): docked, shaped and on top.
 #include "Temp_Program.h"
+#include "Window_Test.h"
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
@@ -118,9 +119,8 @@ TEST(Main_Window_Screen_Test, AccountManagerStaysAboveTheLoginThatOpenedIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
     ASSERT_TRUE(login->frameGeometry().intersects(manager->frameGeometry()));
     EXPECT_TRUE(Shown_On_Top(manager)) << "the login window covers the manager";
-    Windows::Destroy<Net_Disk_Login_Window>();
-    Windows::Destroy<Mail_Account_Window>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Net_Disk_Login_Window>();
+    Close_Window<Mail_Account_Window>();
 }
 
 TEST(Main_Window_Screen_Test, ExitEndsTheProcessCleanly)

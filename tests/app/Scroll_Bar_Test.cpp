@@ -1,7 +1,7 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/Main_Window.h"
-#include "common/Process_State.h"
+#include "app/Picture_Scroll_Bar.h"
 #include "platform/gui/Picture_Button.h"
 
 #include <QCursor>
@@ -54,14 +54,15 @@ TEST_F(Scroll_Bar_Test, TrackDragScrollsByTheFormula)
         Start_At(560, c.hot_button); // right after start-up, no thumb pressed before
         auto *frame = Control<QFrame>(c.frame);
         Pointer_For_Thumb(frame, c.t);
-        Press(Control<QLabel>(c.track), Qt::LeftButton);
-        EXPECT_EQ(m_window->Scroll_Timer().interval(), 100);
-        EXPECT_TRUE(m_window->Scroll_Timer().isActive());
-        m_window->On_Scroll_Timer_Tick();
+        Picture_Scroll_Bar *bar = Control<Picture_Scroll_Bar>(c.track);
+        Press(bar, Qt::LeftButton);
+        EXPECT_EQ(bar->Scroll_Timer().interval(), 100);
+        EXPECT_TRUE(bar->Scroll_Timer().isActive());
+        bar->On_Scroll_Timer_Tick();
         EXPECT_EQ(Control<Picture_Button>(c.thumb)->y(), c.t) << c.content << " " << c.t;
         EXPECT_EQ(Control<QFrame>(c.content)->y(), c.top) << c.content << " " << c.t;
-        Press(Control<QLabel>(c.track), Qt::NoButton, QEvent::MouseButtonRelease);
-        EXPECT_FALSE(m_window->Scroll_Timer().isActive()); // the track stops the timer at once
+        Press(bar, Qt::NoButton, QEvent::MouseButtonRelease);
+        EXPECT_FALSE(bar->Scroll_Timer().isActive()); // the track stops the timer at once
     }
 }
 
@@ -70,24 +71,24 @@ TEST_F(Scroll_Bar_Test, ThumbFollowsThePointerWithinItsTravelAndStopsOneTickAfte
     Start_At(560, 2);
     auto *frame = Control<QFrame>("外形框_超级网络工具");
     auto *thumb = Control<Picture_Button>("图形按钮_模拟滚动条1");
+    Picture_Scroll_Bar *bar = m_window->Scroll_Bar(3);
     QCursor::setPos(QPoint(100, m_window->y() + frame->y() + 114 + 10)); // 10 below the thumb's top
     Press(thumb, Qt::LeftButton);
-    EXPECT_EQ(State().Scroll_Drag_State.Grab_Offset, 10);
-    EXPECT_EQ(State().Dragged_Scroll_Bar, 1);
-    EXPECT_EQ(State().Scroll_Dragging, 1);
+    EXPECT_EQ(bar->Grab_Offset(), 10);
+    EXPECT_TRUE(bar->Dragging());
     struct Case { int pointer_below_frame; int thumb_top; };
     for (Case c : {Case{500, 189}, Case{-300, 114}, Case{124 + 40, 154}}) {
         QCursor::setPos(QPoint(100, m_window->y() + frame->y() + c.pointer_below_frame));
-        m_window->On_Scroll_Timer_Tick();
+        bar->On_Scroll_Timer_Tick();
         EXPECT_EQ(thumb->y(), c.thumb_top) << c.pointer_below_frame;
     }
     Press(thumb, Qt::NoButton, QEvent::MouseButtonRelease); // released outside: still one last move
-    EXPECT_EQ(State().Scroll_Dragging, 0);
-    EXPECT_TRUE(m_window->Scroll_Timer().isActive());
+    EXPECT_FALSE(bar->Dragging());
+    EXPECT_TRUE(bar->Scroll_Timer().isActive());
     QCursor::setPos(QPoint(100, m_window->y() + frame->y() + 500));
-    m_window->On_Scroll_Timer_Tick();
+    bar->On_Scroll_Timer_Tick();
     EXPECT_EQ(thumb->y(), 189);
-    EXPECT_FALSE(m_window->Scroll_Timer().isActive());
+    EXPECT_FALSE(bar->Scroll_Timer().isActive());
 }
 
 TEST_F(Scroll_Bar_Test, ThumbDragGoesOnWhileThePointerIsOutsideTheThumb)
@@ -95,22 +96,23 @@ TEST_F(Scroll_Bar_Test, ThumbDragGoesOnWhileThePointerIsOutsideTheThumb)
     Start_At(560, 3);
     auto *frame = Control<QFrame>("外形框_超级电脑工具");
     auto *thumb = Control<Picture_Button>("图形按钮_模拟滚动条2");
+    Picture_Scroll_Bar *bar = m_window->Scroll_Bar(4);
     QCursor::setPos(QPoint(100, m_window->y() + frame->y() + 114 + 8));
     Press(thumb, Qt::LeftButton);
-    ASSERT_EQ(State().Scroll_Drag_State.Grab_Offset, 8);
+    ASSERT_EQ(bar->Grab_Offset(), 8);
     for (QPoint local : {QPoint(3, 60), QPoint(3, 5), QPoint(-40, 200)}) { // out, back in, out again
         QCursor::setPos(QPoint(100, m_window->y() + frame->y() + 114 + 8 + 50));
         QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(thumb->mapToGlobal(local)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(thumb, &move);
-        EXPECT_EQ(State().Scroll_Dragging, 1) << local.y();
-        EXPECT_EQ(State().Scroll_Drag_State.Grab_Offset, 8) << local.y();
-        m_window->On_Scroll_Timer_Tick();
-        EXPECT_TRUE(m_window->Scroll_Timer().isActive()) << local.y();
+        EXPECT_TRUE(bar->Dragging()) << local.y();
+        EXPECT_EQ(bar->Grab_Offset(), 8) << local.y();
+        bar->On_Scroll_Timer_Tick();
+        EXPECT_TRUE(bar->Scroll_Timer().isActive()) << local.y();
     }
     EXPECT_EQ(thumb->y(), 164);
     Press(thumb, Qt::NoButton, QEvent::MouseButtonRelease);
-    EXPECT_EQ(State().Scroll_Dragging, 0);
+    EXPECT_FALSE(bar->Dragging());
 }
 
 TEST_F(Scroll_Bar_Test, ATallViewportKeepsTheContentAtTheTop)
@@ -118,7 +120,7 @@ TEST_F(Scroll_Bar_Test, ATallViewportKeepsTheContentAtTheTop)
     Start_At(800, 2);
     Pointer_For_Thumb(Control<QFrame>("外形框_超级网络工具"), 189);
     Press(Control<QLabel>("标签_背景_滚动条2"), Qt::LeftButton);
-    m_window->On_Scroll_Timer_Tick();
+    m_window->Scroll_Bar(3)->On_Scroll_Timer_Tick();
     EXPECT_EQ(Control<Picture_Button>("图形按钮_模拟滚动条1")->y(), 189);
     EXPECT_EQ(Control<QFrame>("外形框_超级网络工具背景2")->y(), 0);
 }
@@ -128,7 +130,7 @@ TEST_F(Scroll_Bar_Test, ShowingAPageAgainResetsThumbAndContent)
     Start_At(560, 3);
     Pointer_For_Thumb(Control<QFrame>("外形框_超级电脑工具"), 189);
     Press(Control<QLabel>("标签_背景_滚动条1"), Qt::LeftButton);
-    m_window->On_Scroll_Timer_Tick();
+    m_window->Scroll_Bar(4)->On_Scroll_Timer_Tick();
     m_window->Hot_Button(1)->click();
     m_window->Hot_Button(3)->click();
     EXPECT_EQ(Control<Picture_Button>("图形按钮_模拟滚动条2")->y(), 114);
@@ -138,7 +140,8 @@ TEST_F(Scroll_Bar_Test, ShowingAPageAgainResetsThumbAndContent)
 TEST_F(Scroll_Bar_Test, TheTimerIsStoppedWhenIdle)
 {
     Start();
-    EXPECT_FALSE(m_window->Scroll_Timer().isActive());
+    EXPECT_FALSE(m_window->Scroll_Bar(3)->Scroll_Timer().isActive());
+    EXPECT_FALSE(m_window->Scroll_Bar(4)->Scroll_Timer().isActive());
     EXPECT_EQ(m_window->Reminder_Timer().interval(), 1000);
     EXPECT_TRUE(m_window->Reminder_Timer().isActive());
 }

@@ -14,6 +14,7 @@
 #include "platform/gui/Windows.h"
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
+#include "Window_Test.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -47,8 +48,7 @@ protected:
 
     void TearDown() override
     {
-        Windows::Destroy<Calendar_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Calendar_Window>();
         Clock::Set_Now({});
         Dialog_Script::Enable(false);
         Sound::Stop();
@@ -59,9 +59,7 @@ protected:
     template <class T = QWidget>
     T *Control(const char *name)
     {
-        T *control = window->findChild<T *>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << "no control " << name;
-        return control;
+        return Find_Control<T>(window, name);
     }
 
     void Click(const char *name) { Control<QAbstractButton>(name)->click(); }

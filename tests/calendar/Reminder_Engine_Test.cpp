@@ -103,7 +103,6 @@ TEST_F(Reminder_Engine_Test, AMemoDueWithAnAlarmFollowsOnTheNextTick)
     EXPECT_EQ(host.shown[0].note, "");
     EXPECT_EQ(host.shown[1].mode, Reminder_Engine::Memo_Fired);
     EXPECT_EQ(host.shown[1].note, G("    提示说明:") + "a\r\nb");
-    EXPECT_EQ(State().Memo_Reminder_Text, host.shown[1].note);
 }
 
 TEST_F(Reminder_Engine_Test, MatchesEveryKindInBothFilesIgnoringCase)

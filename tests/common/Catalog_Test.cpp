@@ -37,7 +37,7 @@ Names Categories(const std::string &file)
     return names;
 }
 
-TEST_F(Catalog_Test, Names_Read_Back_Unchanged_Whatever_They_Are)
+TEST_F(Catalog_Test, NamesReadBackUnchangedWhateverTheyAre)
 {
     // Valid element names, then names no XML element may carry as they are.
     Names names = {G("办公软件"), "Tools-1.x", G("常用 工具"), "1st", "a/b", "a:b", "<&>\"'", "x y\tz", "", "_x"};
@@ -58,7 +58,7 @@ TEST_F(Catalog_Test, Names_Read_Back_Unchanged_Whatever_They_Are)
     EXPECT_NE(stored.find("<" + G("分类") + " " + G("名称") + "=\"a/b\">"), std::string::npos);
 }
 
-TEST_F(Catalog_Test, Renaming_Between_Valid_And_Invalid_Names_Keeps_Items)
+TEST_F(Catalog_Test, RenamingBetweenValidAndInvalidNamesKeepsItems)
 {
     Common::Xml_Add_Category("A", file);
     Common::Xml_Add_Item("A", "Tool", "ICON/t.ico", "/bin/true", file);
@@ -71,7 +71,7 @@ TEST_F(Catalog_Test, Renaming_Between_Valid_And_Invalid_Names_Keeps_Items)
     EXPECT_EQ(Count(Stored(), G("名称")), 0) << "a valid name carries no attribute";
 }
 
-TEST_F(Catalog_Test, Unreadable_Catalogs_Read_Empty_And_Are_Replaced_Only_By_Category_Edits)
+TEST_F(Catalog_Test, UnreadableCatalogsReadEmptyAndAreReplacedOnlyByCategoryEdits)
 {
     struct Case
     {
@@ -99,7 +99,7 @@ TEST_F(Catalog_Test, Unreadable_Catalogs_Read_Empty_And_Are_Replaced_Only_By_Cat
     }
 }
 
-TEST_F(Catalog_Test, A_Damaged_Catalog_Is_Kept_Beside_Itself_Before_It_Is_Replaced)
+TEST_F(Catalog_Test, ADamagedCatalogIsKeptBesideItselfBeforeItIsReplaced)
 {
     std::vector<std::string> told;
     Common::Set_Damaged_Catalog_Handler([&](const std::string &kept) { told.push_back(kept); });
@@ -127,7 +127,7 @@ TEST_F(Catalog_Test, A_Damaged_Catalog_Is_Kept_Beside_Itself_Before_It_Is_Replac
     Common::Set_Damaged_Catalog_Handler({});
 }
 
-TEST_F(Catalog_Test, Bytes_That_Are_Not_Gbk_Are_Read_And_Written_As_They_Are)
+TEST_F(Catalog_Test, BytesThatAreNotGbkAreReadAndWrittenAsTheyAre)
 {
     const std::string odd_path = std::string("/opt/\x80\xff/run ") + G("程序") + "\x81";
     const std::string odd_name = std::string("x\x80y");
@@ -146,7 +146,7 @@ TEST_F(Catalog_Test, Bytes_That_Are_Not_Gbk_Are_Read_And_Written_As_They_Are)
     EXPECT_NE(Stored().find(odd_path), std::string::npos);
 }
 
-TEST_F(Catalog_Test, Foreign_Encodings_Declared_In_The_File_Are_Read)
+TEST_F(Catalog_Test, ForeignEncodingsDeclaredInTheFileAreRead)
 {
     std::string utf8 = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><所有分类><游戏><扫雷><路径>/usr/games/扫雷</路径>"
                        "<图标>ICON\\1.ico</图标></扫雷></游戏></所有分类>";
@@ -159,7 +159,7 @@ TEST_F(Catalog_Test, Foreign_Encodings_Declared_In_The_File_Are_Read)
     EXPECT_EQ(Common::Get_Item_Icon_Path(G("游戏"), G("扫雷"), file), "ICON\\1.ico");
 }
 
-TEST_F(Catalog_Test, Items_Are_Added_Modified_And_Deleted_With_Their_Icon_Files)
+TEST_F(Catalog_Test, ItemsAreAddedModifiedAndDeletedWithTheirIconFiles)
 {
     program.Write("ICON/a.ico", "a");
     program.Write("ICON/b.ico", "b");
@@ -182,7 +182,7 @@ TEST_F(Catalog_Test, Items_Are_Added_Modified_And_Deleted_With_Their_Icon_Files)
     EXPECT_FALSE(Files::Exists(program.Path("ICON/b.ico")));
 }
 
-TEST_F(Catalog_Test, A_New_Icon_Under_The_Name_Of_A_Vanished_Old_One_Is_Kept)
+TEST_F(Catalog_Test, ANewIconUnderTheNameOfAVanishedOldOneIsKept)
 {
     // The old icon file was gone, so the new one was written under the same name.
     for (const std::string &stored : Names{"ICON/Icon_1.ico", "ICON\\Icon_1.ico", "ICON/./Icon_1.ico"}) {
@@ -197,7 +197,7 @@ TEST_F(Catalog_Test, A_New_Icon_Under_The_Name_Of_A_Vanished_Old_One_Is_Kept)
     }
 }
 
-TEST_F(Catalog_Test, Modifying_Adds_Missing_Fields)
+TEST_F(Catalog_Test, ModifyingAddsMissingFields)
 {
     Files::Write_File(file, Codec::From_Utf8("<所有分类><C><Bare/></C></所有分类>"));
     Common::Xml_Modify_Item("C", "Bare", "Bare", "/bin/ls", "ICON/n.ico", file);
@@ -205,7 +205,7 @@ TEST_F(Catalog_Test, Modifying_Adds_Missing_Fields)
     EXPECT_EQ(Common::Get_Item_Icon_Path("C", "Bare", file), "ICON/n.ico");
 }
 
-TEST_F(Catalog_Test, Deleting_A_Category_Keeps_Icon_Files)
+TEST_F(Catalog_Test, DeletingACategoryKeepsIconFiles)
 {
     program.Write("ICON/k.ico", "k");
     Common::Xml_Add_Category("A", file);
@@ -216,7 +216,7 @@ TEST_F(Catalog_Test, Deleting_A_Category_Keeps_Icon_Files)
     EXPECT_TRUE(Files::Exists(program.Path("ICON/k.ico")));
 }
 
-TEST_F(Catalog_Test, Same_Names_Are_All_Listed_And_Lookups_Reach_The_First)
+TEST_F(Catalog_Test, SameNamesAreAllListedAndLookupsReachTheFirst)
 {
     Common::Xml_Add_Category("C", file);
     Common::Xml_Add_Item("C", "T", "ICON/1.ico", "first", file);
@@ -229,7 +229,7 @@ TEST_F(Catalog_Test, Same_Names_Are_All_Listed_And_Lookups_Reach_The_First)
     EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file), "second") << "the second kept its own fields";
 }
 
-TEST_F(Catalog_Test, Icon_Files_Outside_The_Icon_Folder_Are_Never_Deleted)
+TEST_F(Catalog_Test, IconFilesOutsideTheIconFolderAreNeverDeleted)
 {
     program.Write("keep.txt", "k");
     program.Write("ICON/sub/ok.ico", "o");
@@ -244,7 +244,7 @@ TEST_F(Catalog_Test, Icon_Files_Outside_The_Icon_Folder_Are_Never_Deleted)
     EXPECT_FALSE(Files::Exists(program.Path("ICON/sub/ok.ico")));
 }
 
-TEST_F(Catalog_Test, Catalog_Paths_Follow_The_Program_Directory)
+TEST_F(Catalog_Test, CatalogPathsFollowTheProgramDirectory)
 {
     EXPECT_EQ(Common::Quick_Start_Catalog_Path(), program.Directory() + "\\MainUsedFiles.xml");
     EXPECT_EQ(Common::Common_Tools_Catalog_Path(), program.Directory() + "/DATA/Start_Up_Main.XML");

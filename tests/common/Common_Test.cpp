@@ -4,7 +4,6 @@
 
 #include "Temp_Program.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
 
 TEST(Common, ConfigItemsBySectionNumber)
@@ -22,29 +21,6 @@ TEST(Common, ConfigItemsBySectionNumber)
     Common::Write_Config_Item(3, G("搜索城市"), G("北京"));
     EXPECT_EQ(program.Read("Config.ini"),
               G("[小窗口位置]\r\n横向位置=120\r\n[帐号设置]\r\n密码=\r\n[天气预报设置]\r\n搜索城市=北京\r\n"));
-}
-
-TEST(Common, StatusTextChangesTheLabelOnlyWhenDifferent)
-{
-    QLabel label;
-    int repaints = 0;
-    QObject::connect(&label, &QObject::objectNameChanged, &label, [&] { ++repaints; });
-    Common::Set_Status_Text(G("关于ZANTO :::"), &label);
-    EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 关于ZANTO :::"));
-    label.setProperty("marker", 1);
-    Common::Set_Status_Text(G("关于ZANTO :::"), &label);
-    EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 关于ZANTO :::"));
-}
-
-TEST(Common, StatusTextIsShownAsItIs)
-{
-    QLabel label;
-    Common::Set_Status_Text(G("上传 <b>报告</b>.doc"), &label);
-    EXPECT_EQ(label.textFormat(), Qt::PlainText) << "a file name with markup is not rendered as markup";
-    EXPECT_EQ(Codec::From_Unicode(label.text()), G(" ::: 上传 <b>报告</b>.doc"));
-    label.setTextFormat(Qt::AutoText); // a marker: an identical second call must leave the label alone
-    Common::Set_Status_Text(G("上传 <b>报告</b>.doc"), &label);
-    EXPECT_EQ(label.textFormat(), Qt::AutoText);
 }
 
 TEST(Common, ReplaceAllIgnoreCase)

@@ -1,4 +1,5 @@
 #include "diary/Diary_Window.h"
+#include "Window_Test.h"
 
 #include "common/Process_State.h"
 #include "diary/Diary_Store.h"
@@ -76,9 +77,7 @@ protected:
     template <class T = QWidget>
     T *Control(const char *name)
     {
-        T *control = window->findChild<T *>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << "no control " << name;
-        return control;
+        return Find_Control<T>(window, name);
     }
 
     void Click(const char *name) { Control<QAbstractButton>(name)->click(); }

@@ -56,7 +56,10 @@ protected:
     std::string Marker_Program()
     {
         std::string path = program.Path("my tools/mark.sh");
-        program.Write("my tools/mark.sh", "#!/bin/sh\necho \"$@\" >> \"" + program.Path("marker") + "\"\n");
+        // The marker appears whole or not at all: it is written beside and renamed into place.
+        const std::string marker = program.Path("marker");
+        program.Write("my tools/mark.sh",
+                      "#!/bin/sh\necho \"$@\" > \"" + marker + ".part\" && mv \"" + marker + ".part\" \"" + marker + "\"\n");
         std::filesystem::permissions(Files::Native_Path(path), std::filesystem::perms::owner_all);
         return path;
     }
@@ -67,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(Catalog_Tree_Test, Each_Item_Shows_Its_Own_Icon_And_Missing_Ones_Are_Empty)
+TEST_F(Catalog_Tree_Test, EachItemShowsItsOwnIconAndMissingOnesAreEmpty)
 {
     Common::Xml_Add_Category(G("工具"), file);
     Common::Xml_Add_Category("Empty", file);
@@ -96,7 +99,7 @@ TEST_F(Catalog_Tree_Test, Each_Item_Shows_Its_Own_Icon_And_Missing_Ones_Are_Empt
     }
 }
 
-TEST_F(Catalog_Tree_Test, Icon_Names_Of_Pipes_Or_Devices_Give_Empty_Pictures_Without_Waiting)
+TEST_F(Catalog_Tree_Test, IconNamesOfPipesOrDevicesGiveEmptyPicturesWithoutWaiting)
 {
     Files::Create_Folder(program.Path("ICON"));
     ASSERT_EQ(mkfifo(Files::Native_Path(program.Path("ICON/pipe.ico")).c_str(), 0600), 0);
@@ -112,7 +115,7 @@ TEST_F(Catalog_Tree_Test, Icon_Names_Of_Pipes_Or_Devices_Give_Empty_Pictures_Wit
         EXPECT_EQ(qAlpha(Shown(quick_start.topLevelItem(0)->child(i), QIcon::Normal, 16).pixel(8, 8)), 0);
 }
 
-TEST_F(Catalog_Tree_Test, The_Common_Tools_Tree_Starts_From_Its_One_Picture)
+TEST_F(Catalog_Tree_Test, TheCommonToolsTreeStartsFromItsOnePicture)
 {
     std::string tools_file = Common::Common_Tools_Catalog_Path();
     Common::Xml_Add_Category(Common::Common_Tools_Category(), tools_file);
@@ -130,7 +133,7 @@ TEST_F(Catalog_Tree_Test, The_Common_Tools_Tree_Starts_From_Its_One_Picture)
     EXPECT_EQ(qAlpha(Shown(common_tools.topLevelItem(0), QIcon::Selected, 32).pixel(16, 16)), 0);
 }
 
-TEST_F(Catalog_Tree_Test, Missing_Or_Broken_Catalogs_Give_Empty_Trees)
+TEST_F(Catalog_Tree_Test, MissingOrBrokenCatalogsGiveEmptyTrees)
 {
     Common::Xml_Add_Category("Q", file);
     Common::Load_Tree_From_Xml(&common_tools, true, file);
@@ -148,7 +151,7 @@ TEST_F(Catalog_Tree_Test, Missing_Or_Broken_Catalogs_Give_Empty_Trees)
     EXPECT_TRUE(Files::Is_Folder(file)) << "and stays";
 }
 
-TEST_F(Catalog_Tree_Test, Categories_Expand_Collapse_And_Toggle_On_Selection)
+TEST_F(Catalog_Tree_Test, CategoriesExpandCollapseAndToggleOnSelection)
 {
     for (std::string name : {"A", "B"}) {
         Common::Xml_Add_Category(name, file);
@@ -170,7 +173,7 @@ TEST_F(Catalog_Tree_Test, Categories_Expand_Collapse_And_Toggle_On_Selection)
     EXPECT_FALSE(quick_start.topLevelItem(1)->isExpanded());
 }
 
-TEST_F(Catalog_Tree_Test, Only_Program_Items_Run_With_Their_Command_Line_Unquoted)
+TEST_F(Catalog_Tree_Test, OnlyProgramItemsRunWithTheirCommandLineUnquoted)
 {
     std::string command = Marker_Program();
     Common::Xml_Add_Category("C", file);
@@ -188,7 +191,7 @@ TEST_F(Catalog_Tree_Test, Only_Program_Items_Run_With_Their_Command_Line_Unquote
     EXPECT_TRUE(Ran(5000));
 }
 
-TEST_F(Catalog_Tree_Test, Common_Tools_Run_Except_The_Category_Item)
+TEST_F(Catalog_Tree_Test, CommonToolsRunExceptTheCategoryItem)
 {
     Files::Create_Folder(program.Path("DATA"));
     std::string tools_file = Common::Common_Tools_Catalog_Path();
@@ -204,7 +207,6 @@ TEST_F(Catalog_Tree_Test, Common_Tools_Run_Except_The_Category_Item)
     common_tools.setCurrentItem(common_tools.topLevelItem(0)->child(0));
     Launcher_Handlers::On_Common_Tool_Run(&common_tools);
     ASSERT_TRUE(Ran(5000));
-    QTest::qWait(100);
     EXPECT_EQ(program.Read("marker"), "one two words\n");
 }
 

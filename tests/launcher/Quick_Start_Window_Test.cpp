@@ -1,4 +1,5 @@
 #include "launcher/Quick_Start_Window.h"
+#include "Window_Test.h"
 
 #include "common/Catalog.h"
 #include "common/Process_State.h"
@@ -93,9 +94,7 @@ protected:
     template <class T>
     T *Control(const char *name)
     {
-        T *control = window->findChild<T *>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << "no control " << name;
-        return control;
+        return Find_Control<T>(window, name);
     }
 
     void Click(const char *name) { Control<QPushButton>(name)->click(); }
@@ -126,7 +125,7 @@ protected:
     }
 };
 
-TEST(Catalog_Editing, Names_And_Titles)
+TEST(Catalog_Editing, NamesAndTitles)
 {
     struct Case
     {
@@ -138,7 +137,7 @@ TEST(Catalog_Editing, Names_And_Titles)
     EXPECT_EQ(Catalog_Editing::Item_Name("My Tool  2"), "My_Tool__2");
 }
 
-TEST(Catalog_Editing, A_New_Icon_Never_Takes_The_Name_Of_One_That_Vanished)
+TEST(Catalog_Editing, ANewIconNeverTakesTheNameOfOneThatVanished)
 {
     Temp_Program program;
     std::string first = Catalog_Editing::Write_New_Icon_File("first");
@@ -150,7 +149,7 @@ TEST(Catalog_Editing, A_New_Icon_Never_Takes_The_Name_Of_One_That_Vanished)
     EXPECT_EQ(program.Read(second), "second");
 }
 
-TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_Opened_It)
+TEST_F(Quick_Start_Window_Test, ClosingRefillsTheMainTreesUnlessTheMenuOpenedIt)
 {
     for (bool from_menu : {false, true}) {
         SCOPED_TRACE(from_menu);
@@ -176,7 +175,7 @@ TEST_F(Quick_Start_Window_Test, Closing_Refills_The_Main_Trees_Unless_The_Menu_O
     }
 }
 
-TEST_F(Quick_Start_Window_Test, Categories_Are_Added_As_Typed_Renamed_And_Deleted)
+TEST_F(Quick_Start_Window_Test, CategoriesAreAddedAsTypedRenamedAndDeleted)
 {
     Open(0);
     auto *tree = Control<QTreeWidget>("树型框_表显示");
@@ -201,7 +200,7 @@ TEST_F(Quick_Start_Window_Test, Categories_Are_Added_As_Typed_Renamed_And_Delete
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Play"));
 }
 
-TEST_F(Quick_Start_Window_Test, Adding_To_A_Damaged_Catalog_Keeps_It_And_Says_Where)
+TEST_F(Quick_Start_Window_Test, AddingToADamagedCatalogKeepsItAndSaysWhere)
 {
     const std::string damaged = "<" + G("所有分类") + "><" + G("游戏") + "><";
     Files::Write_File(quick_file, damaged);
@@ -220,7 +219,7 @@ TEST_F(Quick_Start_Window_Test, Adding_To_A_Damaged_Catalog_Keeps_It_And_Says_Wh
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
 }
 
-TEST_F(Quick_Start_Window_Test, Browsing_Fills_Path_Title_And_Icon_And_Adding_Stores_Them)
+TEST_F(Quick_Start_Window_Test, BrowsingFillsPathTitleAndIconAndAddingStoresThem)
 {
     Common::Xml_Add_Category("Tools", quick_file);
     Open(0);
@@ -249,7 +248,7 @@ TEST_F(Quick_Start_Window_Test, Browsing_Fills_Path_Title_And_Icon_And_Adding_St
     EXPECT_EQ(Text("编辑框2"), "run");
 }
 
-TEST_F(Quick_Start_Window_Test, Modifying_The_Title_Keeps_The_Icon_And_The_Path_Replaces_It)
+TEST_F(Quick_Start_Window_Test, ModifyingTheTitleKeepsTheIconAndThePathReplacesIt)
 {
     program.Write("ICON/old.ico", Icon_File::Write(QImage(16, 16, QImage::Format_ARGB32), 16));
     Common::Xml_Add_Category("C", quick_file);
@@ -274,7 +273,7 @@ TEST_F(Quick_Start_Window_Test, Modifying_The_Title_Keeps_The_Icon_And_The_Path_
     EXPECT_FALSE(Files::Exists(program.Path("ICON/old.ico")));
 }
 
-TEST_F(Quick_Start_Window_Test, Modifying_The_Path_Of_An_Item_Whose_Icon_File_Vanished_Keeps_The_New_Icon)
+TEST_F(Quick_Start_Window_Test, ModifyingThePathOfAnItemWhoseIconFileVanishedKeepsTheNewIcon)
 {
     Common::Xml_Add_Category("C", quick_file);
     Common::Xml_Add_Item("C", "T", Catalog_Editing::Write_New_Icon_File("old"), "/bin/old", quick_file);
@@ -286,7 +285,7 @@ TEST_F(Quick_Start_Window_Test, Modifying_The_Path_Of_An_Item_Whose_Icon_File_Va
     EXPECT_EQ(Icon_File::Read(program.Read(icon), 16).pixel(8, 8), qRgba(255, 0, 0, 255)) << icon;
 }
 
-TEST_F(Quick_Start_Window_Test, Adding_After_Selecting_Copies_Its_Icon_And_Deleting_Removes_It)
+TEST_F(Quick_Start_Window_Test, AddingAfterSelectingCopiesItsIconAndDeletingRemovesIt)
 {
     QImage green(16, 16, QImage::Format_ARGB32);
     green.fill(Qt::green);
@@ -310,7 +309,7 @@ TEST_F(Quick_Start_Window_Test, Adding_After_Selecting_Copies_Its_Icon_And_Delet
     EXPECT_TRUE(Files::Exists(program.Path("ICON/green.ico")));
 }
 
-TEST_F(Quick_Start_Window_Test, The_First_Common_Tool_Creates_Its_Catalog)
+TEST_F(Quick_Start_Window_Test, TheFirstCommonToolCreatesItsCatalog)
 {
     Files::Create_Folder(program.Path("DATA"));
     Open(1);
@@ -341,7 +340,7 @@ TEST_F(Quick_Start_Window_Test, The_First_Common_Tool_Creates_Its_Catalog)
     EXPECT_FALSE(Files::Exists(program.Path(icon)));
 }
 
-TEST_F(Quick_Start_Window_Test, A_Tool_Goes_Into_A_Common_Tools_Catalog_That_Had_No_Category)
+TEST_F(Quick_Start_Window_Test, AToolGoesIntoACommonToolsCatalogThatHadNoCategory)
 {
     // Empty and broken files are rewritten by the first add with the root alone.
     for (const std::string &content : {std::string(), std::string("<?xml version=\"1.0\"?><broken"),

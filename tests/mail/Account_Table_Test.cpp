@@ -42,7 +42,7 @@ protected:
     Temp_Program m_program;
 };
 
-TEST_F(Account_Table, Missing_File_Is_Written_As_The_Template)
+TEST_F(Account_Table, MissingFileIsWrittenAsTheTemplate)
 {
     ASSERT_FALSE(Files::Exists(m_program.Path("UCARD")));
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
@@ -74,7 +74,7 @@ TEST_F(Account_Table, Missing_File_Is_Written_As_The_Template)
     EXPECT_EQ(Read_Field(Mailbox_Field()), "");
 }
 
-TEST_F(Account_Table, Existing_File_Is_Never_Replaced_By_The_Template)
+TEST_F(Account_Table, ExistingFileIsNeverReplacedByTheTemplate)
 {
     m_program.Write("UCARD/Database.edb", "");
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
@@ -83,7 +83,7 @@ TEST_F(Account_Table, Existing_File_Is_Never_Replaced_By_The_Template)
     EXPECT_EQ(m_program.Read("UCARD/Database.edb"), "");
 }
 
-TEST_F(Account_Table, Append_Replace_Delete_And_Purge_Keep_File_Order)
+TEST_F(Account_Table, AppendReplaceDeleteAndPurgeKeepFileOrder)
 {
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
     for (const char *mailbox : {"one@a.cn", "two@b.cn", "three@c.cn"})
@@ -110,7 +110,7 @@ TEST_F(Account_Table, Append_Replace_Delete_And_Purge_Keep_File_Order)
     EXPECT_EQ(Files::Size(Account_Database::Path()), 548 + 2 * 204);
 }
 
-TEST_F(Account_Table, No_Current_Record_Reads_Empty_And_Changes_Nothing)
+TEST_F(Account_Table, NoCurrentRecordReadsEmptyAndChangesNothing)
 {
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
     ASSERT_TRUE(Append_Record(Account_Database::Values(Account("one@a.cn"))));
@@ -126,7 +126,7 @@ TEST_F(Account_Table, No_Current_Record_Reads_Empty_And_Changes_Nothing)
     EXPECT_EQ(m_program.Read("UCARD/Database.edb"), before);
 }
 
-TEST_F(Account_Table, Values_Longer_Than_Their_Field_Are_Cut_At_A_Whole_Character)
+TEST_F(Account_Table, ValuesLongerThanTheirFieldAreCutAtAWholeCharacter)
 {
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
     const std::string long_login = "a" + G("中文中文中文中文中文中文中文中文中文中文中文中文中文中文"); // 57 bytes
@@ -136,7 +136,7 @@ TEST_F(Account_Table, Values_Longer_Than_Their_Field_Are_Cut_At_A_Whole_Characte
     EXPECT_EQ(Read_Field(G("登陆帐号")), long_login.substr(0, 49)) << "not half a character";
 }
 
-TEST_F(Account_Table, Windows_Opening_One_File_Share_Its_Position)
+TEST_F(Account_Table, WindowsOpeningOneFileShareItsPosition)
 {
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
     for (const char *mailbox : {"one@a.cn", "two@b.cn"})
@@ -152,7 +152,7 @@ TEST_F(Account_Table, Windows_Opening_One_File_Share_Its_Position)
 }
 
 // Damaged files: opened without a crash, read as far as they make sense, never written.
-TEST_F(Account_Table, Damaged_Files_Are_Read_As_Far_As_Possible_And_Never_Written)
+TEST_F(Account_Table, DamagedFilesAreReadAsFarAsPossibleAndNeverWritten)
 {
     std::string good = Account_Database::Template();
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
@@ -200,7 +200,7 @@ TEST_F(Account_Table, Damaged_Files_Are_Read_As_Far_As_Possible_And_Never_Writte
     }
 }
 
-TEST(Mailbox_Defaults, Derive_Login_Servers_And_Empty_Ports)
+TEST(Mailbox_Defaults, DeriveLoginServersAndEmptyPorts)
 {
     struct Case
     {

@@ -23,7 +23,7 @@ struct Parse_Case
     std::string expected;
 };
 
-TEST(Contact_List, Parses_The_Separator_Format)
+TEST(Contact_List, ParsesTheSeparatorFormat)
 {
     const std::string dot = G("⊙"), flag = G("à");
     const Parse_Case cases[] = {
@@ -47,7 +47,7 @@ TEST(Contact_List, Parses_The_Separator_Format)
         EXPECT_EQ(Entries(Contact_List::Parse(c.text)), c.expected) << c.name;
 }
 
-TEST(Contact_List, Writes_Entries_Joined_With_No_Trailing_Separator)
+TEST(Contact_List, WritesEntriesJoinedWithNoTrailingSeparator)
 {
     const std::string dot = G("⊙"), flag = G("à");
     const std::vector<Contact> contacts{{"a@x", false}, {"b@y", true}, {G("李四") + "@z", true}};
@@ -58,7 +58,7 @@ TEST(Contact_List, Writes_Entries_Joined_With_No_Trailing_Separator)
     EXPECT_EQ(Contact_List::Format({}, true), "");
 }
 
-TEST(Contact_List, Loading_Tells_A_Missing_File_From_One_That_Cannot_Be_Read)
+TEST(Contact_List, LoadingTellsAMissingFileFromOneThatCannotBeRead)
 {
     Temp_Program program;
     const std::string path = Contact_List::File_Path();
@@ -79,7 +79,7 @@ TEST(Contact_List, Loading_Tells_A_Missing_File_From_One_That_Cannot_Be_Read)
     EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Too_Large);
 }
 
-TEST(Contact_List, Saving_Writes_The_Whole_File_Byte_For_Byte)
+TEST(Contact_List, SavingWritesTheWholeFileByteForByte)
 {
     Temp_Program program;
     const std::string odd = "\xFF\xFE\x81@x"; // not GBK: kept as it is

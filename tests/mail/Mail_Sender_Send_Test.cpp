@@ -1,6 +1,7 @@
 // The mail sender sending to several accounts of the real test servers; every mail is read back
 // over POP3 by Python's own mail parser (read_mailbox.py), independent of the program's.
 #include "mail/Mail_Sender_Window.h"
+#include "Window_Test.h"
 
 #include "Mail_Servers.h"
 #include "Recording_Shell.h"
@@ -106,10 +107,7 @@ protected:
 
     template <class T = QWidget> T *Control(const char *name)
     {
-        auto *control = m_window->findChild<T *>(QString::fromUtf8(name));
-        if (!control)
-            ADD_FAILURE() << "no control " << name;
-        return control;
+        return Find_Control<T>(m_window, name);
     }
     void Set_Text(const char *name, const std::string &gbk) { Controls::Set_Caption(Control(name), gbk); }
     std::string Text(const char *name) { return Controls::Caption(Control(name)); }
@@ -145,7 +143,7 @@ protected:
     Mail_Sender_Window *m_window = nullptr;
 };
 
-TEST_F(Mail_Sender_Send, Every_Recipient_Gets_One_Mail_With_Every_Attachment_Byte_Exact)
+TEST_F(Mail_Sender_Send, EveryRecipientGetsOneMailWithEveryAttachmentByteExact)
 {
     const std::string subject = G("  季度报告 (第三季) ");
     const std::string body = G("各位好:\n附件是本季度的报告。\n\n祝好!");
@@ -199,7 +197,7 @@ TEST_F(Mail_Sender_Send, Every_Recipient_Gets_One_Mail_With_Every_Attachment_Byt
     EXPECT_TRUE(mails[1].attachments.empty());
 }
 
-TEST_F(Mail_Sender_Send, Refused_And_Header_Breaking_Recipients_Count_As_Not_Sent_While_The_Others_Arrive)
+TEST_F(Mail_Sender_Send, RefusedAndHeaderBreakingRecipientsCountAsNotSentWhileTheOthersArrive)
 {
     const std::string reader1 = Servers().Address("reader1"), reader2 = Servers().Address("reader2");
     Set_Text("编辑框_邮件主题", "s");
@@ -215,7 +213,7 @@ TEST_F(Mail_Sender_Send, Refused_And_Header_Breaking_Recipients_Count_As_Not_Sen
     EXPECT_EQ(Read_Mailbox("reader2").size(), 1u) << "the line break added no recipient";
 }
 
-TEST_F(Mail_Sender_Send, A_Wrong_Password_Shows_The_Login_Failure_And_Sends_Nothing)
+TEST_F(Mail_Sender_Send, AWrongPasswordShowsTheLoginFailureAndSendsNothing)
 {
     Mail_State::Set_Current_Password("wrong-password");
     Set_Text("编辑框_邮件主题", "s");
@@ -233,7 +231,7 @@ TEST_F(Mail_Sender_Send, A_Wrong_Password_Shows_The_Login_Failure_And_Sends_Noth
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 0);
 }
 
-TEST_F(Mail_Sender_Send, The_Overlay_Blocks_A_Second_Send_And_Yes_Closes_The_Window)
+TEST_F(Mail_Sender_Send, TheOverlayBlocksASecondSendAndYesClosesTheWindow)
 {
     Set_Text("编辑框_邮件主题", "once");
     Set_Text("编辑框_收件人", Servers().Address("reader1") + ";" + Servers().Address("reader2"));
@@ -253,7 +251,7 @@ TEST_F(Mail_Sender_Send, The_Overlay_Blocks_A_Second_Send_And_Yes_Closes_The_Win
     EXPECT_EQ(m_shell.restored, 1) << "the main window comes back when the window closes";
 }
 
-TEST_F(Mail_Sender_Send, A_Send_Goes_On_When_The_Window_Is_Closed)
+TEST_F(Mail_Sender_Send, ASendGoesOnWhenTheWindowIsClosed)
 {
     Set_Text("编辑框_邮件主题", "closed");
     Set_Text("编辑框_收件人", Servers().Address("reader1") + ";" + Servers().Address("reader2"));
@@ -286,7 +284,7 @@ TEST_F(Mail_Sender_Send, A_Send_Goes_On_When_The_Window_Is_Closed)
 }
 
 // The SMTP layer keeps a mail's encoded body for the next recipient: it must notice a change.
-TEST_F(Mail_Sender_Send, A_Body_Or_Attachment_Changed_Between_Mails_Goes_Out_As_It_Is_Now)
+TEST_F(Mail_Sender_Send, ABodyOrAttachmentChangedBetweenMailsGoesOutAsItIsNow)
 {
     const std::string me = Servers().Address("reader1");
     ASSERT_TRUE(Smtp::Login(Servers().host, Servers().smtp_port, Servers().user, Servers().password, 30000));

@@ -1,6 +1,7 @@
 // The mail sender window and its contact panel, headless, through scripted boxes and dialogs.
 // Sending to real servers is in Mail_Sender_Send_Test.cpp.
 #include "mail/Mail_Sender_Window.h"
+#include "Window_Test.h"
 
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
@@ -25,10 +26,7 @@ namespace {
 
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 std::string Dot()
@@ -99,7 +97,7 @@ protected:
 
 // ---- creation and closing ----
 
-TEST_F(Mail_Sender, Opens_With_The_Checked_Contacts_As_Recipients_And_Writes_The_Checks_Back)
+TEST_F(Mail_Sender, OpensWithTheCheckedContactsAsRecipientsAndWritesTheChecksBack)
 {
     m_program.Write("Email_List.xml", "1" + Flag() + "a@x" + Dot() + "junk" + Dot() + " 1" + Flag() + "b@y" + Dot() +
                                           "1" + Flag() + G("王五") + "@z");
@@ -115,7 +113,7 @@ TEST_F(Mail_Sender, Opens_With_The_Checked_Contacts_As_Recipients_And_Writes_The
     EXPECT_EQ(m_window->size(), QSize(689, 445));
 }
 
-TEST_F(Mail_Sender, Opens_With_An_Empty_List_Without_A_File_And_Keeps_An_Unreadable_One)
+TEST_F(Mail_Sender, OpensWithAnEmptyListWithoutAFileAndKeepsAnUnreadableOne)
 {
     m_window = Open();
     EXPECT_EQ(Listed(), "");
@@ -138,7 +136,7 @@ TEST_F(Mail_Sender, Opens_With_An_Empty_List_Without_A_File_And_Keeps_An_Unreada
     EXPECT_EQ(File(), big) << "a file that could not be read is never replaced";
 }
 
-TEST_F(Mail_Sender, Closing_Follows_The_Contract_And_The_Next_Window_Starts_With_No_Attachments)
+TEST_F(Mail_Sender, ClosingFollowsTheContractAndTheNextWindowStartsWithNoAttachments)
 {
     m_window = Open();
     Dialog_Script::Answer_Text(m_program.Path("Email_List.xml"));
@@ -159,7 +157,7 @@ TEST_F(Mail_Sender, Closing_Follows_The_Contract_And_The_Next_Window_Starts_With
 
 // ---- the contact panel ----
 
-TEST_F(Mail_Sender, Choose_Opens_And_Closes_The_Panel_And_Cancel_Closes_It)
+TEST_F(Mail_Sender, ChooseOpensAndClosesThePanelAndCancelClosesIt)
 {
     m_window = Open();
     auto *panel = Control<QWidget>(m_window, "外形框_联系人管理");
@@ -174,7 +172,7 @@ TEST_F(Mail_Sender, Choose_Opens_And_Closes_The_Panel_And_Cancel_Closes_It)
     EXPECT_FALSE(panel->isVisible());
 }
 
-TEST_F(Mail_Sender, Add_To_Recipients_Joins_The_Checked_Contacts_And_Stores_Their_Checks)
+TEST_F(Mail_Sender, AddToRecipientsJoinsTheCheckedContactsAndStoresTheirChecks)
 {
     Write_File({{'0', "a@x"}, {'0', "b@y"}, {'0', "c@z"}});
     m_window = Open();
@@ -198,7 +196,7 @@ TEST_F(Mail_Sender, Add_To_Recipients_Joins_The_Checked_Contacts_And_Stores_Thei
     EXPECT_EQ(Text("编辑框_收件人"), "b@y;c@z") << "the next window starts with the stored checks";
 }
 
-TEST_F(Mail_Sender, Add_And_Modify_Need_An_At_Sign_And_Store_Every_Flag_As_Zero)
+TEST_F(Mail_Sender, AddAndModifyNeedAnAtSignAndStoreEveryFlagAsZero)
 {
     Write_File({{'1', "a@x"}, {'0', "b@y"}});
     m_window = Open();
@@ -235,7 +233,7 @@ TEST_F(Mail_Sender, Add_And_Modify_Need_An_At_Sign_And_Store_Every_Flag_As_Zero)
     EXPECT_EQ(Text("编辑框_收件人"), "") << "no stored check: the recipients box is untouched";
 }
 
-TEST_F(Mail_Sender, Deleting_Asks_First_And_Keeps_The_Rest_In_Order)
+TEST_F(Mail_Sender, DeletingAsksFirstAndKeepsTheRestInOrder)
 {
     Write_File({{'1', "a@x"}, {'0', "b@y"}, {'1', "c@z"}, {'0', "d@w"}});
     m_window = Open();
@@ -268,7 +266,7 @@ TEST_F(Mail_Sender, Deleting_Asks_First_And_Keeps_The_Rest_In_Order)
     EXPECT_EQ(Listed(), "");
 }
 
-TEST_F(Mail_Sender, Check_Buttons_Change_Only_The_Screen)
+TEST_F(Mail_Sender, CheckButtonsChangeOnlyTheScreen)
 {
     Write_File({{'1', "a@x"}, {'0', "b@y"}, {'0', "c@z"}});
     m_window = Open();
@@ -283,7 +281,7 @@ TEST_F(Mail_Sender, Check_Buttons_Change_Only_The_Screen)
     EXPECT_EQ(File(), stored);
 }
 
-TEST_F(Mail_Sender, Addresses_That_Are_No_Gbk_Go_Back_To_The_File_Unchanged)
+TEST_F(Mail_Sender, AddressesThatAreNoGbkGoBackToTheFileUnchanged)
 {
     const std::string odd = "\x81\x20\xFF@x"; // bytes no GBK text holds
     Write_File({{'1', odd}, {'0', "b@y"}});
@@ -297,7 +295,7 @@ TEST_F(Mail_Sender, Addresses_That_Are_No_Gbk_Go_Back_To_The_File_Unchanged)
 
 // ---- body, attachments, hints, refusals ----
 
-TEST_F(Mail_Sender, Body_Loads_Up_To_The_First_Zero_Byte_And_Saves_As_Gbk_Text)
+TEST_F(Mail_Sender, BodyLoadsUpToTheFirstZeroByteAndSavesAsGbkText)
 {
     m_window = Open();
     const std::string text = G("第一行") + "\r\n" + G("第二行");
@@ -327,7 +325,7 @@ TEST_F(Mail_Sender, Body_Loads_Up_To_The_First_Zero_Byte_And_Saves_As_Gbk_Text)
     EXPECT_TRUE(Dialog_Script::Take_Shown().size() == 1) << "clearing asks nothing";
 }
 
-TEST_F(Mail_Sender, Body_Files_Too_Large_Are_Refused_And_Unreadable_Ones_Give_An_Empty_Body)
+TEST_F(Mail_Sender, BodyFilesTooLargeAreRefusedAndUnreadableOnesGiveAnEmptyBody)
 {
     m_window = Open();
     Set_Text("编辑框_邮件正文", "kept");
@@ -352,7 +350,7 @@ TEST_F(Mail_Sender, Body_Files_Too_Large_Are_Refused_And_Unreadable_Ones_Give_An
     EXPECT_EQ(Text("编辑框_邮件正文"), "");
 }
 
-TEST_F(Mail_Sender, Attachments_Are_Listed_Twice_When_Added_Twice_And_Cleared_Together)
+TEST_F(Mail_Sender, AttachmentsAreListedTwiceWhenAddedTwiceAndClearedTogether)
 {
     m_window = Open();
     m_program.Write("a.bin", "a");
@@ -373,7 +371,7 @@ TEST_F(Mail_Sender, Attachments_Are_Listed_Twice_When_Added_Twice_And_Cleared_To
     EXPECT_EQ(list->count(), 0);
 }
 
-TEST_F(Mail_Sender, Hovering_Shows_Each_Control_Hint_In_The_Status_Line)
+TEST_F(Mail_Sender, HoveringShowsEachControlHintInTheStatusLine)
 {
     m_window = Open();
     struct Hint { const char *control; std::string text; };
@@ -403,7 +401,7 @@ TEST_F(Mail_Sender, Hovering_Shows_Each_Control_Hint_In_The_Status_Line)
     EXPECT_EQ(Codec::From_Unicode(Control<QWidget>(m_window, "按钮_保存正文内容")->toolTip()), G("保存正文内容"));
 }
 
-TEST_F(Mail_Sender, Send_Refuses_A_Blank_Subject_Recipients_Without_At_And_A_Vanished_Attachment)
+TEST_F(Mail_Sender, SendRefusesABlankSubjectRecipientsWithoutAtAndAVanishedAttachment)
 {
     m_window = Open();
     State().Recipient_List = {"before"};

@@ -7,6 +7,7 @@
 
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
+#include "Window_Test.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
@@ -37,10 +38,7 @@ bool Keyring_Running()
 
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 std::vector<std::string> Tree_Texts(QWidget *manager)
@@ -88,9 +86,8 @@ protected:
     }
     void TearDown() override
     {
-        Windows::Destroy<Net_Disk_Login_Window>();
-        Windows::Destroy<Mail_Account_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Net_Disk_Login_Window>();
+        Close_Window<Mail_Account_Window>();
         Dialog_Script::Enable(false);
     }
 
@@ -122,7 +119,7 @@ protected:
 
 // ---- account manager ----
 
-TEST_F(Mail_Windows, Manager_On_An_Empty_Table_Says_So_Once_And_Waits_For_A_New_Account)
+TEST_F(Mail_Windows, ManagerOnAnEmptyTableSaysSoOnceAndWaitsForANewAccount)
 {
     auto *manager = Open_Manager();
     const auto shown = Dialog_Script::Take_Shown();
@@ -138,7 +135,7 @@ TEST_F(Mail_Windows, Manager_On_An_Empty_Table_Says_So_Once_And_Waits_For_A_New_
     EXPECT_EQ(manager->size(), QSize(538, 362));
 }
 
-TEST_F(Mail_Windows, A_Damaged_Account_File_Is_Named_As_Such_And_Never_Changed)
+TEST_F(Mail_Windows, ADamagedAccountFileIsNamedAsSuchAndNeverChanged)
 {
     Add_Accounts({Account("one@a.cn"), Account("two@b.cn")});
     std::string damaged = m_program.Read("UCARD/Database.edb");
@@ -167,7 +164,7 @@ TEST_F(Mail_Windows, A_Damaged_Account_File_Is_Named_As_Such_And_Never_Changed)
     EXPECT_EQ(Account_Database::Damaged_Text(), G("帐号文件 UCARD/Database.edb 已损坏,程序没有改动它!帐号无法添加、修改或删除。"));
 }
 
-TEST_F(Mail_Windows, Typing_A_Mailbox_Fills_Login_And_Servers_And_Keeps_Typed_Ports)
+TEST_F(Mail_Windows, TypingAMailboxFillsLoginAndServersAndKeepsTypedPorts)
 {
     auto *manager = Open_Manager();
     Type(manager, "编辑框_发送端口", "465");
@@ -185,7 +182,7 @@ TEST_F(Mail_Windows, Typing_A_Mailbox_Fills_Login_And_Servers_And_Keeps_Typed_Po
     EXPECT_EQ(Text_Of(manager, "编辑框_接收端口"), "110");
 }
 
-TEST_F(Mail_Windows, Add_Modify_And_Delete_Keep_Tree_And_Records_Aligned)
+TEST_F(Mail_Windows, AddModifyAndDeleteKeepTreeAndRecordsAligned)
 {
     auto *manager = Open_Manager();
     Dialog_Script::Take_Shown();
@@ -229,7 +226,7 @@ TEST_F(Mail_Windows, Add_Modify_And_Delete_Keep_Tree_And_Records_Aligned)
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "no selection: nothing happens";
 }
 
-TEST_F(Mail_Windows, Manager_Opened_Modal_From_The_Menu_Returns_When_Closed)
+TEST_F(Mail_Windows, ManagerOpenedModalFromTheMenuReturnsWhenClosed)
 {
     Add_Accounts({Account("one@a.cn")});
     QTimer::singleShot(0, [] {
@@ -245,7 +242,7 @@ TEST_F(Mail_Windows, Manager_Opened_Modal_From_The_Menu_Returns_When_Closed)
 
 // ---- login window ----
 
-TEST_F(Mail_Windows, Login_Lists_Accounts_And_Copies_The_Chosen_One_At_Once)
+TEST_F(Mail_Windows, LoginListsAccountsAndCopiesTheChosenOneAtOnce)
 {
     Add_Accounts({Account("one@a.cn"), Account("two@b.cn", "465", "995"), Account("three@c.cn", "25.9", "x")});
     auto *login = Open_Login();
@@ -272,7 +269,7 @@ TEST_F(Mail_Windows, Login_Lists_Accounts_And_Copies_The_Chosen_One_At_Once)
     EXPECT_EQ(Mail_State::Current_Account().pop3_port, 995);
 }
 
-TEST_F(Mail_Windows, Login_Refuses_An_Empty_Password_And_Takes_Blanks_As_Typed)
+TEST_F(Mail_Windows, LoginRefusesAnEmptyPasswordAndTakesBlanksAsTyped)
 {
     Add_Accounts({Account("one@a.cn")});
     State().Login_Target = 1;
@@ -296,7 +293,7 @@ TEST_F(Mail_Windows, Login_Refuses_An_Empty_Password_And_Takes_Blanks_As_Typed)
     EXPECT_EQ(Config("密码"), "<missing>") << "nothing remembered without the check box";
 }
 
-TEST_F(Mail_Windows, Quitting_Restores_The_Main_Window_Unless_Opened_From_The_Menu)
+TEST_F(Mail_Windows, QuittingRestoresTheMainWindowUnlessOpenedFromTheMenu)
 {
     Add_Accounts({Account("one@a.cn")});
     struct Case
@@ -315,7 +312,7 @@ TEST_F(Mail_Windows, Quitting_Restores_The_Main_Window_Unless_Opened_From_The_Me
     }
 }
 
-TEST_F(Mail_Windows, Empty_Table_Opens_The_Manager_And_Its_Close_Refreshes_The_Login)
+TEST_F(Mail_Windows, EmptyTableOpensTheManagerAndItsCloseRefreshesTheLogin)
 {
     Mail_State::Set_Current_Account_Fields({"old", "old", "", "old", 9, "old", 9});
     auto *login = Open_Login();
@@ -342,7 +339,7 @@ TEST_F(Mail_Windows, Empty_Table_Opens_The_Manager_And_Its_Close_Refreshes_The_L
     EXPECT_EQ(Table_Database::Record_Count(), 2) << "the login window has the table open again";
 }
 
-TEST_F(Mail_Windows, Closing_The_Manager_On_A_Still_Empty_Table_Opens_It_Again)
+TEST_F(Mail_Windows, ClosingTheManagerOnAStillEmptyTableOpensItAgain)
 {
     auto *login = Open_Login();
     auto *first = Windows::Find<Mail_Account_Window>();
@@ -358,7 +355,7 @@ TEST_F(Mail_Windows, Closing_The_Manager_On_A_Still_Empty_Table_Opens_It_Again)
     EXPECT_EQ(Windows::Find<Mail_Account_Window>(), second) << "the old manager's removal leaves the new one";
 }
 
-TEST_F(Mail_Windows, Remember_Setting_Is_Written_At_Once_And_The_Password_Only_At_Login)
+TEST_F(Mail_Windows, RememberSettingIsWrittenAtOnceAndThePasswordOnlyAtLogin)
 {
     Add_Accounts({Account("one@a.cn")});
     auto *login = Open_Login();
@@ -372,7 +369,7 @@ TEST_F(Mail_Windows, Remember_Setting_Is_Written_At_Once_And_The_Password_Only_A
 }
 
 // Without a secret store the password is not remembered, and the user hears of it once.
-TEST_F(Mail_Windows, Without_A_Secret_Store_The_Password_Is_Not_Remembered)
+TEST_F(Mail_Windows, WithoutASecretStoreThePasswordIsNotRemembered)
 {
     if (Keyring_Running())
         GTEST_SKIP() << "runs without a secret store";
@@ -389,7 +386,7 @@ TEST_F(Mail_Windows, Without_A_Secret_Store_The_Password_Is_Not_Remembered)
     }
 }
 
-TEST_F(Mail_Windows, Remembered_Password_Lives_In_The_Secret_Store)
+TEST_F(Mail_Windows, RememberedPasswordLivesInTheSecretStore)
 {
     if (!Keyring_Running())
         GTEST_SKIP() << "runs under with_keyring.sh";

@@ -47,7 +47,7 @@ private:
     QProcess m_server;
 };
 
-TEST_F(Net_Disk_Bad_Server, Crafted_Names_Broken_Mime_And_Empty_Files_Stay_Harmless)
+TEST_F(Net_Disk_Bad_Server, CraftedNamesBrokenMimeAndEmptyFilesStayHarmless)
 {
     Serve("crafted");
     Open();
@@ -69,7 +69,7 @@ TEST_F(Net_Disk_Bad_Server, Crafted_Names_Broken_Mime_And_Empty_Files_Stay_Harml
     EXPECT_FALSE(Status().empty());
 }
 
-TEST_F(Net_Disk_Bad_Server, Absurd_Mail_Count_Is_Refused)
+TEST_F(Net_Disk_Bad_Server, AbsurdMailCountIsRefused)
 {
     Serve("absurd-count");
     Open();
@@ -77,7 +77,7 @@ TEST_F(Net_Disk_Bad_Server, Absurd_Mail_Count_Is_Refused)
     EXPECT_EQ(State().Mail_Count, 0);
 }
 
-TEST_F(Net_Disk_Bad_Server, Absurd_Size_Gives_A_Bounded_Progress)
+TEST_F(Net_Disk_Bad_Server, AbsurdSizeGivesABoundedProgress)
 {
     Serve("absurd-size");
     Open();
@@ -87,7 +87,7 @@ TEST_F(Net_Disk_Bad_Server, Absurd_Size_Gives_A_Bounded_Progress)
     EXPECT_EQ(Files::Read_File(program.Path("a.txt")), std::string(5000, 'a'));
 }
 
-TEST_F(Net_Disk_Bad_Server, Line_Dropped_While_Reading_Headers_Is_Reported_With_What_Was_Read)
+TEST_F(Net_Disk_Bad_Server, LineDroppedWhileReadingHeadersIsReportedWithWhatWasRead)
 {
     Serve("drop-in-list");
     Open();
@@ -97,7 +97,7 @@ TEST_F(Net_Disk_Bad_Server, Line_Dropped_While_Reading_Headers_Is_Reported_With_
     EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"1.txt", "2.txt"}));
 }
 
-TEST_F(Net_Disk_Bad_Server, Line_Dropped_While_Retrieving_Writes_No_File)
+TEST_F(Net_Disk_Bad_Server, LineDroppedWhileRetrievingWritesNoFile)
 {
     Serve("drop-in-retrieve");
     Open();
@@ -106,7 +106,7 @@ TEST_F(Net_Disk_Bad_Server, Line_Dropped_While_Retrieving_Writes_No_File)
     EXPECT_FALSE(Files::Exists(program.Path("half.bin")));
 }
 
-TEST_F(Net_Disk_Bad_Server, Cancelled_Structure_Read_Shows_What_Was_Read)
+TEST_F(Net_Disk_Bad_Server, CancelledStructureReadShowsWhatWasRead)
 {
     Serve("slow-list");
     window = Windows::Load<Net_Disk_Window>();

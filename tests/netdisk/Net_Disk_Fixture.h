@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netdisk/Net_Disk_Window.h"
+#include "Window_Test.h"
 
 #include "Mail_Servers.h"
 #include "Recording_Shell.h"
@@ -55,10 +56,7 @@ protected:
 
     template <class T> T *Control(const char *utf8_name) const
     {
-        T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-        if (!control)
-            ADD_FAILURE() << "no control " << utf8_name;
-        return control;
+        return Find_Control<T>(window, utf8_name);
     }
 
     Net_Disk_Window *window = nullptr;

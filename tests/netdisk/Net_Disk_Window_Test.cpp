@@ -35,7 +35,7 @@ void Click(QPushButton *button)
 
 // ---- Structure read
 
-TEST_F(Net_Disk_Fixture, Structure_Read_Lists_Store_Mails_Among_Ordinary_Ones)
+TEST_F(Net_Disk_Fixture, StructureReadListsStoreMailsAmongOrdinaryOnes)
 {
     const std::string gbk_dir = G("旅行 照片 2024");
     Store("A", "a1.txt", "one");
@@ -62,7 +62,7 @@ TEST_F(Net_Disk_Fixture, Structure_Read_Lists_Store_Mails_Among_Ordinary_Ones)
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 0);
 }
 
-TEST_F(Net_Disk_Fixture, Empty_Mailbox_Shows_The_System_Directories_Only)
+TEST_F(Net_Disk_Fixture, EmptyMailboxShowsTheSystemDirectoriesOnly)
 {
     Open();
     EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
@@ -70,7 +70,7 @@ TEST_F(Net_Disk_Fixture, Empty_Mailbox_Shows_The_System_Directories_Only)
     EXPECT_EQ(Row_Texts(), std::vector<std::string>{});
 }
 
-TEST_F(Net_Disk_Fixture, Login_Failure_Beeps_Shows_Its_Box_And_Keeps_The_Tree)
+TEST_F(Net_Disk_Fixture, LoginFailureBeepsShowsItsBoxAndKeepsTheTree)
 {
     Store("kept", "k.txt", "k");
     Open();
@@ -86,7 +86,7 @@ TEST_F(Net_Disk_Fixture, Login_Failure_Beeps_Shows_Its_Box_And_Keeps_The_Tree)
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"kept"}));
 }
 
-TEST_F(Net_Disk_Fixture, Close_Is_Refused_While_A_Structure_Read_Runs)
+TEST_F(Net_Disk_Fixture, CloseIsRefusedWhileAStructureReadRuns)
 {
     Open();
     State().Structure_Idle = 0; // as while a read runs
@@ -101,7 +101,7 @@ TEST_F(Net_Disk_Fixture, Close_Is_Refused_While_A_Structure_Read_Runs)
 
 // ---- Upload and directories
 
-TEST_F(Net_Disk_Fixture, Upload_Lists_The_File_At_Once_And_Refuses_A_Duplicate)
+TEST_F(Net_Disk_Fixture, UploadListsTheFileAtOnceAndRefusesADuplicate)
 {
     Store(G("我的软件"), "old.txt", "old");
     Open();
@@ -129,7 +129,7 @@ TEST_F(Net_Disk_Fixture, Upload_Lists_The_File_At_Once_And_Refuses_A_Duplicate)
     EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"old.txt", G("新 文件.txt")}));
 }
 
-TEST_F(Net_Disk_Fixture, Upload_With_Smtp_Unreachable_Beeps_And_Says_So)
+TEST_F(Net_Disk_Fixture, UploadWithSmtpUnreachableBeepsAndSaysSo)
 {
     Open();
     Log_In(Unused_Port(), servers.pop3_port, servers.password);
@@ -141,7 +141,7 @@ TEST_F(Net_Disk_Fixture, Upload_With_Smtp_Unreachable_Beeps_And_Says_So)
     EXPECT_EQ(Row_Texts(), std::vector<std::string>{});
 }
 
-TEST_F(Net_Disk_Fixture, Dropped_File_Shows_The_Waiting_Frame_And_Uploads_After_The_Delay)
+TEST_F(Net_Disk_Fixture, DroppedFileShowsTheWaitingFrameAndUploadsAfterTheDelay)
 {
     Open();
     program.Write("dropped.rar", "rar");
@@ -157,7 +157,7 @@ TEST_F(Net_Disk_Fixture, Dropped_File_Shows_The_Waiting_Frame_And_Uploads_After_
     EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string>{"dropped.rar"}; }, 20000));
 }
 
-TEST_F(Net_Disk_Fixture, Directory_Creation_Sends_A_Marker_And_Refuses_Existing_Names)
+TEST_F(Net_Disk_Fixture, DirectoryCreationSendsAMarkerAndRefusesExistingNames)
 {
     Open();
     Dialog_Script::Answer_Text(G("新 目录"));
@@ -187,7 +187,7 @@ TEST_F(Net_Disk_Fixture, Directory_Creation_Sends_A_Marker_And_Refuses_Existing_
 
 // ---- Download
 
-TEST_F(Net_Disk_Fixture, Download_Writes_The_File_And_Opens_It_Through_The_Desktop)
+TEST_F(Net_Disk_Fixture, DownloadWritesTheFileAndOpensItThroughTheDesktop)
 {
     std::string data(300000, '\0');
     for (size_t i = 0; i < data.size(); ++i)
@@ -213,7 +213,7 @@ TEST_F(Net_Disk_Fixture, Download_Writes_The_File_And_Opens_It_Through_The_Deskt
     EXPECT_EQ(bytes.substr(bytes.find('/')), "/" + std::to_string(*Disk_State::Mail_Size(1) / 1024) + "K");
 }
 
-TEST_F(Net_Disk_Fixture, Download_Refusals_And_Failures_Write_Nothing)
+TEST_F(Net_Disk_Fixture, DownloadRefusalsAndFailuresWriteNothing)
 {
     Store("d", "one.txt", "1");
     Store("d", "two.txt", "2");
@@ -252,7 +252,7 @@ TEST_F(Net_Disk_Fixture, Download_Refusals_And_Failures_Write_Nothing)
     EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{});
 }
 
-TEST_F(Net_Disk_Fixture, Download_Cut_Or_Cancelled_Midway_Leaves_No_File)
+TEST_F(Net_Disk_Fixture, DownloadCutOrCancelledMidwayLeavesNoFile)
 {
     const std::string big(12 * 1024 * 1024, 'z');
     Store("big", "big.bin", big);
@@ -291,7 +291,7 @@ TEST_F(Net_Disk_Fixture, Download_Cut_Or_Cancelled_Midway_Leaves_No_File)
 
 // ---- Delete
 
-TEST_F(Net_Disk_Fixture, Deleting_Files_Hides_Them_And_Removes_Their_Mails)
+TEST_F(Net_Disk_Fixture, DeletingFilesHidesThemAndRemovesTheirMails)
 {
     Store("w", "a.txt", "a");
     Store("w", "b.txt", "b");
@@ -316,7 +316,7 @@ TEST_F(Net_Disk_Fixture, Deleting_Files_Hides_Them_And_Removes_Their_Mails)
     EXPECT_EQ(Row_Texts(), std::vector<std::string>{"b.txt"});
 }
 
-TEST_F(Net_Disk_Fixture, Directory_Delete_Empties_System_Directories_And_Removes_Others)
+TEST_F(Net_Disk_Fixture, DirectoryDeleteEmptiesSystemDirectoriesAndRemovesOthers)
 {
     Store(G("我的图片"), "p.png", "p");
     Store("extra", "e.txt", "e");
@@ -339,7 +339,7 @@ TEST_F(Net_Disk_Fixture, Directory_Delete_Empties_System_Directories_And_Removes
     EXPECT_EQ(Mail_Count(), 1);
 }
 
-TEST_F(Net_Disk_Fixture, Delete_Of_A_Mail_Gone_Elsewhere_Stops_With_The_Reason)
+TEST_F(Net_Disk_Fixture, DeleteOfAMailGoneElsewhereStopsWithTheReason)
 {
     Store("x", "1.txt", "1");
     Store("x", "2.txt", "2");
@@ -357,7 +357,7 @@ TEST_F(Net_Disk_Fixture, Delete_Of_A_Mail_Gone_Elsewhere_Stops_With_The_Reason)
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"x"})) << "the directory item stays";
 }
 
-TEST_F(Net_Disk_Fixture, Delete_Without_Smtp_Deletes_Nothing)
+TEST_F(Net_Disk_Fixture, DeleteWithoutSmtpDeletesNothing)
 {
     Store("s", "s.txt", "s");
     Open();
@@ -372,7 +372,7 @@ TEST_F(Net_Disk_Fixture, Delete_Without_Smtp_Deletes_Nothing)
 
 // ---- The window
 
-TEST_F(Net_Disk_Fixture, Closing_Follows_The_Contract_And_Help_Opens_Its_File)
+TEST_F(Net_Disk_Fixture, ClosingFollowsTheContractAndHelpOpensItsFile)
 {
     Open();
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
@@ -402,7 +402,7 @@ TEST_F(Net_Disk_Fixture, Closing_Follows_The_Contract_And_Help_Opens_Its_File)
     window = nullptr;
 }
 
-TEST(Net_Disk_List, Pictures_Follow_The_Text_After_The_Last_Dot)
+TEST(Net_Disk_List, PicturesFollowTheTextAfterTheLastDot)
 {
     const std::vector<std::pair<std::string, int>> cases = {
         {"a.b.txt", 1}, {"a.7zip", 4}, {"song.Mp3", 0}, {"x.JEPG", 2}, {"x.jpeg", 5}, {"noext", 5},
@@ -412,7 +412,7 @@ TEST(Net_Disk_List, Pictures_Follow_The_Text_After_The_Last_Dot)
         EXPECT_EQ(File_Picture(name), picture) << name;
 }
 
-TEST(Net_Disk_List, Save_Dialog_Offers_A_Plain_File_Name_Only)
+TEST(Net_Disk_List, SaveDialogOffersAPlainFileNameOnly)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"report.doc", "report.doc"},      {"../../etc/passwd", "passwd"}, {"..\\..\\x.txt", "x.txt"},

@@ -11,7 +11,7 @@ namespace {
 
 const std::string Mailbox = "me@example.org";
 
-TEST(Store_Mail, Recognition_Looks_At_The_First_34_Bytes_Only)
+TEST(Store_Mail, RecognitionLooksAtTheFirst34BytesOnly)
 {
     struct Case
     {
@@ -35,7 +35,7 @@ TEST(Store_Mail, Recognition_Looks_At_The_First_34_Bytes_Only)
     }
 }
 
-TEST(Store_Mail, Mail_Parts_Are_Built_As_Stored)
+TEST(Store_Mail, MailPartsAreBuiltAsStored)
 {
     EXPECT_EQ(Store_Mail::File_Name("C:\\a/b\\c d.txt"), "c d.txt");
     EXPECT_EQ(Store_Mail::File_Name("/home/u/a\\b.txt"), "b.txt");
@@ -45,7 +45,7 @@ TEST(Store_Mail, Mail_Parts_Are_Built_As_Stored)
     EXPECT_EQ(Store_Mail::Body(), G("此邮件为 ZANTO 网络U盘 所调用!"));
 }
 
-TEST(Store_Mail, Files_And_Directories_From_The_Records)
+TEST(Store_Mail, FilesAndDirectoriesFromTheRecords)
 {
     const std::vector<Disk_File_Record> records = {
         {"a.txt", "work", 10, 1, {}},      {" . ", "empty dir", 5, 2, {}}, {Mailbox, "work", 5, 3, {}},
@@ -63,7 +63,7 @@ TEST(Store_Mail, Files_And_Directories_From_The_Records)
 }
 
 // The writer and the readers agree on the real servers: what is sent comes back as the same record.
-TEST(Store_Mail, Store_Mails_Round_Trip_Through_The_Mailbox)
+TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
 {
     Temp_Program program;
     const Mail_Servers &servers = Servers();

@@ -1,5 +1,6 @@
 // The database browser driven through its controls, on real SQLite and Access files.
 #include "sysutils/Database_Browser_Window.h"
+#include "Window_Test.h"
 
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
@@ -75,10 +76,7 @@ std::string Access_Fixture(const char *name)
 
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
-    T *control = window->findChild<T *>(QString::fromUtf8(utf8_name));
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 class Database_Browser : public ::testing::Test
@@ -166,7 +164,7 @@ protected:
     Database_Browser_Window *m_window = nullptr;
 };
 
-TEST_F(Database_Browser, Lists_Plain_Tables_Under_The_Files_Name)
+TEST_F(Database_Browser, ListsPlainTablesUnderTheFilesName)
 {
     ASSERT_TRUE(m_window);
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("数据库浏览器"));
@@ -188,7 +186,7 @@ TEST_F(Database_Browser, Lists_Plain_Tables_Under_The_Files_Name)
     EXPECT_EQ(State().Current_Table_Name, G("货品"));
 }
 
-TEST_F(Database_Browser, Files_That_Cannot_Be_Read_Leave_The_Root_Alone)
+TEST_F(Database_Browser, FilesThatCannotBeReadLeaveTheRootAlone)
 {
     const std::string shop_bytes = Files::Read_File(m_shop);
     const std::string access_bytes = Files::Read_File(Access_Fixture("Monitor.mdb"));
@@ -218,7 +216,7 @@ TEST_F(Database_Browser, Files_That_Cannot_Be_Read_Leave_The_Root_Alone)
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(Database_Browser, Choosing_A_Table_Fills_Combo_Columns_And_Rows)
+TEST_F(Database_Browser, ChoosingATableFillsComboColumnsAndRows)
 {
     Open_Shop();
     auto *combo = C<QComboBox>("组合框_字段显示");
@@ -243,7 +241,7 @@ TEST_F(Database_Browser, Choosing_A_Table_Fills_Combo_Columns_And_Rows)
     EXPECT_EQ(Cell(0, 1), "y");
 }
 
-TEST_F(Database_Browser, Record_View_Remembers_The_Field_Row_And_Stays_On_Existing_Records)
+TEST_F(Database_Browser, RecordViewRemembersTheFieldRowAndStaysOnExistingRecords)
 {
     Open_Shop();
     Click_Grid_Row(0);
@@ -282,7 +280,7 @@ TEST_F(Database_Browser, Record_View_Remembers_The_Field_Row_And_Stays_On_Existi
     EXPECT_EQ(Values()->topLevelItemCount(), 0);
 }
 
-TEST_F(Database_Browser, An_Edit_Is_Saved_Into_The_Record_Shown)
+TEST_F(Database_Browser, AnEditIsSavedIntoTheRecordShown)
 {
     Open_Shop();
     Click_Grid_Row(2);
@@ -299,7 +297,7 @@ TEST_F(Database_Browser, An_Edit_Is_Saved_Into_The_Record_Shown)
     EXPECT_EQ(Cell(2, 3), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
 }
 
-TEST_F(Database_Browser, Refused_Edits_Show_The_Failure_And_The_Reason)
+TEST_F(Database_Browser, RefusedEditsShowTheFailureAndTheReason)
 {
     Open_Shop();
     Click_Grid_Row(1);
@@ -345,7 +343,7 @@ TEST_F(Database_Browser, Refused_Edits_Show_The_Failure_And_The_Reason)
     EXPECT_EQ(Stored(m_shop, "SELECT \"备注\" FROM \"货品\" WHERE id = 1"), "red");
 }
 
-TEST_F(Database_Browser, Access_Files_Are_Browsed_And_Refuse_Every_Edit)
+TEST_F(Database_Browser, AccessFilesAreBrowsedAndRefuseEveryEdit)
 {
     const std::string path = Access_Fixture("testodbc.mdb");
     const std::string before = Files::Read_File(path);
@@ -383,7 +381,7 @@ class Database_Browser_Search : public Database_Browser, public ::testing::WithP
 {
 };
 
-TEST_P(Database_Browser_Search, Finds_The_Records_Whose_Field_Holds_The_Keyword)
+TEST_P(Database_Browser_Search, FindsTheRecordsWhoseFieldHoldsTheKeyword)
 {
     const Search_Case &c = GetParam();
     Open_Shop();
@@ -410,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Search_Case{3, "[%]", {"3"}}, Search_Case{2, "0", {"1", "2", "3", "4", "5"}},
                       Search_Case{3, "", {"1", "2", "3", "5"}})); // NULL holds no text, not even ""
 
-TEST_F(Database_Browser, Exports_Records_In_The_Export_Text_Layout)
+TEST_F(Database_Browser, ExportsRecordsInTheExportTextLayout)
 {
     Open_Shop();
     const std::string all = m_program.Path(G("导出/全部.txt"));
@@ -454,7 +452,7 @@ TEST_F(Database_Browser, Exports_Records_In_The_Export_Text_Layout)
     EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录失败!|导出失败|48")});
 }
 
-TEST_F(Database_Browser, Close_Empties_Tree_Grid_And_Path)
+TEST_F(Database_Browser, CloseEmptiesTreeGridAndPath)
 {
     Open_Shop();
     Click_Grid_Row(0);
@@ -474,7 +472,7 @@ TEST_F(Database_Browser, Close_Empties_Tree_Grid_And_Path)
     EXPECT_EQ(Grid()->model()->rowCount(), 0);
 }
 
-TEST_F(Database_Browser, Resizing_Keeps_The_Distances_To_The_Right_And_Bottom)
+TEST_F(Database_Browser, ResizingKeepsTheDistancesToTheRightAndBottom)
 {
     struct Geometry
     {
@@ -505,7 +503,7 @@ TEST_F(Database_Browser, Resizing_Keeps_The_Distances_To_The_Right_And_Bottom)
     }
 }
 
-TEST_F(Database_Browser, Closing_Follows_The_Tool_Contract)
+TEST_F(Database_Browser, ClosingFollowsTheToolContract)
 {
     m_shell.restored = 0;
     Windows::Destroy<Database_Browser_Window>();
@@ -517,7 +515,7 @@ TEST_F(Database_Browser, Closing_Follows_The_Tool_Contract)
     EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 0);
 }
 
-TEST_F(Database_Browser, Odd_Values_And_Wide_Tables)
+TEST_F(Database_Browser, OddValuesAndWideTables)
 {
     std::string columns, values;
     for (int i = 0; i < 500; ++i) {
@@ -548,7 +546,7 @@ TEST_F(Database_Browser, Odd_Values_And_Wide_Tables)
     EXPECT_EQ(Stored(m_shop, "SELECT length(v) FROM odd WHERE id = 2"), std::to_string(memo.size() + 1));
 }
 
-TEST_F(Database_Browser, A_Large_Table_Shows_Its_First_Rows_At_Once_And_The_Rest_As_Counted)
+TEST_F(Database_Browser, ALargeTableShowsItsFirstRowsAtOnceAndTheRestAsCounted)
 {
     Run_Sql(m_shop, "CREATE TABLE big (n INTEGER, t TEXT);"
                     "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 59999) "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Files.h"
+#include "Window_Test.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,10 +16,7 @@
 
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 /** Sets an environment variable for the guard's lifetime. */

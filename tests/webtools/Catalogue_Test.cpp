@@ -16,7 +16,7 @@ std::string Host(const std::string &url_template)
     return url_template.substr(start, url_template.find('/', start) - start);
 }
 
-TEST(Engine_Catalogue, Built_In_Text_Is_Seventy_Lines_Of_Headers_And_Services)
+TEST(Engine_Catalogue, BuiltInTextIsSeventyLinesOfHeadersAndServices)
 {
     const std::string &text = Engine_List_Text();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 69);
@@ -46,7 +46,7 @@ TEST(Engine_Catalogue, Built_In_Text_Is_Seventy_Lines_Of_Headers_And_Services)
     EXPECT_EQ((*entries)[34].url_template.substr(Host((*entries)[34].url_template).size() + 7), "/pa?p=1:$:13");
 }
 
-TEST(Engine_Catalogue, Shared_Hosts_Are_Shared_And_No_Others)
+TEST(Engine_Catalogue, SharedHostsAreSharedAndNoOthers)
 {
     const auto entries = *Parse_Engine_Lines(Engine_List_Text());
     const std::vector<std::set<int>> groups = {{2, 51}, {3, 70}, {5, 14, 42}, {35, 38}, {53, 54}, {55, 56}, {66, 69}};
@@ -63,7 +63,7 @@ TEST(Engine_Catalogue, Shared_Hosts_Are_Shared_And_No_Others)
     EXPECT_EQ(entries[54].url_template, entries[55].url_template);
 }
 
-TEST(Engine_Catalogue, Addresses_Put_The_Keyword_As_Typed_In_Every_Place)
+TEST(Engine_Catalogue, AddressesPutTheKeywordAsTypedInEveryPlace)
 {
     const auto entries = *Parse_Engine_Lines(Engine_List_Text());
     struct Case
@@ -96,7 +96,7 @@ TEST(Engine_Catalogue, Addresses_Put_The_Keyword_As_Typed_In_Every_Place)
     }
 }
 
-TEST(Engine_Catalogue, Lines_Without_A_Colon_Give_No_Entry)
+TEST(Engine_Catalogue, LinesWithoutAColonGiveNoEntry)
 {
     const auto entries = Parse_Engine_Lines(" a : http://x/$ \r\nno colon\r\n---h---:-\r\nb:c:d");
     ASSERT_TRUE(entries);

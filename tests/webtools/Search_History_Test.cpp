@@ -23,7 +23,7 @@ protected:
     Temp_Program m_program;
 };
 
-TEST_F(Search_History_File, Keeps_Each_Keyword_Once_In_First_Search_Order)
+TEST_F(Search_History_File, KeepsEachKeywordOnceInFirstSearchOrder)
 {
     EXPECT_EQ(Search_History::Keywords(), Keywords{});
     Search_History::Add("abc");
@@ -35,7 +35,7 @@ TEST_F(Search_History_File, Keeps_Each_Keyword_Once_In_First_Search_Order)
     EXPECT_EQ(Search_History::Keywords(), (Keywords{"abc", "ABC"}));
 }
 
-TEST_F(Search_History_File, Keywords_Come_Back_Byte_For_Byte)
+TEST_F(Search_History_File, KeywordsComeBackByteForByte)
 {
     const Keywords typed = {" lead", "trail  ", " both ", "\"quoted\"", "'single'", G("中文 关键字"), "a=b;c", "[x]"};
     for (const std::string &keyword : typed)
@@ -46,13 +46,13 @@ TEST_F(Search_History_File, Keywords_Come_Back_Byte_For_Byte)
     EXPECT_EQ(Item("NCon"), "both");
 }
 
-TEST_F(Search_History_File, A_Keyword_Holding_The_Separator_Comes_Back_As_Two)
+TEST_F(Search_History_File, AKeywordHoldingTheSeparatorComesBackAsTwo)
 {
     Search_History::Add("x[%Mark42715368%]y");
     EXPECT_EQ(Search_History::Keywords(), (Keywords{"x", "y"}));
 }
 
-TEST_F(Search_History_File, Clear_Forgets_The_Keywords_But_Not_The_Latest)
+TEST_F(Search_History_File, ClearForgetsTheKeywordsButNotTheLatest)
 {
     Search_History::Add("one");
     Search_History::Add("two");
@@ -63,7 +63,7 @@ TEST_F(Search_History_File, Clear_Forgets_The_Keywords_But_Not_The_Latest)
     EXPECT_EQ(Search_History::Keywords(), Keywords{"three"});
 }
 
-TEST_F(Search_History_File, Large_Or_Garbage_Files_Load_Without_A_Hang)
+TEST_F(Search_History_File, LargeOrGarbageFilesLoadWithoutAHang)
 {
     std::string big = "[List]\r\nCon=";
     for (int i = 0; big.size() < 10'000'000; ++i)
@@ -86,7 +86,7 @@ TEST_F(Search_History_File, Large_Or_Garbage_Files_Load_Without_A_Hang)
     EXPECT_EQ(Search_History::Keywords(), (Keywords{"\x81", "next"}));
 }
 
-TEST_F(Search_History_File, A_File_That_Is_Not_Regular_Reads_As_Empty_Without_Blocking)
+TEST_F(Search_History_File, AFileThatIsNotRegularReadsAsEmptyWithoutBlocking)
 {
     ASSERT_EQ(mkfifo(Files::Native_Path(m_program.Path("Search_History.xml")).c_str(), 0600), 0);
     EXPECT_EQ(Search_History::Keywords(), Keywords{});
@@ -95,7 +95,7 @@ TEST_F(Search_History_File, A_File_That_Is_Not_Regular_Reads_As_Empty_Without_Bl
     EXPECT_EQ(Search_History::Keywords(), Keywords{});
 }
 
-TEST(Ini_Exact, Other_Values_Read_As_Before)
+TEST(Ini_Exact, OtherValuesReadAsBefore)
 {
     struct Case
     {

@@ -1,4 +1,5 @@
 #include "webtools/Search_Window.h"
+#include "Window_Test.h"
 
 #include "Local_Web_Server.h"
 #include "Recording_Shell.h"
@@ -31,10 +32,7 @@ namespace {
 template <class T> T *Control(const char *utf8_name)
 {
     auto *window = Windows::Find<Search_Window>();
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 std::string Text_Of(const char *name)
@@ -104,7 +102,7 @@ protected:
     Html_View *m_view = nullptr;
 };
 
-TEST_F(Search_Window_Test, Opens_With_The_First_Service_The_Welcome_And_The_History)
+TEST_F(Search_Window_Test, OpensWithTheFirstServiceTheWelcomeAndTheHistory)
 {
     Search_History::Set_File_Path(m_program.Path("Search_History.xml"));
     Search_History::Add("old");
@@ -121,7 +119,7 @@ TEST_F(Search_Window_Test, Opens_With_The_First_Service_The_Welcome_And_The_Hist
     EXPECT_EQ(m_view->Address().toString(), "about:blank");
 }
 
-TEST_F(Search_Window_Test, Choosing_A_Category_Chooses_Its_First_Service)
+TEST_F(Search_Window_Test, ChoosingACategoryChoosesItsFirstService)
 {
     Open();
     Control<QPushButton>("按钮_下拉搜索引擎列表")->click();
@@ -132,7 +130,7 @@ TEST_F(Search_Window_Test, Choosing_A_Category_Chooses_Its_First_Service)
     EXPECT_FALSE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
 }
 
-TEST_F(Search_Window_Test, Searching_Records_The_Keyword_And_Opens_The_Address)
+TEST_F(Search_Window_Test, SearchingRecordsTheKeywordAndOpensTheAddress)
 {
     Open();
     Serve_Service(1, "/a.html?q=$&again=$");
@@ -150,7 +148,7 @@ TEST_F(Search_Window_Test, Searching_Records_The_Keyword_And_Opens_The_Address)
     EXPECT_EQ(Items("列表框_搜索记录").size(), 2u) << "a stored keyword is not added again";
 }
 
-TEST_F(Search_Window_Test, Keywords_Never_Change_The_Scheme)
+TEST_F(Search_Window_Test, KeywordsNeverChangeTheScheme)
 {
     Open();
     Serve_Service(1, "/$");
@@ -160,7 +158,7 @@ TEST_F(Search_Window_Test, Keywords_Never_Change_The_Scheme)
     EXPECT_NE(m_server.Requests().find("GET /javascript:document.title="), std::string::npos);
 }
 
-TEST_F(Search_Window_Test, A_Fixed_Page_Opens_Whatever_The_Keyword)
+TEST_F(Search_Window_Test, AFixedPageOpensWhateverTheKeyword)
 {
     Open();
     Serve_Service(51, "/b.html");
@@ -169,7 +167,7 @@ TEST_F(Search_Window_Test, A_Fixed_Page_Opens_Whatever_The_Keyword)
     EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string>{"ignored"});
 }
 
-TEST_F(Search_Window_Test, An_Empty_Keyword_Is_A_Hint_And_A_Beep)
+TEST_F(Search_Window_Test, AnEmptyKeywordIsAHintAndABeep)
 {
     Open();
     Dialog_Script::Take_Beeps();
@@ -180,7 +178,7 @@ TEST_F(Search_Window_Test, An_Empty_Keyword_Is_A_Hint_And_A_Beep)
     EXPECT_EQ(m_view->Address().toString(), "about:blank");
 }
 
-TEST_F(Search_Window_Test, Browser_Commands_Go_Back_Forward_Refresh_And_Save)
+TEST_F(Search_Window_Test, BrowserCommandsGoBackForwardRefreshAndSave)
 {
     Open();
     Serve_Service(1, "/a.html?k=$");
@@ -221,7 +219,7 @@ TEST_F(Search_Window_Test, Browser_Commands_Go_Back_Forward_Refresh_And_Save)
     EXPECT_EQ(m_view->Address().toString(), "about:blank");
 }
 
-TEST_F(Search_Window_Test, A_Pop_Up_Opens_As_An_Ordinary_Navigation)
+TEST_F(Search_Window_Test, APopUpOpensAsAnOrdinaryNavigation)
 {
     Open();
     Serve_Service(1, "/popup.html?k=$");
@@ -235,7 +233,7 @@ TEST_F(Search_Window_Test, A_Pop_Up_Opens_As_An_Ordinary_Navigation)
               0) << "no second window";
 }
 
-TEST_F(Search_Window_Test, Pages_Reach_No_Local_File_And_Download_Only_Through_The_Dialog)
+TEST_F(Search_Window_Test, PagesReachNoLocalFileAndDownloadOnlyThroughTheDialog)
 {
     m_server.Put("to_file.html", "<html><body><script>location = 'file:///etc/hostname'</script></body></html>");
     m_server.Put("data.bin", std::string(5000, 'd'));
@@ -265,7 +263,7 @@ TEST_F(Search_Window_Test, Pages_Reach_No_Local_File_And_Download_Only_Through_T
     EXPECT_EQ(Files::Find(m_program.Path("*.bin")), std::vector<std::string>{"data.bin"}) << "refused: nothing saved";
 }
 
-TEST_F(Search_Window_Test, Status_Line_Shows_The_Browser_Texts_Until_The_Page_Has_Loaded)
+TEST_F(Search_Window_Test, StatusLineShowsTheBrowserTextsUntilThePageHasLoaded)
 {
     Open();
     Serve_Service(1, "/a.html?k=$");
@@ -278,7 +276,7 @@ TEST_F(Search_Window_Test, Status_Line_Shows_The_Browser_Texts_Until_The_Page_Ha
     EXPECT_EQ(Text_Of("说明区域"), Welcome);
 }
 
-TEST_F(Search_Window_Test, History_Panel_Fills_The_Box_And_Clears_On_Yes)
+TEST_F(Search_Window_Test, HistoryPanelFillsTheBoxAndClearsOnYes)
 {
     Search_History::Set_File_Path(m_program.Path("Search_History.xml"));
     Search_History::Add("kept");
@@ -306,7 +304,7 @@ TEST_F(Search_Window_Test, History_Panel_Fills_The_Box_And_Clears_On_Yes)
     EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
 }
 
-TEST_F(Search_Window_Test, The_First_Click_After_Focus_Selects_All)
+TEST_F(Search_Window_Test, TheFirstClickAfterFocusSelectsAll)
 {
     Open();
     auto *box = Control<QLineEdit>("编辑框_搜索关键字");
@@ -323,7 +321,7 @@ TEST_F(Search_Window_Test, The_First_Click_After_Focus_Selects_All)
     EXPECT_EQ(box->selectedText(), "keyword");
 }
 
-TEST_F(Search_Window_Test, Closing_Follows_The_Opening)
+TEST_F(Search_Window_Test, ClosingFollowsTheOpening)
 {
     for (const int from_menu : {1, 0}) {
         State().Search_Opened_From_Menu = from_menu;

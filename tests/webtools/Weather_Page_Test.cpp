@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Weather_Page, Each_Record_Mark_Starts_A_City_In_Page_Order)
+TEST(Weather_Page, EachRecordMarkStartsACityInPageOrder)
 {
     const std::string page = "var ignored = 1; new Array(\"junk" + Weather_Fixture::Page({{101, G("北京"), 3, 2}});
     const std::vector<Forecast_Record> records = Weather_Page::Parse(Weather_Fixture::Page({
@@ -33,7 +33,7 @@ TEST(Weather_Page, Each_Record_Mark_Starts_A_City_In_Page_Order)
     EXPECT_EQ(Weather_Page::Parse(page).size(), 2u) << "a stray record mark before the cities is a record too";
 }
 
-TEST(Weather_Page, Picture_Index_Is_The_Eleventh_Byte_Of_The_Name_Minus_One)
+TEST(Weather_Page, PictureIndexIsTheEleventhByteOfTheNameMinusOne)
 {
     const std::pair<std::string, int> cases[] = {
         {"http://host/images/abcdefghij3.gif", 2},
@@ -50,7 +50,7 @@ TEST(Weather_Page, Picture_Index_Is_The_Eleventh_Byte_Of_The_Name_Minus_One)
         EXPECT_EQ(Weather_Page::Picture_Index(field), index) << field;
 }
 
-TEST(Weather_Page, Broken_Records_Read_Only_Their_Own_Fields)
+TEST(Weather_Page, BrokenRecordsReadOnlyTheirOwnFields)
 {
     struct Case
     {
@@ -82,7 +82,7 @@ TEST(Weather_Page, Broken_Records_Read_Only_Their_Own_Fields)
     }
 }
 
-TEST(Weather_Page, Garbage_Of_Ten_Megabytes_Parses_Without_Harm)
+TEST(Weather_Page, GarbageOfTenMegabytesParsesWithoutHarm)
 {
     std::string garbage(10 * 1024 * 1024, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)

@@ -1,4 +1,5 @@
 #include "webtools/Weather_Window.h"
+#include "Window_Test.h"
 
 #include "Local_Web_Server.h"
 #include "Recording_Shell.h"
@@ -27,10 +28,7 @@ namespace {
 template <class T> T *Control(const char *utf8_name)
 {
     auto *window = Windows::Find<Weather_Window>();
-    T *control = window ? window->findChild<T *>(QString::fromUtf8(utf8_name)) : nullptr;
-    if (!control)
-        ADD_FAILURE() << "no control " << utf8_name;
-    return control;
+    return Find_Control<T>(window, utf8_name);
 }
 
 std::string Text_Of(const char *name)
@@ -92,7 +90,7 @@ protected:
 
 const std::string Failure = G("取天气预报失败!请检测网络连接!") + "|" + G("取天气预报失败") + "|48";
 
-TEST_F(Weather_Window_Test, Opening_Lists_The_Cities_And_Shows_The_First)
+TEST_F(Weather_Window_Test, OpeningListsTheCitiesAndShowsTheFirst)
 {
     Windows::Load<Weather_Window>();
     EXPECT_EQ(Cities(), (std::vector<std::string>{G("北京"), G("上海"), G("拉萨")}));
@@ -112,7 +110,7 @@ TEST_F(Weather_Window_Test, Opening_Lists_The_Cities_And_Shows_The_First)
     EXPECT_TRUE(Control<QLabel>("图片框_日期2")->pixmap().isNull()) << "picture -1 shows none";
 }
 
-TEST_F(Weather_Window_Test, The_Remembered_City_Is_Chosen_And_Typing_Remembers_It)
+TEST_F(Weather_Window_Test, TheRememberedCityIsChosenAndTypingRemembersIt)
 {
     Common::Write_Config_Item(3, G("搜索城市"), G("拉萨"));
     Windows::Load<Weather_Window>();
@@ -131,7 +129,7 @@ TEST_F(Weather_Window_Test, The_Remembered_City_Is_Chosen_And_Typing_Remembers_I
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 上海 ]"));
 }
 
-TEST_F(Weather_Window_Test, A_Failed_Request_Waits_Until_Close_Then_Fails_And_Stays)
+TEST_F(Weather_Window_Test, AFailedRequestWaitsUntilCloseThenFailsAndStays)
 {
     m_server.Put("big.html", std::string(10 * 1024 * 1024, 'x'));
     for (const char *path : {"/missing.html", "/hang", "/endless", "/big.html"}) {
@@ -153,7 +151,7 @@ TEST_F(Weather_Window_Test, A_Failed_Request_Waits_Until_Close_Then_Fails_And_St
     }
 }
 
-TEST_F(Weather_Window_Test, A_Failed_Refresh_Empties_The_Tree_And_Keeps_The_Labels)
+TEST_F(Weather_Window_Test, AFailedRefreshEmptiesTheTreeAndKeepsTheLabels)
 {
     Windows::Load<Weather_Window>();
     Use_Page("/missing.html");
@@ -172,7 +170,7 @@ TEST_F(Weather_Window_Test, A_Failed_Refresh_Empties_The_Tree_And_Keeps_The_Labe
     EXPECT_EQ(Forecast_Records()[0].id, 7);
 }
 
-TEST_F(Weather_Window_Test, A_Page_Without_Cities_Fails_At_Once)
+TEST_F(Weather_Window_Test, APageWithoutCitiesFailsAtOnce)
 {
     m_server.Put("Weather/qqmini.html", "<html>no forecast today</html>");
     Windows::Load<Weather_Window>();
@@ -180,7 +178,7 @@ TEST_F(Weather_Window_Test, A_Page_Without_Cities_Fails_At_Once)
     EXPECT_TRUE(Windows::Is_Loaded<Weather_Window>());
 }
 
-TEST_F(Weather_Window_Test, Closing_Follows_The_Opening)
+TEST_F(Weather_Window_Test, ClosingFollowsTheOpening)
 {
     for (const int from_menu : {1, 0}) {
         State().Weather_Opened_From_Menu = from_menu;

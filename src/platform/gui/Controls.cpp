@@ -4,10 +4,38 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+namespace {
+
+class Mouse_Move_Watch final : public QObject
+{
+public:
+    Mouse_Move_Watch(QWidget *control, std::function<void()> handler)
+        : QObject(control)
+        , m_handler(std::move(handler))
+    {
+        control->setMouseTracking(true);
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
 
 namespace Controls {
 
@@ -29,6 +57,22 @@ std::string Caption(const QWidget *control)
     else if (control)
         text = control->windowTitle();
     return Codec::From_Unicode(text);
+}
+
+void Set_Status_Text(std::string_view text, QLabel *label)
+{
+    if (!label)
+        return;
+    QString caption = Codec::To_Unicode(" ::: " + std::string(text));
+    if (label->text() == caption)
+        return;
+    label->setTextFormat(Qt::PlainText); // status texts carry file names and subjects, never markup
+    label->setText(caption);
+}
+
+void On_Mouse_Move(QWidget *control, std::function<void()> handler)
+{
+    new Mouse_Move_Watch(control, std::move(handler));
 }
 
 void Set_Caption(QWidget *control, std::string_view gbk)

@@ -4,8 +4,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+class QLabel;
 
 // Small helpers for windows built from control tables.
 namespace Controls {
@@ -24,6 +27,13 @@ T *Make(QWidget *parent, const char *utf8_name, int x, int y, int width, int hei
 std::string Caption(const QWidget *control);
 /** Sets it from GBK. */
 void Set_Caption(QWidget *control, std::string_view gbk);
+
+/** A status line: sets the label to " ::: " + text (GBK, shown as plain text) unless it already
+ *  shows exactly that, so that repeated mouse moves do not repaint it. */
+void Set_Status_Text(std::string_view text, QLabel *label);
+
+/** Runs handler on every mouse move over control (with or without a button held). */
+void On_Mouse_Move(QWidget *control, std::function<void()> handler);
 
 /** The timer ticks every ms milliseconds; 0 stops it. */
 void Set_Timer(QTimer &timer, int ms);

@@ -68,4 +68,24 @@ QImage Window_Skin(QSize size, const QString &caption, int title_height)
     return skin;
 }
 
+QPixmap Badge(QSize size, QColor colour, const QString &glyph)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour.darker(140), 1));
+    painter.setBrush(colour);
+    QRectF box(0.5, 0.5, size.width() - 1, size.height() - 1);
+    painter.drawRoundedRect(box, size.width() / 5.0, size.height() / 5.0);
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(int(size.height() * 0.75));
+    font.setBold(true);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, glyph);
+    return picture;
+}
+
 } // namespace Pictures

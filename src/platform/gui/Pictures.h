@@ -26,6 +26,9 @@ QPixmap Drawn(QSize size, const std::function<void(QPainter &)> &draw);
 /** Sets the painter's font to bold letters of pixel_size pixels. */
 void Set_Bold_Font(QPainter &painter, int pixel_size);
 
+/** A rounded square in colour with one white character: the style of every small icon. */
+QPixmap Badge(QSize size, QColor colour, const QString &glyph);
+
 /** The program's colours. */
 QColor Accent();
 QColor Body();

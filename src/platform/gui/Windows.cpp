@@ -73,11 +73,13 @@ void Show(Runtime_Window *window, bool modal)
     if (modal)
         window->setWindowModality(Qt::ApplicationModal);
     Centre_Unplaced(window);
-    if (Placement())
-        Placement()(window);
     window->show();
     window->Run_Created_Handler();
-    if (!modal || !guard || guard->Is_Destroyed())
+    if (!guard || guard->Is_Destroyed())
+        return;
+    if (Placement())
+        Placement()(window); // once the created handler has set the window and its surroundings up
+    if (!modal)
         return;
     QEventLoop loop;
     QObject::connect(window, &Runtime_Window::Window_Destroyed, &loop, &QEventLoop::quit);

@@ -14,7 +14,7 @@ void Forget(Runtime_Window *window);
 /** Shows the window, runs its created handler and, when modal, returns once it is destroyed. */
 void Show(Runtime_Window *window, bool modal);
 /**
- * Where a newly loaded window first appears: the rule runs on it just before it is shown (the
+ * Where a newly loaded window stays: the rule runs on it once its created handler has run (the
  * shell keeps tool windows clear of its docked panel). An empty rule leaves windows where they are.
  */
 void Set_Placement(std::function<void(Runtime_Window *)> place);

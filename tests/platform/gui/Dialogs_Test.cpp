@@ -9,8 +9,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -160,12 +160,24 @@ TEST(Ui_Thread, RunsAtOnceOnTheUiThreadAndPostedWorkIsDroppedWithItsTarget)
 
 TEST(Dialogs, ABoxFromAWorkerOutlivesTheWindowThatAskedForIt)
 {
-    auto *window = new QWidget;
-    window->show();
+    // The window goes the moment the worker's request reaches the UI thread, before it is run.
+    struct Delete_On_Request final : QObject
+    {
+        QPointer<QWidget> window;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall)
+                delete window.data();
+            return false;
+        }
+    } window_end;
+    window_end.window = new QWidget;
+    window_end.window->show();
+    QCoreApplication::instance()->installEventFilter(&window_end);
     std::atomic_int result = 0;
-    std::thread worker([&] { result = Dialogs::Message_Box("done", Dialogs::Ok, "t", window); });
-    QThread::msleep(100); // the worker's request is queued now, behind the window's end
-    delete window;
+    std::thread worker([&, window = window_end.window.data()] {
+        result = Dialogs::Message_Box("done", Dialogs::Ok, "t", window);
+    });
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, &answer, [] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
@@ -174,6 +186,8 @@ TEST(Dialogs, ABoxFromAWorkerOutlivesTheWindowThatAskedForIt)
     answer.start(20);
     EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
     worker.join();
+    QCoreApplication::instance()->removeEventFilter(&window_end);
+    EXPECT_TRUE(window_end.window.isNull()) << "the window was still there when the box was asked for";
     EXPECT_EQ(result, 1);
 }
 

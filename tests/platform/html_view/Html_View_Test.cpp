@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Web_Address, Only_Bytes_The_Engine_Cannot_Take_Are_Encoded)
+TEST(Web_Address, OnlyBytesTheEngineCannotTakeAreEncoded)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"http://h/s?q=abc&x=1", "http://h/s?q=abc&x=1"},
@@ -23,7 +23,7 @@ TEST(Web_Address, Only_Bytes_The_Engine_Cannot_Take_Are_Encoded)
         EXPECT_EQ(Web_Address::From_Bytes(address).toEncoded().toStdString(), sent) << address;
 }
 
-TEST(Html_View, As_Root_The_Engine_Starts_Only_Without_Its_Sandbox)
+TEST(Html_View, AsRootTheEngineStartsOnlyWithoutItsSandbox)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "not root";

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(Http_Limits, A_Body_Over_The_Limit_Fails)
+TEST(Http_Limits, ABodyOverTheLimitFails)
 {
     Local_Web_Server server;
     server.Put("page", std::string(1000, 'p'));
@@ -26,7 +26,7 @@ TEST(Http_Limits, A_Body_Over_The_Limit_Fails)
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
-TEST(Http_Limits, A_Cancelled_Request_Ends_Soon)
+TEST(Http_Limits, ACancelledRequestEndsSoon)
 {
     Local_Web_Server server;
     std::atomic<bool> cancelled{false};

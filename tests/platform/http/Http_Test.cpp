@@ -10,7 +10,7 @@
 namespace {
 
 // A real HTTP server on loopback (Python's) serving a folder of ours.
-TEST(Http, Get_Returns_The_Body_Or_Nothing)
+TEST(Http, GetReturnsTheBodyOrNothing)
 {
     Temp_Program program;
     std::string binary(70000, '\0');

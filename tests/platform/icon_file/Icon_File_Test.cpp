@@ -28,7 +28,7 @@ std::string Fixture_Executable()
     return Files::Read_File(Source_Directory() + "/tests/platform/icon_file/icon_file_corpus/two_icons.exe");
 }
 
-TEST(Icon_File, Written_Icons_Read_Back_At_Their_Size)
+TEST(Icon_File, WrittenIconsReadBackAtTheirSize)
 {
     for (int size : {16, 32}) {
         SCOPED_TRACE(size);
@@ -47,7 +47,7 @@ TEST(Icon_File, Written_Icons_Read_Back_At_Their_Size)
     }
 }
 
-TEST(Icon_File, Bytes_That_Are_No_Picture_Give_A_Null_Image)
+TEST(Icon_File, BytesThatAreNoPictureGiveANullImage)
 {
     for (std::string bytes : {std::string(), std::string("hello"), std::string("\0\0\1\0\5\0garbage", 12),
                               Icon_File::Write(Filled(16, Qt::red), 16).substr(0, 30)})
@@ -55,7 +55,7 @@ TEST(Icon_File, Bytes_That_Are_No_Picture_Give_A_Null_Image)
     EXPECT_TRUE(Icon_File::Write(QImage(), 16).empty());
 }
 
-TEST(Icon_File, The_Executable_Icon_Is_Its_First_Group_With_The_Closest_Picture)
+TEST(Icon_File, TheExecutableIconIsItsFirstGroupWithTheClosestPicture)
 {
     std::string executable = Fixture_Executable();
     ASSERT_FALSE(executable.empty());
@@ -69,7 +69,7 @@ TEST(Icon_File, The_Executable_Icon_Is_Its_First_Group_With_The_Closest_Picture)
     EXPECT_TRUE(Icon_File::Executable_Icon("MZ not really").empty());
 }
 
-TEST(Icon_File, File_Icons_Come_From_Desktop_Entries_And_Executables)
+TEST(Icon_File, FileIconsComeFromDesktopEntriesAndExecutables)
 {
     Temp_Program program;
     program.Write("tool.exe", Fixture_Executable());
@@ -87,7 +87,7 @@ TEST(Icon_File, File_Icons_Come_From_Desktop_Entries_And_Executables)
     EXPECT_TRUE(any.isNull() || any.size() == QSize(32, 32));
 }
 
-TEST(Icon_File, A_Desktop_Entry_Whose_Icon_Is_A_Pipe_Gives_No_Picture_Without_Waiting)
+TEST(Icon_File, ADesktopEntryWhoseIconIsAPipeGivesNoPictureWithoutWaiting)
 {
     using namespace std::chrono;
     Temp_Program program;
@@ -115,7 +115,7 @@ TEST(Icon_File, A_Desktop_Entry_Whose_Icon_Is_A_Pipe_Gives_No_Picture_Without_Wa
     EXPECT_TRUE(shown.isNull() || shown.pixel(16, 16) != qRgba(255, 0, 0, 255));
 }
 
-TEST(Icon_File, Other_Files_Show_Their_Types_Themed_Icon)
+TEST(Icon_File, OtherFilesShowTheirTypesThemedIcon)
 {
     Temp_Program program;
     // A private icon theme, so the test does not depend on the desktop's.

@@ -184,7 +184,7 @@ protected:
 
 } // namespace
 
-TEST_F(Mail_Hostile_Server, No_Password_Goes_Unencrypted_To_Another_Machine)
+TEST_F(Mail_Hostile_Server, NoPasswordGoesUnencryptedToAnotherMachine)
 {
     const in_addr_t outside = Outside_Address();
     if (outside == INADDR_NONE)
@@ -204,7 +204,7 @@ TEST_F(Mail_Hostile_Server, No_Password_Goes_Unencrypted_To_Another_Machine)
     EXPECT_FALSE(smtp.Received("AUTH"));
 }
 
-TEST_F(Mail_Hostile_Server, A_Server_On_This_Machine_May_Take_The_Password_In_The_Clear)
+TEST_F(Mail_Hostile_Server, AServerOnThisMachineMayTakeThePasswordInTheClear)
 {
     const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", Plain_Pop3());
     ASSERT_GT(pop3.Port(), 0);
@@ -212,7 +212,7 @@ TEST_F(Mail_Hostile_Server, A_Server_On_This_Machine_May_Take_The_Password_In_Th
     EXPECT_TRUE(pop3.Received("PASS"));
 }
 
-TEST_F(Mail_Hostile_Server, Sizes_And_Numbers_Beyond_The_Mail_Count_Are_Not_Taken)
+TEST_F(Mail_Hostile_Server, SizesAndNumbersBeyondTheMailCountAreNotTaken)
 {
     struct Case
     {
@@ -239,7 +239,7 @@ TEST_F(Mail_Hostile_Server, Sizes_And_Numbers_Beyond_The_Mail_Count_Are_Not_Take
     }
 }
 
-TEST(Mail_Password_Mask, Hides_The_Password_In_Any_Case_And_Keeps_Words_Readable)
+TEST(Mail_Password_Mask, HidesThePasswordInAnyCaseAndKeepsWordsReadable)
 {
     struct Case
     {

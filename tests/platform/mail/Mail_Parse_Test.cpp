@@ -8,7 +8,7 @@
 namespace {
 
 // Mails as real servers hand them out, including the broken ones a mailbox collects.
-TEST(Mail_Parse, Header_Texts_Keep_Their_Chinese_Bytes)
+TEST(Mail_Parse, HeaderTextsKeepTheirChineseBytes)
 {
     struct Case
     {
@@ -47,7 +47,7 @@ TEST(Mail_Parse, Header_Texts_Keep_Their_Chinese_Bytes)
     }
 }
 
-TEST(Mail_Parse, Broken_Mails_Give_What_Can_Be_Read)
+TEST(Mail_Parse, BrokenMailsGiveWhatCanBeRead)
 {
     const std::string huge_header = "Subject: hello\r\nX-Long: " + std::string(2'000'000, 'a') + "\r\n\r\nbody";
     const std::vector<std::string> broken = {
@@ -73,7 +73,7 @@ TEST(Mail_Parse, Broken_Mails_Give_What_Can_Be_Read)
 
 // Attachments come back byte for byte whatever their length (base64 padding), also from a
 // nested multipart and after a part without a closing delimiter.
-TEST(Mail_Parse, Attachments_Come_Back_Whole)
+TEST(Mail_Parse, AttachmentsComeBackWhole)
 {
     auto part = [](const std::string &name, const std::string &data) {
         return "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name +
@@ -95,7 +95,7 @@ TEST(Mail_Parse, Attachments_Come_Back_Whole)
     }
 }
 
-TEST(Mail_Parse, Date_Is_Converted_To_Local_Time)
+TEST(Mail_Parse, DateIsConvertedToLocalTime)
 {
     const Pop3::Mail mail = Pop3::Parse_Mail("Date: Tue, 01 Jun 2021 10:30:00 +0800\r\n\r\n", false);
     EXPECT_EQ(mail.Date.toUTC(), QDateTime(QDate(2021, 6, 1), QTime(2, 30), QTimeZone::utc()));

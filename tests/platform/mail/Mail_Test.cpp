@@ -64,7 +64,7 @@ protected:
     Temp_Program m_program;
 };
 
-TEST_F(Mail_Test, Gbk_Subjects_And_Display_Names_Come_Back_Byte_For_Byte)
+TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
 {
     struct Case
     {
@@ -106,7 +106,7 @@ TEST_F(Mail_Test, Gbk_Subjects_And_Display_Names_Come_Back_Byte_For_Byte)
     }
 }
 
-TEST_F(Mail_Test, Attachment_Arrives_Byte_Exact_Over_Implicit_Tls_With_Progress)
+TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
 {
     const std::string data = Random_Bytes(3 * 1024 * 1024 + 17);
     const std::string path = m_program.Path(G("上传/报告 2024.bin"));
@@ -141,7 +141,7 @@ TEST_F(Mail_Test, Attachment_Arrives_Byte_Exact_Over_Implicit_Tls_With_Progress)
 
 // Headers of many mails come back in order over pipelined requests, over STLS and implicit TLS;
 // stopping early leaves the session usable, and a mail deleted in the session gives no header.
-TEST_F(Mail_Test, Headers_Of_Many_Mails_Come_Back_In_Order_And_Stopping_Keeps_The_Session)
+TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
 {
     const int count = 40;
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << Smtp::Last_Error();
@@ -177,7 +177,7 @@ TEST_F(Mail_Test, Headers_Of_Many_Mails_Come_Back_In_Order_And_Stopping_Keeps_Th
     EXPECT_EQ(missing, std::vector<int>{7});
 }
 
-TEST_F(Mail_Test, Close_From_Another_Thread_Ends_A_Running_Retrieve)
+TEST_F(Mail_Test, CloseFromAnotherThreadEndsARunningRetrieve)
 {
     m_program.Write("big.bin", Random_Bytes(12 * 1024 * 1024));
     Smtp::Add_Attachment(m_program.Path("big.bin"));
@@ -225,7 +225,7 @@ template <typename Call> auto Within_Seconds(int seconds, Call call)
     return result.get();
 }
 
-TEST_F(Mail_Test, Close_From_The_Progress_Routine_Ends_The_Retrieve)
+TEST_F(Mail_Test, CloseFromTheProgressRoutineEndsTheRetrieve)
 {
     // The network disk's cancel closes the session from inside its progress routine.
     m_program.Write("big.bin", Random_Bytes(4 * 1024 * 1024));
@@ -284,7 +284,7 @@ private:
     int m_port = 0;
 };
 
-TEST_F(Mail_Test, Close_Ends_A_Login_To_A_Server_That_Never_Answers)
+TEST_F(Mail_Test, CloseEndsALoginToAServerThatNeverAnswers)
 {
     const Silent_Server server;
     ASSERT_GT(server.Port(), 0);
@@ -303,7 +303,7 @@ TEST_F(Mail_Test, Close_Ends_A_Login_To_A_Server_That_Never_Answers)
     EXPECT_LT(timer.elapsed(), 3000);
 }
 
-TEST_F(Mail_Test, Attachment_List_And_Last_Error_Never_Wait_For_A_Running_Login)
+TEST_F(Mail_Test, AttachmentListAndLastErrorNeverWaitForARunningLogin)
 {
     // A window thread changes the list while a worker's login or send holds the connection.
     const Silent_Server server;
@@ -322,7 +322,7 @@ TEST_F(Mail_Test, Attachment_List_And_Last_Error_Never_Wait_For_A_Running_Login)
     EXPECT_FALSE(Smtp::Last_Error().empty()) << "the login timed out";
 }
 
-TEST_F(Mail_Test, Threads_Share_The_One_Session_Safely)
+TEST_F(Mail_Test, ThreadsShareTheOneSessionSafely)
 {
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     for (int i = 0; i < 8; ++i)
@@ -345,7 +345,7 @@ TEST_F(Mail_Test, Threads_Share_The_One_Session_Safely)
     EXPECT_EQ(failures, 0);
 }
 
-TEST_F(Mail_Test, Deleted_Mail_Is_Gone_For_The_Next_Login)
+TEST_F(Mail_Test, DeletedMailIsGoneForTheNextLogin)
 {
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     for (const char *name : {"one", "two", "three"})
@@ -371,7 +371,7 @@ TEST_F(Mail_Test, Deleted_Mail_Is_Gone_For_The_Next_Login)
         EXPECT_NE(Pop3::Get_Header(n)->Subject, "two");
 }
 
-TEST_F(Mail_Test, Deletions_Take_Effect_When_The_Process_Ends_Without_A_Close)
+TEST_F(Mail_Test, DeletionsTakeEffectWhenTheProcessEndsWithoutAClose)
 {
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     for (const char *name : {"one", "two"})
@@ -387,7 +387,7 @@ TEST_F(Mail_Test, Deletions_Take_Effect_When_The_Process_Ends_Without_A_Close)
     EXPECT_EQ(count, 1);
 }
 
-TEST_F(Mail_Test, Failures_Report_The_Reason_Without_The_Password)
+TEST_F(Mail_Test, FailuresReportTheReasonWithoutThePassword)
 {
     const std::string wrong = "Wrong-Secret-42";
     EXPECT_FALSE(Pop3::Login(Servers().host, Servers().pop3_port, Servers().user, wrong, Timeout_Ms));
@@ -413,7 +413,7 @@ TEST_F(Mail_Test, Failures_Report_The_Reason_Without_The_Password)
     EXPECT_FALSE(Pop3::Retrieve(1));
 }
 
-TEST_F(Mail_Test, Server_Refusals_Come_Back_As_Error_Texts)
+TEST_F(Mail_Test, ServerRefusalsComeBackAsErrorTexts)
 {
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     const std::string me = Servers().Address();
@@ -427,7 +427,7 @@ TEST_F(Mail_Test, Server_Refusals_Come_Back_As_Error_Texts)
     EXPECT_EQ(Smtp::Send_Mail("s", "b", me, me, me), "") << "the connection survives refusals";
 }
 
-TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Dropped_The_Connection)
+TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerDroppedTheConnection)
 {
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     // Restarting Postfix drops every client connection, as an idle time-out would.
@@ -441,7 +441,7 @@ TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Dropped_The_Connection)
     EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
 }
 
-TEST_F(Mail_Test, Send_Reconnects_Once_When_The_Server_Closed_An_Idle_Connection)
+TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerClosedAnIdleConnection)
 {
     // The server answers "421 ... timeout exceeded" and hangs up, as every server does after a while.
     ASSERT_TRUE(Smtp::Login(Servers().host, Servers().smtp_idle_port, Servers().user, Servers().password, Timeout_Ms));

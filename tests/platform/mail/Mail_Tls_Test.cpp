@@ -9,7 +9,7 @@ namespace {
 // The test servers' certificate is self-signed: until it is trusted, every TLS connection is
 // refused, whether TLS starts at once or through STLS / STARTTLS. (Its own executable: trust is
 // process-wide.)
-TEST(Mail_Tls, Servers_Are_Refused_Until_Their_Certificate_Is_Trusted)
+TEST(Mail_Tls, ServersAreRefusedUntilTheirCertificateIsTrusted)
 {
     const Mail_Servers servers = Untrusted_Servers();
     const std::string password = servers.password;

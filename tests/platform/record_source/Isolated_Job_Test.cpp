@@ -16,7 +16,7 @@ bool Keep(std::string &&text)
     return true;
 }
 
-TEST(Isolated_Job, Passes_The_Child_Texts_Back)
+TEST(Isolated_Job, PassesTheChildTextsBack)
 {
     Received.clear();
     const std::string big(200000, 'x'); // larger than a pipe's buffer
@@ -26,7 +26,7 @@ TEST(Isolated_Job, Passes_The_Child_Texts_Back)
     EXPECT_EQ(Received, (std::vector<std::string>{"one", "", big}));
 }
 
-TEST(Isolated_Job, A_Crash_Or_An_Endless_Loop_Only_Fails_The_Job)
+TEST(Isolated_Job, ACrashOrAnEndlessLoopOnlyFailsTheJob)
 {
     EXPECT_FALSE(Isolated_Job::Run([](int) { return std::raise(SIGSEGV), true; }, Keep));
     EXPECT_FALSE(Isolated_Job::Run([](int) { return false; }, Keep));
@@ -42,7 +42,7 @@ TEST(Isolated_Job, A_Crash_Or_An_Endless_Loop_Only_Fails_The_Job)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-TEST(Isolated_Job, The_Receiver_Can_Stop_The_Child)
+TEST(Isolated_Job, TheReceiverCanStopTheChild)
 {
     int taken = 0;
     EXPECT_FALSE(Isolated_Job::Run(

@@ -16,7 +16,7 @@ class Like_Pattern_Test : public ::testing::TestWithParam<Like_Case>
 {
 };
 
-TEST_P(Like_Pattern_Test, Matches_As_Access_Like)
+TEST_P(Like_Pattern_Test, MatchesAsAccessLike)
 {
     const Like_Case &c = GetParam();
     EXPECT_EQ(Like_Pattern(G(c.pattern)).Matches(G(c.text)), c.matches) << c.pattern << " / " << c.text;

@@ -57,7 +57,7 @@ int Field_Index(const Record_Source &source, const std::string &name)
     return -1;
 }
 
-TEST_P(Mdb_Read_Test, Lists_And_Reads_The_Table)
+TEST_P(Mdb_Read_Test, ListsAndReadsTheTable)
 {
     const Mdb_Case &c = GetParam();
     auto source = Open_Fixture(c.file);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, "Comment", "Example Circuit Added For Monitor Example To Potential New Clients"}}}),
     [](const auto &info) { return std::string(info.param.table); });
 
-TEST(Mdb_Record_Source, Refuses_Every_Write_And_Leaves_The_File_Alone)
+TEST(Mdb_Record_Source, RefusesEveryWriteAndLeavesTheFileAlone)
 {
     for (const char *name : {"testodbc.mdb", "Monitor.mdb"}) {
         const std::string before = Files::Read_File(Fixture(name));
@@ -124,7 +124,7 @@ class Mdb_Search_Test : public ::testing::TestWithParam<Search_Case>
 {
 };
 
-TEST_P(Mdb_Search_Test, Keeps_The_Matching_Records)
+TEST_P(Mdb_Search_Test, KeepsTheMatchingRecords)
 {
     const Search_Case &c = GetParam();
     auto source = Open_Fixture("testodbc.mdb");
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       "Daniel Mantione", "Pierre Muller", "Peter Vreman",
                                                       "Gerry Dubois", "Jonas Maebe"}}));
 
-TEST(Mdb_Record_Source, Search_On_A_Missing_Field_Or_Table_Fails_Empty)
+TEST(Mdb_Record_Source, SearchOnAMissingFieldOrTableFailsEmpty)
 {
     auto source = Open_Fixture("testodbc.mdb");
     ASSERT_TRUE(source);
@@ -159,7 +159,7 @@ TEST(Mdb_Record_Source, Search_On_A_Missing_Field_Or_Table_Fails_Empty)
     EXPECT_EQ(source->Record_Count(), 0);
 }
 
-TEST(Mdb_Record_Source, Navigation_Stays_On_Existing_Records)
+TEST(Mdb_Record_Source, NavigationStaysOnExistingRecords)
 {
     auto source = Open_Fixture("testodbc.mdb");
     ASSERT_TRUE(source);
@@ -177,7 +177,7 @@ TEST(Mdb_Record_Source, Navigation_Stays_On_Existing_Records)
     EXPECT_FALSE(source->Write_Field(0, "1"));
 }
 
-TEST(Record_Source, Refuses_Files_That_Are_No_Database)
+TEST(Record_Source, RefusesFilesThatAreNoDatabase)
 {
     Temp_Program program;
     const std::string path = program.Path("not-a-database.mdb");

@@ -80,7 +80,7 @@ protected:
     std::string m_path;
 };
 
-TEST_F(Sqlite_Record_Source_Test, Lists_Plain_Tables_And_Reads_Values_As_Gbk_Text)
+TEST_F(Sqlite_Record_Source_Test, ListsPlainTablesAndReadsValuesAsGbkText)
 {
     std::string error;
     auto source = Record_Source::Open(m_path, &error);
@@ -99,7 +99,7 @@ TEST_F(Sqlite_Record_Source_Test, Lists_Plain_Tables_And_Reads_Values_As_Gbk_Tex
     EXPECT_EQ(source->Field_Text(3), ""); // NULL
 }
 
-TEST_F(Sqlite_Record_Source_Test, Edited_Record_Is_Stored_And_Read_Back)
+TEST_F(Sqlite_Record_Source_Test, EditedRecordIsStoredAndReadBack)
 {
     auto source = Open_Goods();
     ASSERT_TRUE(source);
@@ -135,7 +135,7 @@ class Sqlite_Write_Test : public Sqlite_Record_Source_Test, public ::testing::Wi
 {
 };
 
-TEST_P(Sqlite_Write_Test, Accepts_What_Fits_The_Declared_Type)
+TEST_P(Sqlite_Write_Test, AcceptsWhatFitsTheDeclaredType)
 {
     const Write_Case &c = GetParam();
     auto source = Open_Goods();
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Write_Case{5, "next week", false}, Write_Case{6, "任何文字 ' \" %", true},
                       Write_Case{7, "text into a blob column", true}));
 
-TEST_F(Sqlite_Record_Source_Test, Save_Stores_Only_Into_The_Record_Last_Gone_To)
+TEST_F(Sqlite_Record_Source_Test, SaveStoresOnlyIntoTheRecordLastGoneTo)
 {
     auto source = Open_Goods();
     ASSERT_TRUE(source);
@@ -177,7 +177,7 @@ TEST_F(Sqlite_Record_Source_Test, Save_Stores_Only_Into_The_Record_Last_Gone_To)
     EXPECT_EQ(Stored("SELECT id, note FROM \"货品 \"\"表\"\" 's\" WHERE note = 'found'"), "3:found");
 }
 
-TEST_F(Sqlite_Record_Source_Test, A_Save_The_File_Refuses_Reports_Failure_And_Keeps_The_Value)
+TEST_F(Sqlite_Record_Source_Test, ASaveTheFileRefusesReportsFailureAndKeepsTheValue)
 {
     auto source = Open_Goods();
     ASSERT_TRUE(source);
@@ -190,7 +190,7 @@ TEST_F(Sqlite_Record_Source_Test, A_Save_The_File_Refuses_Reports_Failure_And_Ke
     EXPECT_EQ(Stored("SELECT count(*), group_concat(id) FROM \"货品 \"\"表\"\" 's\""), "3:1,2,3");
 }
 
-TEST_F(Sqlite_Record_Source_Test, Tables_Without_A_Usable_Rowid)
+TEST_F(Sqlite_Record_Source_Test, TablesWithoutAUsableRowid)
 {
     std::string error;
     auto source = Record_Source::Open(m_path, &error);
@@ -220,7 +220,7 @@ class Sqlite_Search_Test : public Sqlite_Record_Source_Test, public ::testing::W
 {
 };
 
-TEST_P(Sqlite_Search_Test, Keywords_With_Quotes_And_Wildcards)
+TEST_P(Sqlite_Search_Test, KeywordsWithQuotesAndWildcards)
 {
     const Search_Case &c = GetParam();
     auto source = Open_Goods();
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Search_Case{2, "%2%", {"2", "3"}}, // numbers compared as text
                       Search_Case{3, "%.25%", {"2"}}, Search_Case{1, "%PEAR%", {"3"}}));
 
-TEST_F(Sqlite_Record_Source_Test, Damaged_File_Opens_Without_Tables_Or_Is_Refused)
+TEST_F(Sqlite_Record_Source_Test, DamagedFileOpensWithoutTablesOrIsRefused)
 {
     std::string bytes = Files::Read_File(m_path);
     ASSERT_GT(bytes.size(), 1024u);
@@ -286,7 +286,7 @@ protected:
     }
 };
 
-TEST_F(Sqlite_Large_Table_Test, Records_Are_Counted_In_Steps_And_Read_In_Ranges)
+TEST_F(Sqlite_Large_Table_Test, RecordsAreCountedInStepsAndReadInRanges)
 {
     std::string error;
     auto source = Record_Source::Open(m_path, &error);
@@ -307,7 +307,7 @@ TEST_F(Sqlite_Large_Table_Test, Records_Are_Counted_In_Steps_And_Read_In_Ranges)
     EXPECT_FALSE(source->Go_To(Records));
 }
 
-TEST_F(Sqlite_Large_Table_Test, Cells_Hold_The_Start_Of_A_Long_Value_And_The_Record_All_Of_It)
+TEST_F(Sqlite_Large_Table_Test, CellsHoldTheStartOfALongValueAndTheRecordAllOfIt)
 {
     auto source = Record_Source::Open(m_path);
     ASSERT_TRUE(source && source->Open_Table("big"));
@@ -319,7 +319,7 @@ TEST_F(Sqlite_Large_Table_Test, Cells_Hold_The_Start_Of_A_Long_Value_And_The_Rec
     EXPECT_EQ(source->Field_Text(2), Codec::From_Unicode(QString(3000, QChar(0x6C49))));
 }
 
-TEST_F(Sqlite_Large_Table_Test, Search_And_Edit_Address_The_Right_Records)
+TEST_F(Sqlite_Large_Table_Test, SearchAndEditAddressTheRightRecords)
 {
     auto source = Record_Source::Open(m_path);
     ASSERT_TRUE(source);
@@ -337,7 +337,7 @@ TEST_F(Sqlite_Large_Table_Test, Search_And_Edit_Address_The_Right_Records)
     EXPECT_EQ(Stored("SELECT count(*), 1 FROM big WHERE t = '改过了'"), "1:1");
 }
 
-TEST_F(Sqlite_Large_Table_Test, Wide_Records_Are_Read_In_Smaller_Ranges_From_The_Right_Record)
+TEST_F(Sqlite_Large_Table_Test, WideRecordsAreReadInSmallerRangesFromTheRightRecord)
 {
     std::string columns = "n";
     for (int i = 1; i < 40; ++i)

@@ -132,7 +132,7 @@ bool Is_Ascii(const std::string &text)
     return true;
 }
 
-TEST(Rtf, Template_Reads_As_One_Tabbed_Paragraph_And_Writes_Back_Unchanged)
+TEST(Rtf, TemplateReadsAsOneTabbedParagraphAndWritesBackUnchanged)
 {
     ASSERT_EQ(Template.size(), 155u);
     for (const std::string &file : {Template, Template + "1", Template + "5"}) {
@@ -144,7 +144,7 @@ TEST(Rtf, Template_Reads_As_One_Tabbed_Paragraph_And_Writes_Back_Unchanged)
     }
 }
 
-TEST(Rtf, Formatted_Page_Survives_A_Round_Trip)
+TEST(Rtf, FormattedPageSurvivesARoundTrip)
 {
     QTextDocument page;
     Make_Formatted_Page(page);
@@ -163,7 +163,7 @@ TEST(Rtf, Formatted_Page_Survives_A_Round_Trip)
     EXPECT_EQ(Rtf::Write(read), written);
 }
 
-TEST(Rtf, Empty_Page_Round_Trip)
+TEST(Rtf, EmptyPageRoundTrip)
 {
     QTextDocument page;
     QTextCursor(&page).setBlockCharFormat(Format("宋体", 9));
@@ -174,7 +174,7 @@ TEST(Rtf, Empty_Page_Round_Trip)
 }
 
 // Sizes the editor can hold but RTF cannot: pixel sizes (pasted web text) and sizes out of range.
-TEST(Rtf, Writes_Every_Size_In_Half_Points)
+TEST(Rtf, WritesEverySizeInHalfPoints)
 {
     struct Size_Case
     {
@@ -203,7 +203,7 @@ struct Read_Case
     const char *expect; // Describe() of the document read
 };
 
-TEST(Rtf, Reads_The_Formatting_Of_Other_Writers)
+TEST(Rtf, ReadsTheFormattingOfOtherWriters)
 {
     const Read_Case cases[] = {
         {"gbk escapes", "\\f0\\fs18 \\'d6\\'d0\\'ce\\'c4}", "[L]<宋体/9>中文"},
@@ -242,7 +242,7 @@ TEST(Rtf, Reads_The_Formatting_Of_Other_Writers)
         EXPECT_EQ(Read_And_Describe(Head + c.body), c.expect) << c.name;
 }
 
-TEST(Rtf, Text_That_Is_Not_Rtf_Reads_As_Plain_Text)
+TEST(Rtf, TextThatIsNotRtfReadsAsPlainText)
 {
     QTextDocument document;
     EXPECT_FALSE(Rtf::Read(G("日记\r\nsecond"), document));
@@ -252,7 +252,7 @@ TEST(Rtf, Text_That_Is_Not_Rtf_Reads_As_Plain_Text)
 }
 
 // Broken and hostile input reads what it can, quickly and within bounded memory.
-TEST(Rtf, Bad_Input_Reads_Without_Harm)
+TEST(Rtf, BadInputReadsWithoutHarm)
 {
     const std::string deep(200000, '{');
     const std::string cases[] = {
@@ -279,7 +279,7 @@ TEST(Rtf, Bad_Input_Reads_Without_Harm)
 }
 
 // Every distinct font makes each later run slower to add, so a table of thousands is cut.
-TEST(Rtf, Font_Table_Keeps_The_First_Fonts_Only)
+TEST(Rtf, FontTableKeepsTheFirstFontsOnly)
 {
     std::string fonts;
     for (int i = 0; i < 5000; ++i)
@@ -290,7 +290,7 @@ TEST(Rtf, Font_Table_Keeps_The_First_Fonts_Only)
 }
 
 // Each hand-written file of the fuzz corpus reads, and its rendering is stable.
-TEST(Rtf, Corpus_Files_Read_And_Render_Stably)
+TEST(Rtf, CorpusFilesReadAndRenderStably)
 {
     const auto folder = std::filesystem::path(Source_Directory()) / "tests/platform/rtf/rtf_corpus";
     int files = 0;

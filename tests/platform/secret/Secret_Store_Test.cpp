@@ -15,7 +15,7 @@ bool Keyring_Running()
 }
 
 // Against a private gnome-keyring (tests/mail/with_keyring.sh).
-TEST(Secret_Store, Secrets_Are_Stored_Replaced_And_Removed)
+TEST(Secret_Store, SecretsAreStoredReplacedAndRemoved)
 {
     if (!Keyring_Running())
         GTEST_SKIP() << "runs under with_keyring.sh";
@@ -32,7 +32,7 @@ TEST(Secret_Store, Secrets_Are_Stored_Replaced_And_Removed)
     EXPECT_FALSE(Secret_Store::Read(key));
 }
 
-TEST(Secret_Store, Without_A_Secret_Store_Calls_Fail_Fast_With_A_Reason)
+TEST(Secret_Store, WithoutASecretStoreCallsFailFastWithAReason)
 {
     if (Keyring_Running())
         GTEST_SKIP() << "runs without a session bus";

@@ -1,0 +1,11 @@
+# Runs GENERATOR with ARGS and FRESH as its output, then compares FRESH with COMMITTED.
+get_filename_component(folder ${FRESH} DIRECTORY)
+file(MAKE_DIRECTORY ${folder})
+execute_process(COMMAND ${PYTHON} ${GENERATOR} ${ARGS} ${FRESH} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${GENERATOR} failed (${status})")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${FRESH} ${COMMITTED} RESULT_VARIABLE different)
+if(different)
+  message(FATAL_ERROR "${COMMITTED} differs from what ${GENERATOR} makes now: run it and commit the result")
+endif()
