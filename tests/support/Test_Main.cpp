@@ -4,7 +4,6 @@
 // Every test executable gets a QApplication (headless under QT_QPA_PLATFORM=offscreen).
 int main(int argc, char **argv)
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
