@@ -24,7 +24,7 @@ std::unique_ptr<Record_Source> Mdb_Record_Source::Open(std::string_view path, st
     return std::unique_ptr<Record_Source>(new Mdb_Record_Source(file));
 }
 
-std::vector<std::string> Mdb_Record_Source::Utf8_Table_Names() const
+std::vector<std::string> Mdb_Record_Source::Utf8_Table_Names()
 {
     std::vector<std::string> names;
     const std::string &file = m_file;
@@ -33,22 +33,11 @@ std::vector<std::string> Mdb_Record_Source::Utf8_Table_Names() const
     return names;
 }
 
-std::vector<std::string> Mdb_Record_Source::Table_Names()
-{
-    std::vector<std::string> names;
-    for (const std::string &name : Utf8_Table_Names())
-        names.push_back(Codec::From_Utf8(name));
-    return names;
-}
-
 bool Mdb_Record_Source::Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
                                std::vector<std::string> &field_names, std::string *error)
 {
     m_records.Clear();
-    std::string utf8_name;
-    for (const std::string &name : Utf8_Table_Names())
-        if (utf8_name.empty() && Codec::From_Utf8(name) == table)
-            utf8_name = name;
+    const std::string utf8_name = File_Table_Name(table);
     if (utf8_name.empty())
         return Fail(error, G("数据库中没有这个表。"));
 

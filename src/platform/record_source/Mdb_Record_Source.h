@@ -14,9 +14,8 @@ public:
     static std::unique_ptr<Record_Source> Open(std::string_view path, std::string *error);
     ~Mdb_Record_Source() override;
 
-    std::vector<std::string> Table_Names() override;
-
 protected:
+    std::vector<std::string> Utf8_Table_Names() override;
     bool Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
                 std::vector<std::string> &field_names, std::string *error) override;
     bool Count_Some(int) override { return true; }
@@ -31,8 +30,6 @@ protected:
 private:
     explicit Mdb_Record_Source(std::string file);
 
-    /** The table names as the file holds them (UTF-8). */
-    std::vector<std::string> Utf8_Table_Names() const;
 
     std::string m_file; // on-disk path
     Record_Table m_records;

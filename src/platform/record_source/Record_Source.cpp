@@ -294,3 +294,19 @@ bool Record_Source::Save_Record(std::string *error)
     }
     return stored;
 }
+
+std::vector<std::string> Record_Source::Table_Names()
+{
+    std::vector<std::string> names;
+    for (const std::string &name : Utf8_Table_Names())
+        names.push_back(Codec::From_Utf8(name));
+    return names;
+}
+
+std::string Record_Source::File_Table_Name(std::string_view table)
+{
+    for (const std::string &name : Utf8_Table_Names())
+        if (Codec::From_Utf8(name) == table)
+            return name;
+    return {};
+}

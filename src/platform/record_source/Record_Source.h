@@ -32,7 +32,7 @@ public:
     static std::unique_ptr<Record_Source> Open(std::string_view path, std::string *error = nullptr);
 
     /** Names of the plain tables, in the file's order (system tables, views and links left out). */
-    virtual std::vector<std::string> Table_Names() = 0;
+    std::vector<std::string> Table_Names();
 
     /** Makes every record of the table the record set, standing on the first record. */
     bool Open_Table(std::string_view table, std::string *error = nullptr);
@@ -84,6 +84,11 @@ protected:
     static bool Fail(std::string *error, std::string text);
     /** The first Cell_Limit bytes of a GBK text, cut between characters. */
     static std::string Cell_Cut(std::string_view gbk);
+
+    /** The plain tables' names as the file holds them (UTF-8), in the file's order. */
+    virtual std::vector<std::string> Utf8_Table_Names() = 0;
+    /** The file's own (UTF-8) name of the table that Table_Names calls table; "" when none. */
+    std::string File_Table_Name(std::string_view table);
 
     /**
      * Makes the table, named as Table_Names gives it, the record set: every record, or with a

@@ -167,14 +167,6 @@ std::vector<std::string> Sqlite_Record_Source::Utf8_Table_Names()
     return names;
 }
 
-std::vector<std::string> Sqlite_Record_Source::Table_Names()
-{
-    std::vector<std::string> names;
-    for (const std::string &name : Utf8_Table_Names())
-        names.push_back(Codec::From_Utf8(name));
-    return names;
-}
-
 // Column names and declared types of m_table, from the statement that reads it.
 bool Sqlite_Record_Source::Read_Columns(std::string *error)
 {
@@ -218,9 +210,7 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     m_scanned_any = false;
     m_checkpoints.clear();
     m_read_record.reset();
-    for (const std::string &name : Utf8_Table_Names())
-        if (m_table.empty() && Codec::From_Utf8(name) == table)
-            m_table = name;
+    m_table = File_Table_Name(table);
     if (m_table.empty())
         return Fail(error, G("数据库中没有这个表。"));
     if (!Read_Columns(error))

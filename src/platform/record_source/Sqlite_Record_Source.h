@@ -23,9 +23,8 @@ public:
     static std::unique_ptr<Record_Source> Open(std::string_view path, std::string *error);
     ~Sqlite_Record_Source() override;
 
-    std::vector<std::string> Table_Names() override;
-
 protected:
+    std::vector<std::string> Utf8_Table_Names() override;
     bool Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
                 std::vector<std::string> &field_names, std::string *error) override;
     bool Count_Some(int most) override;
@@ -47,7 +46,6 @@ private:
     explicit Sqlite_Record_Source(sqlite3 *db);
 
     Statement Prepare(const std::string &sql) const;
-    std::vector<std::string> Utf8_Table_Names();
     bool Read_Columns(std::string *error);
     std::string Pick_Identity() const;
     /** The search's condition, "1" without one; its pattern is bound by Bind_Filter. */
