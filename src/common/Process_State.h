@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QDateTime>
-
-#include <array>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -54,27 +51,12 @@ struct Process_State
     Flag Cd_Drive_Opened_From_Menu{0};
     Flag Database_Browser_Opened_From_Menu{0};
 
-    // Diary
-    std::string Open_Diary_Path;
-    std::string Current_Weather_Code;
-    QDateTime Window_Open_Time;
-
     // Launcher
     std::string Quick_Start_File_Path;
 
     // Weather
     Flag Weather_Fetch_Idle{0};
     Shared_Text Forecast_Page_Text;
-
-    // Database browser
-    std::array<int, 17> Layout_Anchor_Distances{};
-    int Remembered_Field_Row = 0;
-    std::string Current_Table_Name;
-    std::string Database_Path;
-
-    // Search window
-    int Keyword_Click_State = 0;
-    std::string History_File_Path;
 
     // Network disk and mail sender
     Flag Delete_Directory_Mode{0};

@@ -29,8 +29,8 @@ void Diary_Window::On_Window_Created()
 {
     Set_Minimised(true);
     日记编辑区->setFocus();
-    State().Window_Open_Time = Clock::Now();
-    State().Current_Weather_Code.assign(1, '1');
+    m_open_time = Clock::Now();
+    m_weather_code.assign(1, '1');
     On_Back_To_Today_Click();
     Fill_Year_Combo();
     On_Back_To_Today_Click();
@@ -45,7 +45,7 @@ void Diary_Window::On_Window_Created()
 
 void Diary_Window::On_Window_Destroy()
 {
-    State().Open_Diary_Path.clear(); // nothing is saved: an unsaved page is lost
+    m_open_path.clear(); // nothing is saved: an unsaved page is lost
     Shell_Link::Close_Standard(State().Diary_Opened_From_Menu);
 }
 
@@ -56,7 +56,7 @@ void Diary_Window::On_Minimise_Button_Click()
 
 void Diary_Window::On_Save_Diary_Click()
 {
-    if (Save_Diary() || State().Open_Diary_Path.empty())
+    if (Save_Diary() || m_open_path.empty())
         return;
     Dialogs::Message_Box(G("这一天的日记文件无法完整读取,为免丢失其中的内容,没有保存。"), Dialogs::Warning,
                          G("保存日记"), this);
@@ -66,12 +66,12 @@ void Diary_Window::On_Save_Diary_Click()
 // because the file holds what the page could not show.
 bool Diary_Window::Save_Diary()
 {
-    const std::string &path = State().Open_Diary_Path;
+    const std::string &path = m_open_path;
     if (path.empty())
         return true;
     if (path == m_protected_path)
         return false;
-    Diary_Store::Write_Day_File(path, Rtf::Write(*日记编辑区->document()), State().Current_Weather_Code);
+    Diary_Store::Write_Day_File(path, Rtf::Write(*日记编辑区->document()), m_weather_code);
     return true;
 }
 
@@ -83,7 +83,7 @@ void Diary_Window::On_Write_Diary_Click()
     if (!Files::Exists(path)) {
         Rtf::Read(Diary_Store::Template(), *日记编辑区->document());
         树型框_日历显示->Add_Day(date.month(), date.day());
-        State().Open_Diary_Path = path;
+        m_open_path = path;
         Save_Diary();
     }
     On_Date_Box_Changed();
@@ -105,12 +105,12 @@ void Diary_Window::On_Date_Box_Changed()
 // The shown day's file against the page as the editor writes it: any difference is a change.
 bool Diary_Window::Ask_To_Save_Shown_Day()
 {
-    std::string &path = State().Open_Diary_Path;
+    std::string &path = m_open_path;
     if (path.empty() || path == m_protected_path || !Files::Exists(path))
         return false;
     std::string stored;
     Diary_Store::Read_Page_Text(path, stored);
-    if (stored == Rtf::Write(*日记编辑区->document()) + State().Current_Weather_Code)
+    if (stored == Rtf::Write(*日记编辑区->document()) + m_weather_code)
         return false;
     if (Dialogs::Message_Box(G("您编写的日记还没有保存,现在保存吗?"), Dialogs::Yes_No, G("是否保存"), this) ==
         Dialogs::Result_Yes)
@@ -121,18 +121,18 @@ bool Diary_Window::Ask_To_Save_Shown_Day()
 
 void Diary_Window::Load_Day(const QDate &date, const std::string &path)
 {
-    State().Open_Diary_Path = path;
+    m_open_path = path;
     标签_日期标题显示->setText(Codec::To_Unicode(Diary_Store::Date_Title(date)));
     Diary_Store::Day_Page page = Diary_Store::Read_Day_File(path);
     m_protected_path = page.rewritable ? std::string() : path;
     Rtf::Read(page.text, *日记编辑区->document());
-    State().Current_Weather_Code = Diary_Store::Weather_Code_Of(page.text);
+    m_weather_code = Diary_Store::Weather_Code_Of(page.text);
     Show_Weather_Mark();
 }
 
 void Diary_Window::On_Back_To_Today_Click()
 {
-    QDate today = State().Window_Open_Time.date();
+    QDate today = m_open_time.date();
     组合框_最近年份显示->setEditText(QString::number(today.year()));
     for (int i = 0; i < 2; ++i) {
         Set_Date_Box(today);
@@ -153,7 +153,7 @@ QDate Diary_Window::Date_Box() const
 
 void Diary_Window::Show_Weather_Mark()
 {
-    const std::string &code = State().Current_Weather_Code;
+    const std::string &code = m_weather_code;
     On_Weather_Chosen(code.size() == 1 && code[0] >= '2' && code[0] <= '5' ? code[0] : '1');
 }
 
@@ -162,7 +162,7 @@ void Diary_Window::On_Weather_Chosen(char code)
     菜单_天气选择->hide();
     QToolButton *chosen = 菜单_天气选择->Button(code);
     按钮_天气->setToolTip(chosen->toolTip());
-    State().Current_Weather_Code = std::string(1, code);
+    m_weather_code = std::string(1, code);
     按钮_天气->setIcon(chosen->icon());
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/gui/Skinned_Window.h"
 
+#include <QDateTime>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,6 +39,11 @@ public:
     void On_Date_Box_Changed();
     void On_Back_To_Today_Click();
     void Show_Weather_Mark();
+
+    /** The day file the page is bound to; "" none. */
+    const std::string &Open_Diary_Path() const { return m_open_path; }
+    /** The weather mark of the page shown, one character. */
+    const std::string &Current_Weather_Code() const { return m_weather_code; }
 
 protected:
     void On_Window_Created() override;
@@ -107,4 +114,7 @@ private:
     std::map<QObject *, const char *> m_hints;
     /** The day file shown that the page could not hold whole: never written over. */
     std::string m_protected_path;
+    std::string m_open_path;
+    std::string m_weather_code;
+    QDateTime m_open_time;
 };

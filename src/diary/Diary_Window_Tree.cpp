@@ -66,7 +66,7 @@ void Diary_Window::On_Date_Tree_Item_Expanded(QTreeWidgetItem *item)
 void Diary_Window::Fill_Year_Combo()
 {
     组合框_最近年份显示->clear();
-    for (const std::string &year : Diary_Folders::Year_Span(State().Window_Open_Time.date().year()))
+    for (const std::string &year : Diary_Folders::Year_Span(m_open_time.date().year()))
         组合框_最近年份显示->addItem(Codec::To_Unicode(year));
     组合框_最近年份显示->setCurrentIndex(59);
 }

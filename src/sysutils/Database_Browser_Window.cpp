@@ -85,8 +85,8 @@ void Database_Browser_Window::On_Window_Created()
 {
     Take_Layout_Anchors();
     Set_Minimised(true);
-    State().Remembered_Field_Row = -1;
-    State().Current_Table_Name.clear();
+    m_remembered_field_row = -1;
+    m_table_name.clear();
     组合框_字段显示->clear();
     m_grid_model->Set_Columns({});
     Reset_Record_View();
@@ -131,8 +131,8 @@ void Database_Browser_Window::On_Open_Database_Click()
     request.filter = G("数据库文件(*.mdb)|*.mdb|所有文件(*.*)|*.*");
     if (!Dialogs::File_Dialog(request, this))
         return;
-    State().Database_Path = request.file_name;
-    List_Tables(State().Database_Path, 树型框_表显示);
+    m_database_path = request.file_name;
+    List_Tables(m_database_path, 树型框_表显示);
 }
 
 void Database_Browser_Window::List_Tables(const std::string &path, QTreeWidget *tree)
@@ -162,9 +162,9 @@ void Database_Browser_Window::On_Table_Tree_Selection()
     const QList<QTreeWidgetItem *> selected = 树型框_表显示->selectedItems();
     if (selected.isEmpty() || selected.first()->data(0, Node_Number_Role).toInt() == Root_Node)
         return;
-    State().Remembered_Field_Row = -1;
-    State().Current_Table_Name = Codec::From_Unicode(selected.first()->text(0));
-    Open_Table_Fields(State().Database_Path, State().Current_Table_Name, 组合框_字段显示, 列表框_字段显示);
+    m_remembered_field_row = -1;
+    m_table_name = Codec::From_Unicode(selected.first()->text(0));
+    Open_Table_Fields(m_database_path, m_table_name, 组合框_字段显示, 列表框_字段显示);
     Fill_Record_Rows(m_records.get(), 列表框_字段显示);
     Reset_Record_View();
     组合框_字段显示->setCurrentIndex(组合框_字段显示->count() > 0 ? 0 : -1);
@@ -196,7 +196,7 @@ void Database_Browser_Window::Fill_Record_Rows(Record_Source *records, QTableVie
 
 void Database_Browser_Window::On_Close_Database_Click()
 {
-    State().Database_Path = " ";
+    m_database_path = " ";
     {
         const QSignalBlocker blocker(树型框_表显示);
         树型框_表显示->clear();
@@ -240,7 +240,7 @@ void Database_Browser_Window::On_Record_Grid_Selection()
         item->setText(0, Codec::To_Unicode(m_grid_model->Column_Title(c)));
         item->setText(1, Codec::To_Unicode(Field_Value_Cell(c)));
     }
-    const int remembered = State().Remembered_Field_Row;
+    const int remembered = m_remembered_field_row;
     if (remembered >= 0 && remembered < 列表框_记录显示->topLevelItemCount()) {
         列表框_记录显示->setCurrentItem(列表框_记录显示->topLevelItem(remembered));
         On_Field_Value_Selection();
@@ -257,7 +257,7 @@ void Database_Browser_Window::On_Field_Value_Selection()
         return;
     Set_Editing(true);
     Controls::Set_Caption(编辑框_记录修改, m_records->Field_Text(field));
-    State().Remembered_Field_Row = field;
+    m_remembered_field_row = field;
 }
 
 // The grid's current row becomes row (which exists), then the record view runs.
@@ -315,11 +315,11 @@ void Database_Browser_Window::On_Modify_Click()
 void Database_Browser_Window::On_Find_Keyword_Click()
 {
     m_grid_model->Set_Records(nullptr);
-    m_records = Record_Source::Open(State().Database_Path);
+    m_records = Record_Source::Open(m_database_path);
     const std::string field = Controls::Caption(组合框_字段显示);
     const std::string keyword = Controls::Caption(编辑框_关键字);
     // The keyword is a pattern with the meaning of LIKE '%keyword%', matched in our own code.
-    if (m_records && !m_records->Open_Matching(State().Current_Table_Name, field, "%" + keyword + "%"))
+    if (m_records && !m_records->Open_Matching(m_table_name, field, "%" + keyword + "%"))
         m_records->Close_Table();
     Fill_Record_Rows(m_records.get(), 列表框_字段显示);
     Set_Editing(false);

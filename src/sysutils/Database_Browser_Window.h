@@ -2,6 +2,7 @@
 
 #include "platform/gui/Runtime_Window.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     void Fill_Record_Rows(Record_Source *records, QTableView *grid);
     /** Writes one record (index) or every record (-1) as export text to path; false when nothing was written. */
     bool Export_Records(int index, QComboBox *combo, const std::string &path);
+
+    /** The open file, " " after a failed open. */
+    const std::string &Database_Path() const { return m_database_path; }
+    const std::string &Current_Table_Name() const { return m_table_name; }
+    /** The row of the field list kept from record to record; -1 none. */
+    int Remembered_Field_Row() const { return m_remembered_field_row; }
 
 protected:
     void On_Window_Created() override;
@@ -106,4 +113,8 @@ private:
     bool m_moving = false;                    // the grid's row is being set by a handler
     bool m_exporting = false;
     bool m_anchors_taken = false;
+    std::array<int, 17> m_anchor_distances{};
+    int m_remembered_field_row = 0;
+    std::string m_table_name;
+    std::string m_database_path;
 };

@@ -203,7 +203,7 @@ void Database_Browser_Window::Take_Layout_Anchors()
 {
     const std::vector<Anchor> anchors = Layout_Anchors();
     for (size_t k = 0; k < anchors.size(); ++k)
-        State().Layout_Anchor_Distances[k] =
+        m_anchor_distances[k] =
             Dimension(this, anchors[k].property) - Value(anchors[k].control, anchors[k].property);
     m_anchors_taken = true;
 }
@@ -215,5 +215,5 @@ void Database_Browser_Window::On_Window_Resized()
     const std::vector<Anchor> anchors = Layout_Anchors();
     for (size_t k = 0; k < anchors.size(); ++k)
         Set_Value(anchors[k].control, anchors[k].property,
-                  Dimension(this, anchors[k].property) - State().Layout_Anchor_Distances[k]);
+                  Dimension(this, anchors[k].property) - m_anchor_distances[k]);
 }

@@ -1,6 +1,5 @@
 #include "webtools/Search_History.h"
 
-#include "common/Process_State.h"
 #include "platform/core/Ini.h"
 
 #include <algorithm>
@@ -9,10 +8,17 @@ namespace {
 
 const std::string_view Section = "List";
 
+/** The history file the search window named (UI thread only). */
+std::string &History_File_Path()
+{
+    static std::string path;
+    return path;
+}
+
 /** Keywords keep their blanks at both ends, so they are stored in the profile's quotes. */
 std::string Read_Con()
 {
-    return Ini::Read_Exact(State().History_File_Path, Section, "Con");
+    return Ini::Read_Exact(History_File_Path(), Section, "Con");
 }
 
 std::vector<std::string> Split(std::string_view con)
@@ -35,7 +41,7 @@ namespace Search_History {
 
 void Set_File_Path(std::string_view path)
 {
-    State().History_File_Path = std::string(path);
+    History_File_Path() = std::string(path);
 }
 
 std::vector<std::string> Keywords()
@@ -46,20 +52,20 @@ std::vector<std::string> Keywords()
 void Add(std::string_view keyword)
 {
     const std::string con = Read_Con();
-    Ini::Write_Exact(State().History_File_Path, Section, "NCon", keyword);
+    Ini::Write_Exact(History_File_Path(), Section, "NCon", keyword);
     if (con.empty()) {
-        Ini::Write_Exact(State().History_File_Path, Section, "Con", keyword);
+        Ini::Write_Exact(History_File_Path(), Section, "Con", keyword);
         return;
     }
     const std::vector<std::string> stored = Split(con);
     if (std::find(stored.begin(), stored.end(), keyword) != stored.end())
         return;
-    Ini::Write_Exact(State().History_File_Path, Section, "Con", con + std::string(Separator) + std::string(keyword));
+    Ini::Write_Exact(History_File_Path(), Section, "Con", con + std::string(Separator) + std::string(keyword));
 }
 
 void Clear()
 {
-    Ini::Write(State().History_File_Path, Section, "Con", std::nullopt);
+    Ini::Write(History_File_Path(), Section, "Con", std::nullopt);
 }
 
 } // namespace Search_History

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// The search history: the INI file History_File_Path, section "List", keys "Con" (every keyword
+// The search history: the INI file named by Set_File_Path, section "List", keys "Con" (every keyword
 // searched, in the order of its first search, joined by the separator) and "NCon" (the latest).
 namespace Search_History {
 

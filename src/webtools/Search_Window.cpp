@@ -124,15 +124,15 @@ void Search_Window::On_Engine_List_Select()
 
 void Search_Window::On_Keyword_Edit_Focus()
 {
-    State().Keyword_Click_State = 2;
+    m_keyword_click_state = 2;
 }
 
 void Search_Window::On_Keyword_Edit_Mouse_Up()
 {
-    if (State().Keyword_Click_State == 32)
+    if (m_keyword_click_state == 32)
         return;
     编辑框_搜索关键字->selectAll();
-    State().Keyword_Click_State = 32;
+    m_keyword_click_state = 32;
 }
 
 bool Search_Window::eventFilter(QObject *watched, QEvent *event)

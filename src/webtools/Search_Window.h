@@ -71,4 +71,7 @@ private:
     QFrame *外形框1;
     Html_View *超文本浏览框1;
     QLabel *说明区域;
+
+    /** 2 after the keyword box took the focus, 32 once its first click selected all. */
+    int m_keyword_click_state = 0;
 };

@@ -16,7 +16,6 @@ TEST(Process_State_Test, ResetGivesTheInitialValuesBack)
     EXPECT_EQ(fresh.Net_Disk_Opened_From_Menu, 0);
     EXPECT_EQ(fresh.Send_Result.Get(), "");
     EXPECT_TRUE(fresh.Delete_Queue.empty());
-    EXPECT_EQ(fresh.Layout_Anchor_Distances.size(), 17u);
 }
 
 } // namespace

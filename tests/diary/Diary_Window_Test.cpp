@@ -165,7 +165,7 @@ TEST_F(Diary_Window_Test, OpeningOnADayWithoutDiaryWritesAndShowsToday)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Utf8(window->windowTitle()), "doraz");
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
-    EXPECT_EQ(State().Open_Diary_Path, program.Directory() + "/DIARY/2024\\05\\07.DIL");
+    EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2024\\05\\07.DIL");
     EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
     EXPECT_EQ(Weather_Hint(), "晴天");
     EXPECT_EQ(Page_Text(), "\t");
@@ -190,7 +190,7 @@ TEST_F(Diary_Window_Test, OpeningOnAWrittenDayShowsItWithItsMark)
     Load();
     EXPECT_EQ(Page_Text(), "下雨了");
     EXPECT_EQ(Weather_Hint(), "雨天");
-    EXPECT_EQ(State().Current_Weather_Code, "3");
+    EXPECT_EQ(window->Current_Weather_Code(), "3");
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("下雨了", "3"));
     std::vector<std::string> tree = Tree();
     EXPECT_EQ(std::vector<std::string>(tree.begin() + 4, tree.begin() + 9),
@@ -203,7 +203,7 @@ TEST_F(Diary_Window_Test, AnUnknownMarkIsShownAsSunny)
     program.Write("DIARY/2024/05/07.DIL", Page("wind?", "9"));
     Load();
     EXPECT_EQ(Weather_Hint(), "晴天");
-    EXPECT_EQ(State().Current_Weather_Code, "1");
+    EXPECT_EQ(window->Current_Weather_Code(), "1");
 }
 
 TEST_F(Diary_Window_Test, LeavingAChangedPageAsksWhetherToSave)
@@ -247,7 +247,7 @@ TEST_F(Diary_Window_Test, ADateWithoutDiaryLeavesThePageUnboundAfterTheQuestion)
     EXPECT_EQ(Page_Text(), "\tdraft");
     EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
     EXPECT_EQ(Selected_Node(), "3 月");
-    EXPECT_EQ(State().Open_Diary_Path, "");
+    EXPECT_EQ(window->Open_Diary_Path(), "");
     Click("按钮_保存日记"); // bound to no file: writes nothing
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
     EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/03/09.DIL")));
@@ -457,7 +457,6 @@ TEST_F(Diary_Window_Test, ClosingFollowsTheContract)
     Load();
     Type_In_Page("lost");
     Close();
-    EXPECT_EQ(State().Open_Diary_Path, "");
     EXPECT_EQ(shell.restored, 1);
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
 

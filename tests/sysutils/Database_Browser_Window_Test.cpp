@@ -177,13 +177,13 @@ TEST_F(Database_Browser, ListsPlainTablesUnderTheFilesName)
     EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), G("商店.db"));
     EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
     EXPECT_EQ(Child_Texts(), (std::vector<std::string>{G("货品"), G("it's \"odd\" [表]"), G("空表")})); // no view
-    EXPECT_EQ(State().Database_Path, m_shop);
+    EXPECT_EQ(m_window->Database_Path(), m_shop);
 
     // Clicking the root changes nothing in the record area.
     Choose_Table(G("货品"));
     Tree()->setCurrentItem(Tree()->topLevelItem(0));
     EXPECT_EQ(Grid()->model()->rowCount(), 5);
-    EXPECT_EQ(State().Current_Table_Name, G("货品"));
+    EXPECT_EQ(m_window->Current_Table_Name(), G("货品"));
 }
 
 TEST_F(Database_Browser, FilesThatCannotBeReadLeaveTheRootAlone)
@@ -233,7 +233,7 @@ TEST_F(Database_Browser, ChoosingATableFillsComboColumnsAndRows)
     EXPECT_FALSE(C<QPushButton>("按钮_修改记录")->isEnabled());
     EXPECT_FALSE(Editor()->isEnabled());
     EXPECT_EQ(Values()->topLevelItemCount(), 0);
-    EXPECT_EQ(State().Remembered_Field_Row, -1);
+    EXPECT_EQ(m_window->Remembered_Field_Row(), -1);
 
     // Quotes and brackets in table and field names.
     Choose_Table(G("it's \"odd\" [表]"));
@@ -273,7 +273,7 @@ TEST_F(Database_Browser, RecordViewRemembersTheFieldRowAndStaysOnExistingRecords
 
     // A new table forgets the row; the navigation on an empty table does nothing.
     Choose_Table(G("空表"));
-    EXPECT_EQ(State().Remembered_Field_Row, -1);
+    EXPECT_EQ(m_window->Remembered_Field_Row(), -1);
     for (const char *button : {"按钮_记录_首记录", "按钮_记录_上一条", "按钮_记录_下一条", "按钮_记录_尾记录"})
         Click(button);
     EXPECT_EQ(Grid_Row(), -1);
@@ -397,7 +397,7 @@ TEST_P(Database_Browser_Search, FindsTheRecordsWhoseFieldHoldsTheKeyword)
     EXPECT_EQ(Grid()->model()->columnCount(), 4);
     EXPECT_FALSE(Editor()->isEnabled());
     EXPECT_EQ(Values()->topLevelItemCount(), 0);
-    EXPECT_EQ(State().Remembered_Field_Row, 1);
+    EXPECT_EQ(m_window->Remembered_Field_Row(), 1);
     EXPECT_EQ(Stored(m_shop, "SELECT count(*) FROM \"货品\""), "5");
 }
 
@@ -465,8 +465,8 @@ TEST_F(Database_Browser, CloseEmptiesTreeGridAndPath)
     EXPECT_EQ(Values()->topLevelItemCount(), 0);
     EXPECT_FALSE(C<QPushButton>("按钮_修改记录")->isEnabled());
     EXPECT_EQ(Editor_Text(), "");
-    EXPECT_EQ(State().Database_Path, " ");
-    EXPECT_EQ(State().Current_Table_Name, G("货品"));
+    EXPECT_EQ(m_window->Database_Path(), " ");
+    EXPECT_EQ(m_window->Current_Table_Name(), G("货品"));
     Click("按钮_记录_尾记录");
     Click("按钮_查找关键字");
     EXPECT_EQ(Grid()->model()->rowCount(), 0);
