@@ -2,6 +2,7 @@
 //   QT_QPA_PLATFORM=offscreen build/tests/app/bench_app_startup
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
 #include "app/Main_Window.h"
+#include "Process_Memory.h"
 #include "app/Reminder_Link.h"
 #include "app/Shell.h"
 #include "app/Tool_Loaders.h"
@@ -44,15 +45,6 @@ double Ms_Since_Process_Start()
     double uptime = 0;
     uptime_file >> uptime;
     return uptime * 1000 - std::stod(field) * 1000 / double(sysconf(_SC_CLK_TCK));
-}
-
-long Resident_Kb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
 }
 
 double Cpu_Ms()
@@ -119,7 +111,7 @@ int main(int argc, char **argv)
     double window_ms = clock.nsecsElapsed() / 1e6;
 
     QTest::qWait(3000);
-    long idle_kb = Resident_Kb();
+    long idle_kb = Process_Memory::Resident_Kb();
     const int idle_seconds = 10;
     double cpu_before = Cpu_Ms();
     Run_Loop_For(idle_seconds * 1000); // the plain event loop: QTest::qWait polls

@@ -1,6 +1,7 @@
 // Cost of the reminder tick with 1,000 alarms and 1,000 memos, and memory over 100,000 ticks.
 // Not a test: it prints figures. Run: build/tests/calendar/bench_reminder_engine
 #include "calendar/Reminder_Engine.h"
+#include "Process_Memory.h"
 #include "calendar/Reminder_Files.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
@@ -27,15 +28,6 @@ public:
     int alarms = 0;
     int memos = 0;
 };
-
-long Resident_Kib()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -75,10 +67,10 @@ int main(int argc, char **argv)
         tick_ms[size_t(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         Clock::Advance(1);
         if (i == 1000)
-            rss_after_warm_up = Resident_Kib();
+            rss_after_warm_up = Process_Memory::Resident_Kb();
     }
     double total_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    long rss_end = Resident_Kib();
+    long rss_end = Process_Memory::Resident_Kb();
     std::printf("ticks: %d (alarms shown %d, memos shown %d)\n", Ticks, host.alarms, host.memos);
     std::printf("list files: %lld + %lld bytes\n", static_cast<long long>(Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File()).size()),
                 static_cast<long long>(Reminder_Files::Read_List_Text(Reminder_Files::Memo_List_File()).size()));

@@ -3,6 +3,7 @@
 //   sending a 20 MB attachment: MB/s and peak memory
 // Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
 #include "Mail_Servers.h"
+#include "Process_Memory.h"
 #include "platform/core/Codec.h"
 #include "platform/mail/Mail.h"
 #include "platform/core/Program.h"
@@ -25,29 +26,6 @@ namespace {
 
 const int Mail_Count = 2000;
 const qint64 Attachment_Bytes = 20LL * 1024 * 1024;
-
-long Peak_Rss_Kb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-long Current_Rss_Kb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-void Reset_Peak_Rss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 /** Writes the mails straight into the user's Maildir, as delivered mail lies there. */
 void Fill_Mailbox(const Mail_Servers &servers, const std::string &user)
@@ -141,13 +119,13 @@ void Send_Attachment(const Mail_Servers &servers)
     Smtp::Clear_Attachments();
     Smtp::Add_Attachment(Codec::From_Utf8(path.toStdString()));
     const std::string me = servers.Address();
-    Reset_Peak_Rss();
-    const long before = Current_Rss_Kb();
+    Process_Memory::Reset_Peak();
+    const long before = Process_Memory::Resident_Kb();
     QElapsedTimer timer;
     timer.start();
     const std::string result = Smtp::Send_Mail("benchmark", "body", me, "bench<" + me + ">", me);
     const double seconds = timer.elapsed() / 1000.0;
-    const long peak = Peak_Rss_Kb();
+    const long peak = Process_Memory::Peak_Kb();
     if (!result.empty()) {
         std::printf("send failed: %s\n", result.c_str());
         return;

@@ -3,6 +3,7 @@
 // sending the same 100 mails over one connection: mails per second and peak memory.
 // Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
 #include "Mail_Servers.h"
+#include "Process_Memory.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Program.h"
 #include "platform/mail/Mail.h"
@@ -25,15 +26,6 @@ namespace {
 
 const int Recipients = 100;
 const qint64 Attachment_Bytes = 5LL * 1024 * 1024;
-
-long Status_Kb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::string(field).size());
-    return -1;
-}
 
 void Write_Attachment(const QString &path)
 {
@@ -60,7 +52,7 @@ void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body
 {
     const std::string to = servers.Address(servers.bench_user), from = servers.Address();
     std::ofstream("/proc/self/clear_refs") << "5"; // peak memory counted from here
-    const long before = Status_Kb("VmRSS:");
+    const long before = Process_Memory::Status_Kb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const double cpu = Cpu_Seconds();
@@ -78,7 +70,7 @@ void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body
                     ? 1
                     : 0;
     const double seconds = timer.elapsed() / 1000.0, cpu_seconds = Cpu_Seconds() - cpu;
-    const long peak = Status_Kb("VmHWM:");
+    const long peak = Process_Memory::Status_Kb("VmHWM:");
     std::printf("%s %d of %d mails in %.2f s: %.1f mails/s, %.2f s CPU; peak memory %.1f MB above the %.1f MB "
                 "before (%.2fx the attachment)\n",
                 vary_body ? "ours, encoded per mail:" : "ours:   ", sent, Recipients, seconds, sent / seconds,

@@ -7,6 +7,7 @@
 //   upload of the same file beside Python's smtplib
 // Argument "transfer": the download and upload figures only.
 #include "Mail_Servers.h"
+#include "Process_Memory.h"
 #include "netdisk/Store_Mail.h"
 #include "platform/core/Codec.h"
 #include "platform/mail/Mail.h"
@@ -28,20 +29,6 @@ namespace {
 const int Mail_Count = 2000;
 const qint64 File_Bytes = 50LL * 1024 * 1024;
 const char *const Source = ZANTO_SOURCE_DIR;
-
-long Status_Kb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    return -1;
-}
-
-void Reset_Peak_Rss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 /** Writes the mails straight into the user's Maildir, as delivered mail lies there. */
 void Fill_Mailbox(const Mail_Servers &servers, const std::string &user)
@@ -265,12 +252,12 @@ pop.quit()
                             QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca,
                             QString::number(File_Bytes)});
     Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
-    Reset_Peak_Rss();
-    const long before = Status_Kb("VmRSS:");
+    Process_Memory::Reset_Peak();
+    const long before = Process_Memory::Status_Kb("VmRSS:");
     timer.restart();
     const std::optional<Pop3::Mail> mail = Pop3::Retrieve(1);
     const double our_download = timer.elapsed() / 1000.0;
-    const long peak = Status_Kb("VmHWM:");
+    const long peak = Process_Memory::Status_Kb("VmHWM:");
     Pop3::Close();
     const bool whole = mail && Store_Mail::Stored_File(*mail) &&
                        Store_Mail::Stored_File(*mail)->size() == size_t(File_Bytes);

@@ -3,6 +3,7 @@
 // the first 50 rows, what the window's memory grows by, and the cost of the last row, a search
 // and an export on the same table.
 #include "sysutils/Database_Browser_Window.h"
+#include "Process_Memory.h"
 
 #include "Temp_Program.h"
 #include "common/Process_State.h"
@@ -24,16 +25,6 @@
 #include <fstream>
 
 namespace {
-
-long Rss_Kb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 void Make_Table(const std::string &path, int records)
 {
@@ -101,11 +92,11 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     auto *window = Windows::Load<Database_Browser_Window>();
     window->resize(900, 700);
     QApplication::processEvents();
-    const long rss_before = Rss_Kb();
+    const long rss_before = Process_Memory::Resident_Kb();
     double best = 1e9;
     for (int i = 0; i < 5; ++i)
         best = std::min(best, First_Rows_Ms(window, path, G("货品")));
-    const long rss_shown = Rss_Kb();
+    const long rss_shown = Process_Memory::Resident_Kb();
     auto *grid = Control<QTableView>(window, "列表框_字段显示");
 
     QElapsedTimer timer;
@@ -129,7 +120,7 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     timer.restart();
     Control<QPushButton>(window, "按钮_记录_导出所有记录")->click();
     const double exported = Ms(timer);
-    const long rss_end = Rss_Kb();
+    const long rss_end = Process_Memory::Resident_Kb();
     Windows::Destroy<Database_Browser_Window>();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

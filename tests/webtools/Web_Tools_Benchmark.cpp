@@ -2,6 +2,7 @@
 //   QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=offscreen build/tests/webtools/bench_webtools
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
 #include "Local_Web_Server.h"
+#include "Process_Memory.h"
 #include "Weather_Fixture.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
@@ -28,15 +29,6 @@
 
 namespace {
 
-long Resident_Kb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
     return window->findChild<T *>(QString::fromUtf8(utf8_name));
@@ -62,15 +54,15 @@ std::pair<double, double> Open_And_Show_Page(const std::string &address)
 
 void Search_Window_Figures(const Local_Web_Server &server)
 {
-    const long before = Resident_Kb();
+    const long before = Process_Memory::Resident_Kb();
     for (int time = 1; time <= 2; ++time) {
         const auto [opened, shown] = Open_And_Show_Page(server.Base() + "/page.html?q=$");
         std::printf("search window, opening %d: window shown %.1f ms, first local page shown %.1f ms, resident %ld kB\n",
-                    time, opened, shown, Resident_Kb());
+                    time, opened, shown, Process_Memory::Resident_Kb());
         Windows::Destroy<Search_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("resident before the first opening: %ld kB, after closing it twice: %ld kB\n", before, Resident_Kb());
+    std::printf("resident before the first opening: %ld kB, after closing it twice: %ld kB\n", before, Process_Memory::Resident_Kb());
 }
 
 void Weather_Parse_Figures()
