@@ -3,6 +3,7 @@
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
 #include "platform/cd_drive/Cd_Drive.h"
+#include "platform/core/Program.h"
 #include "platform/core/Codec.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
@@ -91,7 +92,7 @@ void Cd_Drive_Window::On_Browse_Disc_Click()
         Dialogs::Message_Box(G("光驱中没有可以浏览的光盘!"), Dialogs::Warning, G("找不到光盘"));
         return;
     }
-    Processes::Open_Through_Desktop(root, root);
+    Program::Open_Through_Desktop(root, root);
 }
 
 std::string Cd_Drive_Window::Find_First_Cd_Drive()

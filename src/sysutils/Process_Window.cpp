@@ -224,7 +224,7 @@ void Process_Window::On_Run_Button_Click()
     request.filter = G("所有文件(*.*)|*.*");
     if (!Dialogs::File_Dialog(request, this) || request.file_name.empty())
         return;
-    Processes::Open_Through_Desktop(request.file_name, Process_Texts::Folder_Of(request.file_name));
+    Program::Open_Through_Desktop(request.file_name, Process_Texts::Folder_Of(request.file_name));
 }
 
 void Process_Window::On_Minimise_Button_Click()

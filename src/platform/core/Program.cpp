@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -141,6 +142,24 @@ bool Run(std::string_view command_line, bool wait)
 void Process_Events()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool Open_Through_Desktop(std::string_view path, std::string_view working_folder)
+{
+    // Absolute, so that a name starting with "-" cannot be read as an option.
+    std::error_code error;
+    std::filesystem::path native = std::filesystem::absolute(Files::Native_Path(path), error);
+    if (error || native.empty())
+        return false;
+    QString file = QString::fromStdString(native.string());
+    QString folder = Files::Is_Folder(working_folder)
+                         ? QString::fromStdString(Files::Native_Path(working_folder).string())
+                         : QString();
+    QString xdg_open = QStandardPaths::findExecutable("xdg-open");
+    if (!xdg_open.isEmpty() && QProcess::startDetached(xdg_open, {file}, folder))
+        return true;
+    QString gio = QStandardPaths::findExecutable("gio");
+    return !gio.isEmpty() && QProcess::startDetached(gio, {"open", file}, folder);
 }
 
 } // namespace Program

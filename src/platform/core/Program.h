@@ -34,4 +34,11 @@ bool Split_Command_Line(std::string_view command_line, std::vector<std::string> 
 /** Runs the handlers of events already queued. */
 void Process_Events();
 
+/**
+ * Opens the file (GBK path) as the desktop opens a double-clicked one, through its opener
+ * (xdg-open, else gio open), started in working_folder when that is a folder. Does not wait.
+ * False when no opener could be started.
+ */
+bool Open_Through_Desktop(std::string_view path, std::string_view working_folder);
+
 } // namespace Program

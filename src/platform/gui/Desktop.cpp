@@ -1,12 +1,10 @@
 #include "platform/gui/Desktop.h"
 
 #include "platform/core/Files.h"
-#include "platform/gui/Ui_Thread.h"
-
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/core/Program.h"
 
 #include <mutex>
+#include <utility>
 
 namespace Desktop {
 namespace {
@@ -38,10 +36,7 @@ bool Open_File(std::string_view path)
             return true;
         }
     }
-    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(Files::Native_Path(path).string()));
-    bool opened = false;
-    Ui_Thread::Run([&] { opened = QDesktopServices::openUrl(url); });
-    return opened;
+    return Program::Open_Through_Desktop(path, "");
 }
 
 void Enable_Script(bool on)

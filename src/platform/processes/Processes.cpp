@@ -3,9 +3,6 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -231,24 +228,6 @@ void Wait_Ended(const std::vector<std::uint32_t> &ids, int timeout_ms, std::stri
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::any_of(ids.begin(), ids.end(), running) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
-
-bool Open_Through_Desktop(std::string_view path, std::string_view working_folder)
-{
-    // Absolute, so that a name starting with "-" cannot be read as an option.
-    std::error_code error;
-    fs::path native = fs::absolute(Files::Native_Path(path), error);
-    if (error || native.empty())
-        return false;
-    QString file = QString::fromStdString(native.string());
-    QString folder = Files::Is_Folder(working_folder)
-                         ? QString::fromStdString(Files::Native_Path(working_folder).string())
-                         : QString();
-    QString xdg_open = QStandardPaths::findExecutable("xdg-open");
-    if (!xdg_open.isEmpty() && QProcess::startDetached(xdg_open, {file}, folder))
-        return true;
-    QString gio = QStandardPaths::findExecutable("gio");
-    return !gio.isEmpty() && QProcess::startDetached(gio, {"open", file}, folder);
 }
 
 } // namespace Processes

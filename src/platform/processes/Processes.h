@@ -70,11 +70,5 @@ bool End(std::uint32_t id);
 /** Waits up to timeout_ms until none of the processes runs any more (ended processes go at once). */
 void Wait_Ended(const std::vector<std::uint32_t> &ids, int timeout_ms, std::string_view proc_root = "/proc");
 
-/**
- * Opens the file (GBK path) as the desktop opens a double-clicked one, through its opener
- * (xdg-open, else gio open), started in working_folder when that is a folder. Does not wait.
- * False when no opener could be started.
- */
-bool Open_Through_Desktop(std::string_view path, std::string_view working_folder);
 
 } // namespace Processes
