@@ -8,6 +8,14 @@ mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_FUZZ=ON > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target fuzzers --parallel "$(nproc)"
+# The largest single allocation each fuzzer's input may cause, in MB (libFuzzer stops at a larger
+# one): pictures are decoded within 4 MB a frame, so anything near the input's claims shows here.
+malloc_limit_mb() {
+  case "$1" in
+    fuzz_picture | fuzz_executable_icon) echo 64 ;;
+    *) echo 1024 ;;
+  esac
+}
 shopt -s nullglob
 for fuzzer in "$build"/fuzzers/*; do
   [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
@@ -16,7 +24,7 @@ for fuzzer in "$build"/fuzzers/*; do
   corpus=()
   [ -f "$fuzzer.corpus" ] && corpus=("$(cat "$fuzzer.corpus")")
   echo "fuzzing $name for ${seconds}s"
-  (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
+  (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb="$(malloc_limit_mb "$name")" -timeout=10 "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
     { tail -50 "$work/log"; echo "fuzzer $name failed"; exit 1; }
   grep -E '^Done' "$work/log" || tail -2 "$work/log"
   rm -rf "$work"

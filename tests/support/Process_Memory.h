@@ -20,6 +20,8 @@ inline long Status_Kb(const char *key)
 inline long Resident_Kb() { return Status_Kb("VmRSS:"); }
 /** The peak resident size since the start or the last Reset_Peak. */
 inline long Peak_Kb() { return Status_Kb("VmHWM:"); }
+/** The peak of the address space since the start: an allocation counts here even before it is touched. */
+inline long Peak_Address_Space_Kb() { return Status_Kb("VmPeak:"); }
 inline void Reset_Peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 } // namespace Process_Memory

@@ -1,5 +1,7 @@
 #include "platform/picture/Picture.h"
 
+#include "platform/picture/Picture_Check.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -26,9 +28,10 @@ namespace Picture {
 std::vector<QImage> Decode_Frames(std::string_view bytes, const Limits &limits)
 {
     std::vector<QImage> frames;
-    if (bytes.empty())
+    const std::string checked = Picture_Check::For_Decoder(bytes, limits.largest_frames);
+    if (checked.empty())
         return frames;
-    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QByteArray data = QByteArray::fromRawData(checked.data(), qsizetype(checked.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -1,8 +1,13 @@
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
+#include "../../support/Process_Memory.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +28,68 @@ std::string Png_Bomb(int side)
     return Encoded(picture, "png");
 }
 
+std::string Big_Endian(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16 & 0xff), char(value >> 8 & 0xff), char(value & 0xff)};
+}
+
+/** A whole chunk: length, type, data and CRC. */
+std::string Chunk(const std::string &type, const std::string &data)
+{
+    const std::string typed = type + data;
+    return Big_Endian(uint32_t(data.size())) + typed +
+           Big_Endian(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))));
+}
+
+/** The PNG with bytes put in after its header chunk (signature 8 bytes, header chunk 25). */
+std::string After_Header(const std::string &png, const std::string &bytes)
+{
+    return png.substr(0, 33) + bytes + png.substr(33);
+}
+
+/** Size bytes of 'x' deflated, made a megabyte at a time so the test never holds them all. */
+std::string Deflated_Letters(size_t size)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15, 8, Z_RLE);
+    const std::string block(1 << 20, 'x');
+    std::string out, buffer(1 << 16, '\0');
+    for (size_t left = size; left > 0 || stream.avail_in > 0;) {
+        const size_t take = std::min(left, block.size());
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.data()));
+        stream.avail_in = uInt(take);
+        left -= take;
+        int result;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            result = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer.data(), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (left == 0 && result != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+/** A one-frame icon file whose frame is the given bytes, as icons of 256 pixels store PNG. */
+std::string Icon_Holding(const std::string &frame)
+{
+    std::string icon("\0\0\1\0\1\0", 6);
+    std::string entry("\0\0\0\0\1\0\x20\0", 8);
+    const uint32_t size = uint32_t(frame.size()), offset = 22;
+    for (uint32_t value : {size, offset})
+        for (int i = 0; i < 4; ++i)
+            entry += char(value >> (8 * i) & 0xff);
+    return icon + entry + frame;
+}
+
+QImage Red(int width, int height)
+{
+    QImage small(width, height, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    return small;
+}
+
 } // namespace
 
 TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
@@ -33,14 +100,65 @@ TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
     EXPECT_TRUE(Icon_File::Read(bomb, 16).isNull()) << "a catalog icon goes through the same limits";
     EXPECT_TRUE(Picture::Decode(bomb, {16384, 1 << 20, 1}).isNull()) << "pixels count, not only sides";
 
-    QImage small(40, 30, QImage::Format_ARGB32);
-    small.fill(Qt::red);
     for (const char *format : {"png", "bmp", "ico"}) {
         SCOPED_TRACE(format);
-        const QImage decoded = Picture::Decode(Encoded(small, format), Picture::Icon_Limits);
+        const QImage decoded = Picture::Decode(Encoded(Red(40, 30), format), Picture::Icon_Limits);
         EXPECT_EQ(decoded.size(), QSize(40, 30));
-        EXPECT_EQ(Picture::Decode(Encoded(small, format), {39, 100000, 1}).isNull(), true);
+        EXPECT_EQ(Picture::Decode(Encoded(Red(40, 30), format), {39, 100000, 1}).isNull(), true);
     }
     EXPECT_TRUE(Picture::Decode("not a picture").isNull());
     EXPECT_TRUE(Picture::Decode_Frames({}, Picture::Icon_Limits).empty());
+}
+
+// A chunk that claims nearly 2 GB (or one that inflates to 1 GB) costs nothing: the decoder
+// never sees it, whether the PNG comes alone or inside an icon file.
+TEST(Picture, ChunksThatClaimOrInflateToMoreThanTheFileAreNeverAllocated)
+{
+    const std::string png = Encoded(Red(512, 512), "png");
+    const std::string lying_text = Big_Endian(0x6F640019) + "tEXtComment";
+    const std::string inflating_text = Chunk("zTXt", std::string("Comment\0\0", 9) + Deflated_Letters(size_t(1) << 30));
+    ASSERT_LT(inflating_text.size(), 2u << 20);
+    // Decoding and scaling start worker threads whose stacks and heaps count once, before.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(Icon_File::Read(png, 16).isNull() || Picture::Decode(png).isNull());
+    const long peak_before = Process_Memory::Peak_Address_Space_Kb();
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        bool shown;
+    } cases[] = {
+        {"text chunk longer than the file", After_Header(png, lying_text), false},
+        {"same inside an icon file", Icon_Holding(After_Header(png, lying_text)), false},
+        {"compressed text of 1 GB", After_Header(png, inflating_text), true},
+        {"same inside an icon file", Icon_Holding(After_Header(png, inflating_text)), true},
+        {"no end chunk", png.substr(0, png.size() - 12), false},
+        {"plain text and colour profile chunks",
+         After_Header(png, Chunk("tEXt", std::string("a\0b", 3)) + Chunk("iCCP", std::string("p\0\0", 3))), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage decoded = Picture::Decode(c.bytes, Picture::Photo_Limits);
+        EXPECT_EQ(decoded.isNull(), !c.shown);
+        if (c.shown) {
+            EXPECT_EQ(decoded.pixel(100, 100), qRgb(255, 0, 0));
+        }
+        EXPECT_EQ(Icon_File::Read(c.bytes, 16).isNull(), !c.shown);
+    }
+    EXPECT_LT(Process_Memory::Peak_Address_Space_Kb() - peak_before, 256 * 1024);
+}
+
+TEST(Picture, VectorPicturesThatNameOtherPicturesAreNotDecoded)
+{
+    const std::string plain = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                              "<rect width='20' height='10' fill='red'/></svg>";
+    EXPECT_EQ(Picture::Decode(plain).size(), QSize(20, 10));
+    const QByteArray png = QByteArray::fromStdString(Encoded(Red(4, 4), "png")).toBase64();
+    for (const std::string &image : {"<image href='data:image/png;base64," + png.toStdString() + "'",
+                                     std::string("<svg:image xlink:href='/etc/passwd'")}) {
+        SCOPED_TRACE(image);
+        std::string named = plain;
+        named.insert(named.find("<rect"), image + " width='4' height='4'/>");
+        EXPECT_TRUE(Picture::Decode(named).isNull());
+    }
 }

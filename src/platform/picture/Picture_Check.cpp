@@ -1,0 +1,131 @@
+#include "platform/picture/Picture_Check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr std::string_view Png_Signature("\x89PNG\r\n\x1a\n", 8);
+constexpr size_t Chunk_Frame = 12; // length, type and CRC around the data
+
+/** The chunks that make up a PNG's pixels and transparency; text, colour profiles and unknown
+ *  chunks change nothing that is shown here. */
+constexpr std::array<std::string_view, 6> Kept_Chunks {"IHDR", "PLTE", "tRNS", "IDAT", "IEND", "gAMA"};
+
+uint32_t Big_Endian_32(std::string_view bytes, size_t at)
+{
+    auto byte = [&](size_t i) { return uint32_t(uint8_t(bytes[at + i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+uint32_t Little_Endian(std::string_view bytes, size_t at, int width)
+{
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | uint8_t(bytes[at + size_t(i)]);
+    return value;
+}
+
+void Put_Little_Endian(std::string &out, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + size_t(i)] = char(value >> (8 * i) & 0xff);
+}
+
+bool Is_Png(std::string_view bytes) { return bytes.substr(0, Png_Signature.size()) == Png_Signature; }
+
+/** The PNG rebuilt from its kept chunks, in their order; "" when a chunk runs past the end, the
+ *  first chunk is not the header or the end chunk is missing. */
+std::string Png_For_Decoder(std::string_view bytes)
+{
+    std::string out(Png_Signature);
+    size_t at = Png_Signature.size();
+    bool first = true;
+    while (bytes.size() - at >= Chunk_Frame) {
+        const size_t length = Big_Endian_32(bytes, at);
+        if (length > bytes.size() - at - Chunk_Frame)
+            return {};
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (first != (type == "IHDR"))
+            return {};
+        first = false;
+        if (std::find(Kept_Chunks.begin(), Kept_Chunks.end(), type) != Kept_Chunks.end())
+            out.append(bytes.substr(at, Chunk_Frame + length));
+        at += Chunk_Frame + length;
+        if (type == "IEND")
+            return out;
+    }
+    return {};
+}
+
+bool Is_Icon_File(std::string_view bytes)
+{
+    return bytes.size() >= 6 && Little_Endian(bytes, 0, 2) == 0 &&
+           (Little_Endian(bytes, 2, 2) == 1 || Little_Endian(bytes, 2, 2) == 2);
+}
+
+/** The icon file with its first frames only, each frame's bytes within the file and its PNG
+ *  frames rebuilt; "" when an entry points outside the file. */
+std::string Icon_For_Decoder(std::string_view bytes, int frames)
+{
+    constexpr size_t Header = 6, Entry = 16;
+    const size_t count = std::min<size_t>(Little_Endian(bytes, 4, 2), size_t(std::max(frames, 0)));
+    if (count == 0 || bytes.size() < Header + count * Entry)
+        return {};
+    std::string directory(bytes.substr(0, Header + count * Entry));
+    directory[4] = char(count & 0xff);
+    directory[5] = char(count >> 8 & 0xff);
+    std::string images;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = Header + i * Entry;
+        const size_t size = Little_Endian(bytes, entry + 8, 4), offset = Little_Endian(bytes, entry + 12, 4);
+        if (offset > bytes.size() || size > bytes.size() - offset)
+            return {};
+        std::string_view image = bytes.substr(offset, size);
+        std::string rebuilt = Is_Png(image) ? Png_For_Decoder(image) : std::string(image);
+        // Frames that share bytes would be copied once each: a file of overlapping frames lies.
+        if ((rebuilt.empty() && !image.empty()) || images.size() + rebuilt.size() > bytes.size())
+            return {};
+        Put_Little_Endian(directory, entry + 8, uint32_t(rebuilt.size()));
+        Put_Little_Endian(directory, entry + 12, uint32_t(Header + count * Entry + images.size()));
+        images += rebuilt;
+    }
+    return directory + images;
+}
+
+/** An SVG that names other pictures would have them decoded unchecked, from its own bytes or
+ *  from any file; compressed SVG inflates unchecked. The SVG reader takes any bytes that start
+ *  like markup. */
+bool Loads_Other_Pictures(std::string_view bytes)
+{
+    if (bytes.substr(0, 2) == "\x1f\x8b")
+        return true;
+    if (bytes.substr(0, 16).find('<') == std::string_view::npos)
+        return false;
+    constexpr std::string_view Element("image");
+    for (size_t at = bytes.find(Element, 1); at != std::string_view::npos; at = bytes.find(Element, at + 1)) {
+        const char before = bytes[at - 1];
+        const char after = at + Element.size() < bytes.size() ? bytes[at + Element.size()] : '>';
+        if ((before == '<' || before == ':') && std::string_view(" \t\r\n/>").find(after) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace Picture_Check {
+
+std::string For_Decoder(std::string_view bytes, int frames)
+{
+    if (Is_Png(bytes))
+        return Png_For_Decoder(bytes);
+    if (Is_Icon_File(bytes))
+        return Icon_For_Decoder(bytes, frames);
+    if (Loads_Other_Pictures(bytes))
+        return {};
+    return std::string(bytes);
+}
+
+} // namespace Picture_Check
