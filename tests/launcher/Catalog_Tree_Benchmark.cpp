@@ -1,11 +1,13 @@
-// Prints how long filling a launcher tree takes for catalogs of 1,000, 10,000 and 100,000 items
-// with icons, and how long one command-line lookup takes in them.
+// Prints how long filling a launcher tree takes for catalogs of 1,000, 10,000 and 100,000 items,
+// each with its own icon file, how long the first screen of items takes to draw, the memory the
+// filled tree holds, and how long one command-line lookup takes in them.
 #include "common/Catalog.h"
 #include "launcher/Catalog_Tree.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "platform/icon_file/Icon_File.h"
+#include "../support/Process_Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,21 +18,33 @@
 
 namespace {
 
+/** One icon file per item, each of another colour, as the editor stores them. */
+void Write_Icons(int count)
+{
+    Files::Create_Folder(Program::Directory() + "/ICON");
+    for (int i = 0; i < count; ++i) {
+        const std::string name = Program::Directory() + "/ICON/" + std::to_string(i) + ".ico";
+        if (Files::Exists(name))
+            continue;
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(QColor::fromRgb(QRgb(0xff000000u | uint32_t(i) * 2654435761u)));
+        Files::Write_File(name, Icon_File::Write(picture, 16));
+    }
+}
+
 /** The catalog written whole, as the editor would leave it after adding every item. */
 void Write_Catalog(const std::string &file, int categories, int items_each)
 {
-    QImage picture(16, 16, QImage::Format_ARGB32);
-    picture.fill(Qt::darkCyan);
-    Files::Create_Folder(Program::Directory() + "/ICON");
-    Files::Write_File(Program::Directory() + "/ICON/b.ico", Icon_File::Write(picture, 16));
+    Write_Icons(categories * items_each);
     std::string xml = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<" + G("所有分类") + ">\n";
     for (int c = 0; c < categories; ++c) {
         const std::string category = G("分类") + std::to_string(c);
         xml += "\t<" + category + ">\n";
         for (int i = 0; i < items_each; ++i) {
             const std::string item = G("程序") + std::to_string(i);
+            const std::string icon = "ICON/" + std::to_string(c * items_each + i) + ".ico";
             xml += "\t\t<" + item + ">\n\t\t\t<" + G("路径") + ">/usr/bin/program" + std::to_string(i) + "</" +
-                   G("路径") + ">\n\t\t\t<" + G("图标") + ">ICON/b.ico</" + G("图标") + ">\n\t\t</" + item + ">\n";
+                   G("路径") + ">\n\t\t\t<" + G("图标") + ">" + icon + "</" + G("图标") + ">\n\t\t</" + item + ">\n";
         }
         xml += "\t</" + category + ">\n";
     }
@@ -38,23 +52,39 @@ void Write_Catalog(const std::string &file, int categories, int items_each)
     Files::Write_File(file, xml);
 }
 
+double Milliseconds(QElapsedTimer &timer)
+{
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    return ms;
+}
+
 void Measure(int categories, int items_each)
 {
     const std::string file = Common::Quick_Start_Catalog_Path();
     Write_Catalog(file, categories, items_each);
-    QTreeWidget tree;
-    Catalog_Tree::Set_Up(&tree, false);
-    const int rounds = categories * items_each >= 100000 ? 1 : 5;
+    const long before_kb = Process_Memory::Resident_Kb();
+    auto *tree = new QTreeWidget;
+    Catalog_Tree::Set_Up(tree, false);
+    tree->resize(223, 600);
+    tree->show();
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < rounds; ++i)
-        Common::Load_Tree_From_Xml(&tree, true, file);
-    const double load_ms = double(timer.nsecsElapsed()) / 1e6 / rounds;
-    timer.restart();
+    Common::Load_Tree_From_Xml(tree, true, file);
+    const double load_ms = Milliseconds(timer);
+    // The first screen: every category open, as after "全部展开", drawn once.
+    tree->expandAll();
+    tree->grab();
+    const double first_screen_ms = Milliseconds(timer);
+    const long filled_kb = Process_Memory::Resident_Kb();
     Common::Get_Item_Program_Path(G("分类0"), G("程序") + std::to_string(items_each - 1), file);
-    const double lookup_ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%6d items (%9lld bytes): tree filled in %8.1f ms, one command-line lookup %6.1f ms\n",
-                categories * items_each, Files::Size(file), load_ms, lookup_ms);
+    const double lookup_ms = Milliseconds(timer);
+    std::printf("%6d items, one icon file each (%9lld bytes): tree filled in %7.1f ms (UI thread busy), first "
+                "screen drawn in %5.1f ms, tree holds %6.1f MB, process %6.1f MB; one command-line lookup %6.1f ms\n",
+                categories * items_each, Files::Size(file), load_ms, first_screen_ms,
+                double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024, lookup_ms);
+    delete tree;
 }
 
 } // namespace
