@@ -7,10 +7,15 @@
 #include "platform/gui/Windows.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char **argv)
 {
+    // The program speaks Chinese whatever the machine's locale: its dates, sizes and the desktop's
+    // names of file types follow the default locale; texts of desktop libraries follow LANGUAGE.
+    qputenv("LANGUAGE", "zh_CN:zh");
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(App_Pictures::Program_Icon());
     Translations::Install_Chinese();

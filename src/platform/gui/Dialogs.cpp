@@ -6,10 +6,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QTreeView>
 
 #include <algorithm>
@@ -68,9 +72,24 @@ std::optional<std::string> Next_Text_Answer()
 }
 
 /** The window a box belongs to: parent while it still exists, else the active window. */
-QWidget *Owner(const QPointer<QWidget> &parent)
+QWidget *Owner(const QPointer<QWidget> &parent) { return parent ? parent.data() : QApplication::activeWindow(); }
+
+/**
+ * A message box sizes itself by its text and buttons, so a short text leaves the window manager
+ * too little room for the title. A spacer under the text keeps the box as wide as the title in
+ * a bold title font plus the window icon and the three title-bar buttons.
+ */
+void Make_Room_For_Title(QMessageBox &box, const QString &title)
 {
-    return parent ? parent.data() : QApplication::activeWindow();
+    constexpr int Title_Bar_Controls = 170;
+    auto *layout = qobject_cast<QGridLayout *>(box.layout());
+    if (!layout)
+        return;
+    QFont title_font = box.font();
+    title_font.setBold(true);
+    const int width = QFontMetrics(title_font).horizontalAdvance(title) * 5 / 4 + Title_Bar_Controls;
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), layout->rowCount(), 0, 1,
+                    layout->columnCount());
 }
 
 int Show_Message_Box(const QString &text, int flags, const QString &title, const QPointer<QWidget> &parent)
@@ -90,6 +109,7 @@ int Show_Message_Box(const QString &text, int flags, const QString &title, const
         box.setIcon(flags == Dialogs::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Ok);
     }
+    Make_Room_For_Title(box, title);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Dialogs::Result_Yes;
@@ -115,9 +135,40 @@ QString Qt_Filter(std::string_view filter)
     return out.join(";;");
 }
 
-/** A file dialog large enough, with its size, type and date columns as wide as what they show. */
-void Fit_Columns(QFileDialog &dialog)
+/**
+ * The size, type and date columns of a file dialog in Chinese whatever the machine's locale:
+ * the file model formats them with the system's locale and names folders in English.
+ */
+class Chinese_File_Columns final : public QIdentityProxyModel
 {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        const bool folder = files->isDir(source);
+        switch (index.column()) {
+        case 1:
+            return folder ? QString() : chinese.formattedDataSize(files->size(source));
+        case 2:
+            return folder ? QStringLiteral("文件夹") : QIdentityProxyModel::data(index, role);
+        case 3:
+            return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+/** A file dialog large enough, with its size, type and date columns in Chinese and as wide as what they show. */
+void Set_Up_File_View(QFileDialog &dialog)
+{
+    dialog.setProxyModel(new Chinese_File_Columns(&dialog));
     dialog.resize(std::max(dialog.width(), 720), std::max(dialog.height(), 440));
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     if (!view)
@@ -177,7 +228,7 @@ bool File_Dialog(File_Request &request, QWidget *parent)
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setNameFilter(Qt_Filter(request.filter));
         dialog.setDefaultSuffix(Codec::To_Unicode(request.extension));
-        Fit_Columns(dialog);
+        Set_Up_File_View(dialog);
         if (!request.file_name.empty())
             dialog.selectFile(QString::fromStdString(Files::Native_Path(request.file_name).string()));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -198,7 +249,7 @@ std::string Browse_Folder(std::string_view title, QWidget *parent)
         QFileDialog dialog(Owner(owner), Codec::To_Unicode(title));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
-        Fit_Columns(dialog);
+        Set_Up_File_View(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             folder = Codec::From_Unicode(dialog.selectedFiles().first());
     });

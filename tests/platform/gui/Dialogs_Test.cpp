@@ -6,7 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -51,7 +55,7 @@ TEST_F(Scripted, InputAndFileDialogs)
     EXPECT_EQ(Dialogs::Input_Box("name?"), G("新分类"));
     EXPECT_EQ(Dialogs::Input_Box("name?"), std::nullopt);
 
-    Dialogs::File_Request request{true, "save", "a.txt", "Text|*.txt", "txt"};
+    Dialogs::File_Request request {true, "save", "a.txt", "Text|*.txt", "txt"};
     Dialog_Script::Answer_Text("/tmp/b.txt");
     EXPECT_TRUE(Dialogs::File_Dialog(request));
     EXPECT_EQ(request.file_name, "/tmp/b.txt");
@@ -175,9 +179,8 @@ TEST(Dialogs, ABoxFromAWorkerOutlivesTheWindowThatAskedForIt)
     window_end.window->show();
     QCoreApplication::instance()->installEventFilter(&window_end);
     std::atomic_int result = 0;
-    std::thread worker([&, window = window_end.window.data()] {
-        result = Dialogs::Message_Box("done", Dialogs::Ok, "t", window);
-    });
+    std::thread worker(
+        [&, window = window_end.window.data()] { result = Dialogs::Message_Box("done", Dialogs::Ok, "t", window); });
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, &answer, [] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
@@ -207,8 +210,8 @@ TEST(Dialogs, RealFileDialogTakesTheFilterPairsAndAllFilesMeansEveryName)
     request.filter = G("文本文件(*.txt)|*.txt;*.log|所有文件(*.*)|*.*");
     EXPECT_FALSE(Dialogs::File_Dialog(request));
     EXPECT_EQ(Codec::From_Unicode(title), G("打开"));
-    EXPECT_EQ(filters, (QStringList{QString::fromUtf8("文本文件(*.txt) (*.txt *.log)"),
-                                    QString::fromUtf8("所有文件(*.*) (*)")}))
+    EXPECT_EQ(filters, (QStringList {QString::fromUtf8("文本文件(*.txt) (*.txt *.log)"),
+                                     QString::fromUtf8("所有文件(*.*) (*)")}))
         << "\"*.*\" also shows names without a dot";
 }
 
@@ -229,4 +232,63 @@ TEST(Controls, LabelCaptionsAreShownAsPlainText)
     Controls::Set_Caption(&label, "<b>memo</b> <img src=x>");
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     EXPECT_EQ(Controls::Caption(&label), "<b>memo</b> <img src=x>");
+}
+
+TEST(Dialogs, FileDialogColumnsSpeakChineseWhateverTheMachinesLocale)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QFile file(folder.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(100, 'x')) == 100);
+    file.close();
+    QStringList folder_row, file_row;
+    QTimer::singleShot(20, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *view = dialog ? dialog->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
+        if (!view)
+            return;
+        auto row_of = [view](const QString &name) {
+            QStringList texts;
+            QAbstractItemModel *model = view->model();
+            if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 5000))
+                return texts;
+            for (int row = 0; row < 2; ++row)
+                if (model->index(row, 0, view->rootIndex()).data().toString() == name)
+                    for (int column = 1; column < 4; ++column)
+                        texts << model->index(row, column, view->rootIndex()).data().toString();
+            return texts;
+        };
+        folder_row = row_of(QStringLiteral("sub"));
+        file_row = row_of(QStringLiteral("a.txt"));
+        dialog->reject();
+    });
+    Dialogs::File_Request request;
+    request.title = "t";
+    request.filter = "All|*.*";
+    request.file_name = Codec::From_Unicode(folder.filePath(QStringLiteral("a.txt")));
+    Dialogs::File_Dialog(request);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QString modified = chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
+    ASSERT_EQ(folder_row.size(), 3);
+    EXPECT_EQ(folder_row[1], QStringLiteral("文件夹"));
+    ASSERT_EQ(file_row.size(), 3);
+    EXPECT_EQ(file_row[0], QStringLiteral("100 字节"));
+    EXPECT_EQ(file_row[2], modified);
+}
+
+TEST(Dialogs, AMessageBoxIsWideEnoughForItsTitle)
+{
+    for (const char *title : {"导出失败", "恢复注册表成功", "t"}) {
+        int width = 0;
+        QTimer::singleShot(20, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        Dialogs::Message_Box("ok", Dialogs::Ok, G(title));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(title)) + 150) << title;
+    }
 }
