@@ -20,14 +20,15 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 
 namespace {
 
 const int hot_button_tops[] = {66, 102, 137, 171, 207};
 const int hot_button_heights[] = {36, 35, 34, 36, 43};
-const char *const hot_button_hints[] = {"快速启动工具 :::", "超级网络工具 :::", "超级电脑工具 :::", "常用工具 :::",
-                                        "关于ZANTO :::"};
+const char *const hot_button_hints[] = {
+    "快速启动工具 :::", "超级网络工具 :::", "超级电脑工具 :::", "常用工具 :::", "关于ZANTO :::"};
 
 QFrame *Frame(QWidget *parent, const char *name, QRect geometry, QColor fill)
 {
@@ -63,12 +64,22 @@ Main_Window::Main_Window(QWidget *parent)
     Controls::Set_Timer(时钟_闹铃备忘提醒, 1000);
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &Main_Window::On_Help_Key);
-    Shell::Install_Main_Window(this);
+    Windows::Set_Placement([this](Runtime_Window *window) { Keep_Clear(window); });
 }
 
-Main_Window::~Main_Window()
+Main_Window::~Main_Window() { Windows::Set_Placement({}); }
+
+/** A window that would open under the visible, always-on-top main window opens beside it. */
+void Main_Window::Keep_Clear(Runtime_Window *window) const
 {
-    Shell::Remove_Main_Window(this);
+    if (window == this || !isVisible() || window->Is_Always_On_Top())
+        return;
+    const QRect docked = frameGeometry();
+    if (!docked.intersects(window->frameGeometry()))
+        return;
+    const QScreen *screen = this->screen();
+    const bool docked_left = !screen || docked.center().x() < screen->geometry().center().x();
+    window->move(docked_left ? docked.right() + 1 : docked.left() - window->frameGeometry().width(), window->y());
 }
 
 void Main_Window::Build_Controls()
@@ -82,17 +93,19 @@ void Main_Window::Build_Controls()
     m_common_tools_page = new Launcher_Page(Launcher_Page::Common_Tools, this);
     connect(m_common_tools_page, &Launcher_Page::Settings_Clicked, this, &Main_Window::On_Common_Tools_Settings_Click);
     外形框_超级网络工具 = Build_Tool_Page(3, "外形框_超级网络工具", "外形框_超级网络工具背景", QRect(7, 80, 148, 397),
-                                         "外形框_超级网络工具背景2", QRect(1, 0, 151, 428));
+                                          "外形框_超级网络工具背景2", QRect(1, 0, 151, 428));
     外形框_超级电脑工具 = Build_Tool_Page(4, "外形框_超级电脑工具", "外形框_超级网络工具背景3", QRect(9, 80, 140, 395),
-                                         "外形框_超级网络工具背景1", QRect(-1, -392, 146, 832));
+                                          "外形框_超级网络工具背景1", QRect(-1, -392, 146, 832));
     外形框_超级网络工具背景 = 外形框_超级网络工具->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景"));
     外形框_超级网络工具背景3 = 外形框_超级电脑工具->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景3"));
-    m_network_bar = new Picture_Scroll_Bar({外形框_超级网络工具, 外形框_超级网络工具背景,
-                                            外形框_超级网络工具背景->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景2")),
-                                            "标签_背景_滚动条2", "图形按钮_模拟滚动条1"});
-    m_computer_bar = new Picture_Scroll_Bar({外形框_超级电脑工具, 外形框_超级网络工具背景3,
-                                             外形框_超级网络工具背景3->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景1")),
-                                             "标签_背景_滚动条1", "图形按钮_模拟滚动条2"});
+    m_network_bar = new Picture_Scroll_Bar(
+        {外形框_超级网络工具, 外形框_超级网络工具背景,
+         外形框_超级网络工具背景->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景2")), "标签_背景_滚动条2",
+         "图形按钮_模拟滚动条1"});
+    m_computer_bar = new Picture_Scroll_Bar(
+        {外形框_超级电脑工具, 外形框_超级网络工具背景3,
+         外形框_超级网络工具背景3->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景1")), "标签_背景_滚动条1",
+         "图形按钮_模拟滚动条2"});
     for (Picture_Scroll_Bar *bar : {m_network_bar, m_computer_bar})
         connect(bar, &Picture_Scroll_Bar::Thumb_Hovered, this, &Main_Window::On_Drag_Stop_Mouse_Move);
     connect(m_network_bar, &Picture_Scroll_Bar::Track_Hovered, this, &Main_Window::On_Drag_Stop_Mouse_Move);
@@ -116,7 +129,8 @@ void Main_Window::Build_Title_And_Hot_Buttons()
     connect(图形按钮_关闭窗口, &QAbstractButton::clicked, this, &Main_Window::On_Close_Click);
     for (int i = 0; i < 5; ++i) {
         std::string name = "热点按钮_" + std::to_string(i + 1);
-        auto *button = Controls::Make<Picture_Button>(this, name.c_str(), 0, hot_button_tops[i], 26, hot_button_heights[i]);
+        auto *button =
+            Controls::Make<Picture_Button>(this, name.c_str(), 0, hot_button_tops[i], 26, hot_button_heights[i]);
         connect(button, &QAbstractButton::clicked, this, [this, i] { On_Hot_Button_Click(i + 1); });
         Controls::On_Mouse_Move(button, [this, i] { On_Hot_Button_Hover(i + 1); });
         m_hot_buttons[size_t(i)] = button;
@@ -167,7 +181,8 @@ void Main_Window::Build_Bottom()
 void Main_Window::Switch_Page(int page, Picture_Button *clicked)
 {
     for (int i = 0; i < 5; ++i)
-        m_hot_buttons[size_t(i)]->Set_Pictures(App_Pictures::Hot_Button(i + 1, m_hot_buttons[size_t(i)]->size(), false));
+        m_hot_buttons[size_t(i)]->Set_Pictures(
+            App_Pictures::Hot_Button(i + 1, m_hot_buttons[size_t(i)]->size(), false));
     for (int i = 0; i < 5; ++i)
         if (m_hot_buttons[size_t(i)] == clicked)
             clicked->Set_Pictures(App_Pictures::Hot_Button(i + 1, clicked->size(), true));
@@ -234,15 +249,9 @@ void Main_Window::Set_Drag(bool on)
     }
 }
 
-void Main_Window::On_Surface_Mouse_Move()
-{
-    Set_Drag(true);
-}
+void Main_Window::On_Surface_Mouse_Move() { Set_Drag(true); }
 
-void Main_Window::On_Drag_Stop_Mouse_Move()
-{
-    Set_Drag(false);
-}
+void Main_Window::On_Drag_Stop_Mouse_Move() { Set_Drag(false); }
 
 void Main_Window::mouseMoveEvent(QMouseEvent *event)
 {
@@ -257,7 +266,4 @@ void Main_Window::paintEvent(QPaintEvent *)
     painter.drawImage(0, 0, m_background);
 }
 
-void Main_Window::On_Help_Key()
-{
-    Desktop::Open_File(Program::Directory() + "/help.chm");
-}
+void Main_Window::On_Help_Key() { Desktop::Open_File(Program::Directory() + "/help.chm"); }

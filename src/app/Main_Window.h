@@ -25,7 +25,7 @@ struct Tool_Entry;
 
 // The start window: a narrow always-on-top panel docked at the screen's left edge, with four
 // pages switched by five hot buttons, the tray icon and the main menu.
-class Main_Window final : public Runtime_Window, private Shell::Main_Window_Access
+class Main_Window final : public Runtime_Window
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Main_Window)
@@ -40,11 +40,18 @@ public:
     void Set_Minimised(bool minimised) override;
     bool Is_Minimised() const { return m_minimised_state; }
 
+    /** Tray event: 1 toggles the main window, 3 pops up the main menu at the mouse. */
     void On_Tray_Event(int kind);
     void On_Tray_Menu_Closed();
     void On_Autostart_Menu();
     void On_Tool_Button_Click(const Tool_Entry &tool);
     void On_Menu_Item(const Menu_Entry &entry);
+    /** Fills both launcher trees again and expands them as at start-up. */
+    void Reload_Launcher_Trees();
+    /** The reminder timer's interval in milliseconds; 0 stops it. */
+    void Set_Reminder_Timer(int ms);
+    /** Sets the tray icon again (the reminder engine does so every 60 ticks). */
+    void Refresh_Tray_Icon();
 
     QMenu *Main_Menu() const { return m_menu; }
     QSystemTrayIcon *Tray_Icon() const { return m_tray; }
@@ -68,8 +75,8 @@ protected:
 private:
     void Build_Controls();
     void Build_Title_And_Hot_Buttons();
-    QFrame *Build_Tool_Page(int page, const char *frame, const char *viewport, QRect viewport_rect,
-                            const char *content, QRect content_rect);
+    QFrame *Build_Tool_Page(int page, const char *frame, const char *viewport, QRect viewport_rect, const char *content,
+                            QRect content_rect);
     void Build_Bottom();
     void Build_Tray_And_Menu();
 
@@ -91,21 +98,14 @@ private:
     void Apply_Layout(int height);
     void Fill_Launcher_Trees();
 
-    // Shell::Main_Window_Access
-    QWidget *Widget() override { return this; }
-    void Restore() override { Set_Minimised(false); }
-    void Minimise() override { Set_Minimised(true); }
-    void Tray_Event(int kind) override { On_Tray_Event(kind); }
-    void Reload_Launcher_Trees() override;
-    void Set_Reminder_Timer(int ms) override;
-    void Refresh_Tray_Icon() override;
+    void Keep_Clear(Runtime_Window *window) const;
 
     Picture_Button *图形按钮_最小化;
     Picture_Button *图形按钮_关闭窗口;
-    std::array<Picture_Button *, 5> m_hot_buttons{};
+    std::array<Picture_Button *, 5> m_hot_buttons {};
     Picture_Label *标签_标题显示 = nullptr;
     Picture_Label *标签_超级工具图 = nullptr;
-    Launcher_Page *m_quick_start_page = nullptr;  // 按钮_运行程序 .. 按钮_项目设置, 树型框_快速启动
+    Launcher_Page *m_quick_start_page = nullptr; // 按钮_运行程序 .. 按钮_项目设置, 树型框_快速启动
     Launcher_Page *m_common_tools_page = nullptr; // 外形框_超级工具显示区, 按钮_常用工具设置, 树型框_常规启动
     QFrame *外形框_超级网络工具 = nullptr;
     QFrame *外形框_超级网络工具背景 = nullptr;
@@ -123,7 +123,7 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_autostart_item = nullptr;
     bool m_autostart_mark = false;
-    std::array<int, 9> m_layout_offsets{}; // distances from the window's height, taken at start-up
+    std::array<int, 9> m_layout_offsets {}; // distances from the window's height, taken at start-up
     bool m_offsets_recorded = false;
     bool m_minimised_state = false;
     bool m_drag_anywhere_on = false;
