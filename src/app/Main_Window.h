@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Shell.h"
 #include "platform/gui/Runtime_Window.h"
 
 #include <QTimer>
@@ -9,17 +8,15 @@
 #include <vector>
 
 class QAction;
-class QFrame;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
-class QToolButton;
-class QTreeWidget;
 class Launcher_Page;
 class Picture_Button;
 class Picture_Label;
 class Picture_Scroll_Bar;
 class Resize_Grip;
+class Tool_Page;
 struct Menu_Entry;
 struct Tool_Entry;
 
@@ -58,7 +55,7 @@ public:
     QAction *Autostart_Item() const { return m_autostart_item; }
     QTimer &Reminder_Timer() { return 时钟_闹铃备忘提醒; }
     /** The scroll bar of page 3 or 4. */
-    Picture_Scroll_Bar *Scroll_Bar(int page) const { return page == 3 ? m_network_bar : m_computer_bar; }
+    Picture_Scroll_Bar *Scroll_Bar(int page) const;
     bool Drag_Anywhere() const { return m_drag_anywhere_on; }
     const std::array<int, 9> &Layout_Offsets() const { return m_layout_offsets; }
     Picture_Button *Hot_Button(int number) const { return m_hot_buttons.at(size_t(number - 1)); }
@@ -75,8 +72,6 @@ protected:
 private:
     void Build_Controls();
     void Build_Title_And_Hot_Buttons();
-    QFrame *Build_Tool_Page(int page, const char *frame, const char *viewport, QRect viewport_rect, const char *content,
-                            QRect content_rect);
     void Build_Bottom();
     void Build_Tray_And_Menu();
 
@@ -107,12 +102,8 @@ private:
     Picture_Label *标签_超级工具图 = nullptr;
     Launcher_Page *m_quick_start_page = nullptr; // 按钮_运行程序 .. 按钮_项目设置, 树型框_快速启动
     Launcher_Page *m_common_tools_page = nullptr; // 外形框_超级工具显示区, 按钮_常用工具设置, 树型框_常规启动
-    QFrame *外形框_超级网络工具 = nullptr;
-    QFrame *外形框_超级网络工具背景 = nullptr;
-    QFrame *外形框_超级电脑工具 = nullptr;
-    QFrame *外形框_超级网络工具背景3 = nullptr;
-    Picture_Scroll_Bar *m_network_bar = nullptr;  // 标签_背景_滚动条2 with 图形按钮_模拟滚动条1
-    Picture_Scroll_Bar *m_computer_bar = nullptr; // 标签_背景_滚动条1 with 图形按钮_模拟滚动条2
+    Tool_Page *外形框_超级网络工具 = nullptr; // page 3, with 标签_背景_滚动条2 and 图形按钮_模拟滚动条1
+    Tool_Page *外形框_超级电脑工具 = nullptr; // page 4, with 标签_背景_滚动条1 and 图形按钮_模拟滚动条2
     QLabel *标签_背景 = nullptr;
     QLabel *标签_说明显示 = nullptr;
     Resize_Grip *标签_窗口缩放控制 = nullptr;
