@@ -20,10 +20,7 @@ Xml_Document &Catalog_Document()
     return document;
 }
 
-Element_Path Category_Path(std::string_view category)
-{
-    return {Common::Catalog_Root(), std::string(category)};
-}
+Element_Path Category_Path(std::string_view category) { return {Common::Catalog_Root(), std::string(category)}; }
 
 Element_Path Item_Path(std::string_view category, std::string_view item)
 {
@@ -153,6 +150,7 @@ std::string Get_Item_Icon_Path(std::string_view category, std::string_view item,
 
 void Xml_Add_Category(std::string_view category, std::string_view file)
 {
+    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
     Load_Or_Start_Afresh(file);
     Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
     Save_Unless_Refused(file);
@@ -160,6 +158,7 @@ void Xml_Add_Category(std::string_view category, std::string_view file)
 
 void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file)
 {
+    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
     Load_Or_Start_Afresh(file);
     Catalog_Document().Rename(Category_Path(old_name), new_name);
     Save_Unless_Refused(file);
@@ -167,6 +166,7 @@ void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, s
 
 void Xml_Delete_Category(std::string_view category, std::string_view file)
 {
+    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
     Load_Or_Start_Afresh(file);
     Catalog_Document().Delete(Category_Path(category));
     Save_Unless_Refused(file);
@@ -175,16 +175,21 @@ void Xml_Delete_Category(std::string_view category, std::string_view file)
 void Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
                   std::string_view command_line, std::string_view file)
 {
+    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
     Load_Or_Start_Afresh(file);
     // The fields go into the new element itself, even when an earlier item has the same name.
-    Catalog_Document().Insert_Child(Category_Path(category), item, "",
-                                   {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
+    Catalog_Document().Insert_Child(
+        Category_Path(category), item, "",
+        {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
     Save_Unless_Refused(file);
 }
 
 void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
                      std::string_view command_line, std::string_view icon_name, std::string_view file)
 {
+    if (!Files::Exists(file))
+        return;
+    const Files::File_Lock lock(file);
     if (!Catalog_Document().Load(file))
         return;
     if (!Text::Trim(old_item).empty() && !Text::Trim(new_item).empty())
@@ -203,6 +208,9 @@ void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::
 
 void Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file)
 {
+    if (!Files::Exists(file))
+        return;
+    const Files::File_Lock lock(file);
     if (!Catalog_Document().Load(file))
         return;
     Delete_Catalog_Icon_File(Catalog_Document().Text(Field_Path(category, item, Icon_Field())));
@@ -222,12 +230,13 @@ std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file
     Catalog_Document().Load(file);
     const Xml_Document::Outline_Node root = Catalog_Document().Outline({Catalog_Root()}, with_items ? 3 : 1);
     for (const Xml_Document::Outline_Node &category : root.children) {
-        Catalog_Outline_Category entry{category.name, {}};
+        Catalog_Outline_Category entry {category.name, {}};
         // A lookup by name reaches the first item of that name: every item of that name shows its icon.
         std::unordered_map<std::string, std::string> first_icons;
         for (const Xml_Document::Outline_Node &item : category.children) {
-            auto icon = std::find_if(item.children.begin(), item.children.end(),
-                                     [](const Xml_Document::Outline_Node &field) { return field.name == Icon_Field(); });
+            auto icon =
+                std::find_if(item.children.begin(), item.children.end(),
+                             [](const Xml_Document::Outline_Node &field) { return field.name == Icon_Field(); });
             first_icons.emplace(item.name, icon == item.children.end() ? std::string() : icon->text);
             entry.items.push_back({item.name, first_icons[item.name]});
         }

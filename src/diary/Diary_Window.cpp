@@ -56,14 +56,21 @@ void Diary_Window::On_Minimise_Button_Click() { Set_Minimised(true); }
 
 void Diary_Window::On_Save_Diary_Click()
 {
-    if (Save_Diary() || m_open_path.empty())
+    if (Save_Diary())
         return;
-    Dialogs::Message_Box(G("这一天的日记文件无法完整读取,为免丢失其中的内容,没有保存。"), Dialogs::Warning,
-                         G("保存日记"), this);
+    Tell_Why_Not_Saved();
 }
 
-// Writes the page and its weather mark to the shown day's file; false when it was not written
-// because the file holds what the page could not show.
+void Diary_Window::Tell_Why_Not_Saved()
+{
+    const char *why = m_open_path == m_protected_path
+                          ? "这一天的日记文件无法完整读取,为免丢失其中的内容,没有保存。"
+                          : "这一天的日记超过了 8 MB,保存后将无法再打开,所以没有保存,原来的日记文件保持不变。";
+    Dialogs::Message_Box(G(why), Dialogs::Warning, G("保存日记"), this);
+}
+
+// Writes the page and its weather mark to the shown day's file; false when it was not written:
+// the file holds what the page could not show, or the page would be larger than a day is read.
 bool Diary_Window::Save_Diary()
 {
     const std::string &path = m_open_path;
@@ -71,8 +78,18 @@ bool Diary_Window::Save_Diary()
         return true;
     if (path == m_protected_path)
         return false;
-    Diary_Store::Write_Day_File(path, Rtf::Write(*日记编辑区->document()), m_weather_code);
+    std::string rtf = Rtf::Write(*日记编辑区->document());
+    if (static_cast<long long>(rtf.size() + m_weather_code.size()) > Diary_Store::Max_Day_File_Bytes)
+        return false;
+    Diary_Store::Write_Day_File(path, rtf, m_weather_code);
+    Mark_Page_Unchanged();
     return true;
+}
+
+void Diary_Window::Mark_Page_Unchanged()
+{
+    日记编辑区->document()->setModified(false);
+    m_saved_weather_code = m_weather_code;
 }
 
 void Diary_Window::On_Write_Diary_Click()
@@ -102,19 +119,26 @@ void Diary_Window::On_Date_Box_Changed()
     菜单_天气选择->hide();
 }
 
-// The shown day's file against the page as the editor writes it: any difference is a change.
+// Asks once for each change of the page or its mark since it was read or saved; a page the
+// user changed back to what the file holds is no change.
 bool Diary_Window::Ask_To_Save_Shown_Day()
 {
     std::string &path = m_open_path;
     if (path.empty() || path == m_protected_path || !Files::Exists(path))
         return false;
+    if (!日记编辑区->document()->isModified() && m_weather_code == m_saved_weather_code)
+        return false;
     std::string stored;
     Diary_Store::Read_Page_Text(path, stored);
-    if (stored == Rtf::Write(*日记编辑区->document()) + m_weather_code)
+    if (stored == Rtf::Write(*日记编辑区->document()) + m_weather_code) {
+        Mark_Page_Unchanged();
         return false;
+    }
+    Mark_Page_Unchanged();
     if (Dialogs::Message_Box(G("您编写的日记还没有保存,现在保存吗?"), Dialogs::Yes_No, G("是否保存"), this) ==
-        Dialogs::Result_Yes)
-        Save_Diary();
+            Dialogs::Result_Yes &&
+        !Save_Diary())
+        Tell_Why_Not_Saved();
     path.clear();
     return true;
 }
@@ -128,6 +152,7 @@ void Diary_Window::Load_Day(const QDate &date, const std::string &path)
     Rtf::Read(page.text, *日记编辑区->document());
     m_weather_code = Diary_Store::Weather_Code_Of(page.text);
     Show_Weather_Mark();
+    Mark_Page_Unchanged();
 }
 
 void Diary_Window::On_Back_To_Today_Click()

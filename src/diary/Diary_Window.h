@@ -61,6 +61,8 @@ private:
 
     // Day store and view
     bool Save_Diary();
+    void Tell_Why_Not_Saved();
+    void Mark_Page_Unchanged();
     bool Ask_To_Save_Shown_Day();
     void Load_Day(const QDate &date, const std::string &path);
     void Set_Date_Box(const QDate &date);
@@ -116,5 +118,7 @@ private:
     std::string m_protected_path;
     std::string m_open_path;
     std::string m_weather_code;
+    /** The mark as the shown day's file holds it: another one is a change. */
+    std::string m_saved_weather_code;
     QDateTime m_open_time;
 };

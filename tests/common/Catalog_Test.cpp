@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -47,7 +49,7 @@ TEST_F(Catalog_Test, NamesReadBackUnchangedWhateverTheyAre)
     }
     EXPECT_EQ(Categories(file), names);
     for (const std::string &name : names) {
-        EXPECT_EQ(Common::Catalog_Item_Names(name, file), Names{name});
+        EXPECT_EQ(Common::Catalog_Item_Names(name, file), Names {name});
         EXPECT_EQ(Common::Get_Item_Program_Path(name, name, file), "cmd " + name);
     }
     std::string stored = Stored();
@@ -62,10 +64,10 @@ TEST_F(Catalog_Test, RenamingBetweenValidAndInvalidNamesKeepsItems)
 {
     Common::Xml_Add_Category("A", file);
     Common::Xml_Add_Item("A", "Tool", "ICON/t.ico", "/bin/true", file);
-    for (const std::string &name : Names{"B C", "D", "1E", G("软件")}) {
+    for (const std::string &name : Names {"B C", "D", "1E", G("软件")}) {
         std::string old = Categories(file).at(0);
         Common::Xml_Rename_Category(old, name, file);
-        EXPECT_EQ(Categories(file), Names{name});
+        EXPECT_EQ(Categories(file), Names {name});
         EXPECT_EQ(Common::Get_Item_Program_Path(name, "Tool", file), "/bin/true");
     }
     EXPECT_EQ(Count(Stored(), G("名称")), 0) << "a valid name carries no attribute";
@@ -78,9 +80,9 @@ TEST_F(Catalog_Test, UnreadableCatalogsReadEmptyAndAreReplacedOnlyByCategoryEdit
         const char *what;
         std::optional<std::string> content;
     };
-    for (const Case &c : {Case{"missing", std::nullopt}, Case{"empty", ""},
-                          Case{"truncated", "<?xml version=\"1.0\"?><" + G("所有分类") + "><A><B>"},
-                          Case{"not XML", "hello, world"}, Case{"binary", std::string("\0\xff\x01<", 4)}}) {
+    for (const Case &c : {Case {"missing", std::nullopt}, Case {"empty", ""},
+                          Case {"truncated", "<?xml version=\"1.0\"?><" + G("所有分类") + "><A><B>"},
+                          Case {"not XML", "hello, world"}, Case {"binary", std::string("\0\xff\x01<", 4)}}) {
         SCOPED_TRACE(c.what);
         Files::Delete_File(file);
         if (c.content)
@@ -95,7 +97,7 @@ TEST_F(Catalog_Test, UnreadableCatalogsReadEmptyAndAreReplacedOnlyByCategoryEdit
         Common::Xml_Add_Item("A", "B", "ICON/b.ico", "x", file);
         EXPECT_TRUE(Categories(file).empty()) << "an item finds no category to go into";
         Common::Xml_Add_Category("A", file);
-        EXPECT_EQ(Categories(file), Names{"A"});
+        EXPECT_EQ(Categories(file), Names {"A"});
     }
 }
 
@@ -148,13 +150,15 @@ TEST_F(Catalog_Test, BytesThatAreNotGbkAreReadAndWrittenAsTheyAre)
 
 TEST_F(Catalog_Test, ForeignEncodingsDeclaredInTheFileAreRead)
 {
-    std::string utf8 = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><所有分类><游戏><扫雷><路径>/usr/games/扫雷</路径>"
-                       "<图标>ICON\\1.ico</图标></扫雷></游戏></所有分类>";
+    std::string utf8 =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><所有分类><游戏><扫雷><路径>/usr/games/扫雷</路径>"
+        "<图标>ICON\\1.ico</图标></扫雷></游戏></所有分类>";
     Files::Write_File(file, utf8);
     EXPECT_EQ(Common::Get_Item_Program_Path(G("游戏"), G("扫雷"), file), G("/usr/games/扫雷"));
-    Files::Write_File(file, Codec::From_Utf8("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<所有分类>\r\n  <游戏>\r\n"
-                                             "    <扫雷>\r\n      <路径>C:\\Games\\mine.exe</路径>\r\n"
-                                             "      <图标>ICON\\1.ico</图标>\r\n    </扫雷>\r\n  </游戏>\r\n</所有分类>\r\n"));
+    Files::Write_File(
+        file, Codec::From_Utf8("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<所有分类>\r\n  <游戏>\r\n"
+                               "    <扫雷>\r\n      <路径>C:\\Games\\mine.exe</路径>\r\n"
+                               "      <图标>ICON\\1.ico</图标>\r\n    </扫雷>\r\n  </游戏>\r\n</所有分类>\r\n"));
     EXPECT_EQ(Common::Get_Item_Program_Path(G("游戏"), G("扫雷"), file), "C:\\Games\\mine.exe");
     EXPECT_EQ(Common::Get_Item_Icon_Path(G("游戏"), G("扫雷"), file), "ICON\\1.ico");
 }
@@ -167,7 +171,7 @@ TEST_F(Catalog_Test, ItemsAreAddedModifiedAndDeletedWithTheirIconFiles)
     Common::Xml_Add_Item("Cat", "My_Tool", "ICON/a.ico", "/opt/my dir/tool --x", file);
     // Only the name changes: command line and icon file stay.
     Common::Xml_Modify_Item("Cat", "My_Tool", "Tool2", "", "", file);
-    EXPECT_EQ(Common::Catalog_Item_Names("Cat", file), Names{"Tool2"});
+    EXPECT_EQ(Common::Catalog_Item_Names("Cat", file), Names {"Tool2"});
     EXPECT_EQ(Common::Get_Item_Program_Path("Cat", "Tool2", file), "/opt/my dir/tool --x");
     EXPECT_TRUE(Files::Exists(program.Path("ICON/a.ico")));
     // A new command line and icon replace the old ones; the old icon file goes.
@@ -185,7 +189,7 @@ TEST_F(Catalog_Test, ItemsAreAddedModifiedAndDeletedWithTheirIconFiles)
 TEST_F(Catalog_Test, ANewIconUnderTheNameOfAVanishedOldOneIsKept)
 {
     // The old icon file was gone, so the new one was written under the same name.
-    for (const std::string &stored : Names{"ICON/Icon_1.ico", "ICON\\Icon_1.ico", "ICON/./Icon_1.ico"}) {
+    for (const std::string &stored : Names {"ICON/Icon_1.ico", "ICON\\Icon_1.ico", "ICON/./Icon_1.ico"}) {
         SCOPED_TRACE(stored);
         Files::Delete_File(file);
         Common::Xml_Add_Category("C", file);
@@ -212,7 +216,7 @@ TEST_F(Catalog_Test, DeletingACategoryKeepsIconFiles)
     Common::Xml_Add_Category("B", file);
     Common::Xml_Add_Item("A", "T", "ICON/k.ico", "/bin/true", file);
     Common::Xml_Delete_Category("A", file);
-    EXPECT_EQ(Categories(file), Names{"B"});
+    EXPECT_EQ(Categories(file), Names {"B"});
     EXPECT_TRUE(Files::Exists(program.Path("ICON/k.ico")));
 }
 
@@ -221,7 +225,7 @@ TEST_F(Catalog_Test, SameNamesAreAllListedAndLookupsReachTheFirst)
     Common::Xml_Add_Category("C", file);
     Common::Xml_Add_Item("C", "T", "ICON/1.ico", "first", file);
     Common::Xml_Add_Item("C", "T", "ICON/2.ico", "second", file);
-    EXPECT_EQ(Common::Catalog_Item_Names("C", file), (Names{"T", "T"}));
+    EXPECT_EQ(Common::Catalog_Item_Names("C", file), (Names {"T", "T"}));
     EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file), "first");
     auto outline = Common::Read_Catalog_Outline(file, true);
     EXPECT_EQ(outline.at(0).items.at(1).icon_name, "ICON/1.ico");
@@ -234,7 +238,8 @@ TEST_F(Catalog_Test, IconFilesOutsideTheIconFolderAreNeverDeleted)
     program.Write("keep.txt", "k");
     program.Write("ICON/sub/ok.ico", "o");
     Common::Xml_Add_Category("C", file);
-    for (const std::string &name : Names{"keep.txt", "ICON/../keep.txt", "ICON\\..\\keep.txt", "/etc/hostname", "ICON"}) {
+    for (const std::string &name :
+         Names {"keep.txt", "ICON/../keep.txt", "ICON\\..\\keep.txt", "/etc/hostname", "ICON"}) {
         Common::Xml_Add_Item("C", "T", name, "x", file);
         Common::Xml_Delete_Item("C", "T", file);
     }
@@ -253,3 +258,24 @@ TEST_F(Catalog_Test, CatalogPathsFollowTheProgramDirectory)
 }
 
 } // namespace
+
+// Two running copies adding categories at the same time: every addition is kept.
+TEST_F(Catalog_Test, TwoProcessesAddingCategoriesLoseNothing)
+{
+    pid_t children[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        children[copy] = ::fork();
+        ASSERT_GE(children[copy], 0);
+        if (children[copy] == 0) {
+            for (int i = 0; i < 60; ++i)
+                Common::Xml_Add_Category("copy" + std::to_string(copy) + "_" + std::to_string(i), file);
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Categories(file).size(), 120u);
+}

@@ -598,3 +598,41 @@ TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
     EXPECT_EQ(Files::Size(program.Path("DIARY/2024/05/07.DIL")), static_cast<long long>(huge.size()));
     EXPECT_TRUE(Shown().empty());
 }
+
+// A page as another editor wrote it differs from the editor's rendering: no change, no question,
+// however often the date moves; one change asks once.
+TEST_F(Diary_Window_Test, TheQuestionComesOnceForEachChange)
+{
+    program.Write("DIARY/2024/05/07.DIL", "{\\rtf1\\ansi hello}1");
+    program.Write("DIARY/2024/05/08.DIL", "{\\rtf1\\ansi next}1");
+    Load();
+    for (int day : {8, 7, 8, 7})
+        Pick(QDate(2024, 5, day));
+    EXPECT_TRUE(Shown().empty());
+    Type_In_Page(" world");
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Pick(QDate(2024, 5, 8));
+    Pick(QDate(2024, 5, 7));
+    Pick(QDate(2024, 5, 8));
+    EXPECT_EQ(Shown().size(), 1u);
+}
+
+// A page larger than a day file is read at is never written: the old file stays, the user is told.
+TEST_F(Diary_Window_Test, APageLargerThanADayIsReadIsNotSaved)
+{
+    program.Write("DIARY/2024/05/07.DIL", Page("small"));
+    Load();
+    QString line = QString(1023, QLatin1Char('a')) + QLatin1Char('\n');
+    Control<QTextEdit>("日记编辑区")->insertPlainText(line.repeated(9 << 10)); // 9 MiB in short paragraphs
+    Click("按钮_保存日记");
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("small"));
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Pick(QDate(2024, 5, 8)); // yes to the question: refused again, and said so
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].flags, Dialogs::Warning);
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("small"));
+}
