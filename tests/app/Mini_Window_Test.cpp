@@ -42,7 +42,7 @@ TEST_F(Mini_Window_Test, StoredPositionIsUsedAsReadAndMovesAreWritten)
         EXPECT_EQ(mini->pos(), c.at) << c.x << "," << c.y;
         Windows::Destroy<Mini_Window>();
         EXPECT_EQ(Read_Config("显示窗口"), "0");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Delete_Destroyed_Windows();
     }
     Mini_Window *mini = Windows::Load<Mini_Window>();
     mini->move(300, 40);
