@@ -26,8 +26,3 @@ void About_Window::On_Window_Destroy()
 {
     State().Mini_Window_Raise_Allowed = 1;
 }
-
-void About_Window::On_Close_Button_Click()
-{
-    Destroy();
-}

@@ -14,5 +14,4 @@ public:
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
-    void On_Close_Button_Click() override;
 };

@@ -36,10 +36,7 @@ QPixmap Blank(QSize size, QColor fill = Qt::transparent)
     return picture;
 }
 
-QPixmap Badge(QSize size, QColor colour, const QString &glyph)
-{
-    return Pictures::Badge(size, colour, glyph);
-}
+QPixmap Badge(QSize size, QColor colour, const QString &glyph) { return Pictures::Badge(size, colour, glyph); }
 
 void Vertical_Gradient(QPainter &painter, const QRect &area, QColor top, QColor bottom)
 {
@@ -174,7 +171,8 @@ QPixmap Tool_Button(const QString &name, const QString &glyph, QSize size, bool 
     painter.setPen(QPen(hover ? Pictures::Accent() : Pictures::Accent().lighter(160), hover ? 2 : 1));
     painter.setBrush(face);
     painter.drawRoundedRect(card, 8, 8);
-    painter.drawPixmap(int(card.left()) + 8, int(card.center().y()) - 18, Badge(QSize(36, 36), Pictures::Accent(), glyph));
+    painter.drawPixmap(int(card.left()) + 8, int(card.center().y()) - 18,
+                       Badge(QSize(36, 36), Pictures::Accent(), glyph));
     painter.setPen(Dark());
     const QRectF name_room = card.adjusted(50, 0, -4, 0);
     painter.setFont(Font_Fitting(name, int(name_room.width()), 12, 10, true));
@@ -210,7 +208,11 @@ QPixmap Scroll_Track(QSize size)
 
 std::vector<QPixmap> Menu_Icons()
 {
-    struct Icon { const char *glyph; QColor colour; };
+    struct Icon
+    {
+        const char *glyph;
+        QColor colour;
+    };
     static const Icon icons[15] = {
         {"显", QColor(0x2b, 0x6c, 0xb0)}, {"电", QColor(0x6b, 0x46, 0xc1)}, {"网", QColor(0x2f, 0x85, 0x5a)},
         {"设", QColor(0x8a, 0x5a, 0x00)}, {"关", QColor(0x31, 0x82, 0xce)}, {"退", QColor(0xc5, 0x30, 0x30)},
@@ -229,30 +231,9 @@ QPixmap Mini_Window(QSize size)
     QPixmap picture = Blank(size, Dark());
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawPixmap(QRect(QPoint(1, 1), size - QSize(2, 2)), Badge(size - QSize(2, 2), Pictures::Accent(), QStringLiteral("Z")));
+    painter.drawPixmap(QRect(QPoint(1, 1), size - QSize(2, 2)),
+                       Badge(size - QSize(2, 2), Pictures::Accent(), QStringLiteral("Z")));
     return picture;
-}
-
-std::vector<QPixmap> Busy_Frames(QSize size)
-{
-    std::vector<QPixmap> frames;
-    const int count = 11;
-    for (int frame = 0; frame < count; ++frame) {
-        QPixmap picture = Blank(size, Pictures::Accent());
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPointF centre(size.width() / 2.0, size.height() / 2.0);
-        double radius = size.width() / 2.0 - 2.5;
-        for (int dot = 0; dot < count; ++dot) {
-            double angle = 2 * M_PI * dot / count - M_PI / 2;
-            int age = (frame - dot + count) % count; // the newest dot is the brightest
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, 255 - age * 21));
-            painter.drawEllipse(centre + QPointF(radius * std::cos(angle), radius * std::sin(angle)), 1.4, 1.4);
-        }
-        frames.push_back(picture);
-    }
-    return frames;
 }
 
 QImage About_Box(QSize size)
@@ -264,7 +245,8 @@ QImage About_Box(QSize size)
     painter.drawPixmap(content.left(), content.top(), Badge(QSize(96, 96), Pictures::Accent(), QStringLiteral("Z")));
     painter.setPen(Dark());
     painter.setFont(Font(28, true));
-    painter.drawText(content.adjusted(130, 0, 0, 0), Qt::AlignTop | Qt::AlignLeft, QStringLiteral("ZANTO Version 1.0.0"));
+    painter.drawText(content.adjusted(130, 0, 0, 0), Qt::AlignTop | Qt::AlignLeft,
+                     QStringLiteral("ZANTO Version 1.0.0"));
     painter.setFont(Font(16));
     painter.drawText(content.adjusted(130, 50, 0, 0), Qt::AlignTop | Qt::AlignLeft,
                      QStringLiteral("新一代超级电脑&网络辅助工具"));

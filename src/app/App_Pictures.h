@@ -34,13 +34,11 @@ QPixmap Tool_Button(const QString &name, const QString &glyph, QSize size, bool 
 QPixmap Scroll_Thumb(QSize size, bool pressed);
 QPixmap Scroll_Track(QSize size);
 
-
 /** The 15 pictures of the main menu, 16 x 16, numbered from 0. */
 std::vector<QPixmap> Menu_Icons();
 
-/** The mini window's background and the 11 frames of its busy animation. */
+/** The mini window's background. */
 QPixmap Mini_Window(QSize size);
-std::vector<QPixmap> Busy_Frames(QSize size);
 
 /** The about box (its whole content) and the shared window-shape mask, white cut away. */
 QImage About_Box(QSize size);

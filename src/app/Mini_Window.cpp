@@ -6,13 +6,12 @@
 #include "common/Common.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
-#include "platform/gui/Controls.h"
 #include "platform/core/Text.h"
+#include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Ui_Thread.h"
 #include "platform/gui/Windows.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,19 +26,18 @@ Mini_Window::Mini_Window(QWidget *parent)
     // always-on-top main window it may lie on.
     : Runtime_Window(parent,
                      Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
-    , 图片框_等待(Controls::Make<QLabel>(this, "图片框_等待", 14, 14, 16, 16))
+    , 图片框_等待(new Busy_Spinner(this, Busy_Spinner::Small()))
     , m_background(App_Pictures::Mini_Window(QSize(32, 32)))
-    , m_busy_frames(App_Pictures::Busy_Frames(QSize(16, 16)))
 {
     setObjectName(QStringLiteral("Mini_Window"));
     setWindowTitle(QStringLiteral("ZANTO"));
     setGeometry(0, 0, 32, 32);
     setFixedSize(32, 32);
     Set_Drag_Anywhere(true);
-    图片框_等待->setPixmap(m_busy_frames.front());
+    图片框_等待->setObjectName(QStringLiteral("图片框_等待"));
+    图片框_等待->setGeometry(14, 14, 16, 16);
     图片框_等待->hide();
     图片框_等待->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&m_busy_timer, &QTimer::timeout, this, &Mini_Window::Next_Busy_Frame);
 }
 
 void Mini_Window::Set_Busy(int on)
@@ -58,14 +56,7 @@ void Mini_Window::Set_Busy(int on)
 
 void Mini_Window::Show_Busy(bool on)
 {
-    图片框_等待->setVisible(on);
-    Controls::Set_Timer(m_busy_timer, on ? 100 : 0); // the animation runs only while shown
-}
-
-void Mini_Window::Next_Busy_Frame()
-{
-    m_busy_frame = (m_busy_frame + 1) % m_busy_frames.size();
-    图片框_等待->setPixmap(m_busy_frames[m_busy_frame]);
+    图片框_等待->setVisible(on); // the spinner turns only while shown
 }
 
 void Mini_Window::Re_Raise()

@@ -2,10 +2,7 @@
 
 #include "platform/gui/Runtime_Window.h"
 
-#include <QTimer>
-#include <vector>
-
-class QLabel;
+class Busy_Spinner;
 
 // The 32 x 32 always-on-top window that floats where the user drags it and remembers its place
 // in Config.ini. Double click shows or hides the main window, right click pops up the main
@@ -21,7 +18,7 @@ public:
     /** 1 shows the busy picture, 0 hides it, other values do nothing; safe from any thread. */
     static void Set_Busy(int on);
 
-    QLabel *Busy_Picture() const { return 图片框_等待; }
+    Busy_Spinner *Busy_Picture() const { return 图片框_等待; }
 
     /** Brings the window back to the front of the always-on-top windows (the reminder tick). */
     void Re_Raise();
@@ -38,12 +35,8 @@ private:
     void On_Double_Click();
     void On_Right_Button_Down();
     void Show_Busy(bool on);
-    void Next_Busy_Frame();
 
-    QLabel *图片框_等待;
+    Busy_Spinner *图片框_等待;
     QPixmap m_background;
-    std::vector<QPixmap> m_busy_frames;
-    size_t m_busy_frame = 0;
-    QTimer m_busy_timer;
     bool m_created = false;
 };

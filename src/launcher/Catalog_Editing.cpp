@@ -2,21 +2,22 @@
 
 #include "common/Catalog.h"
 #include "common/Common.h"
+#include "launcher/Icon_Board.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/core/Program.h"
+#include "platform/gui/Controls.h"
+#include "platform/icon_file/Icon_File.h"
 
+#include <QLineEdit>
 #include <QRandomGenerator>
 
 #include <cstdio>
 
 namespace Catalog_Editing {
 
-std::string Item_Name(std::string_view title)
-{
-    return Common::Replace_All_Ignore_Case(title, " ", "_");
-}
+std::string Item_Name(std::string_view title) { return Common::Replace_All_Ignore_Case(title, " ", "_"); }
 
 std::string Title_From_Path(std::string_view path)
 {
@@ -57,6 +58,18 @@ void Modify_Item(std::string_view category, std::string_view old_name, std::stri
     } else {
         Common::Xml_Modify_Item(category, old_name, new_name, "", "", file);
     }
+}
+
+void Browse_For_Program(QWidget *window, QLineEdit *path, QLineEdit *title, Icon_Board *board, int icon_size)
+{
+    Dialogs::File_Request request;
+    request.title = G("请选择文件路径");
+    if (!Dialogs::File_Dialog(request, window) || request.file_name.empty())
+        return;
+    Controls::Set_Caption(path, request.file_name);
+    board->Clear();
+    board->Draw(Icon_File::File_Icon(request.file_name, 32), icon_size);
+    Controls::Set_Caption(title, Title_From_Path(request.file_name));
 }
 
 } // namespace Catalog_Editing

@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+class Icon_Board;
+class QLineEdit;
+class QWidget;
+
 // The catalog editor's rules, apart from its window.
 namespace Catalog_Editing {
 
@@ -26,5 +30,11 @@ void Modify_Item(std::string_view category, std::string_view old_name, std::stri
 
 /** Tells the user that a damaged catalog was replaced and under which name the old file is kept. */
 void Tell_Damaged_Catalog_Kept(const std::string &kept_as);
+
+/**
+ * Asks for a program file; when one is chosen, fills the path and title boxes and draws the
+ * file's icon on the board (cleared first: a file without a picture leaves it empty).
+ */
+void Browse_For_Program(QWidget *window, QLineEdit *path, QLineEdit *title, Icon_Board *board, int icon_size);
 
 } // namespace Catalog_Editing

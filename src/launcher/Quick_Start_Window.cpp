@@ -1,3 +1,5 @@
+// The catalog editor: the quick-start part (categories and their items) and the common-tools
+// panel over it.
 #include "launcher/Quick_Start_Window.h"
 
 #include "common/Catalog.h"
@@ -5,27 +7,29 @@
 #include "common/Shell_Link.h"
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
+#include "launcher/Common_Tools_Panel.h"
 #include "launcher/Icon_Board.h"
-#include "launcher/Launcher_Handlers.h"
 #include "platform/core/Codec.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Pictures.h"
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Pictures.h"
 
-#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
 
+using Controls::Make;
+using Controls::Make_Captioned;
+
 constexpr int Quick_Start_Icon_Size = 16;
 
-std::string Text_Of(const QLineEdit *edit)
-{
-    return Controls::Caption(edit);
-}
+std::string Text_Of(const QLineEdit *edit) { return Controls::Caption(edit); }
 
 std::string Selected_Name(const QListWidget *list)
 {
@@ -45,6 +49,60 @@ Quick_Start_Window::Quick_Start_Window(QWidget *parent)
     Connect_Handlers();
 }
 
+void Quick_Start_Window::Build_Controls()
+{
+    Build_Category_Group();
+    Build_Item_Group();
+    外形框_常用工具管理 = new Common_Tools_Panel(this);
+    Place_Title_Buttons(QRect(589, 3, 21, 21), QRect(616, 3, 21, 21));
+}
+
+void Quick_Start_Window::Build_Category_Group()
+{
+    分组框1 = Make<QGroupBox>(this, "分组框1", 27, 82, 200, 319);
+    分组框1->setTitle(QStringLiteral("程序分类"));
+    树型框_表显示 = Make<QTreeWidget>(分组框1, "树型框_表显示", 6, 15, 187, 251);
+    Catalog_Tree::Set_Up(树型框_表显示, false);
+    按钮3 = Make_Captioned<QPushButton>(分组框1, "按钮3", 6, 269, 95, 20, "刷  新");
+    按钮4 = Make_Captioned<QPushButton>(分组框1, "按钮4", 102, 269, 91, 20, "删  除");
+    编辑框1 = Make<QLineEdit>(分组框1, "编辑框1", 6, 292, 115, 20);
+    按钮1 = Make_Captioned<QPushButton>(分组框1, "按钮1", 122, 292, 36, 20, "修改");
+    按钮2 = Make_Captioned<QPushButton>(分组框1, "按钮2", 159, 292, 34, 20, "添加");
+}
+
+void Quick_Start_Window::Build_Item_Group()
+{
+    分组框2 = Make<QGroupBox>(this, "分组框2", 233, 82, 429, 319);
+    分组框2->setTitle(QStringLiteral("分类文件管理"));
+    列表框1 = Make<QListWidget>(分组框2, "列表框1", 12, 19, 406, 195);
+    按钮9 = Make_Captioned<QPushButton>(分组框2, "按钮9", 12, 217, 141, 20, "刷  新");
+    按钮10 = Make_Captioned<QPushButton>(分组框2, "按钮10", 278, 217, 141, 20, "删  除");
+    标签1 = Make_Captioned<QLabel>(分组框2, "标签1", 11, 243, 40, 16, "名称:");
+    编辑框2 = Make<QLineEdit>(分组框2, "编辑框2", 49, 245, 369, 16);
+    标签2 = Make_Captioned<QLabel>(分组框2, "标签2", 11, 268, 40, 16, "路径:");
+    编辑框3 = Make<QLineEdit>(分组框2, "编辑框3", 49, 268, 318, 16);
+    按钮8 = Make_Captioned<QPushButton>(分组框2, "按钮8", 369, 267, 30, 17, "...");
+    画板1 = Make<Icon_Board>(分组框2, "画板1", 400, 267, 18, 18);
+    按钮7 = Make_Captioned<QPushButton>(分组框2, "按钮7", 124, 293, 97, 20, "修  改");
+    按钮6 = Make_Captioned<QPushButton>(分组框2, "按钮6", 251, 293, 97, 20, "添  加");
+}
+
+void Quick_Start_Window::Connect_Handlers()
+{
+    using W = Quick_Start_Window;
+    connect(树型框_表显示, &QTreeWidget::itemSelectionChanged, this, &W::On_Category_Tree_Select);
+    connect(按钮3, &QPushButton::clicked, this, &W::On_Refresh_Categories_Click);
+    connect(按钮4, &QPushButton::clicked, this, &W::On_Delete_Category_Click);
+    connect(按钮1, &QPushButton::clicked, this, &W::On_Rename_Category_Click);
+    connect(按钮2, &QPushButton::clicked, this, &W::On_Add_Category_Click);
+    connect(列表框1, &QListWidget::itemSelectionChanged, this, &W::On_Item_List_Select);
+    connect(按钮9, &QPushButton::clicked, this, &W::On_Refresh_Items_Click);
+    connect(按钮10, &QPushButton::clicked, this, &W::On_Delete_Item_Click);
+    connect(按钮8, &QPushButton::clicked, this, &W::On_Item_Browse_Click);
+    connect(按钮7, &QPushButton::clicked, this, &W::On_Modify_Item_Click);
+    connect(按钮6, &QPushButton::clicked, this, &W::On_Add_Item_Click);
+}
+
 void Quick_Start_Window::On_Window_Created()
 {
     m_common_tools_mode = State().Quick_Start_Mode == 1;
@@ -54,32 +112,25 @@ void Quick_Start_Window::On_Window_Created()
     Set_Skin(Pictures::Window_Skin(QSize(690, 446), caption));
     resize(689, 445); // the skin is a pixel larger than the window in both directions
     Reload_Categories();
-    Common::Load_Tree_From_Xml(树型框_常规启动, true, Common::Common_Tools_Catalog_Path());
+    外形框_常用工具管理->Fill_Tools();
     Shell_Link::Minimise_Main_Window();
     Set_Minimised(true);
     Program::Process_Events();
     Set_Minimised(false);
     Set_Always_On_Top(true);
     Set_Always_On_Top(false);
-    if (m_common_tools_mode) {
-        外形框_常用工具管理->show();
-        外形框_常用工具管理->raise();
-        if (树型框_常规启动->topLevelItemCount() > 0)
-            树型框_常规启动->topLevelItem(0)->setExpanded(true);
-    }
+    if (m_common_tools_mode)
+        外形框_常用工具管理->Show_Panel();
 }
 
-void Quick_Start_Window::On_Window_Destroy()
-{
-    Shell_Link::Close_Catalog_Editor();
-}
+void Quick_Start_Window::On_Window_Destroy() { Shell_Link::Close_Catalog_Editor(); }
 
-void Quick_Start_Window::Fill_Item_List(QListWidget *list, const std::string &category, const std::string &file)
+void Quick_Start_Window::Fill_Item_List(const std::string &category)
 {
-    std::vector<std::string> names = Common::Catalog_Item_Names(category, file);
-    list->clear();
+    std::vector<std::string> names = Common::Catalog_Item_Names(category, State().Quick_Start_File_Path);
+    列表框1->clear();
     for (const std::string &name : names)
-        list->addItem(Codec::To_Unicode(name));
+        列表框1->addItem(Codec::To_Unicode(name));
 }
 
 void Quick_Start_Window::Reload_Categories()
@@ -99,16 +150,13 @@ void Quick_Start_Window::On_Category_Tree_Select()
         return;
     std::string category = Selected_Category();
     Controls::Set_Caption(编辑框1, category);
-    Fill_Item_List(列表框1, category, State().Quick_Start_File_Path);
+    Fill_Item_List(category);
     编辑框2->clear();
     编辑框3->clear();
     画板1->Clear();
 }
 
-void Quick_Start_Window::On_Refresh_Categories_Click()
-{
-    Reload_Categories();
-}
+void Quick_Start_Window::On_Refresh_Categories_Click() { Reload_Categories(); }
 
 void Quick_Start_Window::On_Add_Category_Click()
 {
@@ -152,12 +200,12 @@ void Quick_Start_Window::On_Item_List_Select()
 void Quick_Start_Window::On_Refresh_Items_Click()
 {
     if (!树型框_表显示->selectedItems().isEmpty())
-        Fill_Item_List(列表框1, Selected_Category(), State().Quick_Start_File_Path);
+        Fill_Item_List(Selected_Category());
 }
 
 void Quick_Start_Window::On_Item_Browse_Click()
 {
-    Browse(编辑框3, 编辑框2, 画板1, Quick_Start_Icon_Size);
+    Catalog_Editing::Browse_For_Program(this, 编辑框3, 编辑框2, 画板1, Quick_Start_Icon_Size);
 }
 
 void Quick_Start_Window::On_Add_Item_Click()
@@ -174,17 +222,17 @@ void Quick_Start_Window::On_Modify_Item_Click()
     std::string old_name = Selected_Name(列表框1), name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty() || name.empty())
         return;
-    std::string category = Selected_Category(), file = State().Quick_Start_File_Path;
-    Catalog_Editing::Modify_Item(category, old_name, name, Text_Of(编辑框3),
-                                 画板1->Icon_Bytes(Quick_Start_Icon_Size), file);
-    Fill_Item_List(列表框1, category, file);
+    std::string category = Selected_Category();
+    Catalog_Editing::Modify_Item(category, old_name, name, Text_Of(编辑框3), 画板1->Icon_Bytes(Quick_Start_Icon_Size),
+                                 State().Quick_Start_File_Path);
+    Fill_Item_List(category);
 }
 
 void Quick_Start_Window::On_Delete_Item_Click()
 {
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty())
         return;
-    std::string category = Selected_Category(), file = State().Quick_Start_File_Path;
-    Common::Xml_Delete_Item(category, Selected_Name(列表框1), file);
-    Fill_Item_List(列表框1, category, file);
+    std::string category = Selected_Category();
+    Common::Xml_Delete_Item(category, Selected_Name(列表框1), State().Quick_Start_File_Path);
+    Fill_Item_List(category);
 }

@@ -4,15 +4,14 @@
 
 #include <string>
 
+class Common_Tools_Panel;
 class Icon_Board;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 // The editor of the launcher catalogs. Quick-start mode: categories on the left, the selected
 // category's items on the right. Common-tools mode: a panel over both edits the one category
@@ -31,8 +30,8 @@ protected:
 
 private:
     void Build_Controls();
-    void Build_Quick_Start_Part();
-    void Build_Common_Tools_Panel();
+    void Build_Category_Group();
+    void Build_Item_Group();
     void Connect_Handlers();
 
     void On_Category_Tree_Select();
@@ -46,22 +45,12 @@ private:
     void On_Item_Browse_Click();
     void On_Modify_Item_Click();
     void On_Add_Item_Click();
-    void On_Tool_Tree_Select();
-    void On_Tool_Browse_Click();
-    void On_Add_Tool_Click();
-    void On_Modify_Tool_Click();
-    void On_Delete_Tool_Click();
 
     /** Loads the item names of the category into the list box. */
-    void Fill_Item_List(QListWidget *list, const std::string &category, const std::string &file);
-    /** The browse dialog; fills the path and title boxes and draws the file's icon on the board. */
-    void Browse(QLineEdit *path, QLineEdit *title, Icon_Board *board, int icon_size);
+    void Fill_Item_List(const std::string &category);
     void Reload_Categories();
-    void Reload_Tools();
     /** The selected category's name, or "" when none is selected. */
     std::string Selected_Category() const;
-    /** The selected item of the tool tree unless it is the category item. */
-    QTreeWidgetItem *Selected_Tool() const;
 
     bool m_common_tools_mode = false;
 
@@ -75,10 +64,5 @@ private:
     QLabel *标签1, *标签2;
     QLineEdit *编辑框2, *编辑框3;
     Icon_Board *画板1;
-    QFrame *外形框_常用工具管理;
-    QLabel *标签_常用工具_标题, *标签6, *标签3, *标签4, *标签7;
-    QTreeWidget *树型框_常规启动;
-    Icon_Board *画板_图标显示;
-    QLineEdit *编辑框_常用工具_标题, *编辑框_常用工具_路径;
-    QPushButton *按钮_打开路径, *按钮_常用工具_添加, *按钮_常用工具_修改, *按钮_常用工具_删除;
+    Common_Tools_Panel *外形框_常用工具管理;
 };

@@ -5,10 +5,10 @@
 #include "platform/cn_calendar/Cn_Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
+#include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Ui_Thread.h"
-#include "sysutils/Busy_Picture.h"
 #include "sysutils/Registry_Backup_Work.h"
 
 #include <QLabel>
@@ -66,7 +66,7 @@ void Registry_Backup_Window::Build_Controls()
     按钮_备份注册表->setText(QStringLiteral("开始备份注册表"));
     按钮_恢复注册表 = Controls::Make<QPushButton>(this, "按钮_恢复注册表", 125, 225, 171, 35);
     按钮_恢复注册表->setText(QStringLiteral("开始恢复注册表"));
-    图片框_备份等待 = Controls::Make<Busy_Picture>(this, "图片框_备份等待", 56, 120, 288, 184);
+    图片框_备份等待 = Controls::Make<Busy_Spinner>(this, "图片框_备份等待", 56, 120, 288, 184);
     图片框_备份等待->hide();
     标签_说明 = Controls::Make<QLabel>(this, "标签_说明", 57, 407, 562, 21);
     标签_说明->setTextFormat(Qt::PlainText);

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-class Busy_Picture;
+class Busy_Spinner;
 class QLabel;
 class QPushButton;
 
@@ -56,7 +56,7 @@ private:
 
     QPushButton *按钮_备份注册表;
     QPushButton *按钮_恢复注册表;
-    Busy_Picture *图片框_备份等待;
+    Busy_Spinner *图片框_备份等待;
     QLabel *标签_说明;
     Dialogs::File_Request 通用对话框_注册表文件;
     QTimer 时钟_关闭调用;

@@ -19,28 +19,18 @@ namespace {
 
 // The calendar opened from the main window and by the reminder engine that the main window's
 // timer drives.
-class Calendar_Wiring_Test : public Main_Window_Fixture
+class Calendar_Wiring_Test : public Wiring_Fixture
 {
 protected:
-    void SetUp() override
-    {
-        Main_Window_Fixture::SetUp();
-        Register_Tool_Loaders();
-        Start();
-    }
-
     void TearDown() override
     {
         State().Calendar_Opened_From_Menu = 0;
         Shell::Set_Reminder_Tick({});
         Clock::Set_Now(QDateTime());
-        Main_Window_Fixture::TearDown();
+        Wiring_Fixture::TearDown();
     }
 
-    void Close_Calendar()
-    {
-        Close_Window<Calendar_Window>();
-    }
+    void Close_Calendar() { Close_Window<Calendar_Window>(); }
 };
 
 TEST_F(Calendar_Wiring_Test, FromTheMenuTheMainWindowStaysHidden)

@@ -14,21 +14,9 @@
 namespace {
 
 // The database browser opened from the main window's button and from the main menu.
-class Database_Browser_Wiring_Test : public Main_Window_Fixture
+class Database_Browser_Wiring_Test : public Wiring_Fixture
 {
 protected:
-    void SetUp() override
-    {
-        Main_Window_Fixture::SetUp();
-        Register_Tool_Loaders();
-        Start();
-    }
-
-    void Close_Browser()
-    {
-        Windows::Destroy<Database_Browser_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };
 
 TEST_F(Database_Browser_Wiring_Test, FromTheMenuItClosesLeavingTheMainWindowHidden)
@@ -37,7 +25,7 @@ TEST_F(Database_Browser_Wiring_Test, FromTheMenuItClosesLeavingTheMainWindowHidd
     ASSERT_TRUE(Windows::Is_Loaded<Database_Browser_Window>());
     EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 1);
     EXPECT_FALSE(m_window->isVisible());
-    Close_Browser();
+    Close_Window<Database_Browser_Window>();
     EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
@@ -48,7 +36,7 @@ TEST_F(Database_Browser_Wiring_Test, FromThePageButtonItClosesShowingTheMainWind
     Control<Picture_Button>("图形按钮_数据库浏览器")->click();
     ASSERT_TRUE(Windows::Is_Loaded<Database_Browser_Window>());
     EXPECT_FALSE(m_window->isVisible());
-    Close_Browser();
+    Close_Window<Database_Browser_Window>();
     EXPECT_TRUE(m_window->isVisible());
 }
 

@@ -43,7 +43,10 @@ protected:
         Register_Tool_Loaders();
     }
 
-    bool Ran() { return QTest::qWaitFor([this] { return Files::Exists(m_marker); }, 3000); }
+    bool Ran()
+    {
+        return QTest::qWaitFor([this] { return Files::Exists(m_marker); }, 3000);
+    }
 
     std::string m_marker;
 };
@@ -98,7 +101,7 @@ TEST_F(Launcher_Wiring_Test, CatalogEditorClosingReloadsTheTreesUnlessOpenedFrom
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(Control<QTreeWidget>("树型框_快速启动")->topLevelItemCount(), 4);
 
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
     for (QAction *group : m_window->Main_Menu()->actions())
         if (group->menu())
             for (QAction *item : group->menu()->actions())

@@ -22,26 +22,13 @@
 namespace {
 
 // The login window and the account manager opened from the main window.
-class Mail_Wiring_Test : public Main_Window_Fixture
+class Mail_Wiring_Test : public Wiring_Fixture
 {
 protected:
-    void SetUp() override
-    {
-        Main_Window_Fixture::SetUp();
-        Register_Tool_Loaders();
-        Start();
-    }
-
     void TearDown() override
     {
         State().Login_Opened_From_Menu = 0;
-        Main_Window_Fixture::TearDown();
-    }
-
-    void Close_Login()
-    {
-        Windows::Destroy<Net_Disk_Login_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Wiring_Fixture::TearDown();
     }
 };
 
@@ -53,7 +40,7 @@ TEST_F(Mail_Wiring_Test, LoginFromTheMenuAbandonedLeavesTheMainWindowHidden)
     EXPECT_EQ(State().Login_Opened_From_Menu, 1);
     EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 1);
     EXPECT_FALSE(m_window->isVisible());
-    Close_Login();
+    Close_Window<Net_Disk_Login_Window>();
     EXPECT_EQ(State().Login_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
@@ -65,7 +52,7 @@ TEST_F(Mail_Wiring_Test, LoginFromThePageButtonAbandonedShowsTheMainWindow)
     EXPECT_EQ(State().Login_Target, 1);
     EXPECT_EQ(State().Login_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
-    Close_Login();
+    Close_Window<Net_Disk_Login_Window>();
     EXPECT_TRUE(m_window->isVisible());
 }
 
@@ -94,8 +81,7 @@ TEST_F(Mail_Wiring_Test, LoginForTheNetworkDiskOpensIt)
     login->findChild<QPushButton *>(QStringLiteral("按钮_登陆"))->click();
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
     EXPECT_TRUE(QTest::qWaitFor([] { return State().Structure_Idle == 1; }, 30000)); // no server: its read fails
-    Windows::Destroy<Net_Disk_Window>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Net_Disk_Window>();
     EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible()) << "opened from the menu: the main window stays hidden";
 }
@@ -107,12 +93,11 @@ TEST_F(Mail_Wiring_Test, LoginForTheMailSenderOpensItAndItsCloseLeavesTheMenuOpe
     ASSERT_NE(login, nullptr);
     login->findChild<QLineEdit *>(QStringLiteral("编辑框_邮箱密码"))->setText(QStringLiteral("secret"));
     login->findChild<QPushButton *>(QStringLiteral("按钮_登陆"))->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
     ASSERT_TRUE(Windows::Is_Loaded<Mail_Sender_Window>());
     EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 1);
-    Windows::Destroy<Mail_Sender_Window>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Mail_Sender_Window>();
     EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
 #include "app/Shell.h"
+#include "app/Tool_Loaders.h"
 #include "app/Tools.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
@@ -42,6 +43,13 @@ void Main_Window_Fixture::TearDown()
     m_program.reset();
 }
 
+void Wiring_Fixture::SetUp()
+{
+    Main_Window_Fixture::SetUp();
+    Register_Tool_Loaders();
+    Start();
+}
+
 Main_Window *Main_Window_Fixture::Start()
 {
     m_window = Windows::Load<Main_Window>();
@@ -60,7 +68,7 @@ std::string Main_Window_Fixture::Read_Config(const char *key, const char *defaul
 
 QAction *Main_Window_Fixture::Menu_Item(const char *caption)
 {
-    std::vector<QMenu *> menus{m_window->Main_Menu()};
+    std::vector<QMenu *> menus {m_window->Main_Menu()};
     for (size_t i = 0; i < menus.size(); ++i)
         for (QAction *action : menus[i]->actions()) {
             if (action->menu())

@@ -14,7 +14,7 @@ class QWidget;
 
 // A private program directory, a fresh process-wide state, scripted dialogs and an exit that
 // only records its code. Start() loads the main window as the program does.
-class Main_Window_Fixture : public ::testing::Test
+class Main_Window_Fixture : public Window_Fixture<Main_Window>
 {
 protected:
     void SetUp() override;
@@ -28,13 +28,13 @@ protected:
     /** The main menu's item with this caption (UTF-8), at any depth; a failure when missing. */
     QAction *Menu_Item(const char *caption);
 
-    template <class T>
-    T *Control(const char *name) const
-    {
-        return Find_Control<T>(m_window, name);
-    }
-
     std::unique_ptr<Temp_Program> m_program;
-    Main_Window *m_window = nullptr;
     std::vector<int> m_exits;
+};
+
+// The main window started with every tool window plugged in, as the program starts it.
+class Wiring_Fixture : public Main_Window_Fixture
+{
+protected:
+    void SetUp() override;
 };

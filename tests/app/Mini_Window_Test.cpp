@@ -2,9 +2,9 @@
 
 #include "app/Mini_Window.h"
 #include "common/Process_State.h"
+#include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Windows.h"
 
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -42,7 +42,7 @@ TEST_F(Mini_Window_Test, StoredPositionIsUsedAsReadAndMovesAreWritten)
         EXPECT_EQ(mini->pos(), c.at) << c.x << "," << c.y;
         Windows::Destroy<Mini_Window>();
         EXPECT_EQ(Read_Config("显示窗口"), "0");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Delete_Destroyed_Windows();
     }
     Mini_Window *mini = Windows::Load<Mini_Window>();
     mini->move(300, 40);
@@ -60,8 +60,8 @@ TEST_F(Mini_Window_Test, BusyPictureFollowsSetBusyFromAnyThread)
     std::thread worker([] { Mini_Window::Set_Busy(1); });
     worker.join();
     EXPECT_TRUE(QTest::qWaitFor([mini] { return mini->Busy_Picture()->isVisible(); }, 2000));
-    QPixmap first = mini->Busy_Picture()->pixmap();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mini->Busy_Picture()->pixmap().toImage() != first.toImage(); }, 2000));
+    const int first = mini->Busy_Picture()->Frame();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mini->Busy_Picture()->Frame() != first; }, 2000)) << "it turns";
     Mini_Window::Set_Busy(2); // other values do nothing
     EXPECT_TRUE(mini->Busy_Picture()->isVisible());
     Mini_Window::Set_Busy(0);

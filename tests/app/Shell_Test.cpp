@@ -118,18 +118,15 @@ TEST(App_Pictures_Test, TextsStayWholeInsideTheirPictures)
     EXPECT_GE(Text_Rows(tool, 56, 140), 8) << "the name is drawn";
 }
 
-TEST(App_Pictures_Test, MenuIconsAndBusyFramesAreDistinct)
+TEST(App_Pictures_Test, MenuIconsAreDistinct)
 {
     std::vector<QPixmap> icons = App_Pictures::Menu_Icons();
     ASSERT_EQ(icons.size(), 15u);
-    std::vector<QPixmap> frames = App_Pictures::Busy_Frames(QSize(16, 16));
-    ASSERT_EQ(frames.size(), 11u);
-    for (const auto *set : {&icons, &frames})
-        for (size_t i = 0; i < set->size(); ++i) {
-            EXPECT_EQ((*set)[i].size(), QSize(16, 16));
-            for (size_t j = 0; j < i; ++j)
-                EXPECT_NE((*set)[i].toImage(), (*set)[j].toImage()) << i << " " << j;
-        }
+    for (size_t i = 0; i < icons.size(); ++i) {
+        EXPECT_EQ(icons[i].size(), QSize(16, 16));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(icons[i].toImage(), icons[j].toImage()) << i << " " << j;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 //   QT_QPA_PLATFORM=offscreen build/tests/app/bench_app_startup
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
 #include "app/Main_Window.h"
+#include "Benchmark.h"
 #include "Process_Memory.h"
 #include "app/Reminder_Link.h"
 #include "app/Shell.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -25,31 +25,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 #include <string>
 
 namespace {
 
-/** Milliseconds since the process started, from the kernel's record (10 ms resolution). */
-double Ms_Since_Process_Start()
-{
-    std::ifstream stat("/proc/self/stat"), uptime_file("/proc/uptime");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    size_t close = text.rfind(')');
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    double uptime = 0;
-    uptime_file >> uptime;
-    return uptime * 1000 - std::stod(field) * 1000 / double(sysconf(_SC_CLK_TCK));
-}
-
 double Cpu_Ms()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
@@ -85,17 +67,11 @@ void Run_Loop_For(int ms)
 
 } // namespace
 
-int main(int argc, char **argv)
+int Benchmark::Run()
 {
-    double before_main = Ms_Since_Process_Start();
+    const double before_main = Benchmark::Ms_Before_Main();
+    const double application_ms = Benchmark::Application_Ms();
     QElapsedTimer clock;
-    clock.start();
-    QApplication app(argc, argv);
-    double application_ms = clock.nsecsElapsed() / 1e6;
-
-    QTemporaryDir folder;
-    Program::Set_Directory(Codec::From_Unicode(folder.path()));
-    Program::Set_Config_Home(Codec::From_Unicode(folder.path() + "/config"));
     Files::Create_Folder(Program::Directory() + "/ICON");
     Files::Create_Folder(Program::Directory() + "/DATA");
     Write_Catalog(Program::Directory() + "/MainUsedFiles.xml", 10, 10, 16, "q");
@@ -124,7 +100,8 @@ int main(int argc, char **argv)
         Shell::Run_Reminder_Tick();
     double tick_us = tick_clock.nsecsElapsed() / 1000.0 / double(ticks);
 
-    std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()), exposed ? "" : " (window not exposed)");
+    std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()),
+                exposed ? "" : " (window not exposed)");
     std::printf("process start to main():              %8.1f ms (kernel clock, 10 ms steps)\n", before_main);
     std::printf("QApplication created:                 %8.1f ms\n", application_ms);
     std::printf("main window shown, trees filled:      %8.1f ms (100 + 100 catalog items)\n", window_ms);

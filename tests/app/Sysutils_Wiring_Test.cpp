@@ -19,24 +19,13 @@
 namespace {
 
 // The process manager, the CD-tray tool and the registry tool opened from the main window.
-class Sysutils_Wiring_Test : public Main_Window_Fixture
+class Sysutils_Wiring_Test : public Wiring_Fixture
 {
 protected:
-    void SetUp() override
-    {
-        Main_Window_Fixture::SetUp();
-        Register_Tool_Loaders();
-        Start();
-    }
     void TearDown() override
     {
         Cd_Drive::Set_Roots("", "");
-        Main_Window_Fixture::TearDown();
-    }
-    void Close(Runtime_Window *window)
-    {
-        window->Destroy();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Wiring_Fixture::TearDown();
     }
 };
 
@@ -45,20 +34,20 @@ TEST_F(Sysutils_Wiring_Test, TheToolsOpenFromTheMenuAndFromTheirButtons)
     Menu_Item("进程管理专家")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Process_Window>());
     EXPECT_FALSE(m_window->isVisible());
-    Close(Windows::Find<Process_Window>());
+    Close_Window(Windows::Find<Process_Window>());
     EXPECT_FALSE(m_window->isVisible()) << "opened from the menu";
     EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 0);
 
     Menu_Item("注册表备份专家")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Registry_Backup_Window>());
     EXPECT_TRUE(Windows::Find<Registry_Backup_Window>()->isVisible()) << "interactive";
-    Close(Windows::Find<Registry_Backup_Window>());
+    Close_Window(Windows::Find<Registry_Backup_Window>());
 
     m_window->Set_Minimised(false);
     m_window->Hot_Button(3)->click(); // the computer tools page
     Control<Picture_Button>("图形按钮_光驱小管家")->click();
     ASSERT_TRUE(Windows::Is_Loaded<Cd_Drive_Window>());
-    Close(Windows::Find<Cd_Drive_Window>());
+    Close_Window(Windows::Find<Cd_Drive_Window>());
     EXPECT_TRUE(m_window->isVisible()) << "opened from its button";
 }
 

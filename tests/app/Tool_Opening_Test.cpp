@@ -7,11 +7,11 @@
 #include "app/Tools.h"
 #include "common/Process_State.h"
 #include "platform/core/Files.h"
+#include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Windows.h"
 
-#include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>

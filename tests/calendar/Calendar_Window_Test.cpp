@@ -36,7 +36,7 @@ namespace {
 
 std::string Utf8(const QString &text) { return text.toStdString(); }
 
-class Calendar_Window_Test : public ::testing::Test
+class Calendar_Window_Test : public Window_Fixture<Calendar_Window>
 {
 protected:
     void SetUp() override
@@ -54,13 +54,7 @@ protected:
         Sound::Stop();
     }
 
-    Calendar_Window *Load() { return window = Windows::Load<Calendar_Window>(); }
-
-    template <class T = QWidget>
-    T *Control(const char *name)
-    {
-        return Find_Control<T>(window, name);
-    }
+    Calendar_Window *Load() { return m_window = Windows::Load<Calendar_Window>(); }
 
     void Click(const char *name) { Control<QAbstractButton>(name)->click(); }
     void Type(const char *name, const char *text) { Control<QLineEdit>(name)->setText(QString::fromUtf8(text)); }
@@ -91,7 +85,6 @@ protected:
     }
 
     Temp_Program program;
-    Calendar_Window *window = nullptr;
     Recording_Shell shell;
 };
 
@@ -100,9 +93,9 @@ protected:
 TEST_F(Calendar_Window_Test, FirstCreationShowsTodayTheClockAndStoresTheDefaultMusic)
 {
     Load();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(Utf8(window->windowTitle()), "日历");
-    EXPECT_EQ(window->size(), QSize(689, 445));
+    ASSERT_NE(m_window, nullptr);
+    EXPECT_EQ(Utf8(m_window->windowTitle()), "日历");
+    EXPECT_EQ(m_window->size(), QSize(689, 445));
     EXPECT_EQ(Field("编辑框1"), "2024");
     EXPECT_EQ(Field("编辑框2"), "9");
     EXPECT_EQ(Field("编辑框3"), "17");
@@ -122,12 +115,12 @@ TEST_F(Calendar_Window_Test, FirstCreationShowsTodayTheClockAndStoresTheDefaultM
     EXPECT_TRUE(Items("列表框_闹铃时间").empty());
 
     // The grid: 1 September 2024 is a Sunday, the 17th is selected, the 31st is hidden.
-    EXPECT_EQ(window->Day_Button_Of(1)->pos(), QPoint(2, 29));
-    EXPECT_EQ(window->Day_Button_Of(17)->pos(), QPoint(114, 119));
-    EXPECT_EQ(window->Day_Button_Of(17)->Colours().face[0], QColor(255, 128, 0));
+    EXPECT_EQ(m_window->Day_Button_Of(1)->pos(), QPoint(2, 29));
+    EXPECT_EQ(m_window->Day_Button_Of(17)->pos(), QPoint(114, 119));
+    EXPECT_EQ(m_window->Day_Button_Of(17)->Colours().face[0], QColor(255, 128, 0));
     EXPECT_EQ(Control<QLabel>("标签_日期底")->pos(), QPoint(113, 118));
-    EXPECT_FALSE(window->Day_Button_Of(31)->isVisible());
-    EXPECT_EQ(window->Day_Button_Of(30)->property("tag").toString(), QStringLiteral("30"));
+    EXPECT_FALSE(m_window->Day_Button_Of(31)->isVisible());
+    EXPECT_EQ(m_window->Day_Button_Of(30)->property("tag").toString(), QStringLiteral("30"));
 }
 
 TEST_F(Calendar_Window_Test, CreationLoadsTheListsAndSettings)
@@ -137,8 +130,8 @@ TEST_F(Calendar_Window_Test, CreationLoadsTheListsAndSettings)
     Reminder_Files::Write_Music_Path(0, "/m/a.mp3");
     Reminder_Files::Write_Ring_Once(true);
     Load();
-    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string>{"08:00", "12:00"}));
-    EXPECT_EQ(Items("列表框_备忘录"), (std::vector<std::string>{"2006-03-07-08:05"}));
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"08:00", "12:00"}));
+    EXPECT_EQ(Items("列表框_备忘录"), (std::vector<std::string> {"2006-03-07-08:05"}));
     EXPECT_EQ(Field("编辑框_提示音乐2"), "/m/a.mp3");
     EXPECT_TRUE(Control<QCheckBox>("选择框_是否闹铃提示一次")->isChecked());
 }
@@ -150,7 +143,7 @@ TEST_F(Calendar_Window_Test, StepButtonsWrapAndKeepTheDayInItsMonth)
     Click("后一月");
     EXPECT_EQ(Field("编辑框2"), "2");
     EXPECT_EQ(Field("编辑框3"), "29"); // 2024 is a leap year
-    EXPECT_EQ(window->Day_Button_Of(29)->Colours().text[0], QColor(128, 0, 0));
+    EXPECT_EQ(m_window->Day_Button_Of(29)->Colours().text[0], QColor(128, 0, 0));
     EXPECT_EQ(Caption("标签_日期说明").substr(0, 1), "[");
     Click("按钮_后一年");
     EXPECT_EQ(Field("编辑框1"), "2025");
@@ -186,15 +179,15 @@ TEST_F(Calendar_Window_Test, DayButtonsSelectAndDescribeTheirDay)
     Load();
     Type("编辑框1", "2025");
     Type("编辑框2", "3"); // starts on a Saturday
-    EXPECT_EQ(window->Day_Button_Of(1)->pos(), QPoint(338, 29));
-    EXPECT_EQ(window->Day_Button_Of(2)->pos(), QPoint(2, 74));
-    EXPECT_EQ(window->Day_Button_Of(31)->pos(), QPoint(58, 254));
-    window->Day_Button_Of(2)->click();
+    EXPECT_EQ(m_window->Day_Button_Of(1)->pos(), QPoint(338, 29));
+    EXPECT_EQ(m_window->Day_Button_Of(2)->pos(), QPoint(2, 74));
+    EXPECT_EQ(m_window->Day_Button_Of(31)->pos(), QPoint(58, 254));
+    m_window->Day_Button_Of(2)->click();
     EXPECT_EQ(Field("编辑框3"), "2");
     EXPECT_EQ(Control<QLabel>("标签_日期底")->pos(), QPoint(1, 73));
     std::string line_before = Caption("标签_日期说明");
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(window->Day_Button_Of(29), &enter);
+    QApplication::sendEvent(m_window->Day_Button_Of(29), &enter);
     EXPECT_EQ(Caption("标签_日期说明"), "[乙巳(蛇)年三月初一] [2025年3月29日]  [农历]:2025-3-1  [闰月]:假");
     EXPECT_NE(Caption("标签_日期说明"), line_before);
 }
@@ -205,14 +198,14 @@ TEST_F(Calendar_Window_Test, TheDescriptionLineIsWholeAlsoWithASolarTerm)
     Type("编辑框1", "2026");
     Type("编辑框2", "12");
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(window->Day_Button_Of(22), &enter);
+    QApplication::sendEvent(m_window->Day_Button_Of(22), &enter);
     EXPECT_EQ(Caption("标签_日期说明"),
               "[丙午(马)年冬月十四] [2026年12月22日]  [农历]:2026-11-14  [闰月]:假  [节气]:冬至");
     auto *line = qobject_cast<Fitted_Label *>(Control<QLabel>("标签_日期说明"));
     ASSERT_NE(line, nullptr) << "a plain label cuts the line at both ends";
     const QRect room = line->contentsRect();
-    QRect needed = QFontMetrics(line->Text_Font()).boundingRect(room, int(line->alignment()) | Qt::TextWordWrap,
-                                                                line->Shown_Text());
+    QRect needed = QFontMetrics(line->Text_Font())
+                       .boundingRect(room, int(line->alignment()) | Qt::TextWordWrap, line->Shown_Text());
     EXPECT_TRUE(room.contains(needed)) << "needs " << needed.width() << "x" << needed.height();
     EXPECT_GE(QFontInfo(line->Text_Font()).pixelSize(), 9) << "still readable";
 }
@@ -220,7 +213,7 @@ TEST_F(Calendar_Window_Test, TheDescriptionLineIsWholeAlsoWithASolarTerm)
 TEST_F(Calendar_Window_Test, AlarmPageChecksAddsChangesAndDeletes)
 {
     Load();
-    window->Show_Mode(Calendar_Window::Alarm_Page);
+    m_window->Show_Mode(Calendar_Window::Alarm_Page);
     EXPECT_TRUE(Control("外形框_背景遮掩")->isVisible());
     EXPECT_EQ(Control<QTabWidget>("选择夹_闹铃备忘录")->currentIndex(), 0);
     EXPECT_EQ(Caption("标签_工具标题"), "闹铃设定");
@@ -264,7 +257,7 @@ TEST_F(Calendar_Window_Test, AlarmPageChecksAddsChangesAndDeletes)
     Type("编辑框_闹铃分钟", "60");
     Click("按钮_修改");
     EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).text), "闹铃设置错误! > 分钟输入错误!");
-    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string>{"08:30", "23:59"}));
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"08:30", "23:59"}));
     Select("列表框_闹铃时间", 1);
     Click("按钮_删除");
     Click("按钮_删除");
@@ -283,7 +276,7 @@ TEST_F(Calendar_Window_Test, MemoPageKeepsListAndTextsInStep)
     Type("编辑框1", "2006");
     Type("编辑框2", "3");
     Type("编辑框3", "7");
-    window->Show_Mode(Calendar_Window::Memo_Page);
+    m_window->Show_Mode(Calendar_Window::Memo_Page);
     EXPECT_EQ(Caption("标签_工具标题"), "备忘录");
     EXPECT_EQ(Control<QDateEdit>("日期框_备忘录")->date(), QDate(2006, 3, 7));
     Type("编辑框_闹铃小时1", "9");
@@ -343,22 +336,23 @@ TEST_F(Calendar_Window_Test, RemindersShowTheirPageAndMusicUntilAcknowledged)
 {
     Stage_Default_Music();
     Load();
-    window->Show_Mode(Calendar_Window::Memo_Fired, G("    提示说明:a") + "\r\nb");
+    m_window->Show_Mode(Calendar_Window::Memo_Fired, G("    提示说明:a") + "\r\nb");
     EXPECT_EQ(Control<QTabWidget>("选择夹_闹铃备忘录")->currentIndex(), 2);
     EXPECT_EQ(Caption("标签_工具标题"), "备忘录提醒");
     EXPECT_TRUE(Control("标签_提醒说明")->isVisible());
     EXPECT_EQ(Caption("标签_提醒说明"), "    提示说明:a\r\nb");
-    EXPECT_EQ(qobject_cast<QLabel *>(Control("标签_提醒说明"))->textFormat(), Qt::PlainText) << "memo text is never markup";
+    EXPECT_EQ(qobject_cast<QLabel *>(Control("标签_提醒说明"))->textFormat(), Qt::PlainText)
+        << "memo text is never markup";
     EXPECT_TRUE(Sound::Is_Playing());
-    EXPECT_FALSE(window->Is_Minimised());
-    EXPECT_FALSE(window->Is_Always_On_Top());
+    EXPECT_FALSE(m_window->Is_Minimised());
+    EXPECT_FALSE(m_window->Is_Always_On_Top());
 
-    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    m_window->Show_Mode(Calendar_Window::Alarm_Fired);
     EXPECT_EQ(Caption("标签_工具标题"), "闹铃提醒");
     EXPECT_FALSE(Control("标签_提醒说明")->isVisible());
     EXPECT_EQ(Caption("标签_提醒说明"), "");
 
-    window->Show_Mode(Calendar_Window::Month_View); // the page and its music stay
+    m_window->Show_Mode(Calendar_Window::Month_View); // the page and its music stay
     EXPECT_EQ(Control<QTabWidget>("选择夹_闹铃备忘录")->currentIndex(), 2);
     EXPECT_TRUE(Control("外形框_背景遮掩")->isVisible());
     EXPECT_TRUE(Sound::Is_Playing());
@@ -369,7 +363,7 @@ TEST_F(Calendar_Window_Test, RemindersShowTheirPageAndMusicUntilAcknowledged)
     EXPECT_FALSE(Control("外形框_背景遮掩")->isEnabled());
     EXPECT_FALSE(Control("标签_工具标题")->isVisible());
 
-    window->Show_Mode(Calendar_Window::Memo_Page);
+    m_window->Show_Mode(Calendar_Window::Memo_Page);
     Click("按钮_播放提示音乐2");
     EXPECT_TRUE(Sound::Is_Playing());
     Click("按钮_停止播放");
@@ -386,14 +380,14 @@ TEST_F(Calendar_Window_Test, MusicIsRoutedByItsPathAndAMissingFileStillShowsTheR
     Reminder_Files::Write_Music_Path(0, program.Path("DATA/tune.MP3"));
     Reminder_Files::Write_Music_Path(1, program.Path("DATA/tune.wav"));
     Load();
-    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    m_window->Show_Mode(Calendar_Window::Alarm_Fired);
     EXPECT_TRUE(Control("外形框_背景遮掩")->isVisible());
     EXPECT_FALSE(Sound::Is_Playing());
-    window->Show_Mode(Calendar_Window::Memo_Fired);
+    m_window->Show_Mode(Calendar_Window::Memo_Fired);
     EXPECT_TRUE(Sound::Is_Playing());
 
     Reminder_Files::Write_Music_Path(0, "/nowhere/x.mid");
-    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    m_window->Show_Mode(Calendar_Window::Alarm_Fired);
     EXPECT_EQ(Caption("标签_工具标题"), "闹铃提醒");
     EXPECT_FALSE(Sound::Is_Playing());
 }
@@ -402,7 +396,7 @@ TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
 {
     Stage_Default_Music();
     Load();
-    window->Show_Mode(Calendar_Window::Alarm_Fired);
+    m_window->Show_Mode(Calendar_Window::Alarm_Fired);
     ASSERT_TRUE(Sound::Is_Playing());
     Click("按钮_退出日历");
     EXPECT_FALSE(Sound::Is_Playing());
@@ -418,7 +412,7 @@ TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
 
     Load();
     Click("图形按钮_最小化");
-    EXPECT_TRUE(window->Is_Minimised());
+    EXPECT_TRUE(m_window->Is_Minimised());
     EXPECT_TRUE(Windows::Is_Loaded<Calendar_Window>());
 }
 
@@ -427,7 +421,7 @@ TEST_F(Calendar_Window_Test, WriteDiaryMinimisesAndOpensTheDiaryEachTime)
     auto diaries = [this] { return std::count(shell.opened.begin(), shell.opened.end(), Shell_Link::Tool::Diary); };
     Load();
     Click("按钮_写日记");
-    EXPECT_TRUE(window->Is_Minimised());
+    EXPECT_TRUE(m_window->Is_Minimised());
     EXPECT_EQ(diaries(), 1);
     EXPECT_TRUE(Windows::Is_Loaded<Calendar_Window>());
     Click("按钮_写日记"); // no test whether the diary is loaded already
@@ -442,17 +436,17 @@ TEST_F(Calendar_Window_Test, AOneShotAlarmLoadsTheWindowWithoutIt)
     struct Host : Reminder_Host
     {
         void Show_Reminder(int mode, const std::string &note) override { Calendar_Window::Open(mode, note); }
-        void Set_Tray_Icon_Again() override {}
-        void Raise_Mini_Window() override {}
+        void Set_Tray_Icon_Again() override { }
+        void Raise_Mini_Window() override { }
     } host;
     program.Write("DATA/TIMER_SET.DATA", "08:05%t|12:00%t");
     Reminder_Files::Write_Ring_Once(true);
     Clock::Set_Now(Clock::Make(2006, 3, 7, 8, 5, 0));
     Reminder_Engine engine(host);
     engine.On_Timer_Tick();
-    window = Windows::Find<Calendar_Window>();
-    ASSERT_NE(window, nullptr);
+    m_window = Windows::Find<Calendar_Window>();
+    ASSERT_NE(m_window, nullptr);
     EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "|12:00%t");
-    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string>{"12:00"}));
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"12:00"}));
     EXPECT_EQ(Caption("标签_工具标题"), "闹铃提醒");
 }

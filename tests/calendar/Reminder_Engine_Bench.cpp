@@ -1,14 +1,12 @@
 // Cost of the reminder tick with 1,000 alarms and 1,000 memos, and memory over 100,000 ticks.
 // Not a test: it prints figures. Run: build/tests/calendar/bench_reminder_engine
 #include "calendar/Reminder_Engine.h"
+#include "Benchmark.h"
 #include "Process_Memory.h"
 #include "calendar/Reminder_Files.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Program.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +21,8 @@ class Counting_Host : public Reminder_Host
 {
 public:
     void Show_Reminder(int mode, const std::string &) override { ++(mode == 3 ? alarms : memos); }
-    void Set_Tray_Icon_Again() override {}
-    void Raise_Mini_Window() override {}
+    void Set_Tray_Icon_Again() override { }
+    void Raise_Mini_Window() override { }
     int alarms = 0;
     int memos = 0;
 };
@@ -46,11 +44,8 @@ void Write_Lists(std::mt19937 &random)
 
 } // namespace
 
-int main(int argc, char **argv)
+int Benchmark::Run()
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    Program::Set_Directory(Codec::From_Unicode(folder.path()));
     std::mt19937 random(2006);
     Write_Lists(random);
     Clock::Set_Now(Clock::Make(2006, 3, 7, 0, 0, 0));
@@ -64,7 +59,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < Ticks; ++i) {
         auto before = std::chrono::steady_clock::now();
         engine.On_Timer_Tick();
-        tick_ms[size_t(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        tick_ms[size_t(i)] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         Clock::Advance(1);
         if (i == 1000)
             rss_after_warm_up = Process_Memory::Resident_Kb();
@@ -72,7 +68,8 @@ int main(int argc, char **argv)
     double total_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     long rss_end = Process_Memory::Resident_Kb();
     std::printf("ticks: %d (alarms shown %d, memos shown %d)\n", Ticks, host.alarms, host.memos);
-    std::printf("list files: %lld + %lld bytes\n", static_cast<long long>(Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File()).size()),
+    std::printf("list files: %lld + %lld bytes\n",
+                static_cast<long long>(Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File()).size()),
                 static_cast<long long>(Reminder_Files::Read_List_Text(Reminder_Files::Memo_List_File()).size()));
     std::sort(tick_ms.begin(), tick_ms.end());
     std::printf("mean tick: %.4f ms, median %.4f ms, 99th percentile %.4f ms, slowest %.3f ms\n", total_ms / Ticks,

@@ -52,14 +52,13 @@ public:
     void Set_Mini_Window_Busy(bool) override { }
 };
 
-class Quick_Start_Window_Test : public ::testing::Test
+class Quick_Start_Window_Test : public Window_Fixture<Quick_Start_Window>
 {
 protected:
     Temp_Program program;
     std::string quick_file = Common::Quick_Start_Catalog_Path();
     std::string tools_file = Common::Common_Tools_Catalog_Path();
     Main_Window_Stand_In main_window;
-    Quick_Start_Window *window = nullptr;
 
     void SetUp() override
     {
@@ -80,21 +79,14 @@ protected:
     void Open(int with_mode)
     {
         State().Quick_Start_Mode = with_mode;
-        window = Windows::Load<Quick_Start_Window>();
-        ASSERT_NE(window, nullptr);
+        m_window = Windows::Load<Quick_Start_Window>();
+        ASSERT_NE(m_window, nullptr);
     }
 
     void Close()
     {
-        Windows::Destroy<Quick_Start_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window = nullptr;
-    }
-
-    template <class T>
-    T *Control(const char *name)
-    {
-        return Find_Control<T>(window, name);
+        Close_Window<Quick_Start_Window>();
+        m_window = nullptr;
     }
 
     void Click(const char *name) { Control<QPushButton>(name)->click(); }
@@ -159,8 +151,8 @@ TEST_F(Quick_Start_Window_Test, ClosingRefillsTheMainTreesUnlessTheMenuOpenedIt)
         State().Quick_Start_Opened_From_Menu = from_menu ? 1 : 0;
         Open(0);
         EXPECT_TRUE(main_window.Is_Minimised());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("快速启动分类管理"));
-        EXPECT_EQ(window->geometry(), QRect(50, 50, 689, 445));
+        EXPECT_EQ(m_window->windowTitle(), QStringLiteral("快速启动分类管理"));
+        EXPECT_EQ(m_window->geometry(), QRect(50, 50, 689, 445));
         EXPECT_FALSE(Control<QFrame>("外形框_常用工具管理")->isVisible());
         Type("编辑框1", from_menu ? "Menu" : "Page");
         Click("按钮2");
@@ -314,7 +306,7 @@ TEST_F(Quick_Start_Window_Test, TheFirstCommonToolCreatesItsCatalog)
 {
     Files::Create_Folder(program.Path("DATA"));
     Open(1);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("常用工具管理"));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("常用工具管理"));
     EXPECT_TRUE(Control<QFrame>("外形框_常用工具管理")->isVisible());
     auto *tree = Control<QTreeWidget>("树型框_常规启动");
     EXPECT_EQ(tree->topLevelItemCount(), 0);

@@ -23,6 +23,15 @@ T *Make(QWidget *parent, const char *utf8_name, int x, int y, int width, int hei
     return control;
 }
 
+/** Make, then the control's caption set from caption (UTF-8). */
+template <class T>
+T *Make_Captioned(QWidget *parent, const char *utf8_name, int x, int y, int width, int height, const char *caption)
+{
+    T *control = Make<T>(parent, utf8_name, x, y, width, height);
+    control->setText(QString::fromUtf8(caption));
+    return control;
+}
+
 /** The caption or text of a label, button, edit box, combo box or window, as GBK. */
 std::string Caption(const QWidget *control);
 /** Sets it from GBK. */

@@ -32,22 +32,22 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    bool Play(std::string_view path, bool mp3)
+    bool Play(std::string_view path, bool mp3, std::string *error)
     {
         std::lock_guard lock(m_mutex);
         Release_Music();
-        if (!Open())
+        if (!Open(error))
             return false;
         std::string native = Files::Native_Path(path).string();
         SDL_RWops *file = SDL_RWFromFile(native.c_str(), "rb");
         if (file)
             m_music = mp3 ? Mix_LoadMUSType_RW(file, MUS_MP3, 1) : Mix_LoadMUS_RW(file, 1);
         if (!m_music || Mix_PlayMusic(m_music, 1) != 0) {
-            m_error = SDL_GetError();
+            if (error)
+                *error = SDL_GetError();
             Release_Music();
             return false;
         }
-        m_error.clear();
         return true;
     }
 
@@ -63,14 +63,8 @@ public:
         return m_open && m_music && Mix_PlayingMusic();
     }
 
-    std::string Error()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_error;
-    }
-
 private:
-    bool Open()
+    bool Open(std::string *error)
     {
         if (m_open)
             return true;
@@ -89,8 +83,8 @@ private:
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             m_open = Open_Device();
         }
-        if (!m_open)
-            m_error = SDL_GetError();
+        if (!m_open && error)
+            *error = SDL_GetError();
         return m_open;
     }
 
@@ -116,7 +110,6 @@ private:
     std::mutex m_mutex;
     bool m_open = false;
     Mix_Music *m_music = nullptr;
-    std::string m_error;
 };
 
 Mixer &The_Mixer()
@@ -129,10 +122,9 @@ Mixer &The_Mixer()
 
 namespace Sound {
 
-bool Play_Mp3(std::string_view path) { return The_Mixer().Play(path, true); }
-bool Play_Midi_Or_Wav(std::string_view path) { return The_Mixer().Play(path, false); }
+bool Play_Mp3(std::string_view path, std::string *error) { return The_Mixer().Play(path, true, error); }
+bool Play_Midi_Or_Wav(std::string_view path, std::string *error) { return The_Mixer().Play(path, false, error); }
 void Stop() { The_Mixer().Stop(); }
 bool Is_Playing() { return The_Mixer().Is_Playing(); }
-std::string Last_Error() { return The_Mixer().Error(); }
 
 } // namespace Sound

@@ -8,19 +8,16 @@
 // so playing and stopped are reported as with a device. Nothing here blocks or shows anything.
 namespace Sound {
 
-/** Plays an MP3 file once. False when it cannot be played (nothing plays then). */
-bool Play_Mp3(std::string_view path);
+/** Plays an MP3 file once. False when it cannot be played (nothing plays then; error says why). */
+bool Play_Mp3(std::string_view path, std::string *error = nullptr);
 
-/** Plays a MIDI or WAV file once (other formats the mixer recognises play too). */
-bool Play_Midi_Or_Wav(std::string_view path);
+/** Plays a MIDI or WAV file once (other formats the mixer recognises play too); as Play_Mp3. */
+bool Play_Midi_Or_Wav(std::string_view path, std::string *error = nullptr);
 
 /** Stops the music that either of the play operations started. */
 void Stop();
 
 /** Whether music is playing; false once a piece has ended by itself. */
 bool Is_Playing();
-
-/** What went wrong with the last play, or "". */
-std::string Last_Error();
 
 } // namespace Sound

@@ -70,7 +70,8 @@ TEST_F(Sound_Test, PlaysTheDefaultMidiUntilStopped)
 {
     const char *music = std::getenv("ZANTO_DEFAULT_MUSIC");
     ASSERT_NE(music, nullptr);
-    ASSERT_TRUE(Sound::Play_Midi_Or_Wav(Codec::From_Utf8(music))) << Sound::Last_Error();
+    std::string error;
+    ASSERT_TRUE(Sound::Play_Midi_Or_Wav(Codec::From_Utf8(music), &error)) << error;
     EXPECT_TRUE(Sound::Is_Playing());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(Sound::Is_Playing()); // the melody lasts several seconds
@@ -81,7 +82,8 @@ TEST_F(Sound_Test, PlaysTheDefaultMidiUntilStopped)
 TEST_F(Sound_Test, AWavPlaysOnceAndEndsByItself)
 {
     program.Write(G("声音/短.wav"), Wav(0.3));
-    ASSERT_TRUE(Sound::Play_Midi_Or_Wav(program.Path(G("声音/短.wav")))) << Sound::Last_Error();
+    std::string error;
+    ASSERT_TRUE(Sound::Play_Midi_Or_Wav(program.Path(G("声音/短.wav")), &error)) << error;
     EXPECT_TRUE(Sound::Is_Playing());
     EXPECT_TRUE(Stops_Within(std::chrono::seconds(5)));
 }
@@ -90,7 +92,8 @@ TEST_F(Sound_Test, AnMp3PlaysAndANewPieceReplacesIt)
 {
     program.Write("a.mp3", Silent_Mp3(200));
     program.Write("b.wav", Wav(5));
-    ASSERT_TRUE(Sound::Play_Mp3(program.Path("a.mp3"))) << Sound::Last_Error();
+    std::string error;
+    ASSERT_TRUE(Sound::Play_Mp3(program.Path("a.mp3"), &error)) << error;
     EXPECT_TRUE(Sound::Is_Playing());
     ASSERT_TRUE(Sound::Play_Midi_Or_Wav(program.Path("b.wav")));
     EXPECT_TRUE(Sound::Is_Playing());
@@ -106,7 +109,9 @@ TEST_F(Sound_Test, UnplayableFilesFailQuietlyAndStopWhatPlayed)
     program.Write("tone.wav", Wav(5));
     ASSERT_TRUE(Sound::Play_Midi_Or_Wav(program.Path("tone.wav")));
     for (const char *name : {"missing.mid", "garbage.mid", "empty.wav", ""}) {
-        EXPECT_FALSE(Sound::Play_Midi_Or_Wav(program.Path(name))) << name;
+        std::string error;
+        EXPECT_FALSE(Sound::Play_Midi_Or_Wav(program.Path(name), &error)) << name;
+        EXPECT_FALSE(error.empty()) << name << ": the reason is given";
         EXPECT_FALSE(Sound::Is_Playing()) << name;
         EXPECT_FALSE(Sound::Play_Mp3(program.Path(name))) << name;
         EXPECT_FALSE(Sound::Is_Playing()) << name;
