@@ -317,7 +317,7 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
         Serve_Service(1, "/" + page + "?k=$");
         ASSERT_TRUE(Search("x"));
         // A click lands once the page is drawn and hit-tested; until then it meets nothing, so click again.
-        for (int i = 0; c.click && i < 30 && !Status_Line_Shows(Refused, 500); ++i)
+        for (int i = 0; c.click && i < 30 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused, 500); ++i)
             QTest::mouseClick(Page_Surface(m_view), Qt::LeftButton, {}, QPoint(40, 40));
         if (c.refused) {
             EXPECT_TRUE(Status_Line_Shows(Refused + c.refused)) << Text_Of("说明区域");
