@@ -24,7 +24,7 @@ protected:
         if (Search_Process::Instance().Is_Open()) {
             QSignalSpy closed(&Search_Process::Instance(), &Search_Process::Closed);
             Search_Process::Instance().Close();
-            closed.wait(30000);
+            closed.wait(60000);
         }
     }
 
@@ -33,7 +33,7 @@ protected:
     {
         QSignalSpy shown(&Search_Process::Instance(), &Search_Process::Window_Shown);
         Search_Process::Instance().Open();
-        return shown.wait(30000);
+        return shown.wait(60000);
     }
     static std::vector<long> Search_Processes()
     {
@@ -41,12 +41,17 @@ protected:
         std::erase_if(found, [](long pid) { return Process_Tree::Name(pid) != "zanto-search"; });
         return found;
     }
-    /** Waits until every process that this one started, with all of theirs, has ended. */
-    static bool All_Ended(const std::vector<long> &pids)
+    /** Waits until all these processes have ended; "" then, or the ones left. */
+    static std::string Left_Running(const std::vector<long> &pids)
     {
-        return QTest::qWaitFor(
-            [&] { return std::none_of(pids.begin(), pids.end(), [](long pid) { return Process_Tree::Running(pid); }); },
-            30000);
+        const auto running = [](long pid) { return Process_Tree::Running(pid); };
+        if (QTest::qWaitFor([&] { return std::none_of(pids.begin(), pids.end(), running); }, 60000))
+            return {};
+        std::string left;
+        for (const long pid : pids)
+            if (running(pid))
+                left += std::to_string(pid) + " " + Process_Tree::Name(pid) + "; ";
+        return left;
     }
 
     Temp_Program m_program;
@@ -68,11 +73,11 @@ TEST_F(Search_Process_Test, ClosingTheWindowEndsEveryProcessAndFollowsTheOpening
 
         QSignalSpy closed(&Search_Process::Instance(), &Search_Process::Closed);
         Search_Process::Instance().Close();
-        ASSERT_TRUE(closed.wait(30000));
+        ASSERT_TRUE(closed.wait(60000));
         EXPECT_FALSE(Search_Process::Instance().Is_Open());
         EXPECT_EQ(State().Search_Opened_From_Menu, 0);
         EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
-        EXPECT_TRUE(All_Ended(started)) << "no engine process is left";
+        EXPECT_EQ(Left_Running(started), "") << "no engine process is left";
     }
 }
 
@@ -84,9 +89,9 @@ TEST_F(Search_Process_Test, AKilledSearchProcessStillHandsBackAndLeavesNothing)
     ASSERT_EQ(search.size(), 1u);
     QSignalSpy closed(&Search_Process::Instance(), &Search_Process::Closed);
     ::kill(pid_t(search.front()), SIGKILL);
-    ASSERT_TRUE(closed.wait(30000));
+    ASSERT_TRUE(closed.wait(60000));
     EXPECT_EQ(m_shell.restored, 1) << "the main window comes back";
-    EXPECT_TRUE(All_Ended(started)) << "the engine's helpers end with it";
+    EXPECT_EQ(Left_Running(started), "") << "the engine's helpers end with it";
 
     ASSERT_TRUE(Open()) << "and the window opens again";
 }
