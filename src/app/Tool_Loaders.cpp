@@ -13,7 +13,7 @@
 #include "sysutils/Database_Browser_Window.h"
 #include "sysutils/Process_Window.h"
 #include "sysutils/Registry_Backup_Window.h"
-#include "webtools/Search_Window.h"
+#include "webtools/Search_Process.h"
 #include "webtools/Weather_Window.h"
 
 namespace {
@@ -54,7 +54,9 @@ void Register_Tool_Loaders()
     Tools::Set_Action(Tools::Action::Browse_Cd, &Cd_Drive_Window::On_Browse_Disc_Click);
     Register_Window<Database_Browser_Window>(Tool::Database_Browser);
     Register_Window<Diary_Window>(Tool::Diary);
-    Register_Window<Search_Window>(Tool::Search);
+    Tools::Set_Loader( // in a process of its own: the browser's memory goes with it
+        Tool::Search, [](const Tools::Load_Request &) { Search_Process::Instance().Open(); },
+        [] { return Search_Process::Instance().Is_Open(); });
     Register_Window<Weather_Window>(Tool::Weather);
     Register_Window<Mail_Sender_Window>(Tool::Mail_Sender);
     Register_Window<Net_Disk_Window>(Tool::Net_Disk);

@@ -12,8 +12,7 @@
 // share are atomic or guarded.
 //
 // Values whose types belong to another subsystem (the current mail account, the network disk's
-// file cache and mail objects, the forecast records, the search engine table, the catalog XML
-// document) are kept by that subsystem beside their types, under the same rules.
+// file cache and mail objects, the search engine table, the catalog XML document) are kept by that subsystem beside their types, under the same rules.
 
 using Flag = std::atomic<int>;
 
@@ -53,10 +52,6 @@ struct Process_State
 
     // Launcher
     std::string Quick_Start_File_Path;
-
-    // Weather
-    Flag Weather_Fetch_Idle{0};
-    Shared_Text Forecast_Page_Text;
 
     // Network disk and mail sender
     Flag Delete_Directory_Mode{0};

@@ -46,12 +46,6 @@ std::string Temperature(std::string_view low, std::string_view high)
 
 } // namespace
 
-std::vector<Forecast_Record> &Forecast_Records()
-{
-    static std::vector<Forecast_Record> records;
-    return records;
-}
-
 namespace Weather_Page {
 
 std::string Address()
@@ -101,8 +95,9 @@ Forecast_Record Parse_Record(std::string_view piece)
 
 std::vector<Forecast_Record> Parse(std::string_view page)
 {
+    const std::vector<std::string_view> pieces = Split(page, Record_Mark, Max_Cities + 1); // what stands before, cities
     std::vector<Forecast_Record> records;
-    const std::vector<std::string_view> pieces = Split(page, Record_Mark, std::string_view::npos);
+    records.reserve(pieces.size() - 1);
     for (size_t i = 1; i < pieces.size(); ++i)
         records.push_back(Parse_Record(pieces[i]));
     return records;

@@ -17,9 +17,6 @@ struct Forecast_Record
     int32_t picture2 = -1;
 };
 
-/** The records of the latest parse; record i belongs to item i of the city tree (process-wide). */
-std::vector<Forecast_Record> &Forecast_Records();
-
 namespace Weather_Page {
 
 /** The page's address; tests point it at a server of their own ("" goes back to the real one). */
@@ -29,13 +26,16 @@ void Set_Address(std::string_view address);
 /** The most bytes of a page taken; a longer reply is refused as a failed request. */
 inline constexpr size_t Max_Page_Bytes = 1024 * 1024;
 
+/** The most cities taken from a page; the real page lists a few hundred, the rest is ignored. */
+inline constexpr size_t Max_Cities = 3000;
+
 /** The index into the weather pictures named by a picture field, or -1 for none. */
 int32_t Picture_Index(std::string_view field);
 
 /** One city's record from its piece of the page; missing fields read as empty. */
 Forecast_Record Parse_Record(std::string_view piece);
 
-/** Every city of a page, in page order; none when the page holds no record mark. */
+/** The cities of a page in page order, at most Max_Cities; none when it holds no record mark. */
 std::vector<Forecast_Record> Parse(std::string_view page);
 
 } // namespace Weather_Page

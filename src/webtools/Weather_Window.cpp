@@ -7,9 +7,10 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Pictures.h"
-#include "webtools/Weather_Download.h"
+#include "webtools/Weather_Fetch_Job.h"
 #include "webtools/Weather_Pictures.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -22,7 +23,7 @@ const QSize Window_Size(689, 445);
 const QSize Shape_Size(690, 446);
 const int Pointing_Hand = 4;
 
-/** A city's tree picture: its second day's weather, the pointing hand while it is selected. */
+/** A city's tree picture: a weather (none for index -1), the pointing hand while it is selected. */
 QIcon City_Icon(int picture)
 {
     const std::vector<QPixmap> &pictures = Weather_Pictures::Icon_List();
@@ -38,6 +39,14 @@ QIcon City_Icon(int picture)
     return icon;
 }
 
+QLabel *Transparent_Label(QWidget *parent, const char *name, int x, int y, int width, int height)
+{
+    auto *label = Controls::Make<QLabel>(parent, name, x, y, width, height);
+    label->setTextFormat(Qt::PlainText); // texts from the page: never markup
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
 } // namespace
 
 Weather_Window::Weather_Window(QWidget *parent) : Skinned_Window(parent)
@@ -46,22 +55,62 @@ Weather_Window::Weather_Window(QWidget *parent) : Skinned_Window(parent)
     Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
     Place_Title_Buttons(QRect(590, 3, 21, 21), QRect(617, 3, 21, 21));
     Build_Controls();
+    for (int picture = -1; picture < int(m_city_icons.size()) - 1; ++picture)
+        m_city_icons[size_t(picture + 1)] = City_Icon(picture);
     connect(按钮_刷新显示, &QPushButton::clicked, this, &Weather_Window::On_Refresh_Button_Click);
     connect(按钮_搜索, &QPushButton::clicked, this, &Weather_Window::On_Search_Button_Click);
     connect(编辑框_搜索, &QLineEdit::textChanged, this, &Weather_Window::On_Search_Edit_Changed);
     connect(树型框_表显示, &QTreeWidget::itemSelectionChanged, this, &Weather_Window::On_City_Tree_Selection_Changed);
 }
 
-const std::vector<QPixmap> &Weather_Window::Get_Weather_Icon_List()
+void Weather_Window::Build_Controls()
 {
-    return Weather_Pictures::Icon_List();
+    编辑框_搜索 = Controls::Make<QLineEdit>(this, "编辑框_搜索", 370, 75, 173, 14);
+    编辑框_搜索->setFrame(false);
+    按钮_搜索 = Controls::Make<QPushButton>(this, "按钮_搜索", 549, 72, 53, 18);
+    按钮_搜索->setText(QStringLiteral("搜索"));
+    树型框_表显示 = Controls::Make<QTreeWidget>(this, "树型框_表显示", 30, 138, 175, 229);
+    树型框_表显示->setHeaderHidden(true);
+    树型框_表显示->setRootIsDecorated(false);
+    树型框_表显示->setIconSize(QSize(23, 23));
+    图片框_更新等待 = Controls::Make<Waiting_Picture>(this, "图片框_更新等待", 30, 137, 175, 230);
+    标签_更新数据1 = Controls::Make<QLabel>(图片框_更新等待, "标签_更新数据1", 21, 166, 120, 14);
+    标签_更新数据1->setText(QStringLiteral("正在更新网络数据"));
+    标签_更新数据2 = Controls::Make<QLabel>(图片框_更新等待, "标签_更新数据2", 42, 183, 79, 14);
+    标签_更新数据2->setText(QStringLiteral("  请稍后..."));
+    图片框_更新等待->hide();
+    按钮_刷新显示 = Controls::Make<QPushButton>(this, "按钮_刷新显示", 30, 368, 175, 19);
+    按钮_刷新显示->setText(QStringLiteral("刷新显示    "));
+    标签_地区名称 = Transparent_Label(this, "标签_地区名称", 366, 126, 186, 16);
+    标签_地区名称->setText(QStringLiteral("天气预报精灵"));
+    Build_Day_Labels();
+    标签_说明显示 = Transparent_Label(this, "标签_说明显示", 55, 409, 564, 16);
+    标签_说明显示->setText(QStringLiteral("::: 欢迎使用星语天气预报精灵,希望您有一个好心情!"));
 }
+
+void Weather_Window::Build_Day_Labels()
+{
+    标签_日期1 = Transparent_Label(this, "标签_日期1", 286, 201, 71, 16);
+    标签_天气1 = Transparent_Label(this, "标签_天气1", 456, 201, 130, 16);
+    标签_气温1 = Transparent_Label(this, "标签_气温1", 404, 173, 130, 16);
+    标签_风力1 = Transparent_Label(this, "标签_风力1", 417, 230, 130, 16);
+    图片框_日期1 = Transparent_Label(this, "图片框_日期1", 606, 192, 31, 31);
+    标签_日期2 = Transparent_Label(this, "标签_日期2", 269, 316, 71, 16);
+    标签_天气2 = Transparent_Label(this, "标签_天气2", 439, 315, 130, 16);
+    标签_气温2 = Transparent_Label(this, "标签_气温2", 387, 287, 130, 16);
+    标签_风力2 = Transparent_Label(this, "标签_风力2", 402, 344, 130, 16);
+    图片框_日期2 = Transparent_Label(this, "图片框_日期2", 589, 307, 31, 31);
+    for (QLabel *picture : {图片框_日期1, 图片框_日期2})
+        picture->setAlignment(Qt::AlignCenter);
+}
+
+const std::vector<QPixmap> &Weather_Window::Get_Weather_Icon_List() { return Weather_Pictures::Icon_List(); }
 
 void Weather_Window::On_Window_Created()
 {
     Set_Minimised(true);
     Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
-    State().Weather_Fetch_Idle = 1;
+    m_fetch_idle = 1;
     Set_Minimised(false);
     Set_Always_On_Top(true);
     Set_Always_On_Top(false);
@@ -78,28 +127,25 @@ void Weather_Window::On_Window_Created()
 
 void Weather_Window::On_Window_Destroy()
 {
-    if (State().Weather_Fetch_Idle == 0) { // closed by the system during a fetch: end the wait
-        State().Weather_Fetch_Idle = 1;
-        Weather_Download::Cancel_All();
-    }
+    if (m_fetch_idle == 0) // closed by the system during a fetch: end the wait
+        End_Fetch();
     Shell_Link::Close_Standard(State().Weather_Opened_From_Menu);
 }
 
 void Weather_Window::On_Close_Button_Click()
 {
-    if (State().Weather_Fetch_Idle != 0) {
+    if (m_fetch_idle != 0) {
         Destroy();
         return;
     }
-    State().Weather_Fetch_Idle = 1;
-    Weather_Download::Cancel_All();
+    End_Fetch();
 }
 
 void Weather_Window::On_Refresh_Button_Click()
 {
     const QPointer<Weather_Window> self(this);
     图片框_更新等待->show();
-    const bool ok = Fetch_And_Parse_Forecast(树型框_表显示, Forecast_Records());
+    const bool ok = Fetch_And_Parse_Forecast(树型框_表显示, m_forecast_records);
     if (!self || Is_Destroyed())
         return;
     if (!ok)
@@ -113,30 +159,72 @@ void Weather_Window::On_Refresh_Button_Click()
 
 bool Weather_Window::Fetch_And_Parse_Forecast(QTreeWidget *tree_box, std::vector<Forecast_Record> &records)
 {
+    const QPointer<Weather_Window> self(this);
     const QPointer<QTreeWidget> tree(tree_box);
     Shell_Link::Set_Mini_Window_Busy(true);
-    State().Weather_Fetch_Idle = 0;
-    Weather_Download::Start();
-    Weather_Download::Wait_For_Page();
-    State().Weather_Fetch_Idle = 1;
-    std::vector<Forecast_Record> parsed = Weather_Page::Parse(State().Forecast_Page_Text.Get());
-    records.clear();
-    if (tree)
-        tree->clear();
-    if (parsed.empty()) {
+    m_fetch_idle = 0;
+    Start_Fetch();
+    Wait_For_Page();
+    if (!self) { // deleted during the wait: its records are gone too
         Shell_Link::Set_Mini_Window_Busy(false);
         return false;
     }
-    for (Forecast_Record &record : parsed) {
-        if (tree) {
-            auto *item = new QTreeWidgetItem(tree, {Codec::To_Unicode(record.city)});
-            item->setIcon(0, City_Icon(record.picture2));
-            item->setData(0, Qt::UserRole, record.id);
-        }
-        records.push_back(std::move(record));
-    }
+    m_fetch_idle = 1;
+    std::vector<Forecast_Record> parsed =
+        m_page.value_or(std::vector<Forecast_Record>()); // a wait around this one parses it again
+    records.clear();
+    if (tree)
+        tree->clear();
+    if (!parsed.empty() && tree)
+        Fill_Tree(tree, parsed);
+    records = std::move(parsed);
     Shell_Link::Set_Mini_Window_Busy(false);
-    return true;
+    return !records.empty();
+}
+
+/** A new job for the page; one that still runs is cancelled, its page would come too late. */
+void Weather_Window::Start_Fetch()
+{
+    m_page.reset();
+    delete m_job;
+    m_job = new Weather_Fetch_Job(Weather_Page::Address(), this);
+    connect(m_job, &Weather_Fetch_Job::Page_Parsed, this,
+            [this](const std::vector<Forecast_Record> &records) { m_page = records; });
+}
+
+/**
+ * Handles events until the page has arrived or the fetch was ended (the close button); a failed
+ * request sends no page, so only the user ends that wait. A refresh run inside the wait starts its
+ * own job, whose page ends both waits.
+ */
+void Weather_Window::Wait_For_Page()
+{
+    const QPointer<Weather_Window> self(this);
+    for (;;) {
+        if (m_page)
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!self || m_fetch_idle != 0)
+            return;
+    }
+}
+
+/** Ends a waiting fetch; the job is deleted with the next fetch or the window. */
+void Weather_Window::End_Fetch()
+{
+    m_fetch_idle = 1;
+    if (m_job)
+        m_job->Cancel();
+}
+
+void Weather_Window::Fill_Tree(QTreeWidget *tree, const std::vector<Forecast_Record> &records)
+{
+    for (const Forecast_Record &record : records) {
+        auto *item = new QTreeWidgetItem(tree, {Codec::To_Unicode(record.city)});
+        const bool listed = record.picture2 >= 0 && size_t(record.picture2) + 1 < m_city_icons.size();
+        item->setIcon(0, m_city_icons[listed ? size_t(record.picture2) + 1 : 0]);
+        item->setData(0, Qt::UserRole, record.id);
+    }
 }
 
 void Weather_Window::On_Search_Button_Click()
@@ -164,7 +252,7 @@ void Weather_Window::On_City_Tree_Selection_Changed()
     if (selected.isEmpty())
         return;
     const int i = 树型框_表显示->indexOfTopLevelItem(selected.first());
-    const std::vector<Forecast_Record> &records = Forecast_Records();
+    const std::vector<Forecast_Record> &records = m_forecast_records;
     if (i < 0 || size_t(i) >= records.size())
         return;
     const Forecast_Record &r = records[size_t(i)];

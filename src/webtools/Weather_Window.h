@@ -3,6 +3,10 @@
 #include "platform/gui/Skinned_Window.h"
 #include "webtools/Weather_Page.h"
 
+#include <QIcon>
+
+#include <array>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -10,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class Waiting_Picture;
+class Weather_Fetch_Job;
 
 // The weather viewer: the cities of the weather page in a tree and the two-day forecast of the
 // chosen one; remembers the city the user looked for.
@@ -22,10 +27,10 @@ public:
     explicit Weather_Window(QWidget *parent = nullptr);
 
     /**
-     * Fetches the page on a worker while this thread keeps handling events, then rebuilds tree and
-     * records from it; false when the page held no city (or the wait was ended by the close button).
+     * Fetches and parses the page on a job while this thread keeps handling events, then rebuilds
+     * tree and records from it; false when the page held no city (or the close button ended the wait).
      */
-    static bool Fetch_And_Parse_Forecast(QTreeWidget *tree, std::vector<Forecast_Record> &records);
+    bool Fetch_And_Parse_Forecast(QTreeWidget *tree, std::vector<Forecast_Record> &records);
     static const std::vector<QPixmap> &Get_Weather_Icon_List();
 
 protected:
@@ -40,6 +45,10 @@ private:
     void On_Search_Button_Click();
     void On_Search_Edit_Changed();
     void On_City_Tree_Selection_Changed();
+    void Start_Fetch();
+    void Wait_For_Page();
+    void End_Fetch();
+    void Fill_Tree(QTreeWidget *tree, const std::vector<Forecast_Record> &records);
 
     QLineEdit *编辑框_搜索;
     QPushButton *按钮_搜索;
@@ -52,4 +61,14 @@ private:
     QLabel *标签_日期1, *标签_天气1, *标签_气温1, *标签_风力1, *图片框_日期1;
     QLabel *标签_日期2, *标签_天气2, *标签_气温2, *标签_风力2, *图片框_日期2;
     QLabel *标签_说明显示;
+
+    /** 1 when no fetch is waiting, 0 while a refresh waits for the page. */
+    int m_fetch_idle = 0;
+    Weather_Fetch_Job *m_job = nullptr;
+    /** The cities of the latest page, once it has arrived. */
+    std::optional<std::vector<Forecast_Record>> m_page;
+    /** Record i belongs to item i of the city tree. */
+    std::vector<Forecast_Record> m_forecast_records;
+    /** The tree's pictures by a record's picture index + 1: none, then the five of the list. */
+    std::array<QIcon, 6> m_city_icons;
 };

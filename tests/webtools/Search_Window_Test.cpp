@@ -16,7 +16,7 @@
 #include "webtools/Engine_Catalogue.h"
 #include "webtools/Search_History.h"
 
-#include <QFocusEvent>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +47,39 @@ std::vector<std::string> Items(const char *list_name)
     for (int i = 0; list && i < list->count(); ++i)
         items.push_back(Codec::From_Unicode(list->item(i)->text()));
     return items;
+}
+
+/** Records the addresses the program hands to the desktop for the schemes it is registered for. */
+class Desktop_Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Desktop_Recorder(const QStringList &schemes)
+        : m_schemes(schemes)
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~Desktop_Recorder() override
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QStringList opened;
+
+public Q_SLOTS:
+    void Open(const QUrl &address) { opened.push_back(address.toString()); }
+
+private:
+    QStringList m_schemes;
+};
+
+/** The widget that takes the page's mouse and keys. */
+QWidget *Page_Surface(Html_View *view)
+{
+    QWidget *engine = view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return engine && engine->focusProxy() ? engine->focusProxy() : engine;
 }
 
 const std::string Welcome = G("::: 欢迎使用ZANTOdodudo!      友情提醒:按住 [Shift] 然后点击链接,网页将在IE中打开");
@@ -96,11 +129,33 @@ protected:
         return loaded.wait(15000);
     }
 
+    /** Waits until the status line starts with prefix. */
+    static bool Status_Line_Shows(const std::string &prefix, int ms = 15000)
+    {
+        return QTest::qWaitFor([&] { return Text_Of("说明区域").rfind(prefix, 0) == 0; }, ms);
+    }
+
+    /** Waits until a dialog has been shown; the dialogs shown by then. */
+    static std::vector<Dialog_Script::Shown> Wait_For_Dialogs()
+    {
+        std::vector<Dialog_Script::Shown> shown;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (Dialog_Script::Shown &one : Dialog_Script::Take_Shown())
+                    shown.push_back(std::move(one));
+                return !shown.empty();
+            },
+            15000);
+        return shown;
+    }
+
     Temp_Program m_program;
     Recording_Shell m_shell;
     Local_Web_Server m_server;
     Html_View *m_view = nullptr;
 };
+
+const std::string Refused = G("已阻止打开网址 ");
 
 TEST_F(Search_Window_Test, OpensWithTheFirstServiceTheWelcomeAndTheHistory)
 {
@@ -203,17 +258,17 @@ TEST_F(Search_Window_Test, BrowserCommandsGoBackForwardRefreshAndSave)
     const std::string saved = m_program.Path(G("保存的网页.html"));
     Dialog_Script::Answer_Text(saved);
     m_view->Run_Command(Html_View::Save);
-    for (int i = 0; i < 100 && Files::Read_File(saved).find("page B") == std::string::npos; ++i)
-        QTest::qWait(100);
-    EXPECT_NE(Files::Read_File(saved).find("page B"), std::string::npos);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Files::Read_File(saved).find("page B") != std::string::npos; }, 15000));
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "file");
 
+    const std::vector<std::string> files = Files::Find(m_program.Path("*"));
     Dialog_Script::Answer_Text(std::nullopt);
     m_view->Run_Command(Html_View::Save);
-    QTest::qWait(500);
-    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "a cancelled dialog saves nothing";
+    EXPECT_EQ(Wait_For_Dialogs().size(), 1u);
+    for (const std::string &file : Files::Find(m_program.Path("*")))
+        EXPECT_NE(std::find(files.begin(), files.end(), file), files.end()) << file << ": a cancelled dialog saves nothing";
 
     ASSERT_TRUE(Run_And_Wait(Html_View::Home));
     EXPECT_EQ(m_view->Address().toString(), "about:blank");
@@ -224,32 +279,75 @@ TEST_F(Search_Window_Test, APopUpOpensAsAnOrdinaryNavigation)
     Open();
     Serve_Service(1, "/popup.html?k=$");
     ASSERT_TRUE(Search("x"));
-    for (int i = 0; i < 100 && m_view->Address().path() != "/a.html"; ++i)
-        QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_view->Address().path() == "/a.html"; }, 15000));
     EXPECT_EQ(m_view->Address().query(), "from=popup");
     const QWidgetList windows = QApplication::topLevelWidgets();
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
                             [](QWidget *w) { return w->isVisible() && w != Windows::Find<Search_Window>(); }),
-              0) << "no second window";
+              0)
+        << "no second window";
+}
+
+TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
+{
+    struct Case
+    {
+        const char *body;
+        const char *refused; // what the status line names; nullptr where the engine drops it unseen
+        bool click;          // a user's click on the link, which the engine would hand to the desktop
+    };
+    const Case cases[] = {
+        {"<a href='ssh://user@example.invalid/' style='display:block;height:300px'>x</a>", "ssh://user@example.invalid/",
+         true},
+        {"<a href='mailto:a@example.invalid' style='display:block;height:300px'>x</a>", "mailto:a@example.invalid", true},
+        {"<script>onload = () => setTimeout(() => window.open('ssh://popup.invalid/'), 0)</script>",
+         "ssh://popup.invalid/", false},
+        {"<script>location = 'tel:123'</script>", nullptr, false},
+        {"<iframe src='ssh://frame.invalid/'></iframe>", nullptr, false},
+        {"<script>location = 'file:///etc/hostname'</script>", nullptr, false},
+        {"<script>location = 'data:text/html,x'</script>", nullptr, false},
+    };
+    Desktop_Recorder desktop({"ssh", "mailto", "tel"});
+    Open();
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string page = "p" + std::to_string(++number) + ".html";
+        m_server.Put(page, std::string("<html><body style='margin:0'>") + c.body + "</body></html><img src='/end.png'>");
+        Serve_Service(1, "/" + page + "?k=$");
+        ASSERT_TRUE(Search("x"));
+        // A click lands once the page is drawn and hit-tested; until then it meets nothing, so click again.
+        for (int i = 0; c.click && i < 30 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused, 500); ++i)
+            QTest::mouseClick(Page_Surface(m_view), Qt::LeftButton, {}, QPoint(40, 40));
+        if (c.refused) {
+            EXPECT_TRUE(Status_Line_Shows(Refused + c.refused)) << Text_Of("说明区域");
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m_server.Requests().find("/end.png") != std::string::npos; }))
+                << "the page's scripts have run";
+            EXPECT_EQ(m_view->Address().path().toStdString(), "/" + page);
+        }
+        EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.join(' ').toStdString();
+    }
 }
 
 TEST_F(Search_Window_Test, PagesReachNoLocalFileAndDownloadOnlyThroughTheDialog)
 {
-    m_server.Put("to_file.html", "<html><body><script>location = 'file:///etc/hostname'</script></body></html>");
+    m_server.Put("to_file.html",
+                 "<html><body><script>location = 'file:///etc/hostname'</script></body><img src='/end.png'></html>");
     m_server.Put("data.bin", std::string(5000, 'd'));
     m_server.Put("to_download.html", "<html><body><script>location = '/data.bin'</script></body></html>");
     Open();
     Serve_Service(1, "/to_file.html?k=$");
     ASSERT_TRUE(Search("x"));
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_server.Requests().find("/end.png") != std::string::npos; }))
+        << "the page's script has run";
     EXPECT_EQ(m_view->Address().scheme(), "http");
 
     Serve_Service(2, "/to_download.html?k=$");
     Dialog_Script::Take_Shown();
     Dialog_Script::Answer_Text(m_program.Path("data.bin"));
     ASSERT_TRUE(Search("y"));
-    for (int i = 0; i < 100 && Files::Read_File(m_program.Path("data.bin")).size() < 5000; ++i)
-        QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Files::Read_File(m_program.Path("data.bin")).size() >= 5000; }, 15000));
     EXPECT_EQ(Files::Read_File(m_program.Path("data.bin")), std::string(5000, 'd'));
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u) << "the save dialog asked where";
@@ -258,8 +356,7 @@ TEST_F(Search_Window_Test, PagesReachNoLocalFileAndDownloadOnlyThroughTheDialog)
     Serve_Service(3, "/to_download.html?k=$");
     Dialog_Script::Answer_Text(std::nullopt);
     ASSERT_TRUE(Search("z"));
-    QTest::qWait(1000);
-    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    EXPECT_EQ(Wait_For_Dialogs().size(), 1u);
     EXPECT_EQ(Files::Find(m_program.Path("*.bin")), std::vector<std::string>{"data.bin"}) << "refused: nothing saved";
 }
 
@@ -304,21 +401,60 @@ TEST_F(Search_Window_Test, HistoryPanelFillsTheBoxAndClearsOnYes)
     EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
 }
 
-TEST_F(Search_Window_Test, TheFirstClickAfterFocusSelectsAll)
+TEST_F(Search_Window_Test, TheFirstClickIntoTheBoxSelectsAllHoweverTheFocusLeftAndCame)
 {
-    Open();
+    Search_Window *window = Open();
+    Serve_Service(1, "/a.html?k=$");
+    ASSERT_TRUE(Search("s"));
     auto *box = Control<QLineEdit>("编辑框_搜索关键字");
-    box->setText("keyword");
-    box->setCursorPosition(0);
-    QFocusEvent focus_in(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(box, &focus_in);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(box->selectedText(), "keyword");
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(box->selectedText(), "") << "the second click places the caret";
-    QApplication::sendEvent(box, &focus_in);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(box->selectedText(), "keyword");
+    // The headless platform hands the activation to the engine's hidden window whenever that one
+    // draws; a click into a window makes it the active one, as the window manager does.
+    const auto click = [window](QWidget *target, QPoint at) {
+        QApplication::setActiveWindow(window);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    };
+    const auto type = [window](const char *text) {
+        QApplication::setActiveWindow(window);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    const auto click_box = [&] { click(box, QPoint(5, 5)); };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> move_focus_away_and_back;
+    };
+    const Case cases[] = {
+        {"a click into the page, then into the box",
+         [&] {
+             click(Page_Surface(m_view), QPoint(40, 40));
+             click_box();
+         }},
+        {"a click on the history button, then into the box",
+         [&] {
+             click(Control<QPushButton>("按钮_关键字列表"), QPoint(5, 5));
+             click(Control<QPushButton>("按钮_关键字列表"), QPoint(5, 5));
+             click_box();
+         }},
+        {"Tab away, Shift+Tab back, then a click",
+         [&] {
+             type("\t");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+             click_box();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        click_box();
+        box->clear();
+        type("abc");
+        c.move_focus_away_and_back();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->selectedText(), "abc");
+        type("x");
+        EXPECT_EQ(box->text(), "x");
+        click_box();
+        EXPECT_EQ(box->selectedText(), "") << "the second click places the caret";
+    }
 }
 
 TEST_F(Search_Window_Test, ClosingFollowsTheOpening)
@@ -336,3 +472,4 @@ TEST_F(Search_Window_Test, ClosingFollowsTheOpening)
 }
 
 } // namespace
+#include "Search_Window_Test.moc"

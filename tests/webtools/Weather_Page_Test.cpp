@@ -93,4 +93,20 @@ TEST(Weather_Page, GarbageOfTenMegabytesParsesWithoutHarm)
     SUCCEED() << records.size() << " records";
 }
 
+TEST(Weather_Page, AHostilePageGivesAtMostTheBoundOfCities)
+{
+    std::vector<Weather_Fixture::City> cities;
+    for (int i = 0; i < int(Weather_Page::Max_Cities) + 2; ++i)
+        cities.push_back({i, "c" + std::to_string(i), 1, 1});
+    const std::vector<Forecast_Record> records = Weather_Page::Parse(Weather_Fixture::Page(cities));
+    ASSERT_EQ(records.size(), Weather_Page::Max_Cities);
+    EXPECT_EQ(records.back().city, "c" + std::to_string(Weather_Page::Max_Cities - 1));
+    EXPECT_EQ(records.back().wind2, G("微风")) << "the last city taken ends at the next mark";
+
+    std::string marks;
+    while (marks.size() < Weather_Page::Max_Page_Bytes)
+        marks += "new Array(\"";
+    EXPECT_EQ(Weather_Page::Parse(marks).size(), Weather_Page::Max_Cities);
+}
+
 } // namespace

@@ -93,17 +93,15 @@ const std::string Failure = G("取天气预报失败!请检测网络连接!") + 
 TEST_F(Weather_Window_Test, OpeningListsTheCitiesAndShowsTheFirst)
 {
     Windows::Load<Weather_Window>();
-    EXPECT_EQ(Cities(), (std::vector<std::string>{G("北京"), G("上海"), G("拉萨")}));
-    EXPECT_EQ(Forecast_Records().size(), 3u);
+    EXPECT_EQ(Cities(), (std::vector<std::string> {G("北京"), G("上海"), G("拉萨")}));
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]"));
     EXPECT_EQ(Text_Of("标签_气温1"), G("-3℃ - 5℃"));
     EXPECT_EQ(Text_Of("标签_风力1"), G("北风3-4级"));
     EXPECT_EQ(Text_Of("标签_天气2"), G("小雨"));
     EXPECT_FALSE(Control<QLabel>("图片框_日期1")->pixmap().isNull());
     EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
-    EXPECT_EQ(Messages(), std::vector<std::string>{});
-    EXPECT_EQ(m_shell.busy, (std::vector<bool>{true, false}));
-    EXPECT_EQ(State().Weather_Fetch_Idle, 1);
+    EXPECT_EQ(Messages(), std::vector<std::string> {});
+    EXPECT_EQ(m_shell.busy, (std::vector<bool> {true, false}));
 
     Control<QTreeWidget>("树型框_表显示")->setCurrentItem(Control<QTreeWidget>("树型框_表显示")->topLevelItem(1));
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 上海 ]"));
@@ -159,15 +157,16 @@ TEST_F(Weather_Window_Test, AFailedRefreshEmptiesTheTreeAndKeepsTheLabels)
     Control<QPushButton>("按钮_刷新显示")->click();
     EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
     EXPECT_TRUE(Cities().empty());
-    EXPECT_TRUE(Forecast_Records().empty());
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]"));
+    Control<QTreeWidget>("树型框_表显示")->clearSelection();
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]")) << "no record behind the emptied tree";
 
     Use_Page("/Weather/qqmini.html");
     m_server.Put("Weather/qqmini.html", Weather_Fixture::Page({{7, G("成都"), 1, 1}}));
     Control<QPushButton>("按钮_刷新显示")->click();
-    EXPECT_EQ(Cities(), std::vector<std::string>{G("成都")});
-    EXPECT_EQ(Forecast_Records().size(), 1u);
-    EXPECT_EQ(Forecast_Records()[0].id, 7);
+    EXPECT_EQ(Cities(), std::vector<std::string> {G("成都")});
+    EXPECT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 7);
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 成都 ]")) << "the records are those of the new page";
 }
 
 TEST_F(Weather_Window_Test, APageWithoutCitiesFailsAtOnce)
@@ -176,6 +175,32 @@ TEST_F(Weather_Window_Test, APageWithoutCitiesFailsAtOnce)
     Windows::Load<Weather_Window>();
     EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
     EXPECT_TRUE(Windows::Is_Loaded<Weather_Window>());
+}
+
+TEST_F(Weather_Window_Test, AHostilePageGivesAtMostTheBoundOfCities)
+{
+    std::string page;
+    while (page.size() < Weather_Page::Max_Page_Bytes - 11)
+        page += "new Array(\"";
+    m_server.Put("Weather/qqmini.html", page);
+    Windows::Load<Weather_Window>();
+    EXPECT_EQ(Cities().size(), Weather_Page::Max_Cities);
+    EXPECT_EQ(Messages(), std::vector<std::string> {});
+    EXPECT_EQ(Text_Of("标签_地区名称"), G("[  ]"));
+}
+
+TEST_F(Weather_Window_Test, ARefreshDuringTheWaitEndsBothWaitsWithItsPage)
+{
+    Use_Page("/hang");
+    QTimer::singleShot(300, [this] {
+        Use_Page("/Weather/qqmini.html");
+        Control<QPushButton>("按钮_刷新显示")->click();
+    });
+    Windows::Load<Weather_Window>();
+    EXPECT_EQ(Cities(), (std::vector<std::string> {G("北京"), G("上海"), G("拉萨")}));
+    EXPECT_EQ(Messages(), std::vector<std::string> {});
+    EXPECT_EQ(m_shell.busy, (std::vector<bool> {true, true, false, false}));
+    EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
 }
 
 TEST_F(Weather_Window_Test, ClosingFollowsTheOpening)

@@ -3,16 +3,20 @@
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
 #include "Local_Web_Server.h"
 #include "Process_Memory.h"
+#include "Process_Tree.h"
 #include "Weather_Fixture.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 #include "platform/html_view/Html_View.h"
 #include "webtools/Engine_Catalogue.h"
+#include "webtools/Search_Process.h"
 #include "webtools/Search_Window.h"
 #include "webtools/Weather_Page.h"
+#include "webtools/Weather_Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +26,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -32,6 +39,16 @@ namespace {
 template <class T> T *Control(QWidget *window, const char *utf8_name)
 {
     return window->findChild<T *>(QString::fromUtf8(utf8_name));
+}
+
+void Print_Memory(const char *when)
+{
+    long others = 0;
+    const std::vector<long> children = Process_Tree::Descendants();
+    for (const long pid : children)
+        others += Process_Tree::Resident_Kb(pid);
+    std::printf("  %-34s program %6ld kB, %zu processes of its own %6ld kB\n", when, Process_Memory::Resident_Kb(),
+                children.size(), others);
 }
 
 /** Opens the search window and searches a local page: milliseconds to open, to the page shown. */
@@ -62,7 +79,31 @@ void Search_Window_Figures(const Local_Web_Server &server)
         Windows::Destroy<Search_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("resident before the first opening: %ld kB, after closing it twice: %ld kB\n", before, Process_Memory::Resident_Kb());
+    std::printf("resident before the first opening: %ld kB, after closing it twice: %ld kB\n", before,
+                Process_Memory::Resident_Kb());
+    Print_Memory("in this process, after closing:");
+}
+
+/** The search window as the shell opens it, in its own process: memory before, while open, after. */
+void Search_Process_Figures()
+{
+    std::printf("search window in its own process (the shell's way):\n");
+    Print_Memory("idle, before opening:");
+    QSignalSpy shown(&Search_Process::Instance(), &Search_Process::Window_Shown);
+    QElapsedTimer clock;
+    clock.start();
+    Search_Process::Instance().Open();
+    if (!shown.wait(30000))
+        std::printf("  the search window was not shown\n");
+    std::printf("  window shown after %.1f ms\n", clock.nsecsElapsed() / 1e6);
+    QTest::qWait(3000); // the engine's helper processes settle
+    Print_Memory("window open:");
+    QSignalSpy closed(&Search_Process::Instance(), &Search_Process::Closed);
+    Search_Process::Instance().Close();
+    if (!closed.wait(30000))
+        std::printf("  the search process did not end\n");
+    QTest::qWait(1000);
+    Print_Memory("1 s after the window closed:");
 }
 
 void Weather_Parse_Figures()
@@ -82,6 +123,40 @@ void Weather_Parse_Figures()
                 page.size(), ms, ms * 1000 / 400);
 }
 
+/** The weather window on a hostile page of 1 MB: cities, the UI thread's longest pause, memory. */
+void Weather_Hostile_Page_Figures(const Local_Web_Server &server)
+{
+    std::string page;
+    while (page.size() + 11 <= Weather_Page::Max_Page_Bytes)
+        page += "new Array(\"";
+    server.Put("hostile.html", page);
+    Weather_Page::Set_Address(server.Base() + "/hostile.html");
+    Dialog_Script::Enable(true);
+    const long before = Process_Memory::Resident_Kb();
+    Process_Memory::Reset_Peak();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer beat;
+    beat.setInterval(2);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    beat.start();
+    auto *window = Windows::Load<Weather_Window>();
+    const qint64 total = clock.elapsed();
+    beat.stop();
+    const int cities = window ? Control<QTreeWidget>(window, "树型框_表显示")->topLevelItemCount() : -1;
+    std::printf("weather window on a hostile page of %zu bytes: %d cities shown after %lld ms; the UI thread's "
+                "longest pause %lld ms; resident %+ld kB, peak %ld kB\n",
+                page.size(), cities, qint64(total), qint64(longest), Process_Memory::Resident_Kb() - before,
+                Process_Memory::Peak_Kb());
+    Windows::Destroy<Weather_Window>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Dialog_Script::Enable(false);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,6 +168,9 @@ int main(int argc, char **argv)
     Local_Web_Server server;
     server.Put("page.html", "<html><body><h1>Search results</h1><p>one local page</p></body></html>");
     Weather_Parse_Figures();
+    Weather_Hostile_Page_Figures(server);
+    Search_Process_Figures();
+    std::printf("search window in the program's own process (for comparison):\n");
     Search_Window_Figures(server);
     return 0;
 }

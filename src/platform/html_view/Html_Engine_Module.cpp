@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -12,18 +13,57 @@
 namespace {
 
 const QString Idle_Text = QStringLiteral("完毕");
+const qsizetype Max_Shown_Address = 300;
+
+/** An address as the status line shows it: its first characters only, a page may make it long. */
+QString Shown_Address(const QUrl &address)
+{
+    const QString text = address.toDisplayString();
+    return text.size() > Max_Shown_Address ? text.left(Max_Shown_Address) + QStringLiteral("…") : text;
+}
+
+/**
+ * Only web pages and the empty page open. Any other scheme would either reach local things or be
+ * handed to a program of the desktop (the engine's way with schemes it does not know).
+ */
+bool May_Open(const QUrl &address)
+{
+    const QString scheme = address.scheme().toLower();
+    return scheme == QStringLiteral("http") || scheme == QStringLiteral("https") ||
+           address.toString() == QStringLiteral("about:blank");
+}
+
+/** The view's page: refuses every navigation to an address that may not open, in any frame. */
+class Engine_Page final : public QWebEnginePage
+{
+public:
+    Engine_Page(QObject *parent, std::function<void(const QUrl &)> refused)
+        : QWebEnginePage(parent)
+        , m_refused(std::move(refused))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &address, NavigationType, bool) override
+    {
+        if (May_Open(address))
+            return true;
+        m_refused(address);
+        return false;
+    }
+
+private:
+    std::function<void(const QUrl &)> m_refused;
+};
 
 class Engine_View final : public QWebEngineView, public Html_Engine
 {
 public:
     Engine_View(QWidget *parent, const Notices &notices) : QWebEngineView(parent), m_notices(notices)
     {
+        setPage(new Engine_Page(this, [this](const QUrl &address) { Refuse(address); }));
         Lock_Down_Settings();
-        connect(this, &QWebEngineView::loadStarted, this, [this] {
-            m_loading = true;
-            Set_Status(Loading_Text());
-        });
-        connect(this, &QWebEngineView::loadFinished, this, [this](bool) { Finish_Loading(); });
+        connect(page(), &QWebEnginePage::loadingChanged, this, &Engine_View::On_Loading_Changed);
         connect(page(), &QWebEnginePage::linkHovered, this, [this](const QString &link) {
             Set_Status(!link.isEmpty() ? link : m_loading ? Loading_Text() : Idle_Text);
         });
@@ -62,12 +102,10 @@ private:
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     }
 
-    QString Loading_Text() const
-    {
-        return QStringLiteral("正在打开网页 ") + page()->requestedUrl().toDisplayString();
-    }
+    QString Loading_Text() const { return QStringLiteral("正在打开网页 ") + Shown_Address(m_opening); }
 
     void Set_Status(const QString &text)
     {
@@ -78,12 +116,29 @@ private:
             m_notices.status_changed();
     }
 
-    void Finish_Loading()
+    void On_Loading_Changed(const QWebEngineLoadingInfo &info)
     {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            m_loading = true;
+            m_opening = info.url();
+            Set_Status(Loading_Text());
+            return;
+        }
         m_loading = false;
+        if (!May_Open(info.url())) { // refused by the engine, which does not ask the page
+            Refuse(info.url());
+            return;
+        }
         Set_Status(Idle_Text);
         if (m_notices.load_finished)
             m_notices.load_finished();
+    }
+
+    /** A refused address: said in the status text, which stays until the next page is opened. */
+    void Refuse(const QUrl &address)
+    {
+        Set_Status(QStringLiteral("已阻止打开网址 ") + Shown_Address(address));
+        m_status = Idle_Text; // idle all the same; the window keeps showing the refusal
     }
 
     /** Saving the page and every download go through the save dialog, or nowhere. */
@@ -110,6 +165,7 @@ private:
     Notices m_notices;
     QString m_status = Idle_Text;
     bool m_loading = false;
+    QUrl m_opening; // the address being loaded
 };
 
 } // namespace

@@ -1,0 +1,86 @@
+#include "webtools/Search_Process.h"
+
+#include "common/Process_State.h"
+#include "common/Shell_Link.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Windows.h"
+#include "webtools/Search_Process_Protocol.h"
+#include "webtools/Search_Window.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+/** The search program beside the executable, or where the build made it; "" when there is none. */
+QString Search_Program()
+{
+    const QStringList candidates = {QCoreApplication::applicationDirPath() + "/" + Search_Protocol::Program_Name,
+                                    QStringLiteral(ZANTO_SEARCH_PROGRAM_BUILD_PATH)};
+    for (const QString &path : candidates)
+        if (QFileInfo(path).isExecutable())
+            return path;
+    return {};
+}
+
+} // namespace
+
+Search_Process &Search_Process::Instance()
+{
+    static Search_Process *instance = new Search_Process(QCoreApplication::instance());
+    return *instance;
+}
+
+Search_Process::Search_Process(QObject *parent)
+    : QObject(parent)
+    , m_process(new QProcess(this))
+{
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &Search_Process::On_Output);
+    connect(m_process, &QProcess::finished, this, &Search_Process::On_Finished);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            Windows::Load<Search_Window>(); // the window in this process, with its own closing
+    });
+}
+
+void Search_Process::Open()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->write(Search_Protocol::Bring_To_Front);
+        return;
+    }
+    const QString program = Search_Program();
+    if (program.isEmpty()) {
+        Windows::Load<Search_Window>();
+        return;
+    }
+    m_process->start(program, {QString::fromStdString(Files::Native_Path(Program::Directory()).string())});
+}
+
+bool Search_Process::Is_Open() const
+{
+    return m_process->state() != QProcess::NotRunning || Windows::Is_Loaded<Search_Window>();
+}
+
+void Search_Process::Close()
+{
+    if (m_process->state() != QProcess::NotRunning)
+        m_process->closeWriteChannel(); // the search process closes its window when its input ends
+    Windows::Destroy<Search_Window>();
+}
+
+void Search_Process::On_Output()
+{
+    while (m_process->canReadLine())
+        if (m_process->readLine() == Search_Protocol::Shown)
+            Q_EMIT Window_Shown();
+}
+
+void Search_Process::On_Finished()
+{
+    Shell_Link::Close_Standard(State().Search_Opened_From_Menu);
+    Q_EMIT Closed();
+}
