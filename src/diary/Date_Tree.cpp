@@ -123,6 +123,15 @@ int Date_Tree::Item_Count() const
     return count;
 }
 
+// A handler that moves to another node while the view handles a click has the view highlight the
+// clicked node after it: the highlight is put back on the current node, the one the page shows.
+void Date_Tree::Highlight_Current()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !selectionModel()->isSelected(current))
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
 QTreeWidgetItem *Date_Tree::Month_Node(int month) const
 {
     for (int i = 0; i < topLevelItemCount(); ++i)
@@ -153,6 +162,7 @@ void Date_Tree::As_Input(Cause cause, const std::function<void()> &handle)
         QScopedValueRollback input(m_input, cause);
         handle();
     }
+    Highlight_Current();
     if (QTreeWidgetItem *expanded = topLevelItem(std::exchange(m_expanded, -1)))
         Q_EMIT Item_Expanded(expanded);
 }

@@ -53,6 +53,7 @@ protected:
 private:
     QTreeWidgetItem *Month_Node(int month) const;
     void As_Input(Cause cause, const std::function<void()> &handle);
+    void Highlight_Current();
 
     int m_year_marker = 0;
     Cause m_input = By_Program;

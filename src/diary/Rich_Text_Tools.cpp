@@ -10,11 +10,32 @@ namespace Rich_Text_Tools {
 
 namespace {
 
-// The selection's character format as the editor gives it: at the caret when nothing is selected.
-QTextCharFormat Selection_Format(const QTextEdit &editor)
+// The format of the selection's first character, whichever way it was made; at the caret when
+// nothing is selected. (A cursor's own format is the one before its position.)
+QTextCharFormat First_Character_Format(const QTextEdit &editor)
 {
-    QTextCursor cursor = editor.textCursor();
-    return cursor.hasSelection() ? cursor.charFormat() : editor.currentCharFormat();
+    const QTextCursor selection = editor.textCursor();
+    if (!selection.hasSelection())
+        return editor.currentCharFormat();
+    QTextCursor first(editor.document());
+    first.setPosition(selection.selectionStart() + 1);
+    return first.charFormat();
+}
+
+/** The properties a toggle or plain sets, and only those. */
+QTextCharFormat Effect_Change(const QTextCharFormat &first, int operation)
+{
+    const int effects = Changed_Effects(Effects_Of(first), operation);
+    QTextCharFormat changed;
+    if (operation == Bold || operation == Plain)
+        changed.setFontWeight(effects & Effect_Bold ? QFont::Bold : QFont::Normal);
+    if (operation == Italic || operation == Plain)
+        changed.setFontItalic(effects & Effect_Italic);
+    if (operation == Underline || operation == Plain)
+        changed.setFontUnderline(effects & Effect_Underline);
+    if (operation == Plain)
+        changed.setFontStrikeOut(false);
+    return changed;
 }
 
 void Align(QTextEdit &editor, Qt::Alignment alignment)
@@ -62,7 +83,7 @@ int Changed_Effects(int effects, int operation)
 
 void Apply_Text_Format(QTextEdit &editor, int operation)
 {
-    QTextCharFormat format = Selection_Format(editor);
+    const QTextCharFormat before = First_Character_Format(editor);
     switch (operation) {
     case Align_Left: Align(editor, Qt::AlignLeft); break;
     case Align_Center: Align(editor, Qt::AlignHCenter); break;
@@ -70,26 +91,30 @@ void Apply_Text_Format(QTextEdit &editor, int operation)
     case Cut: editor.cut(); break;
     case Copy: editor.copy(); break;
     case Paste: editor.paste(); break;
-    default: Set_Effects(format, Changed_Effects(Effects_Of(format), operation)); break;
+    default:
+        editor.mergeCurrentCharFormat(Effect_Change(before, operation));
+        break;
     }
-    if (operation < Align_Left || operation > Align_Right)
-        editor.setCurrentCharFormat(format);
+    // After a clipboard operation the caret types on in the format the selection had; a selection
+    // that is still there (copy) keeps each character's own format.
+    if ((operation == Cut || operation == Copy || operation == Paste) && !editor.textCursor().hasSelection())
+        editor.setCurrentCharFormat(before);
     editor.setFocus();
 }
 
 void Set_Selection_Font_Size(QTextEdit &editor, int points)
 {
-    QTextCharFormat format = Selection_Format(editor);
-    format.setFontPointSize(points);
-    editor.setCurrentCharFormat(format);
+    QTextCharFormat size;
+    size.setFontPointSize(points);
+    editor.mergeCurrentCharFormat(size);
     editor.setFocus();
 }
 
 void Apply_Color(QTextEdit &editor, const QColor &color)
 {
-    QTextCharFormat format = Selection_Format(editor);
-    format.setForeground(color);
-    editor.setCurrentCharFormat(format);
+    QTextCharFormat colour;
+    colour.setForeground(color);
+    editor.mergeCurrentCharFormat(colour);
 }
 
 std::optional<int> Size_Of_Item(std::string_view item)

@@ -32,16 +32,17 @@ void Set_Effects(QTextCharFormat &format, int effects);
 int Changed_Effects(int effects, int operation);
 
 /**
- * Runs one operation on the editor's selection: the effect toggles and plain write the
- * selection's character format back changed, the alignments its paragraph format, and cut,
- * copy and paste re-apply the character format the selection had before. Then focuses the editor.
+ * Runs one operation on the editor's selection: a toggle sets its own effect on every character,
+ * on when the selection's first character has it off, and off when on; plain clears the effects;
+ * the alignments set the paragraph alignment; after cut and paste the caret types on in the
+ * format the selection had. Then focuses the editor.
  */
 void Apply_Text_Format(QTextEdit &editor, int operation);
 
-/** Sets the selection's size in points and focuses the editor. */
+/** Sets the size in points of every character of the selection, and only that; focuses the editor. */
 void Set_Selection_Font_Size(QTextEdit &editor, int points);
 
-/** Sets the selection's text colour. */
+/** Sets the text colour of every character of the selection, and only that. */
 void Apply_Color(QTextEdit &editor, const QColor &color);
 
 /** The size an item of the font-size box stands for: 常规 9, 中号 36, 大号 72, numbers as they read; none for headings. */

@@ -5,6 +5,8 @@
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
 
+#include <optional>
+
 namespace {
 
 const size_t Max_File_Bytes = 4 * 1024 * 1024;
@@ -36,6 +38,15 @@ const std::string &Flag_Separator()
 {
     static const std::string separator = G("à");
     return separator;
+}
+
+/** True when a piece the parser skips holds an address: the file says more than its contacts. */
+bool Holds_Unparsed_Address(std::string_view text)
+{
+    for (const std::string &entry : Split(text, Entry_Separator()))
+        if (Split(entry, Flag_Separator()).size() < 2 && entry.find('@') != std::string::npos)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -77,12 +88,26 @@ Loaded Load(std::string_view path)
 {
     if (!Files::Exists(path))
         return {Load_Status::Missing, {}};
-    const Files::Text_Read file = Files::Read_Until_Zero(path, Max_File_Bytes);
-    if (file.too_long)
+    if (Files::Is_Regular_File(path) && Files::Size(path) > static_cast<long long>(Max_File_Bytes))
         return {Load_Status::Too_Large, {}};
-    if (!file.read)
+    const std::optional<std::string> file = Files::Try_Read_File(path, Max_File_Bytes);
+    if (!file)
         return {Load_Status::Unreadable, {}};
-    return {Load_Status::Read, Parse(file.text)};
+    const size_t zero = file->find('\0');
+    const std::string_view text = std::string_view(*file).substr(0, zero);
+    if ((zero != std::string::npos && zero + 1 < file->size()) || Holds_Unparsed_Address(text))
+        return {Load_Status::Damaged, {}};
+    return {Load_Status::Read, Parse(text)};
+}
+
+std::string Set_Aside(std::string_view path)
+{
+    const std::string file(path);
+    const size_t separator = file.find_last_of('/');
+    const std::string folder = separator == std::string::npos ? std::string(".") : file.substr(0, separator);
+    const std::string name = separator == std::string::npos ? file : file.substr(separator + 1);
+    const std::string kept = Files::Unique_File_Name(folder, name + G(".已损坏"), "");
+    return Files::Rename(path, kept) ? kept : std::string();
 }
 
 bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks)

@@ -25,7 +25,9 @@ std::string Format(const std::vector<Contact> &contacts, bool keep_checks);
 /** The program directory followed by "/Email_List.xml". */
 std::string File_Path();
 
-enum class Load_Status { Read, Missing, Unreadable, Too_Large };
+// Damaged: the file holds more than it parses to (a piece with an address but no flag, or bytes
+// after a zero byte); writing the list back would lose those contacts.
+enum class Load_Status { Read, Missing, Unreadable, Too_Large, Damaged };
 
 struct Loaded
 {
@@ -33,8 +35,11 @@ struct Loaded
     std::vector<Contact> contacts;
 };
 
-/** The file's contacts; a missing file is an empty list, one that cannot be read says so. */
+/** The file's contacts; a missing file is an empty list, one that cannot be read whole says so. */
 Loaded Load(std::string_view path);
+
+/** Renames the file to a free name beside it that says it is damaged; "" when it could not. */
+std::string Set_Aside(std::string_view path);
 
 /** Writes the whole file at once (a new file renamed over the old one); false when it failed. */
 bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks);

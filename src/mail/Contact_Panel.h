@@ -22,7 +22,10 @@ class Contact_Panel final : public QFrame
 public:
     explicit Contact_Panel(QWidget *parent = nullptr);
 
-    /** Fills the list from the file; a file that cannot be read is kept and never written. */
+    /**
+     * Fills the list from the file. A file that cannot be read is kept and never written; one that
+     * holds more than it parses to is renamed beside itself and the list starts empty.
+     */
     void Load_Contact_List(const std::string &path);
     /** Writes the list to the file; every flag "0" unless keep_checks. */
     void Save_Contact_List(const std::string &path, bool keep_checks);
@@ -47,6 +50,7 @@ private:
     void On_Invert_Contact_Checks_Click();
     void On_Contact_List_Select();
 
+    void Tell_File_Not_Read(Contact_List::Load_Status status, const std::string &kept_as);
     void Add_Item(const Contact &contact);
     std::vector<Contact> Contacts() const;
     enum class Check_Change { Clear, Set, Invert };

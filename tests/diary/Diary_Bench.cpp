@@ -2,7 +2,7 @@
 //   QT_QPA_PLATFORM=offscreen build/tests/diary/bench_diary
 // 1. The search over 3,650 day files (about 4 KB each, Chinese text) for a Latin keyword,
 //    beside `grep -ril` on the same folder. 2. Opening the window: today's page shown and the
-//    date tree filled.
+//    date tree filled. 3. Moving to a day of 7.8 MB: how long the window stops answering.
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Search.h"
 #include "diary/Diary_Store.h"
@@ -15,6 +15,7 @@
 #include "Temp_Program.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextCursor>
@@ -114,5 +115,23 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     std::printf("opening the window on ten years (today shown, tree filled): %.1f ms\n", open);
+
+    // 3. Moving to a day whose page is close to the largest a day file is read at.
+    QTextDocument big;
+    QTextCursor cursor(&big);
+    const QString line = QString::fromUtf16(Words).repeated(3) + QLatin1Char('\n');
+    while (Rtf::Write(big).size() < 7'800'000)
+        cursor.insertText(line.repeated(2000));
+    const std::string big_page = Rtf::Write(big) + "1";
+    Files::Write_File(Diary_Store::Day_File_Path(QDate(2023, 6, 16)), big_page);
+    auto *window = Windows::Load<Diary_Window>();
+    auto *date_box = window->findChild<QDateEdit *>(QStringLiteral("日期框"));
+    QElapsedTimer timer;
+    timer.start();
+    date_box->setDate(QDate(2023, 6, 16));
+    const double blocked = timer.nsecsElapsed() / 1e6;
+    std::printf("moving to a day of %zu bytes: the window blocked for %.1f ms\n", big_page.size(), blocked);
+    Windows::Destroy<Diary_Window>();
+    return 0;
     return 0;
 }

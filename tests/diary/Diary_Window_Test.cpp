@@ -381,6 +381,29 @@ TEST_F(Diary_Window_Test, DeletingDaysMonthsAndTheEmptiedYear)
 }
 
 // Delete acts on the node selected, even when the date box was moved elsewhere since.
+TEST_F(Diary_Window_Test, TheHighlightFollowsTheNodeThePageShows)
+{
+    program.Write("DIARY/2024/03/01.DIL", Page("first of march"));
+    program.Write("DIARY/2024/03/09.DIL", Page("ninth of march"));
+    Load();
+    auto *tree = Control<QTreeWidget>("树型框_日历显示");
+    const auto highlighted = [tree] {
+        const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+        return selected.size() == 1 ? Utf8(selected[0]->text(0)) : std::to_string(selected.size()) + " highlighted";
+    };
+    Mouse_Click(Node("3 月"));
+    EXPECT_EQ(Page_Text(), "first of march");
+    EXPECT_EQ(highlighted(), "1 日");
+    EXPECT_EQ(Selected_Node(), "1 日");
+    EXPECT_EQ(Delete(Dialogs::Result_No), "您真的要删除 2024年3月1日 的日记吗?");
+
+    Mouse_Click(Node("3 月", "9 日"));
+    EXPECT_EQ(highlighted(), "9 日");
+    Mouse_Click(Node("4 月")); // no days: the date stays and its node is highlighted again
+    EXPECT_EQ(Page_Text(), "ninth of march");
+    EXPECT_EQ(highlighted(), "9 日");
+}
+
 TEST_F(Diary_Window_Test, DeleteTakesTheSelectedNodesDay)
 {
     program.Write("DIARY/2024/02/11.DIL", Page("only day of february"));

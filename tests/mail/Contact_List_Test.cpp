@@ -66,9 +66,11 @@ TEST(Contact_List, LoadingTellsAMissingFileFromOneThatCannotBeRead)
     EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Missing);
 
     program.Write("Email_List.xml", "1" + G("à") + std::string("a@x\0" "0", 5) + G("à") + "b@y");
-    const Contact_List::Loaded stops_at_zero = Contact_List::Load(path);
-    EXPECT_EQ(stops_at_zero.status, Contact_List::Load_Status::Read);
-    EXPECT_EQ(Entries(stops_at_zero.contacts), "+a@x ");
+    EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Damaged) << "bytes after a zero byte";
+    program.Write("Email_List.xml", std::string("1") + G("à") + "a@x" + std::string(1, '\0'));
+    EXPECT_EQ(Entries(Contact_List::Load(path).contacts), "+a@x ") << "a zero byte that ends the file";
+    program.Write("Email_List.xml", "1" + G("à") + "a@x" + G("⊙") + "junk" + G("⊙") + "b@y");
+    EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Damaged) << "an address without a flag";
 
     Files::Delete_File(path);
     Files::Create_Folder(path);

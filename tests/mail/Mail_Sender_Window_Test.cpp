@@ -22,6 +22,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 template <class T> T *Control(QWidget *window, const char *utf8_name)
@@ -134,6 +136,48 @@ TEST_F(Mail_Sender, OpensWithAnEmptyListWithoutAFileAndKeepsAnUnreadableOne)
     Click("按钮_收件人_添加");
     EXPECT_EQ(Listed(), "-new@x ");
     EXPECT_EQ(File(), big) << "a file that could not be read is never replaced";
+}
+
+struct Damaged_List_Case
+{
+    const char *name;
+    std::string bytes;
+};
+
+std::string Random_Bytes(size_t size)
+{
+    std::mt19937 random(22);
+    std::string bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = char(random() & 0xFF);
+    return bytes;
+}
+
+TEST_F(Mail_Sender, OpeningKeepsAContactFileItCannotReadWholeBesideItselfAndSaysSoOnce)
+{
+    const Damaged_List_Case cases[] = {
+        {"saved as UTF-8", "1àzhang@example.com⊙0àli@example.com⊙1àwang@example.com"}, // source text is UTF-8
+        {"random bytes", Random_Bytes(200 * 1024)},
+        {"an entry after a zero byte", "1" + Flag() + "a@x" + std::string(1, '\0') + Dot() + "0" + Flag() + "b@y"},
+    };
+    for (const Damaged_List_Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_program.Write("Email_List.xml", c.bytes);
+        Reopen();
+        const auto shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+        const std::vector<std::string> kept = Files::Find(m_program.Path("Email_List.xml") + G(".已损坏*"));
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NE(shown[0].text.find(kept[0]), std::string::npos) << "the message names the kept file";
+        EXPECT_EQ(m_program.Read(kept[0]), c.bytes) << "the file is kept byte for byte";
+        EXPECT_EQ(Listed(), "");
+        EXPECT_EQ(File(), "") << "the list starts afresh in a new file";
+
+        Reopen();
+        EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
+        Files::Delete_File(m_program.Path(kept[0]));
+    }
 }
 
 TEST_F(Mail_Sender, ClosingFollowsTheContractAndTheNextWindowStartsWithNoAttachments)
