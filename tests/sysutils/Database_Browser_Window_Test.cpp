@@ -5,6 +5,7 @@
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
 #include "common/Process_State.h"
+#include "platform/core/Atomic_File.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Controls.h"
@@ -23,7 +24,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <map>
 
@@ -665,4 +668,43 @@ TEST_F(Database_Browser, BytesAndNullAreKeptWhenAFieldIsSavedUnchanged)
     EXPECT_EQ(Stored(m_shop, "SELECT quote(n) || quote(b) FROM kept"), "'typed'X'DEADBEEF00FF'");
 }
 
+TEST_F(Database_Browser, AnExportLeavesNoScratchFileAndRemovesThoseOfKilledExports)
+{
+    Files::Create_Folder(m_program.Path("out"));
+    // An export killed midway leaves nothing in the folder.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        Atomic_File file(m_program.Path("out/killed.txt"));
+        file.Write(std::string(1 << 20, 'x'));
+        ::write(ready[1], "w", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(Files::Find(m_program.Path("out/*")).empty());
+
+    // A scratch file that a killed export left where unnamed files cannot be made goes with the
+    // next export into that folder; one whose writer still runs, or that is not ours, stays.
+    const std::string stale = "out/.zanto-" + std::to_string(writer) + "-5.tmp";
+    const std::string running = "out/.zanto-" + std::to_string(::getppid()) + "-6.tmp";
+    for (const std::string &name : {stale, running, std::string("out/export.txt.Ab12Cd")})
+        ASSERT_TRUE(Files::Write_File(m_program.Path(name), "half"));
+    Open_Shop();
+    Export("按钮_记录_导出所有记录", m_program.Path("out/all.txt"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录成功!|导出成功|0")});
+    EXPECT_FALSE(Files::Exists(m_program.Path(stale)));
+    EXPECT_TRUE(Files::Exists(m_program.Path(running)));
+    EXPECT_TRUE(Files::Exists(m_program.Path("out/export.txt.Ab12Cd")));
+    EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 3u);
+}
+
 } // namespace
+

@@ -63,7 +63,10 @@ pid_t Temporary_Owner(const std::string &name)
     return pid;
 }
 
-/** Removes the temporary files of the folder whose writing process no longer runs. */
+} // namespace
+
+namespace Files {
+
 void Remove_Stale_Temporaries(const fs::path &folder)
 {
     std::error_code ec;
@@ -78,9 +81,16 @@ void Remove_Stale_Temporaries(const fs::path &folder)
 fs::path Temporary_Name(const fs::path &folder)
 {
     // A short name of its own, so that a target whose name is near the length limit can be written.
-    return folder / (Temporary_Prefix + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) +
+    return folder / (Temporary_Prefix + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()) +
                      Temporary_Suffix);
 }
+
+} // namespace Files
+
+namespace {
+
+using Files::Remove_Stale_Temporaries;
+using Files::Temporary_Name;
 
 /** The file a path names: symbolic links followed, so that writing keeps the link. */
 fs::path Link_Target(fs::path path)
@@ -149,10 +159,7 @@ fs::path Native_Path(std::string_view gbk_path)
     return fs::path(utf8);
 }
 
-std::string From_Native(const fs::path &path)
-{
-    return Codec::From_Utf8(path.string());
-}
+std::string From_Native(const fs::path &path) { return Codec::From_Utf8(path.string()); }
 
 std::optional<std::string> Try_Read_File(std::string_view path, size_t limit)
 {
@@ -344,7 +351,8 @@ QRegularExpression Wildcard(const QString &pattern)
     }
     expression += QRegularExpression::escape(literal);
     return QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
