@@ -56,11 +56,8 @@ void Quick_Start_Window::On_Window_Created()
     Reload_Categories();
     Common::Load_Tree_From_Xml(树型框_常规启动, true, Common::Common_Tools_Catalog_Path());
     Shell_Link::Minimise_Main_Window();
-    Set_Minimised(true);
     Program::Process_Events();
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
     if (m_common_tools_mode) {
         外形框_常用工具管理->show();
         外形框_常用工具管理->raise();

@@ -89,15 +89,12 @@ void Database_Browser_Window::Connect_Handlers()
 void Database_Browser_Window::On_Window_Created()
 {
     Take_Layout_Anchors();
-    Set_Minimised(true);
     m_remembered_field_row = -1;
     m_table_name.clear();
     组合框_字段显示->clear();
     m_grid_model->Set_Columns({});
     Reset_Record_View();
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Database_Browser_Window::On_Window_Destroy()

@@ -167,12 +167,9 @@ void Process_Window::Build_Buttons()
 
 void Process_Window::On_Window_Created()
 {
-    Set_Minimised(true);
     Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
     Fill_Process_List();
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Process_Window::Fill_Process_List()

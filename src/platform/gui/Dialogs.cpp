@@ -67,10 +67,12 @@ std::optional<std::string> Next_Text_Answer()
     return answer;
 }
 
-/** The window a box belongs to: parent while it still exists, else the active window. */
+/** The window a box belongs to: parent while it still exists and is shown, else none, or without parent the active window. */
 QWidget *Owner(const QPointer<QWidget> &parent)
 {
-    return parent ? parent.data() : QApplication::activeWindow();
+    if (parent) // the box of a hidden window opens centred on the screen, not where the window would be
+        return parent->window()->isVisible() ? parent.data() : nullptr;
+    return QApplication::activeWindow();
 }
 
 int Show_Message_Box(const QString &text, int flags, const QString &title, const QPointer<QWidget> &parent)
