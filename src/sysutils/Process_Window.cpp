@@ -34,7 +34,7 @@ struct Column
 {
     const char *title; // UTF-8
     int width;
-    bool hexadecimal = false;
+    int hex_digits = 0; // a hexadecimal column is never narrower than this many digits
 };
 
 void Set_Up_Report_List(QTreeWidget *list, const std::vector<Column> &columns, bool several_rows)
@@ -43,11 +43,11 @@ void Set_Up_Report_List(QTreeWidget *list, const std::vector<Column> &columns, b
     for (const Column &column : columns)
         titles << QString::fromUtf8(column.title);
     list->setHeaderLabels(titles);
-    // A hexadecimal column is never narrower than its eight digits: an id cut short says nothing.
-    const int hex_width = list->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 14;
+    // An id or address cut short says nothing: ids have eight digits, 64-bit addresses twelve.
     for (int i = 0; i < int(columns.size()); ++i) {
         const Column &column = columns[size_t(i)];
-        list->header()->resizeSection(i, column.hexadecimal ? std::max(column.width, hex_width) : column.width);
+        const int hex_width = list->fontMetrics().horizontalAdvance(QString(column.hex_digits, u'0')) + 14;
+        list->header()->resizeSection(i, column.hex_digits > 0 ? std::max(column.width, hex_width) : column.width);
     }
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
@@ -128,21 +128,17 @@ void Process_Window::Build_Controls()
 void Process_Window::Build_Lists()
 {
     超级列表框_进程信息 = Controls::Make<QTreeWidget>(this, "超级列表框_进程信息", 183, 93, 469, 121);
-    Set_Up_Report_List(超级列表框_进程信息,
-                       {{"进程名称", 170},
-                        {"进程ID", 60, true},
-                        {"优先级", 50},
-                        {"线程数", 50},
-                        {"引用数", 50},
-                        {"父进程ID", 60, true}},
-                       true);
+    Set_Up_Report_List(
+        超级列表框_进程信息,
+        {{"进程名称", 170}, {"进程ID", 60, 8}, {"优先级", 50}, {"线程数", 50}, {"引用数", 50}, {"父进程ID", 60, 8}},
+        true);
     列表框_版本信息 = Controls::Make<QListWidget>(this, "列表框_版本信息", 180, 217, 477, 96);
     超级列表框_进程模块信息 = Controls::Make<QTreeWidget>(this, "超级列表框_进程模块信息", 25, 312, 632, 92);
     Set_Up_Report_List(超级列表框_进程模块信息,
                        {{"模块名称", 100},
                         {"模块路径", 200},
-                        {"模块ID", 60, true},
-                        {"模块基址", 60, true},
+                        {"模块ID", 60, 8},
+                        {"模块基址", 60, 12},
                         {"模块大小", 75},
                         {"引用数", 60},
                         {"全局引用数", 75}},

@@ -248,6 +248,11 @@ TEST_F(Process_Window_Test, TheOwnProcessShowsItsProgramAndTheCLibraryAsModules)
     int module_rows = modules->topLevelItemCount();
     Click("按钮_删除目录");
     EXPECT_EQ(modules->topLevelItemCount(), module_rows);
+    // Ids show eight hexadecimal digits whole, 64-bit base addresses twelve.
+    const QFontMetrics metrics = Module_List()->fontMetrics();
+    EXPECT_GE(Module_List()->columnWidth(3), metrics.horizontalAdvance(QStringLiteral("7FDB4C000000")) + 8);
+    EXPECT_GE(Process_List()->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("00000000")) + 8);
+    EXPECT_GE(Process_List()->columnWidth(5), metrics.horizontalAdvance(QStringLiteral("00000000")) + 8);
 }
 
 TEST_F(Process_Window_Test, AProcessThatEndedAfterTheListWasFilledShowsEmptyLists)
