@@ -139,7 +139,6 @@ void Calendar_Window::On_Minimise_Button_Click()
 
 void Calendar_Window::Show_Mode(int kind, std::string_view memo_note)
 {
-    Set_Minimised(true);
     if (kind == Alarm_Page)
         On_Set_Alarm_Button_Click();
     else if (kind == Memo_Page)
@@ -151,9 +150,7 @@ void Calendar_Window::Show_Mode(int kind, std::string_view memo_note)
         标签_提醒说明->setVisible(memo);
         Play_Reminder_Music(memo ? 1 : 0);
     }
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
     raise();
     activateWindow();
 }

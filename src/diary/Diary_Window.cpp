@@ -30,7 +30,6 @@ Diary_Window::Diary_Window(QWidget *parent)
 void Diary_Window::On_Window_Created()
 {
     Diary_Backup::Remove_Leftovers(); // also puts back a diary that a killed restore left aside
-    Set_Minimised(true);
     日记编辑区->setFocus();
     m_open_time = Clock::Now();
     m_weather_code.assign(1, '1');
@@ -40,10 +39,8 @@ void Diary_Window::On_Window_Created()
     On_Write_Diary_Click();
     Save_Diary();
     On_Back_To_Today_Click();
-    Set_Minimised(false);
     Program::Process_Events();
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Diary_Window::On_Window_Destroy()

@@ -114,11 +114,8 @@ void Quick_Start_Window::On_Window_Created()
     Reload_Categories();
     外形框_常用工具管理->Fill_Tools();
     Shell_Link::Minimise_Main_Window();
-    Set_Minimised(true);
     Program::Process_Events();
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
     if (m_common_tools_mode)
         外形框_常用工具管理->Show_Panel();
 }

@@ -143,8 +143,7 @@ void Mail_Sender_Window::On_Window_Created()
     On_Add_Checked_To_Recipients_Click();
     外形框_联系人管理->hide();
     外形框_联系人管理->setEnabled(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Mail_Sender_Window::On_Window_Destroy()

@@ -154,9 +154,7 @@ void Net_Disk_Window::Connect_Handlers()
 void Net_Disk_Window::On_Window_Created()
 {
     Shape_From_Picture(this, Net_Disk_Pictures::Shape());
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
     State().Delete_Directory_Mode = 0;
     Program::Process_Events();
     On_Refresh_Button_Click();

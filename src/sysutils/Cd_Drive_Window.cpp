@@ -61,10 +61,7 @@ Cd_Drive_Window::Cd_Drive_Window(QWidget *parent) : Skinned_Window(parent)
 void Cd_Drive_Window::On_Window_Created()
 {
     Shape_From_Picture(this, Skin());
-    Set_Minimised(true);
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Cd_Drive_Window::On_Open_Tray_Click()

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -27,19 +28,22 @@ constexpr int Table_Node = 0;
 constexpr int Node_Number_Role = Qt::UserRole;
 
 // One record of the export text: number, rule, "name<blanks to 20 bytes>: value" lines, rule, empty line.
-std::string Export_Block(int number, const std::vector<std::string> &labels, Record_Source &records)
+std::string Export_Block(int number, const std::vector<std::string> &labels, const std::vector<std::string> &values)
 {
     const std::string rule(30, '-');
     std::string block = G("当前记录数:") + std::to_string(number) + "\r\n" + rule + "\r\n";
-    for (size_t j = 0; j < labels.size(); ++j)
-        block += labels[j] + ": " + records.Field_Text(int(j)) + "\r\n";
+    for (size_t j = 0; j < labels.size() && j < values.size(); ++j)
+        block += labels[j] + ": " + values[j] + "\r\n";
     return block + rule + "\r\n\r\n";
 }
+
+const char *const Damaged_Text = "数据库文件已损坏,只显示能读出的记录。";
 
 } // namespace
 
 Database_Browser_Window::Database_Browser_Window(QWidget *parent)
-    : Runtime_Window(parent), m_grid_model(new Record_Grid_Model(this))
+    : Runtime_Window(parent)
+    , m_grid_model(new Record_Grid_Model(this))
 {
     setWindowTitle(QStringLiteral("数据库浏览器"));
     setWindowIcon(File_Icon());
@@ -79,20 +83,18 @@ void Database_Browser_Window::Connect_Handlers()
     connect(按钮_查找关键字, &QPushButton::clicked, this, &W::On_Find_Keyword_Click);
     connect(按钮_记录_导出所有记录, &QPushButton::clicked, this, &W::On_Export_All_Click);
     connect(按钮_记录_导出单条记录, &QPushButton::clicked, this, &W::On_Export_One_Click);
+    connect(m_grid_model, &Record_Grid_Model::Damage_Found, this, &W::On_Damage_Found);
 }
 
 void Database_Browser_Window::On_Window_Created()
 {
     Take_Layout_Anchors();
-    Set_Minimised(true);
     m_remembered_field_row = -1;
     m_table_name.clear();
     组合框_字段显示->clear();
     m_grid_model->Set_Columns({});
     Reset_Record_View();
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Database_Browser_Window::On_Window_Destroy()
@@ -122,6 +124,23 @@ void Database_Browser_Window::Set_Editing(bool enabled)
 {
     按钮_修改记录->setEnabled(enabled);
     编辑框_记录修改->setEnabled(enabled);
+    编辑框_记录修改->setReadOnly(false);
+}
+
+// The status line says the file is damaged; the message comes once for the open file.
+void Database_Browser_Window::On_Damage_Found()
+{
+    Controls::Set_Caption(标签_日期说明, G(Damaged_Text));
+    if (m_damage_told)
+        return;
+    m_damage_told = true;
+    Dialogs::Message_Box(G(Damaged_Text), Dialogs::Warning, G("数据库已损坏"), this);
+}
+
+void Database_Browser_Window::Forget_Damage()
+{
+    m_damage_told = false;
+    标签_日期说明->clear();
 }
 
 void Database_Browser_Window::On_Open_Database_Click()
@@ -132,11 +151,13 @@ void Database_Browser_Window::On_Open_Database_Click()
     if (!Dialogs::File_Dialog(request, this))
         return;
     m_database_path = request.file_name;
-    List_Tables(m_database_path, 树型框_表显示);
+    List_Tables(m_database_path);
 }
 
-void Database_Browser_Window::List_Tables(const std::string &path, QTreeWidget *tree)
+void Database_Browser_Window::List_Tables(const std::string &path)
 {
+    Forget_Damage();
+    QTreeWidget *tree = 树型框_表显示;
     const QSignalBlocker blocker(tree);
     tree->clear();
     const size_t separator = path.find_last_of("/\\");
@@ -164,17 +185,17 @@ void Database_Browser_Window::On_Table_Tree_Selection()
         return;
     m_remembered_field_row = -1;
     m_table_name = Codec::From_Unicode(selected.first()->text(0));
-    Open_Table_Fields(m_database_path, m_table_name, 组合框_字段显示, 列表框_字段显示);
-    Fill_Record_Rows(m_records.get(), 列表框_字段显示);
+    Open_Table_Fields(m_database_path, m_table_name);
+    Fill_Record_Rows();
     Reset_Record_View();
     组合框_字段显示->setCurrentIndex(组合框_字段显示->count() > 0 ? 0 : -1);
 }
 
-void Database_Browser_Window::Open_Table_Fields(const std::string &path, const std::string &table,
-                                                QComboBox *combo, QTableView *grid)
+void Database_Browser_Window::Open_Table_Fields(const std::string &path, const std::string &table)
 {
+    QComboBox *combo = 组合框_字段显示;
     combo->clear();
-    auto *model = static_cast<Record_Grid_Model *>(grid->model());
+    Record_Grid_Model *model = m_grid_model;
     model->Set_Columns({});
     m_records = Record_Source::Open(path);
     if (!m_records || !m_records->Open_Table(table))
@@ -186,13 +207,10 @@ void Database_Browser_Window::Open_Table_Fields(const std::string &path, const s
     }
     model->Set_Columns(titles);
     for (int i = 0; i < model->columnCount(); ++i)
-        grid->setColumnWidth(i, 100);
+        列表框_字段显示->setColumnWidth(i, 100);
 }
 
-void Database_Browser_Window::Fill_Record_Rows(Record_Source *records, QTableView *grid)
-{
-    static_cast<Record_Grid_Model *>(grid->model())->Set_Records(records);
-}
+void Database_Browser_Window::Fill_Record_Rows() { m_grid_model->Set_Records(m_records.get()); }
 
 void Database_Browser_Window::On_Close_Database_Click()
 {
@@ -210,6 +228,7 @@ void Database_Browser_Window::On_Close_Database_Click()
         列表框_记录显示->clear();
     }
     m_records.reset();
+    Forget_Damage();
 }
 
 int Database_Browser_Window::Grid_Row() const
@@ -255,7 +274,10 @@ void Database_Browser_Window::On_Field_Value_Selection()
     const int field = 列表框_记录显示->indexOfTopLevelItem(列表框_记录显示->currentItem());
     if (field < 0 || !m_records || !m_records->Go_To(Grid_Row()))
         return;
-    Set_Editing(true);
+    // Bytes are shown described and cannot be edited as text.
+    const bool bytes = m_records->Field_Kind(field) == Record_Source::Value_Kind::Blob;
+    Set_Editing(!bytes);
+    编辑框_记录修改->setReadOnly(bytes);
     Controls::Set_Caption(编辑框_记录修改, m_records->Field_Text(field));
     m_remembered_field_row = field;
 }
@@ -321,46 +343,54 @@ void Database_Browser_Window::On_Find_Keyword_Click()
     // The keyword is a pattern with the meaning of LIKE '%keyword%', matched in our own code.
     if (m_records && !m_records->Open_Matching(m_table_name, field, "%" + keyword + "%"))
         m_records->Close_Table();
-    Fill_Record_Rows(m_records.get(), 列表框_字段显示);
+    Fill_Record_Rows();
     Set_Editing(false);
     编辑框_记录修改->clear();
     const QSignalBlocker blocker(列表框_记录显示);
     列表框_记录显示->clear();
 }
 
-bool Database_Browser_Window::Export_Records(int index, QComboBox *combo, const std::string &path)
+Database_Browser_Window::Export_Result Database_Browser_Window::Export_Records(int index, const std::string &path)
 {
     std::vector<std::string> labels;
-    for (int i = 0; i < combo->count(); ++i) {
-        std::string label = Codec::From_Unicode(combo->itemText(i));
+    for (int i = 0; i < 组合框_字段显示->count(); ++i) {
+        std::string label = Codec::From_Unicode(组合框_字段显示->itemText(i));
         label.resize(std::max<size_t>(label.size(), 20), ' ');
         labels.push_back(label);
     }
     if (!m_records)
-        return false;
+        return Export_Result::Failed;
     std::optional<Atomic_File> file; // made with the first record, so nothing exported writes nothing
-    auto write = [&](int number) {
+    // A record that cannot be read ends the export unwritten: no block of it is ever made up.
+    auto write = [&](int record) {
+        const std::vector<std::string> *values = m_records->Go_To(record) ? m_records->Record_Values() : nullptr;
+        if (!values)
+            return false;
         if (!file)
             file.emplace(path);
-        return file->Write(Export_Block(number, labels, *m_records));
+        return file->Write(Export_Block(record + 1, labels, *values));
     };
-    if (index >= 0)
-        return m_records->Go_To(index) && write(index + 1) && file->Commit();
-
-    const QPointer<Database_Browser_Window> self(this);
-    QElapsedTimer since_events;
-    since_events.start();
-    bool written = true;
-    for (int k = 1; written && m_records->Go_To(k - 1); ++k) {
-        written = write(k);
-        if (since_events.elapsed() >= 30) { // the window stays responsive; its controls are off meanwhile
-            Program::Process_Events();
-            since_events.restart();
-            if (!self || Is_Destroyed())
-                return false;
+    bool written = false;
+    if (index >= 0) {
+        written = write(index);
+    } else {
+        const QPointer<Database_Browser_Window> self(this);
+        QElapsedTimer since_events;
+        since_events.start();
+        written = m_records->Has_Record(0);
+        for (int k = 0; written && m_records->Has_Record(k); ++k) {
+            written = write(k);
+            if (since_events.elapsed() >= 30) { // the window stays responsive; its controls are off meanwhile
+                Program::Process_Events();
+                since_events.restart();
+                if (!self || Is_Destroyed())
+                    return Export_Result::Failed;
+            }
         }
     }
-    return written && file && file->Commit();
+    if (!written || !file || !file->Commit())
+        return Export_Result::Failed;
+    return m_records->Damaged() ? Export_Result::Partial : Export_Result::Written;
 }
 
 void Database_Browser_Window::Export_Click(bool one_record)
@@ -374,21 +404,23 @@ void Database_Browser_Window::Export_Click(bool one_record)
         return;
     m_exporting = true;
     setEnabled(false);
-    const bool exported = Export_Records(one_record ? Grid_Row() : -1, 组合框_字段显示, request.file_name);
+    const Export_Result exported = Export_Records(one_record ? Grid_Row() : -1, request.file_name);
     setEnabled(true);
     m_exporting = false;
-    if (exported)
+    switch (exported) {
+    case Export_Result::Written:
         Dialogs::Message_Box(G("导出记录成功!"), Dialogs::Ok, G("导出成功"), this);
-    else
+        break;
+    case Export_Result::Partial:
+        Dialogs::Message_Box(G("导出的记录不完整!\n数据库文件已损坏,只导出了能读出的记录。"), Dialogs::Warning,
+                             G("导出不完整"), this);
+        break;
+    case Export_Result::Failed:
         Dialogs::Message_Box(G("导出记录失败!"), Dialogs::Warning, G("导出失败"), this);
+        break;
+    }
 }
 
-void Database_Browser_Window::On_Export_All_Click()
-{
-    Export_Click(false);
-}
+void Database_Browser_Window::On_Export_All_Click() { Export_Click(false); }
 
-void Database_Browser_Window::On_Export_One_Click()
-{
-    Export_Click(true);
-}
+void Database_Browser_Window::On_Export_One_Click() { Export_Click(true); }

@@ -33,14 +33,18 @@ public:
     explicit Database_Browser_Window(QWidget *parent = nullptr);
     ~Database_Browser_Window() override;
 
-    /** The tree from the file: the file's name as root, its tables as children. */
-    void List_Tables(const std::string &path, QTreeWidget *tree);
+    enum class Export_Result { Written, Partial, Failed };
+
+    /** The table tree from the file: the file's name as root, its tables as children. */
+    void List_Tables(const std::string &path);
     /** Opens the table on the record set; its fields become combo items and grid columns. */
-    void Open_Table_Fields(const std::string &path, const std::string &table, QComboBox *combo, QTableView *grid);
-    /** The grid's rows become the records of the record set. */
-    void Fill_Record_Rows(Record_Source *records, QTableView *grid);
-    /** Writes one record (index) or every record (-1) as export text to path; false when nothing was written. */
-    bool Export_Records(int index, QComboBox *combo, const std::string &path);
+    void Open_Table_Fields(const std::string &path, const std::string &table);
+    /**
+     * Writes one record (index) or every record (-1) as export text to path. Failed (nothing
+     * written) when a record cannot be read or the file not written; Partial when the file was
+     * found damaged, so that records it holds were left out.
+     */
+    Export_Result Export_Records(int index, const std::string &path);
 
     /** The open file, " " after a failed open. */
     const std::string &Database_Path() const { return m_database_path; }
@@ -77,6 +81,7 @@ private:
     void On_Find_Keyword_Click();
     void On_Export_All_Click();
     void On_Export_One_Click();
+    void On_Damage_Found();
 
     void Reset_Record_View();
     void Set_Editing(bool enabled);
@@ -84,6 +89,8 @@ private:
     void Go_To_Grid_Row(int row);
     void Export_Click(bool one_record);
     std::string Field_Value_Cell(int field);
+    void Fill_Record_Rows();
+    void Forget_Damage();
 
     QLabel *标签_标题;
     QLabel *标签_标题背景;
@@ -113,7 +120,8 @@ private:
     bool m_moving = false;                    // the grid's row is being set by a handler
     bool m_exporting = false;
     bool m_anchors_taken = false;
-    std::array<int, 17> m_anchor_distances{};
+    bool m_damage_told = false; // the damage message was shown for the open file
+    std::array<int, 17> m_anchor_distances {};
     int m_remembered_field_row = 0;
     std::string m_table_name;
     std::string m_database_path;

@@ -28,12 +28,13 @@ namespace {
 const QSize Window_Size(691, 446);
 const QSize Shape_Size(690, 446);
 constexpr int Ended_Wait_Ms = 1000;
+constexpr int Start_Time_Role = Qt::UserRole + 1;
 
 struct Column
 {
     const char *title; // UTF-8
     int width;
-    bool hexadecimal = false;
+    int hex_digits = 0; // a hexadecimal column is never narrower than this many digits
 };
 
 void Set_Up_Report_List(QTreeWidget *list, const std::vector<Column> &columns, bool several_rows)
@@ -42,11 +43,11 @@ void Set_Up_Report_List(QTreeWidget *list, const std::vector<Column> &columns, b
     for (const Column &column : columns)
         titles << QString::fromUtf8(column.title);
     list->setHeaderLabels(titles);
-    // A hexadecimal column is never narrower than its eight digits: an id cut short says nothing.
-    const int hex_width = list->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 14;
+    // An id or address cut short says nothing: ids have eight digits, 64-bit addresses twelve.
     for (int i = 0; i < int(columns.size()); ++i) {
         const Column &column = columns[size_t(i)];
-        list->header()->resizeSection(i, column.hexadecimal ? std::max(column.width, hex_width) : column.width);
+        const int hex_width = list->fontMetrics().horizontalAdvance(QString(column.hex_digits, u'0')) + 14;
+        list->header()->resizeSection(i, column.hex_digits > 0 ? std::max(column.width, hex_width) : column.width);
     }
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
@@ -95,7 +96,8 @@ QPixmap Frame_Picture(QSize size)
 
 } // namespace
 
-Process_Window::Process_Window(QWidget *parent) : Skinned_Window(parent)
+Process_Window::Process_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("进程管理专家-可同时结束多进程"));
     Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
@@ -119,22 +121,24 @@ void Process_Window::Build_Controls()
     说明区域 = Controls::Make<QLabel>(this, "说明区域", 55, 409, 569, 16);
     说明区域->setTextFormat(Qt::PlainText);
     说明区域->setAttribute(Qt::WA_TranslucentBackground);
-    说明区域->setText(QStringLiteral("::: 欢迎使用ZANTO进程管理专家! 您只要按住[Ctrl]然后选择要结束的进程,可以同时结束多进程!"));
+    说明区域->setText(
+        QStringLiteral("::: 欢迎使用ZANTO进程管理专家! 您只要按住[Ctrl]然后选择要结束的进程,可以同时结束多进程!"));
 }
 
 void Process_Window::Build_Lists()
 {
     超级列表框_进程信息 = Controls::Make<QTreeWidget>(this, "超级列表框_进程信息", 183, 93, 469, 121);
-    Set_Up_Report_List(超级列表框_进程信息,
-                       {{"进程名称", 170}, {"进程ID", 60, true}, {"优先级", 50}, {"线程数", 50}, {"引用数", 50}, {"父进程ID", 60, true}},
-                       true);
+    Set_Up_Report_List(
+        超级列表框_进程信息,
+        {{"进程名称", 170}, {"进程ID", 60, 8}, {"优先级", 50}, {"线程数", 50}, {"引用数", 50}, {"父进程ID", 60, 8}},
+        true);
     列表框_版本信息 = Controls::Make<QListWidget>(this, "列表框_版本信息", 180, 217, 477, 96);
     超级列表框_进程模块信息 = Controls::Make<QTreeWidget>(this, "超级列表框_进程模块信息", 25, 312, 632, 92);
     Set_Up_Report_List(超级列表框_进程模块信息,
                        {{"模块名称", 100},
                         {"模块路径", 200},
-                        {"模块ID", 60, true},
-                        {"模块基址", 60, true},
+                        {"模块ID", 60, 8},
+                        {"模块基址", 60, 12},
                         {"模块大小", 75},
                         {"引用数", 60},
                         {"全局引用数", 75}},
@@ -159,12 +163,9 @@ void Process_Window::Build_Buttons()
 
 void Process_Window::On_Window_Created()
 {
-    Set_Minimised(true);
     Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
     Fill_Process_List();
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Process_Window::Fill_Process_List()
@@ -174,36 +175,31 @@ void Process_Window::Fill_Process_List()
     超级列表框_进程信息->clear();
     QList<QTreeWidgetItem *> rows;
     for (const Processes::Process_Record &process : Processes::List()) {
-        QTreeWidgetItem *row = Row({process.Name, Process_Texts::Hex8(process.Id), std::to_string(process.Priority_Base),
-                                    std::to_string(process.Threads), std::to_string(process.Usage),
-                                    Process_Texts::Hex8(process.Parent_Id)});
+        QTreeWidgetItem *row = Row({process.Name, Process_Texts::Hex8(process.Id),
+                                    std::to_string(process.Priority_Base), std::to_string(process.Threads),
+                                    std::to_string(process.Usage), Process_Texts::Hex8(process.Parent_Id)});
         row->setData(0, Qt::UserRole, process.Id);
+        row->setData(0, Start_Time_Role, QVariant::fromValue<qulonglong>(process.Start_Time));
         rows.append(row);
     }
     超级列表框_进程信息->addTopLevelItems(rows);
 }
 
-std::string Process_Window::Pad_Hex8(std::string_view text)
-{
-    return Process_Texts::Pad_Hex8(text);
-}
+std::string Process_Window::Pad_Hex8(std::string_view text) { return Process_Texts::Pad_Hex8(text); }
 
-void Process_Window::On_Refresh_Button_Click()
-{
-    Fill_Process_List();
-}
+void Process_Window::On_Refresh_Button_Click() { Fill_Process_List(); }
 
 void Process_Window::On_End_Process_Click()
 {
-    std::vector<std::uint32_t> ids;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> listed;
     for (int i = 0; i < 超级列表框_进程信息->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = 超级列表框_进程信息->topLevelItem(i);
         if (row->isSelected())
-            ids.push_back(row->data(0, Qt::UserRole).toUInt());
+            listed.emplace_back(row->data(0, Qt::UserRole).toUInt(), row->data(0, Start_Time_Role).toULongLong());
     }
     std::vector<std::uint32_t> signalled;
-    for (std::uint32_t id : ids) {
-        if (Terminate_Process(id))
+    for (const auto &[id, start_time] : listed) {
+        if (Terminate_Process(id, start_time))
             signalled.push_back(id);
     }
     // A killed process goes a moment later; the refreshed list should not show it any more.
@@ -212,9 +208,11 @@ void Process_Window::On_End_Process_Click()
     Fill_Process_List();
 }
 
-bool Process_Window::Terminate_Process(std::uint32_t process_id)
+// A process the user may not end stays, and so does one that is no longer the process listed
+// (its id went to a newer one); nothing is reported, the list is filled again.
+bool Process_Window::Terminate_Process(std::uint32_t process_id, std::uint64_t start_time)
 {
-    return Processes::End(process_id); // a process the user may not end stays; nothing is reported
+    return Processes::End(process_id, start_time);
 }
 
 void Process_Window::On_Run_Button_Click()
@@ -227,30 +225,15 @@ void Process_Window::On_Run_Button_Click()
     Program::Open_Through_Desktop(request.file_name, Process_Texts::Folder_Of(request.file_name));
 }
 
-void Process_Window::On_Minimise_Button_Click()
-{
-    On_Minimize_Button_Click();
-}
+void Process_Window::On_Minimise_Button_Click() { On_Minimize_Button_Click(); }
 
-void Process_Window::On_Minimize_Button_Click()
-{
-    Set_Minimised(true);
-}
+void Process_Window::On_Minimize_Button_Click() { Set_Minimised(true); }
 
-void Process_Window::On_Close_Button_Click()
-{
-    Destroy();
-}
+void Process_Window::On_Close_Button_Click() { Destroy(); }
 
-void Process_Window::On_Exit_Button_Click()
-{
-    Destroy();
-}
+void Process_Window::On_Exit_Button_Click() { Destroy(); }
 
-void Process_Window::On_Window_Destroy()
-{
-    Shell_Link::Close_Standard(State().Process_Manager_Opened_From_Menu);
-}
+void Process_Window::On_Window_Destroy() { Shell_Link::Close_Standard(State().Process_Manager_Opened_From_Menu); }
 
 void Process_Window::On_Process_List_Selection()
 {

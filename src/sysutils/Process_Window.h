@@ -42,7 +42,7 @@ private:
     void On_Refresh_Button_Click();
     void On_End_Process_Click();
     /** Ends the process with the user's own rights; false when it could not be signalled. */
-    static bool Terminate_Process(std::uint32_t process_id);
+    static bool Terminate_Process(std::uint32_t process_id, std::uint64_t start_time);
     void On_Run_Button_Click();
     void On_Minimize_Button_Click();
     void On_Exit_Button_Click();

@@ -33,7 +33,8 @@ QString One_Line(QString text)
 } // namespace
 
 Record_Grid_Model::Record_Grid_Model(QObject *parent)
-    : QAbstractTableModel(parent), m_row_picture(Row_Picture())
+    : QAbstractTableModel(parent)
+    , m_row_picture(Row_Picture())
 {
     m_count_timer.setSingleShot(true);
     connect(&m_count_timer, &QTimer::timeout, this, &Record_Grid_Model::Count_Step);
@@ -53,9 +54,11 @@ void Record_Grid_Model::Set_Records(Record_Source *source)
 {
     beginResetModel();
     m_source = source;
+    m_damage_told = false;
     const bool complete = !source || source->Count_More(0); // one step: the first rows at once
     m_rows = source ? source->Known_Record_Count() : 0;
     endResetModel();
+    Check_Damage();
     m_count_timer.stop();
     if (!complete)
         m_count_timer.start(0);
@@ -71,8 +74,19 @@ void Record_Grid_Model::Count_Step()
         m_count_timer.start(0);
 }
 
+void Record_Grid_Model::Check_Damage() const
+{
+    if (m_damage_told || !m_source || !m_source->Damaged())
+        return;
+    m_damage_told = true;
+    QMetaObject::invokeMethod(
+        const_cast<Record_Grid_Model *>(this), [this] { Q_EMIT const_cast<Record_Grid_Model *>(this)->Damage_Found(); },
+        Qt::QueuedConnection);
+}
+
 void Record_Grid_Model::Show_Counted()
 {
+    Check_Damage();
     const int counted = m_source ? m_source->Known_Record_Count() : 0;
     if (counted <= m_rows)
         return;
@@ -105,10 +119,7 @@ void Record_Grid_Model::Row_Changed(int row)
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-int Record_Grid_Model::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
+int Record_Grid_Model::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
 
 int Record_Grid_Model::columnCount(const QModelIndex &parent) const
 {
@@ -119,8 +130,11 @@ QVariant Record_Grid_Model::data(const QModelIndex &index, int role) const
 {
     if (!m_source || !index.isValid() || index.row() >= m_rows)
         return {};
-    if (role == Qt::DisplayRole)
-        return One_Line(Codec::To_Unicode(m_source->Cell_Text(index.row(), index.column())));
+    if (role == Qt::DisplayRole) {
+        QString text = One_Line(Codec::To_Unicode(m_source->Cell_Text(index.row(), index.column())));
+        Check_Damage();
+        return text;
+    }
     if (role == Qt::DecorationRole && index.column() == 0)
         return m_row_picture;
     return {};

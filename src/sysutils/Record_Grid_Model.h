@@ -37,7 +37,13 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+Q_SIGNALS:
+    /** Once per record set, from the event loop: the source found its file damaged. */
+    void Damage_Found();
+
 private:
+    /** Tells Damage_Found (once, queued) when the source has found damage. */
+    void Check_Damage() const;
     void Count_Step();
     void Show_Counted();
 
@@ -46,4 +52,5 @@ private:
     int m_rows = 0;
     QPixmap m_row_picture;
     QTimer m_count_timer;
+    mutable bool m_damage_told = false;
 };

@@ -48,7 +48,8 @@ QImage Background()
 
 } // namespace
 
-Registry_Backup_Window::Registry_Backup_Window(QWidget *parent) : Skinned_Window(parent)
+Registry_Backup_Window::Registry_Backup_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("注册表备份专家"));
     Set_Skin(Background());
@@ -76,8 +77,7 @@ void Registry_Backup_Window::Build_Controls()
 
 void Registry_Backup_Window::On_Window_Created()
 {
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
     switch (State().Registry_Backup_Mode.load()) {
     case Registry_Backup_Work::Unattended_Backup:
         hide();
@@ -89,8 +89,6 @@ void Registry_Backup_Window::On_Window_Created()
         return;
     default:
         Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
-        Set_Minimised(true);
-        Set_Minimised(false);
     }
 }
 
@@ -151,20 +149,11 @@ void Registry_Backup_Window::On_Close_Timer()
     Destroy();
 }
 
-void Registry_Backup_Window::On_Close_Button_Click()
-{
-    Destroy();
-}
+void Registry_Backup_Window::On_Close_Button_Click() { Destroy(); }
 
-void Registry_Backup_Window::On_Minimise_Button_Click()
-{
-    On_Minimize_Click();
-}
+void Registry_Backup_Window::On_Minimise_Button_Click() { On_Minimize_Click(); }
 
-void Registry_Backup_Window::On_Minimize_Click()
-{
-    Set_Minimised(true);
-}
+void Registry_Backup_Window::On_Minimize_Click() { Set_Minimised(true); }
 
 void Registry_Backup_Window::On_Window_Destroy()
 {
@@ -181,7 +170,8 @@ void Registry_Backup_Window::On_Window(const QPointer<QObject> &window, void (*s
 
 void Registry_Backup_Window::Set_Status(const QPointer<QObject> &window, std::string_view text)
 {
-    Ui_Thread::Run(window, [&] { Controls::Set_Caption(static_cast<Registry_Backup_Window *>(window.data())->标签_说明, text); });
+    Ui_Thread::Run(
+        window, [&] { Controls::Set_Caption(static_cast<Registry_Backup_Window *>(window.data())->标签_说明, text); });
 }
 
 void Registry_Backup_Window::Begin_Work(const QPointer<QObject> &window, int unattended_mode)
@@ -205,13 +195,15 @@ void Registry_Backup_Window::End_Work(const QPointer<QObject> &window, int unatt
 void Registry_Backup_Window::Backup_Thread(QPointer<QObject> window)
 {
     Begin_Work(window, Registry_Backup_Work::Unattended_Backup);
-    Registry_Backup_Work::Backup(State().Registry_Backup_File.Get(), [&](std::string_view text) { Set_Status(window, text); });
+    Registry_Backup_Work::Backup(State().Registry_Backup_File.Get(),
+                                 [&](std::string_view text) { Set_Status(window, text); });
     End_Work(window, Registry_Backup_Work::Unattended_Backup);
 }
 
 void Registry_Backup_Window::Restore_Thread(QPointer<QObject> window)
 {
     Begin_Work(window, Registry_Backup_Work::Unattended_Restore);
-    Registry_Backup_Work::Restore(State().Registry_Backup_File.Get(), [&](std::string_view text) { Set_Status(window, text); });
+    Registry_Backup_Work::Restore(State().Registry_Backup_File.Get(),
+                                  [&](std::string_view text) { Set_Status(window, text); });
     End_Work(window, Registry_Backup_Work::Unattended_Restore);
 }

@@ -157,16 +157,13 @@ void Search_Window::Connect_Handlers()
 void Search_Window::On_Window_Created()
 {
     Shape_From_Picture(this, Skin());
-    Set_Minimised(true);
     Parse_Engine_List(列表框_搜索引擎列表, Engine_List_Text(), Engine_Table());
     On_Engine_List_Select();
     Set_Status_Line(Welcome_Text());
     Search_History::Set_File_Path(Program::Directory() + "/Search_History.xml");
     Load_Search_History(列表框_搜索记录);
     Program::Process_Events();
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
 }
 
 void Search_Window::On_Window_Destroy()

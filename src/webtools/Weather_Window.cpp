@@ -108,12 +108,9 @@ const std::vector<QPixmap> &Weather_Window::Get_Weather_Icon_List() { return Wea
 
 void Weather_Window::On_Window_Created()
 {
-    Set_Minimised(true);
     Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
     m_fetch_idle = 1;
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
+    Bring_To_Front();
     const QPointer<Weather_Window> self(this);
     On_Refresh_Button_Click();
     if (!self || Is_Destroyed())

@@ -5,6 +5,7 @@
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
 #include "common/Process_State.h"
+#include "platform/core/Atomic_File.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Controls.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,7 +24,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <map>
 
@@ -74,7 +78,8 @@ std::string Access_Fixture(const char *name)
     return path;
 }
 
-template <class T> T *Control(QWidget *window, const char *utf8_name)
+template <class T>
+T *Control(QWidget *window, const char *utf8_name)
 {
     return Find_Control<T>(window, utf8_name);
 }
@@ -98,7 +103,11 @@ protected:
         Dialog_Script::Enable(false);
     }
 
-    template <class T> T *C(const char *name) { return Control<T>(m_window, name); }
+    template <class T>
+    T *C(const char *name)
+    {
+        return Control<T>(m_window, name);
+    }
     void Click(const char *name) { C<QPushButton>(name)->click(); }
     QTreeWidget *Tree() { return C<QTreeWidget>("树型框_表显示"); }
     QTableView *Grid() { return C<QTableView>("列表框_字段显示"); }
@@ -176,7 +185,7 @@ TEST_F(Database_Browser, ListsPlainTablesUnderTheFilesName)
     ASSERT_EQ(Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), G("商店.db"));
     EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
-    EXPECT_EQ(Child_Texts(), (std::vector<std::string>{G("货品"), G("it's \"odd\" [表]"), G("空表")})); // no view
+    EXPECT_EQ(Child_Texts(), (std::vector<std::string> {G("货品"), G("it's \"odd\" [表]"), G("空表")})); // no view
     EXPECT_EQ(m_window->Database_Path(), m_shop);
 
     // Clicking the root changes nothing in the record area.
@@ -195,10 +204,10 @@ TEST_F(Database_Browser, FilesThatCannotBeReadLeaveTheRootAlone)
         const char *name;
         std::string bytes;
     };
-    const std::vector<Case> cases{{"notes.mdb", "just some text, not a database"},
-                                  {"cut.db", shop_bytes.substr(0, 700)},
-                                  {"cut.mdb", access_bytes.substr(0, 5000)},
-                                  {"empty.mdb", ""}};
+    const std::vector<Case> cases {{"notes.mdb", "just some text, not a database"},
+                                   {"cut.db", shop_bytes.substr(0, 700)},
+                                   {"cut.mdb", access_bytes.substr(0, 5000)},
+                                   {"empty.mdb", ""}};
     for (const Case &c : cases) {
         const std::string path = m_program.Path(c.name);
         ASSERT_TRUE(Files::Write_File(path, c.bytes));
@@ -208,10 +217,10 @@ TEST_F(Database_Browser, FilesThatCannotBeReadLeaveTheRootAlone)
         EXPECT_EQ(Tree()->topLevelItem(0)->childCount(), 0) << c.name;
     }
     // The root's text is what follows the last separator of either kind.
-    m_window->List_Tables("D:\\data\\shop.mdb", Tree());
+    m_window->List_Tables("D:\\data\\shop.mdb");
     EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), "shop.mdb");
     EXPECT_FALSE(Tree()->topLevelItem(0)->isExpanded());
-    m_window->List_Tables("D:/data/shop.mdb", Tree());
+    m_window->List_Tables("D:/data/shop.mdb");
     EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), "shop.mdb");
     EXPECT_TRUE(Boxes().empty());
 }
@@ -263,8 +272,8 @@ TEST_F(Database_Browser, RecordViewRemembersTheFieldRowAndStaysOnExistingRecords
         const char *button;
         int row;
     };
-    for (const Step step : {Step{"按钮_记录_尾记录", 4}, Step{"按钮_记录_下一条", 4}, Step{"按钮_记录_首记录", 0},
-                            Step{"按钮_记录_上一条", 0}, Step{"按钮_记录_下一条", 1}}) {
+    for (const Step step : {Step {"按钮_记录_尾记录", 4}, Step {"按钮_记录_下一条", 4}, Step {"按钮_记录_首记录", 0},
+                            Step {"按钮_记录_上一条", 0}, Step {"按钮_记录_下一条", 1}}) {
         Click(step.button);
         EXPECT_EQ(Grid_Row(), step.row) << step.button;
         EXPECT_EQ(Value_Cell(0), std::to_string(step.row + 1)) << step.button;
@@ -348,7 +357,7 @@ TEST_F(Database_Browser, AccessFilesAreBrowsedAndRefuseEveryEdit)
     const std::string path = Access_Fixture("testodbc.mdb");
     const std::string before = Files::Read_File(path);
     Open_File(path);
-    EXPECT_EQ(Child_Texts(), std::vector<std::string>{"FPdev"});
+    EXPECT_EQ(Child_Texts(), std::vector<std::string> {"FPdev"});
     Choose_Table("FPdev");
     ASSERT_EQ(Grid()->model()->rowCount(), 8);
     EXPECT_EQ(Cell(7, 1), "Jonas Maebe");
@@ -403,10 +412,10 @@ TEST_P(Database_Browser_Search, FindsTheRecordsWhoseFieldHoldsTheKeyword)
 
 INSTANTIATE_TEST_SUITE_P(
     Keywords, Database_Browser_Search,
-    ::testing::Values(Search_Case{1, "果", {"1"}}, Search_Case{3, "o'brien", {"2"}}, Search_Case{3, "\"", {"2"}},
-                      Search_Case{3, "\" or \"\"=\"", {}}, Search_Case{3, "'; DROP TABLE 货品; --", {}},
-                      Search_Case{3, "[%]", {"3"}}, Search_Case{2, "0", {"1", "2", "3", "4", "5"}},
-                      Search_Case{3, "", {"1", "2", "3", "5"}})); // NULL holds no text, not even ""
+    ::testing::Values(Search_Case {1, "果", {"1"}}, Search_Case {3, "o'brien", {"2"}}, Search_Case {3, "\"", {"2"}},
+                      Search_Case {3, "\" or \"\"=\"", {}}, Search_Case {3, "'; DROP TABLE 货品; --", {}},
+                      Search_Case {3, "[%]", {"3"}}, Search_Case {2, "0", {"1", "2", "3", "4", "5"}},
+                      Search_Case {3, "", {"1", "2", "3", "5"}})); // NULL holds no text, not even ""
 
 TEST_F(Database_Browser, ExportsRecordsInTheExportTextLayout)
 {
@@ -414,7 +423,7 @@ TEST_F(Database_Browser, ExportsRecordsInTheExportTextLayout)
     const std::string all = m_program.Path(G("导出/全部.txt"));
     Files::Create_Folder(m_program.Path(G("导出")));
     Export("按钮_记录_导出单条记录", all); // no current row: every record
-    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录成功!|导出成功|0")});
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录成功!|导出成功|0")});
     const std::string text = Files::Read_File(all);
     const std::string rule = std::string(30, '-') + "\r\n";
     auto line = [](const char *name, int blanks, const char *value) {
@@ -444,12 +453,12 @@ TEST_F(Database_Browser, ExportsRecordsInTheExportTextLayout)
     Dialog_Script::Take_Shown();
     const std::string none = m_program.Path("none.txt");
     Export("按钮_记录_导出所有记录", none);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录失败!|导出失败|48")});
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录失败!|导出失败|48")});
     EXPECT_FALSE(Files::Exists(none));
     // A file that cannot be written: the failure, and the old file stays whole.
     Choose_Table(G("货品"));
     Export("按钮_记录_导出所有记录", m_program.Path("no/such/folder/x.txt"));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录失败!|导出失败|48")});
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录失败!|导出失败|48")});
 }
 
 TEST_F(Database_Browser, CloseEmptiesTreeGridAndPath)
@@ -481,18 +490,18 @@ TEST_F(Database_Browser, ResizingKeepsTheDistancesToTheRightAndBottom)
     };
     auto geometry = [&] {
         std::vector<Geometry> all;
-        for (const char *name : {"列表框_字段显示", "外形框_背景2", "标签_日期说明", "标签_标题背景", "编辑框_关键字",
-                                 "编辑框_记录修改", "按钮_修改记录", "按钮_查找关键字", "树型框_表显示",
-                                 "外形框_记录位置", "列表框_记录显示"})
+        for (const char *name :
+             {"列表框_字段显示", "外形框_背景2", "标签_日期说明", "标签_标题背景", "编辑框_关键字", "编辑框_记录修改",
+              "按钮_修改记录", "按钮_查找关键字", "树型框_表显示", "外形框_记录位置", "列表框_记录显示"})
             all.push_back({name, C<QWidget>(name)->geometry()});
         return all;
     };
     const std::vector<Geometry> before = geometry();
     m_window->resize(m_window->width() + 100, m_window->height() + 40);
     const std::vector<Geometry> after = geometry();
-    const std::map<std::string, QRect> change{
-        {"列表框_字段显示", {0, 0, 100, 40}}, {"外形框_背景2", {0, 0, 100, 40}},  {"标签_日期说明", {0, 40, 100, 0}},
-        {"标签_标题背景", {0, 0, 100, 0}},    {"编辑框_关键字", {0, 0, 100, 0}},  {"编辑框_记录修改", {0, 40, 100, 0}},
+    const std::map<std::string, QRect> change {
+        {"列表框_字段显示", {0, 0, 100, 40}}, {"外形框_背景2", {0, 0, 100, 40}},   {"标签_日期说明", {0, 40, 100, 0}},
+        {"标签_标题背景", {0, 0, 100, 0}},    {"编辑框_关键字", {0, 0, 100, 0}},   {"编辑框_记录修改", {0, 40, 100, 0}},
         {"按钮_修改记录", {0, 40, 100, 0}},   {"按钮_查找关键字", {100, 0, 0, 0}}, {"树型框_表显示", {0, 0, 0, 40}},
         {"外形框_记录位置", {0, 40, 0, 0}},   {"列表框_记录显示", {0, 40, 0, 0}}};
     for (size_t i = 0; i < before.size(); ++i) {
@@ -523,9 +532,11 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
         values += (i ? ", " : "") + std::to_string(i);
     }
     const std::string memo(10 << 20, 'm');
-    Run_Sql(m_shop, "CREATE TABLE wide (" + columns + "); INSERT INTO wide VALUES (" + values + ");"
-                    "CREATE TABLE odd (id INTEGER PRIMARY KEY, v TEXT);"
-                    "INSERT INTO odd VALUES (1, 'a' || char(0) || 'b'), (2, '" + memo + "');");
+    Run_Sql(m_shop, "CREATE TABLE wide (" + columns + "); INSERT INTO wide VALUES (" + values +
+                        ");"
+                        "CREATE TABLE odd (id INTEGER PRIMARY KEY, v TEXT);"
+                        "INSERT INTO odd VALUES (1, 'a' || char(0) || 'b'), (2, '" +
+                        memo + "');");
     Open_File(m_shop);
     Choose_Table("wide");
     EXPECT_EQ(Grid()->model()->columnCount(), 500);
@@ -538,7 +549,7 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
     Click_Field_Row(1);
     EXPECT_EQ(Editor_Text(), std::string("a\0b", 3));
     Click("按钮_记录_下一条");
-    EXPECT_EQ(Cell(1, 1).size(), size_t(1024)); // the grid shows the start
+    EXPECT_EQ(Cell(1, 1).size(), size_t(1024));   // the grid shows the start
     EXPECT_EQ(Editor_Text().size(), memo.size()); // the editor the whole value
     Controls::Set_Caption(Editor(), memo + "!");
     Click("按钮_修改记录");
@@ -573,4 +584,127 @@ TEST_F(Database_Browser, ALargeTableShowsItsFirstRowsAtOnceAndTheRestAsCounted)
     EXPECT_EQ(Cell(9, 0), "59999");
 }
 
+TEST_F(Database_Browser, EverySearchResultShowsItsValuesAndExportsWhole)
+{
+    Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                    "INSERT INTO big SELECT x, CASE WHEN x % 9500 = 7 THEN 'needle ' || x ELSE 'hay ' || x END "
+                    "FROM c;");
+    Open_File(m_shop);
+    Choose_Table("big");
+    C<QComboBox>("组合框_字段显示")->setCurrentIndex(1);
+    C<QLineEdit>("编辑框_关键字")->setText(QStringLiteral("needle"));
+    Click("按钮_查找关键字");
+    Grid()->viewport()->repaint(); // the first rows are shown while the rest are counted
+    for (int i = 0; i < 1000 && Grid()->model()->rowCount() < 11; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(Grid()->model()->rowCount(), 11);
+    for (int row = 0; row < 11; ++row) {
+        EXPECT_EQ(Cell(row, 1), "needle " + std::to_string(row * 9500 + 7)) << row;
+        Click_Grid_Row(row);
+        ASSERT_EQ(Values()->topLevelItemCount(), 2) << row;
+        EXPECT_EQ(Value_Cell(0), std::to_string(row * 9500 + 7));
+    }
+    const std::string out = m_program.Path("found.txt");
+    Export("按钮_记录_导出所有记录", out);
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录成功!|导出成功|0")});
+    const std::string text = Files::Read_File(out);
+    for (int row = 0; row < 11; ++row)
+        EXPECT_NE(text.find(": needle " + std::to_string(row * 9500 + 7) + "\r\n"), std::string::npos) << row;
+}
+
+TEST_F(Database_Browser, ADamagedFileSaysSoOnceAndShowsWhatCanBeRead)
+{
+    Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
+                    "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+    const int page = std::stoi(Stored(m_shop, "SELECT pageno FROM dbstat WHERE name = 'big' AND pagetype = 'leaf' "
+                                              "ORDER BY pageno LIMIT 1 OFFSET 40"));
+    const int lost = std::stoi(Stored(m_shop, "SELECT ncell FROM dbstat WHERE pageno = " + std::to_string(page)));
+    const int page_size = std::stoi(Stored(m_shop, "PRAGMA page_size"));
+    std::string bytes = Files::Read_File(m_shop);
+    bytes.replace(size_t(page - 1) * size_t(page_size), size_t(page_size), std::string(size_t(page_size), 'Z'));
+    ASSERT_TRUE(Files::Write_File(m_shop, bytes));
+
+    Open_File(m_shop);
+    Choose_Table("big");
+    Click("按钮_记录_尾记录");
+    EXPECT_EQ(Grid()->model()->rowCount(), 20000 - lost);
+    EXPECT_EQ(Value_Cell(1), "row 20000");
+    QCoreApplication::processEvents();
+    const std::string damaged = G("数据库文件已损坏,只显示能读出的记录。");
+    EXPECT_EQ(Boxes(), std::vector<std::string> {damaged + "|" + G("数据库已损坏") + "|48"});
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), damaged);
+
+    const std::string out = m_program.Path("damaged.txt");
+    Export("按钮_记录_导出所有记录", out);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出的记录不完整!\n数据库文件已损坏,只导出了能读出的记录。|") +
+                                                 G("导出不完整") + "|48"}); // and the damage is told only once
+    EXPECT_NE(Files::Read_File(out).find(G("当前记录数:") + std::to_string(20000 - lost) + "\r\n"), std::string::npos);
+    Click("按钮_关闭数据库");
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+}
+
+TEST_F(Database_Browser, BytesAndNullAreKeptWhenAFieldIsSavedUnchanged)
+{
+    Run_Sql(m_shop, "CREATE TABLE kept (id INTEGER PRIMARY KEY, n TEXT, b BLOB);"
+                    "INSERT INTO kept VALUES (1, NULL, x'DEADBEEF00FF');");
+    Open_File(m_shop);
+    Choose_Table("kept");
+    Click_Grid_Row(0);
+    Click_Field_Row(2);
+    EXPECT_EQ(Editor_Text(), G("(二进制数据 6 字节) DE AD BE EF 00 FF"));
+    EXPECT_TRUE(Editor()->isReadOnly());
+    EXPECT_FALSE(C<QPushButton>("按钮_修改记录")->isEnabled());
+    Click_Field_Row(1);
+    EXPECT_FALSE(Editor()->isReadOnly());
+    ASSERT_TRUE(C<QPushButton>("按钮_修改记录")->isEnabled());
+    Click("按钮_修改记录");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Stored(m_shop, "SELECT quote(n) || quote(b) FROM kept"), "NULLX'DEADBEEF00FF'");
+    Controls::Set_Caption(Editor(), "typed");
+    Click("按钮_修改记录");
+    EXPECT_EQ(Stored(m_shop, "SELECT quote(n) || quote(b) FROM kept"), "'typed'X'DEADBEEF00FF'");
+}
+
+TEST_F(Database_Browser, AnExportLeavesNoScratchFileAndRemovesThoseOfKilledExports)
+{
+    Files::Create_Folder(m_program.Path("out"));
+    // An export killed midway leaves nothing in the folder.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        Atomic_File file(m_program.Path("out/killed.txt"));
+        file.Write(std::string(1 << 20, 'x'));
+        ::write(ready[1], "w", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(Files::Find(m_program.Path("out/*")).empty());
+
+    // A scratch file that a killed export left where unnamed files cannot be made goes with the
+    // next export into that folder; one whose writer still runs, or that is not ours, stays.
+    const std::string stale = "out/.zanto-" + std::to_string(writer) + "-5.tmp";
+    const std::string running = "out/.zanto-" + std::to_string(::getppid()) + "-6.tmp";
+    for (const std::string &name : {stale, running, std::string("out/export.txt.Ab12Cd")})
+        ASSERT_TRUE(Files::Write_File(m_program.Path(name), "half"));
+    Open_Shop();
+    Export("按钮_记录_导出所有记录", m_program.Path("out/all.txt"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录成功!|导出成功|0")});
+    EXPECT_FALSE(Files::Exists(m_program.Path(stale)));
+    EXPECT_TRUE(Files::Exists(m_program.Path(running)));
+    EXPECT_TRUE(Files::Exists(m_program.Path("out/export.txt.Ab12Cd")));
+    EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 3u);
+}
+
 } // namespace
+

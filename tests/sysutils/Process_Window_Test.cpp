@@ -11,6 +11,7 @@
 #include "platform/gui/Windows.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
@@ -32,17 +33,17 @@ std::vector<std::string> Texts(const QListWidget *list)
     return texts;
 }
 
-std::string Fixture(const char *name)
-{
-    return std::string(qgetenv("ZANTO_PE_FIXTURES").constData()) + "/" + name;
-}
+std::string Fixture(const char *name) { return std::string(qgetenv("ZANTO_PE_FIXTURES").constData()) + "/" + name; }
 
 // ---- texts ----
 
 TEST(Process_Texts, IdsAndAddressesShowEightHexadecimalDigitsAtLeast)
 {
-    const std::pair<std::uint64_t, const char *> cases[] = {
-        {0, "00000000"}, {256, "00000100"}, {0xABCDEF, "00ABCDEF"}, {0xFFFFFFFF, "FFFFFFFF"}, {0x7F12345678AB, "7F12345678AB"}};
+    const std::pair<std::uint64_t, const char *> cases[] = {{0, "00000000"},
+                                                            {256, "00000100"},
+                                                            {0xABCDEF, "00ABCDEF"},
+                                                            {0xFFFFFFFF, "FFFFFFFF"},
+                                                            {0x7F12345678AB, "7F12345678AB"}};
     for (const auto &[value, text] : cases)
         EXPECT_EQ(Process_Texts::Hex8(value), text);
     EXPECT_EQ(Process_Window::Pad_Hex8(""), "00000000");
@@ -52,7 +53,8 @@ TEST(Process_Texts, IdsAndAddressesShowEightHexadecimalDigitsAtLeast)
 TEST(Process_Texts, ModuleSizesInKilobytesToTwoDecimals)
 {
     const std::pair<std::uint64_t, const char *> cases[] = {
-        {45056, "44 KB"}, {12800, "12.5 KB"}, {1000, "0.98 KB"}, {0, "0 KB"}, {1024 * 1024 + 5, "1024 KB"}, {1536 + 10, "1.51 KB"}};
+        {45056, "44 KB"}, {12800, "12.5 KB"},           {1000, "0.98 KB"},
+        {0, "0 KB"},      {1024 * 1024 + 5, "1024 KB"}, {1536 + 10, "1.51 KB"}};
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(Process_Texts::Module_Size(bytes), text) << bytes;
 }
@@ -115,9 +117,15 @@ protected:
 
     Process_Window *Open() { return Windows::Load<Process_Window>(); }
     QTreeWidget *Process_List() { return Control<QTreeWidget>(Windows::Find<Process_Window>(), "超级列表框_进程信息"); }
-    QTreeWidget *Module_List() { return Control<QTreeWidget>(Windows::Find<Process_Window>(), "超级列表框_进程模块信息"); }
+    QTreeWidget *Module_List()
+    {
+        return Control<QTreeWidget>(Windows::Find<Process_Window>(), "超级列表框_进程模块信息");
+    }
     QListWidget *Version_List() { return Control<QListWidget>(Windows::Find<Process_Window>(), "列表框_版本信息"); }
-    void Click(const char *name) { QTest::mouseClick(Control<QPushButton>(Windows::Find<Process_Window>(), name), Qt::LeftButton); }
+    void Click(const char *name)
+    {
+        QTest::mouseClick(Control<QPushButton>(Windows::Find<Process_Window>(), name), Qt::LeftButton);
+    }
 
     QTreeWidgetItem *Row_Of(std::uint32_t id)
     {
@@ -146,7 +154,7 @@ TEST_F(Process_Window_Test, ChildrenAreListedWithIdsAndThreadsAndTheSelectedOnes
     EXPECT_EQ(Process_List()->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     const std::string own_id = Process_Texts::Hex8(std::uint32_t(::getpid()));
-    for (auto [child, threads] : {std::pair{&one, 1}, {&three, 3}, {&five, 5}}) {
+    for (auto [child, threads] : {std::pair {&one, 1}, {&three, 3}, {&five, 5}}) {
         QTreeWidgetItem *row = Row_Of(Id(*child));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->text(0), QStringLiteral("thread_child"));
@@ -173,6 +181,33 @@ TEST_F(Process_Window_Test, ChildrenAreListedWithIdsAndThreadsAndTheSelectedOnes
         EXPECT_TRUE(ended->state() == QProcess::NotRunning || ended->waitForFinished(5000));
     EXPECT_EQ(one.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(three.state(), QProcess::Running);
+}
+
+TEST_F(Process_Window_Test, ARowWhoseIdWentToANewerProcessEndsNothing)
+{
+    QProcess &listed = Start_Child(1);
+    const std::uint32_t id = Id(listed);
+    Open();
+    ASSERT_NE(Row_Of(id), nullptr);
+    Row_Of(id)->setSelected(true);
+    listed.kill();
+    ASSERT_TRUE(listed.waitForFinished(5000));
+    // The next process is given the same id (as root, through the kernel's last-id setting).
+    QFile last_id(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    if (!last_id.open(QIODevice::WriteOnly) || last_id.write(QByteArray::number(id - 1)) < 0 || !last_id.flush())
+        GTEST_SKIP() << "the next process id cannot be chosen here";
+    last_id.close();
+    QProcess &newer = Start_Child(1);
+    if (Id(newer) != id)
+        GTEST_SKIP() << "another process took the id first";
+    Click("按钮_结束进程");
+    EXPECT_EQ(newer.state(), QProcess::Running);
+    ASSERT_NE(Row_Of(id), nullptr) << "the list is filled again and shows the newer process";
+    EXPECT_FALSE(Row_Of(id)->isSelected());
+    Row_Of(id)->setSelected(true);
+    Click("按钮_结束进程");
+    EXPECT_TRUE(newer.state() == QProcess::NotRunning || newer.waitForFinished(5000));
+    EXPECT_EQ(newer.exitStatus(), QProcess::CrashExit);
 }
 
 TEST_F(Process_Window_Test, AProcessThatCannotBeEndedStaysListed)
@@ -213,6 +248,11 @@ TEST_F(Process_Window_Test, TheOwnProcessShowsItsProgramAndTheCLibraryAsModules)
     int module_rows = modules->topLevelItemCount();
     Click("按钮_删除目录");
     EXPECT_EQ(modules->topLevelItemCount(), module_rows);
+    // Ids show eight hexadecimal digits whole, 64-bit base addresses twelve.
+    const QFontMetrics metrics = Module_List()->fontMetrics();
+    EXPECT_GE(Module_List()->columnWidth(3), metrics.horizontalAdvance(QStringLiteral("7FDB4C000000")) + 8);
+    EXPECT_GE(Process_List()->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("00000000")) + 8);
+    EXPECT_GE(Process_List()->columnWidth(5), metrics.horizontalAdvance(QStringLiteral("00000000")) + 8);
 }
 
 TEST_F(Process_Window_Test, AProcessThatEndedAfterTheListWasFilledShowsEmptyLists)
@@ -244,7 +284,7 @@ TEST_F(Process_Window_Test, VersionListsFromWindowsProgramFiles)
         EXPECT_EQ(lines[11], G("特殊编译版说明：特别版"));
     }
     Process_Window::Show_Version_Info(Fixture("empty_values-i686.exe"), list);
-    EXPECT_EQ(Texts(list), std::vector<std::string>{G("产品名称：  产品")}) << "an empty Comments gives no line";
+    EXPECT_EQ(Texts(list), std::vector<std::string> {G("产品名称：  产品")}) << "an empty Comments gives no line";
     for (const char *name : {"no_translation-x86_64.exe", "plain-i686.exe", "missing.exe"}) {
         Process_Window::Show_Version_Info(Fixture(name), list);
         EXPECT_EQ(list->count(), 0) << name;
@@ -314,7 +354,8 @@ TEST_F(Process_Window_Test, ClosingFollowsTheToolClosingContract)
         bool from_menu;
         int restored;
     };
-    for (const Case &c : {Case{"按钮_删除目录2", false, 1}, Case{"图形按钮_关闭窗口", false, 1}, Case{"按钮_删除目录2", true, 0}}) {
+    for (const Case &c :
+         {Case {"按钮_删除目录2", false, 1}, Case {"图形按钮_关闭窗口", false, 1}, Case {"按钮_删除目录2", true, 0}}) {
         SCOPED_TRACE(c.control);
         m_shell.restored = 0;
         State().Process_Manager_Opened_From_Menu = c.from_menu;

@@ -63,7 +63,10 @@ pid_t Temporary_Owner(const std::string &name)
     return pid;
 }
 
-/** Removes the temporary files of the folder whose writing process no longer runs. */
+} // namespace
+
+namespace Files {
+
 void Remove_Stale_Temporaries(const fs::path &folder)
 {
     std::error_code ec;
@@ -81,6 +84,13 @@ fs::path Temporary_Name(const fs::path &folder)
     return folder / (Temporary_Prefix + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()) +
                      Temporary_Suffix);
 }
+
+} // namespace Files
+
+namespace {
+
+using Files::Remove_Stale_Temporaries;
+using Files::Temporary_Name;
 
 /** The file a path names: symbolic links followed, so that writing keeps the link. */
 fs::path Link_Target(fs::path path)

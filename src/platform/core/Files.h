@@ -83,6 +83,11 @@ std::vector<std::string> Find(std::string_view pattern, Entry_Kind kind = Entry_
 /** Writes all bytes to an open descriptor, going on after interruptions; false on an error. */
 bool Write_All(int fd, std::string_view bytes);
 
+/** Removes the program's temporary files in folder whose writing process no longer runs. */
+void Remove_Stale_Temporaries(const std::filesystem::path &folder);
+/** A new name for one of the program's temporary files in folder: it carries this process's id. */
+std::filesystem::path Temporary_Name(const std::filesystem::path &folder);
+
 /** Joins with "/" unless folder already ends in a separator. */
 std::string Join(std::string_view folder, std::string_view name);
 

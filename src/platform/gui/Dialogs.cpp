@@ -71,8 +71,14 @@ std::optional<std::string> Next_Text_Answer()
     return answer;
 }
 
-/** The window a box belongs to: parent while it still exists, else the active window. */
-QWidget *Owner(const QPointer<QWidget> &parent) { return parent ? parent.data() : QApplication::activeWindow(); }
+/** The window a box belongs to: parent while it still exists and is shown, else none, or without parent the active window. */
+QWidget *Owner(const QPointer<QWidget> &parent)
+{
+    if (parent) // the box of a hidden window opens centred on the screen, not where the window would be
+        return parent->window()->isVisible() ? parent.data() : nullptr;
+    return QApplication::activeWindow();
+}
+
 
 /**
  * A message box sizes itself by its text and buttons, so a short text leaves the window manager

@@ -10,10 +10,7 @@ Runtime_Window::Runtime_Window(QWidget *parent, Qt::WindowFlags flags)
 {
 }
 
-Runtime_Window::~Runtime_Window()
-{
-    Windows::Forget(this);
-}
+Runtime_Window::~Runtime_Window() { Windows::Forget(this); }
 
 void Runtime_Window::Destroy()
 {
@@ -27,10 +24,7 @@ void Runtime_Window::Destroy()
     deleteLater();
 }
 
-void Runtime_Window::Run_Created_Handler()
-{
-    On_Window_Created();
-}
+void Runtime_Window::Run_Created_Handler() { On_Window_Created(); }
 
 void Runtime_Window::Set_Minimised(bool minimised)
 {
@@ -46,10 +40,7 @@ void Runtime_Window::Set_Minimised(bool minimised)
     }
 }
 
-bool Runtime_Window::Is_Always_On_Top() const
-{
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
+bool Runtime_Window::Is_Always_On_Top() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void Runtime_Window::Set_Always_On_Top(bool on)
 {
@@ -70,13 +61,16 @@ void Runtime_Window::Raise_Owned_Windows()
             child->raise();
 }
 
+// Only requests that the window manager applies in the order they come: a minimise followed at
+// once by a restore, or window flags changed (which unmaps and maps the window again), can reach
+// it out of order and leave the window minimised or behind others.
 void Runtime_Window::Bring_To_Front()
 {
-    if (Is_Minimised())
-        Set_Minimised(false);
-    bool on_top = Is_Always_On_Top();
-    Set_Always_On_Top(!on_top);
-    Set_Always_On_Top(on_top);
+    m_minimised = false;
+    if (windowState().testFlag(Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible())
+        show();
     raise();
     activateWindow();
     Raise_Owned_Windows();

@@ -22,7 +22,7 @@ public:
     virtual void Set_Minimised(bool minimised);
     bool Is_Always_On_Top() const;
     void Set_Always_On_Top(bool on);
-    /** Back from minimised, then always on top off and on again: brings the window to the front. */
+    /** Shown, not minimised, raised above the other windows and active (where the window manager allows). */
     void Bring_To_Front();
     void Set_Drag_Anywhere(bool on) { m_drag_anywhere = on; }
 
@@ -34,10 +34,10 @@ Q_SIGNALS:
     void Window_Destroyed();
 
 protected:
-    virtual void On_Window_Created() {}
-    virtual void On_Window_Destroy() {}
-    virtual void On_Window_Moved() {}
-    virtual void On_Window_Resized() {}
+    virtual void On_Window_Created() { }
+    virtual void On_Window_Destroy() { }
+    virtual void On_Window_Moved() { }
+    virtual void On_Window_Resized() { }
 
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

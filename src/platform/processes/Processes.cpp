@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -90,10 +91,7 @@ std::string Command_Name(const fs::path &folder, const std::string &comm)
 }
 
 // A zombie ("Z") or a dead process ("X") has ended; it is only waiting for its parent.
-bool Has_Ended(const std::string &state)
-{
-    return state == "Z" || state == "X";
-}
+bool Has_Ended(const std::string &state) { return state == "Z" || state == "X"; }
 
 // Fills the record from /proc/PID/stat; false when the process is gone or the file is malformed.
 bool Read_Stat(const fs::path &folder, Process_Record &record, std::string &comm)
@@ -107,9 +105,10 @@ bool Read_Stat(const fs::path &folder, Process_Record &record, std::string &comm
     comm = stat->substr(open + 1, close - open - 1);
     std::istringstream fields(stat->substr(close + 1));
     std::vector<std::string> after(std::istream_iterator<std::string>(fields), {});
-    // After the name: state(0) ppid(1) ... nice(16) num_threads(17).
-    if (after.size() < 18 || Has_Ended(after[0]))
+    // After the name: state(0) ppid(1) ... nice(16) num_threads(17) itrealvalue(18) starttime(19).
+    if (after.size() < 20 || Has_Ended(after[0]))
         return false;
+    record.Start_Time = std::strtoull(after[19].c_str(), nullptr, 10);
     record.Parent_Id = std::uint32_t(std::strtoul(after[1].c_str(), nullptr, 10));
     record.Priority_Base = int(std::strtol(after[16].c_str(), nullptr, 10));
     record.Threads = std::uint32_t(std::strtoul(after[17].c_str(), nullptr, 10));
@@ -160,7 +159,7 @@ Module_Record New_Module(const Mapping &mapping)
 
 std::vector<Process_Record> List(std::string_view proc_root)
 {
-    fs::path root{std::string(proc_root)};
+    fs::path root {std::string(proc_root)};
     std::vector<Process_Record> records;
     for (std::uint32_t id : Process_Ids(root)) {
         fs::path folder = root / std::to_string(id);
@@ -210,16 +209,27 @@ std::vector<Module_Record> Modules(std::uint32_t id, std::string_view proc_root)
     return code_modules;
 }
 
-bool End(std::uint32_t id)
+// The process is held by a descriptor before its start time is compared, so the signal goes to
+// the process that was compared even if it ends and its id is given again meanwhile.
+bool End(std::uint32_t id, std::uint64_t start_time, std::string_view proc_root)
 {
     if (id == 0 || id > std::uint32_t(INT_MAX))
         return false;
-    return ::kill(pid_t(id), SIGKILL) == 0;
+    const int process = int(::syscall(SYS_pidfd_open, pid_t(id), 0));
+    if (process < 0)
+        return false;
+    Process_Record record;
+    std::string comm;
+    const bool same = Read_Stat(fs::path(std::string(proc_root)) / std::to_string(id), record, comm) &&
+                      record.Start_Time == start_time;
+    const bool ended = same && ::syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0) == 0;
+    ::close(process);
+    return ended;
 }
 
 void Wait_Ended(const std::vector<std::uint32_t> &ids, int timeout_ms, std::string_view proc_root)
 {
-    fs::path root{std::string(proc_root)};
+    fs::path root {std::string(proc_root)};
     auto running = [&](std::uint32_t id) {
         Process_Record record;
         std::string comm;

@@ -25,6 +25,9 @@ struct Process_Record
     std::uint32_t Parent_Id = 0;
     /** pcPriClassBase: the nice value, -20 (most favoured) to 19 (least); 0 is normal. */
     int Priority_Base = 0;
+    /** When the process started, in clock ticks after boot (starttime of /proc/PID/stat): with
+        the id, it tells this process from a later one that was given the same id. */
+    std::uint64_t Start_Time = 0;
 };
 
 /** One file mapped into a process, with what a Windows module snapshot gives, as Linux has it. */
@@ -61,14 +64,14 @@ std::vector<Process_Record> List(std::string_view proc_root = "/proc");
 std::vector<Module_Record> Modules(std::uint32_t id, std::string_view proc_root = "/proc");
 
 /**
- * Ends the process at once (SIGKILL) with the user's own rights. True when the signal was
- * delivered. Id 0 and ids beyond the range of process ids are refused: the kernel would read
- * them as "every process of the group" or "every process".
+ * Ends the process at once (SIGKILL) with the user's own rights, if the process with that id is
+ * still the one that started at start_time (a process listed earlier may have ended and its id
+ * gone to another). True when the signal was delivered. Id 0 and ids beyond the range of process
+ * ids are refused: the kernel would read them as "every process of the group" or "every process".
  */
-bool End(std::uint32_t id);
+bool End(std::uint32_t id, std::uint64_t start_time, std::string_view proc_root = "/proc");
 
 /** Waits up to timeout_ms until none of the processes runs any more (ended processes go at once). */
 void Wait_Ended(const std::vector<std::uint32_t> &ids, int timeout_ms, std::string_view proc_root = "/proc");
-
 
 } // namespace Processes

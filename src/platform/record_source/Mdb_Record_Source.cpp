@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-Mdb_Record_Source::Mdb_Record_Source(std::string file) : m_file(std::move(file)) {}
+Mdb_Record_Source::Mdb_Record_Source(std::string file)
+    : m_file(std::move(file))
+{
+}
 
 Mdb_Record_Source::~Mdb_Record_Source() = default;
 
@@ -97,8 +100,10 @@ bool Mdb_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
     return true;
 }
 
-bool Mdb_Record_Source::Read_Record(std::int64_t identity, std::vector<std::string> &values)
+bool Mdb_Record_Source::Read_Record(std::int64_t identity, std::vector<std::string> &values,
+                                    std::vector<Value_Kind> &kinds)
 {
+    kinds.clear(); // every value is text
     if (identity < 0 || identity >= m_records.Record_Count())
         return false;
     values.clear();
@@ -113,7 +118,7 @@ bool Mdb_Record_Source::Accepts(int, std::string_view, std::string *error)
 }
 
 bool Mdb_Record_Source::Store(std::int64_t, const std::map<int, std::string> &, std::vector<std::string> &,
-                              std::string *error)
+                              std::vector<Value_Kind> &, std::string *error)
 {
     return Fail(error, G("Access 数据库文件只能浏览,不能修改。"));
 }

@@ -22,14 +22,13 @@ protected:
     int Counted() const override { return m_records.Record_Count(); }
     bool Counted_All() const override { return true; }
     bool Read_Rows(int first, int count, Record_Table &rows) override;
-    bool Read_Record(std::int64_t identity, std::vector<std::string> &values) override;
+    bool Read_Record(std::int64_t identity, std::vector<std::string> &values, std::vector<Value_Kind> &kinds) override;
     bool Accepts(int field, std::string_view text, std::string *error) override;
     bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
-               std::string *error) override;
+               std::vector<Value_Kind> &kinds, std::string *error) override;
 
 private:
     explicit Mdb_Record_Source(std::string file);
-
 
     std::string m_file; // on-disk path
     Record_Table m_records;

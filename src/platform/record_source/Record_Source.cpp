@@ -107,27 +107,19 @@ void Record_Source::Close_Table()
     m_position = 0;
     m_current_values.reset();
     m_changes.clear();
+    m_damaged = false;
 }
 
-int Record_Source::Field_Count() const
-{
-    return int(m_field_names.size());
-}
+int Record_Source::Field_Count() const { return int(m_field_names.size()); }
 
 std::string Record_Source::Field_Name(int field) const
 {
     return field >= 0 && field < Field_Count() ? m_field_names[size_t(field)] : std::string();
 }
 
-int Record_Source::Known_Record_Count() const
-{
-    return Field_Count() > 0 ? Counted() : 0;
-}
+int Record_Source::Known_Record_Count() const { return Field_Count() > 0 ? Counted() : 0; }
 
-bool Record_Source::Count_Complete() const
-{
-    return Field_Count() == 0 || Counted_All();
-}
+bool Record_Source::Count_Complete() const { return Field_Count() == 0 || Counted_All(); }
 
 bool Record_Source::Count_More(int budget_ms)
 {
@@ -154,15 +146,9 @@ int Record_Source::Record_Count()
     return Known_Record_Count();
 }
 
-int Record_Source::Position() const
-{
-    return m_position;
-}
+int Record_Source::Position() const { return m_position; }
 
-bool Record_Source::Has_Current()
-{
-    return m_position >= 0 && Has_Record(m_position);
-}
+bool Record_Source::Has_Current() { return m_position >= 0 && Has_Record(m_position); }
 
 bool Record_Source::Go_To(int record)
 {
@@ -196,27 +182,31 @@ Record_Source::Page *Record_Source::Page_Of(int record)
     if (record < 0 || record >= Known_Record_Count())
         return nullptr;
     const int first = record / Page_Rows() * Page_Rows();
-    for (Page &page : m_pages)
-        if (page.first == first) {
-            // A range read short (the file changed under us or is damaged) does not hold every record.
-            if (page.rows.Record_Count() <= record - first)
-                return nullptr;
-            page.used = ++m_page_clock;
-            return &page;
+    const int row = record - first;
+    auto cached =
+        std::find_if(m_pages.begin(), m_pages.end(), [first](const Page &page) { return page.first == first; });
+    if (cached != m_pages.end()) {
+        // A range read while fewer records were counted is read again; one the file could not
+        // give whole is remembered as it is, so its missing records cost nothing more.
+        if (row < cached->asked) {
+            cached->used = ++m_page_clock;
+            return row < cached->rows.Record_Count() ? &*cached : nullptr;
         }
+        m_pages.erase(cached);
+    }
     constexpr size_t Cached_Pages = 8;
     if (m_pages.size() >= Cached_Pages)
         m_pages.erase(std::min_element(m_pages.begin(), m_pages.end(),
                                        [](const Page &a, const Page &b) { return a.used < b.used; }));
     Page page;
     page.first = first;
+    page.asked = std::min(Page_Rows(), Known_Record_Count() - first);
     page.rows.Set_Field_Names(m_field_names);
-    const int count = std::min(Page_Rows(), Known_Record_Count() - first);
-    if (!Read_Rows(first, count, page.rows) || page.rows.Record_Count() <= record - first)
-        return nullptr;
+    if (!Read_Rows(first, page.asked, page.rows) || page.rows.Record_Count() < page.asked)
+        m_damaged = true;
     page.used = ++m_page_clock;
     m_pages.push_back(std::move(page));
-    return &m_pages.back();
+    return row < m_pages.back().rows.Record_Count() ? &m_pages.back() : nullptr;
 }
 
 std::string Record_Source::Cell_Text(int record, int field)
@@ -227,8 +217,8 @@ std::string Record_Source::Cell_Text(int record, int field)
     return page ? std::string(page->rows.Text(record - page->first, field)) : std::string();
 }
 
-// The whole values of the current record: from its range unless a value there was cut.
-const std::vector<std::string> *Record_Source::Current_Values()
+// The whole values of the current record: from its range unless its cells do not tell all.
+const std::vector<std::string> *Record_Source::Record_Values()
 {
     if (!Has_Current())
         return nullptr;
@@ -238,23 +228,35 @@ const std::vector<std::string> *Record_Source::Current_Values()
             return nullptr;
         const int row = m_position - page->first;
         std::vector<std::string> values;
+        std::vector<Value_Kind> kinds;
         if (!page->rows.Cut(row))
             for (int field = 0; field < Field_Count(); ++field)
                 values.emplace_back(page->rows.Text(row, field));
-        else if (!Read_Record(page->rows.Identity(row), values))
+        else if (!Read_Record(page->rows.Identity(row), values, kinds)) {
+            m_damaged = true;
             return nullptr;
+        }
         values.resize(m_field_names.size());
+        kinds.resize(m_field_names.size(), Value_Kind::Text);
         m_current_values = std::move(values);
+        m_current_kinds = std::move(kinds);
     }
     return &*m_current_values;
 }
 
 std::string Record_Source::Field_Text(int field)
 {
-    const std::vector<std::string> *values = Current_Values();
+    const std::vector<std::string> *values = Record_Values();
     if (!values || field < 0 || field >= Field_Count())
         return {};
     return (*values)[size_t(field)];
+}
+
+Record_Source::Value_Kind Record_Source::Field_Kind(int field)
+{
+    if (!Record_Values() || field < 0 || field >= Field_Count())
+        return Value_Kind::Null;
+    return m_current_kinds[size_t(field)];
 }
 
 bool Record_Source::Write_Field(int field, std::string_view text, std::string *error)
@@ -263,6 +265,14 @@ bool Record_Source::Write_Field(int field, std::string_view text, std::string *e
         return Fail(error, G("没有当前记录。"));
     if (field < 0 || field >= Field_Count())
         return Fail(error, G("没有这个字段。"));
+    if (!Record_Values())
+        return Fail(error, G("这条记录读不出来。"));
+    if (Field_Kind(field) == Value_Kind::Blob)
+        return Fail(error, G("这个字段是二进制数据,不能作为文字修改。"));
+    if (text == Field_Text(field)) { // unchanged: NULL stays NULL, bytes the view cannot show stay
+        m_changes.erase(field);
+        return true;
+    }
     if (!Accepts(field, text, error))
         return false;
     m_changes[field] = std::string(text);
@@ -279,18 +289,21 @@ bool Record_Source::Save_Record(std::string *error)
         return Fail(error, G("没有当前记录。"));
     }
     std::vector<std::string> values;
-    const bool stored = Store(page->rows.Identity(m_position - page->first), m_changes, values, error);
+    std::vector<Value_Kind> kinds;
+    const bool stored = Store(page->rows.Identity(m_position - page->first), m_changes, values, kinds, error);
     m_changes.clear();
     if (stored) {
         values.resize(m_field_names.size());
+        kinds.resize(m_field_names.size(), Value_Kind::Text);
         std::vector<std::string> cells;
         bool cut = false;
-        for (const std::string &value : values) {
-            cells.push_back(Cell_Cut(value));
-            cut = cut || cells.back().size() < value.size();
+        for (size_t i = 0; i < values.size(); ++i) {
+            cells.push_back(Cell_Cut(values[i]));
+            cut = cut || cells.back().size() < values[i].size() || kinds[i] != Value_Kind::Text;
         }
         page->rows.Replace(m_position - page->first, cells, cut);
         m_current_values = std::move(values);
+        m_current_kinds = std::move(kinds);
     }
     return stored;
 }

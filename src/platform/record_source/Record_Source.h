@@ -26,6 +26,9 @@ public:
     /** Bytes of a value that Cell_Text keeps; the whole value comes from Field_Text. */
     static constexpr int Cell_Limit = 1024;
 
+    /** What a field of the current record holds: text (numbers too), no value, or bytes (shown described). */
+    enum class Value_Kind { Text, Null, Blob };
+
     virtual ~Record_Source();
 
     /** Opens a database file (GBK path); nullptr and error when it is neither kind or unreadable. */
@@ -68,12 +71,22 @@ public:
     void Move_Next();
     /** Field (0-based) of the current record as text, whole; "" when there is no current record. */
     std::string Field_Text(int field);
+    Value_Kind Field_Kind(int field);
+    /** Every whole value of the current record; nullptr when there is none or it cannot be read. */
+    const std::vector<std::string> *Record_Values();
+    /**
+     * Whether the file was found damaged so far: records that cannot be read are left out
+     * (a search or count goes on past them where the file allows).
+     */
+    bool Damaged() const { return m_damaged || File_Damaged(); }
     /** Field of any record as a list shows it: at most Cell_Limit bytes; "" out of range. */
     std::string Cell_Text(int record, int field);
 
     /**
-     * Changes a field of the current record, kept until Save_Record. False with the reason
-     * when refused: a read-only file, or a value that does not fit the field's type.
+     * Changes a field of the current record, kept until Save_Record. A text equal to what the
+     * field shows changes nothing (so NULL stays NULL and a value the view cannot show exactly is
+     * kept). False with the reason when refused: a read-only file, bytes (a blob), or a value
+     * that does not fit the field's type.
      */
     bool Write_Field(int field, std::string_view text, std::string *error = nullptr);
     /** Stores the changes into the record last gone to (by its row identity in the file). */
@@ -100,10 +113,17 @@ protected:
     virtual bool Count_Some(int most) = 0;
     virtual int Counted() const = 0;
     virtual bool Counted_All() const = 0;
-    /** Appends the records first .. first + count - 1 (all counted) with values cut by Cell_Cut. */
+    /**
+     * Appends the records first .. first + count - 1 (all counted) with values cut by Cell_Cut;
+     * a record is marked cut when its cells do not tell all of it (a value cut, NULL or a blob).
+     * False when the file could not give them all.
+     */
     virtual bool Read_Rows(int first, int count, Record_Table &rows) = 0;
-    /** The whole values of the record with the given identity. */
-    virtual bool Read_Record(std::int64_t identity, std::vector<std::string> &values) = 0;
+    /** The whole values of the record with the given identity, and each value's kind. */
+    virtual bool Read_Record(std::int64_t identity, std::vector<std::string> &values,
+                             std::vector<Value_Kind> &kinds) = 0;
+    /** Whether the back end found the file damaged while counting or reading. */
+    virtual bool File_Damaged() const { return false; }
     /** Whether text may go into field of the selected table; the reason when not. */
     virtual bool Accepts(int field, std::string_view text, std::string *error) = 0;
     /**
@@ -111,12 +131,13 @@ protected:
      * back into values; false with the reason when the file refuses.
      */
     virtual bool Store(std::int64_t identity, const std::map<int, std::string> &changes,
-                       std::vector<std::string> &values, std::string *error) = 0;
+                       std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error) = 0;
 
 private:
     struct Page
     {
         int first = 0;
+        int asked = 0; // records asked for; fewer in rows when the file could not give them
         Record_Table rows;
         std::uint64_t used = 0;
     };
@@ -126,12 +147,13 @@ private:
     int Page_Rows() const;
     /** The cached range holding record (read when missing); nullptr when it cannot be read. */
     Page *Page_Of(int record);
-    const std::vector<std::string> *Current_Values();
 
     std::vector<std::string> m_field_names;
     std::vector<Page> m_pages;
     std::uint64_t m_page_clock = 0;
     int m_position = 0;
     std::optional<std::vector<std::string>> m_current_values; // whole values of m_position
+    std::vector<Value_Kind> m_current_kinds;
+    bool m_damaged = false;
     std::map<int, std::string> m_changes;
 };

@@ -7,6 +7,7 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -51,12 +52,42 @@ std::string Gbk_Text(const unsigned char *utf8, int bytes, bool cut)
     return Codec::From_Utf8(cut ? Utf8_Cut(text, Record_Source::Cell_Limit) : text);
 }
 
-// A column's value as text: NULL and blobs show empty. Cut, *was_cut tells whether it lost bytes.
+// A blob as the view shows it: its size and up to 16 leading bytes in hex.
+std::string Blob_Text(sqlite3_stmt *statement, int column)
+{
+    const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    QString text = QStringLiteral("(二进制数据 %1 字节)").arg(size);
+    for (int i = 0; bytes && i < std::min(size, 16); ++i)
+        text += QStringLiteral(" %1").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper();
+    if (size > 16)
+        text += QStringLiteral(" ...");
+    return Codec::From_Unicode(text);
+}
+
+Record_Source::Value_Kind Kind_Of(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return Record_Source::Value_Kind::Null;
+    case SQLITE_BLOB:
+        return Record_Source::Value_Kind::Blob;
+    default:
+        return Record_Source::Value_Kind::Text;
+    }
+}
+
+// A column's value as text: NULL shows empty, a blob described. Cut, *was_cut tells whether it lost bytes.
 std::string Column_Text(sqlite3_stmt *statement, int column, bool cut, bool *was_cut = nullptr)
 {
-    const int type = sqlite3_column_type(statement, column);
-    if (type == SQLITE_NULL || type == SQLITE_BLOB)
+    switch (Kind_Of(statement, column)) {
+    case Record_Source::Value_Kind::Null:
         return {};
+    case Record_Source::Value_Kind::Blob:
+        return Blob_Text(statement, column);
+    case Record_Source::Value_Kind::Text:
+        break;
+    }
     const unsigned char *text = sqlite3_column_text(statement, column);
     const int bytes = sqlite3_column_bytes(statement, column);
     if (was_cut && cut && bytes > Record_Source::Cell_Limit)
@@ -107,7 +138,10 @@ void Harden(sqlite3 *db)
 
 } // namespace
 
-Sqlite_Record_Source::Sqlite_Record_Source(sqlite3 *db) : m_db(db) {}
+Sqlite_Record_Source::Sqlite_Record_Source(sqlite3 *db)
+    : m_db(db)
+{
+}
 
 Sqlite_Record_Source::~Sqlite_Record_Source()
 {
@@ -115,10 +149,7 @@ Sqlite_Record_Source::~Sqlite_Record_Source()
     sqlite3_close_v2(m_db);
 }
 
-void Sqlite_Record_Source::Statement_Closer::operator()(sqlite3_stmt *statement) const
-{
-    sqlite3_finalize(statement);
-}
+void Sqlite_Record_Source::Statement_Closer::operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
 
 Sqlite_Record_Source::Statement Sqlite_Record_Source::Prepare(const std::string &sql) const
 {
@@ -149,10 +180,7 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
     return std::unique_ptr<Record_Source>(new Sqlite_Record_Source(db));
 }
 
-std::string Sqlite_Record_Source::Error_Text() const
-{
-    return Codec::From_Utf8(sqlite3_errmsg(m_db));
-}
+std::string Sqlite_Record_Source::Error_Text() const { return Codec::From_Utf8(sqlite3_errmsg(m_db)); }
 
 std::vector<std::string> Sqlite_Record_Source::Utf8_Table_Names()
 {
@@ -207,8 +235,11 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     m_filter.reset();
     m_counted = 0;
     m_counted_all = true;
-    m_scanned_any = false;
+    m_scan_from = INT64_MIN;
+    m_last_scanned = INT64_MIN;
     m_checkpoints.clear();
+    m_gaps.clear();
+    m_damaged = false;
     m_read_record.reset();
     m_table = File_Table_Name(table);
     if (m_table.empty())
@@ -231,8 +262,9 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
         m_filter = *filter;
     }
     m_counted_all = false;
-    m_read_record = Prepare("SELECT * FROM " + Quoted(m_table) +
-                            (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
+    m_read_record =
+        Prepare("SELECT * FROM " + Quoted(m_table) +
+                (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
     return true;
 }
 
@@ -260,6 +292,8 @@ bool Sqlite_Record_Source::Count_Without_Rowid()
         Bind_Filter(count.get(), 1);
         if (sqlite3_step(count.get()) == SQLITE_ROW)
             m_counted = int(std::min<sqlite3_int64>(sqlite3_column_int64(count.get(), 0), INT_MAX - 1));
+        else
+            m_damaged = true;
     }
     m_counted_all = true;
     return true;
@@ -274,18 +308,19 @@ bool Sqlite_Record_Source::Count_Some(int most)
     if (m_identity.empty())
         return Count_Without_Rowid();
     Statement next = Prepare("SELECT " + m_identity + ", " + Match_Sql() + " FROM " + Quoted(m_table) + " WHERE " +
-                             m_identity + (m_scanned_any ? " > ?" : " >= ?") + " ORDER BY " + m_identity + " LIMIT ?");
+                             m_identity + " >= ? ORDER BY " + m_identity + " LIMIT ?");
     if (!next) {
         m_counted_all = true;
         return true;
     }
     Bind_Filter(next.get(), 1);
-    sqlite3_bind_int64(next.get(), m_filter ? 2 : 1, m_scanned_any ? m_last_scanned : INT64_MIN);
+    sqlite3_bind_int64(next.get(), m_filter ? 2 : 1, m_scan_from);
     sqlite3_bind_int(next.get(), m_filter ? 3 : 2, most);
     int scanned = 0;
-    while (m_counted < INT_MAX - 1 && sqlite3_step(next.get()) == SQLITE_ROW) {
+    int step = SQLITE_DONE;
+    while (m_counted < INT_MAX - 1 && (step = sqlite3_step(next.get())) == SQLITE_ROW) {
         m_last_scanned = sqlite3_column_int64(next.get(), 0);
-        m_scanned_any = true;
+        m_scan_from = m_last_scanned == INT64_MAX ? INT64_MAX : m_last_scanned + 1;
         ++scanned;
         if (sqlite3_column_int(next.get(), 1) == 0)
             continue;
@@ -293,54 +328,155 @@ bool Sqlite_Record_Source::Count_Some(int most)
             m_checkpoints.push_back(m_last_scanned);
         ++m_counted;
     }
-    m_counted_all = scanned < most;
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return Skip_Damage();
+    m_counted_all = scanned < most || m_last_scanned == INT64_MAX;
     return m_counted_all;
 }
 
+// The table cannot be read on past the last record scanned: the count goes on from the first
+// record the file still gives after it, and the reads skip the same part.
+bool Sqlite_Record_Source::Skip_Damage()
+{
+    m_damaged = true;
+    std::optional<std::int64_t> resume =
+        Readable_After(std::max(m_last_scanned, m_scan_from == INT64_MIN ? INT64_MIN : m_scan_from - 1));
+    if (resume && *resume == m_scan_from) // a record that seeks but does not read
+        resume = Readable_After(m_scan_from);
+    if (!resume) {
+        m_counted_all = true;
+        return true;
+    }
+    m_gaps[m_last_scanned] = *resume;
+    m_scan_from = *resume;
+    return false;
+}
+
+// The lowest rowid above last from which the table reads again: seeks at doubling distances
+// find one past the damage, then halving narrows it down (about 2 x 64 seeks at most).
+std::optional<std::int64_t> Sqlite_Record_Source::Readable_After(std::int64_t last) const
+{
+    Statement probe = Prepare("SELECT " + m_identity + " FROM " + Quoted(m_table) + " WHERE " + m_identity +
+                              " >= ? ORDER BY " + m_identity + " LIMIT 1");
+    if (!probe)
+        return std::nullopt;
+    // 1 and *found: a record at or after from; 0: none; -1: damaged.
+    auto seek = [&](std::int64_t from, std::optional<std::int64_t> &found) {
+        sqlite3_reset(probe.get());
+        sqlite3_bind_int64(probe.get(), 1, from);
+        const int step = sqlite3_step(probe.get());
+        found.reset();
+        if (step == SQLITE_ROW)
+            found = sqlite3_column_int64(probe.get(), 0);
+        return step == SQLITE_ROW || step == SQLITE_DONE;
+    };
+    std::int64_t bad = last, good = 0;
+    std::optional<std::int64_t> found, tried;
+    for (std::uint64_t distance = 1;; distance *= 2) {
+        if (bad == INT64_MAX)
+            return std::nullopt;
+        const std::uint64_t room = std::uint64_t(INT64_MAX) - std::uint64_t(bad);
+        const std::int64_t at = room <= distance ? INT64_MAX : std::int64_t(std::uint64_t(bad) + distance);
+        if (seek(at, tried)) {
+            good = at;
+            found = tried;
+            break;
+        }
+        bad = at;
+    }
+    while (std::uint64_t(good) - std::uint64_t(bad) > 1) {
+        const std::int64_t middle = std::int64_t(std::uint64_t(bad) + (std::uint64_t(good) - std::uint64_t(bad)) / 2);
+        if (seek(middle, tried)) {
+            good = middle;
+            found = tried;
+        } else {
+            bad = middle;
+        }
+    }
+    return found;
+}
+
 std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statement, int first_column, bool cut,
-                                                           bool *was_cut) const
+                                                          bool *not_all, std::vector<Value_Kind> *kinds) const
 {
     std::vector<std::string> values;
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        values.push_back(Column_Text(statement, first_column + int(i), cut, was_cut));
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int column = first_column + int(i);
+        values.push_back(Column_Text(statement, column, cut, not_all));
+        const Value_Kind kind = Kind_Of(statement, column);
+        if (not_all && kind != Value_Kind::Text)
+            *not_all = true;
+        if (kinds)
+            kinds->push_back(kind);
+    }
     return values;
 }
 
-bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
+// Reads the matching records from rowid start on in rowid order: skips the first skip of them
+// and appends up to count. Where the file is damaged it goes on after the part the count skipped.
+bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Record_Table &rows)
 {
-    Statement read;
-    if (m_identity.empty()) {
-        read = Prepare("SELECT * FROM " + Quoted(m_table) + Filter_Sql(true) + " LIMIT ? OFFSET ?");
-        if (!read)
+    Statement read = Prepare("SELECT " + m_identity + ", * FROM " + Quoted(m_table) + " WHERE " + m_identity + " >= ?" +
+                             Filter_Sql(false) + " ORDER BY " + m_identity);
+    if (!read)
+        return false;
+    sqlite3_bind_int64(read.get(), 1, start);
+    Bind_Filter(read.get(), 2);
+    std::int64_t last = start;
+    for (int appended = 0; appended < count;) {
+        const int step = sqlite3_step(read.get());
+        if (step == SQLITE_DONE)
+            return true;
+        if (step != SQLITE_ROW) {
+            const auto gap = m_gaps.lower_bound(last);
+            if (gap == m_gaps.end())
+                return m_damaged = true, false;
+            last = gap->second;
+            sqlite3_reset(read.get());
+            sqlite3_bind_int64(read.get(), 1, gap->second);
+            continue;
+        }
+        last = sqlite3_column_int64(read.get(), 0);
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        bool not_all = false;
+        const std::vector<std::string> values = Row_Values(read.get(), 1, true, &not_all);
+        if (!rows.Append(values, last, not_all))
             return false;
-        Bind_Filter(read.get(), 1);
-        sqlite3_bind_int(read.get(), m_filter ? 2 : 1, count);
-        sqlite3_bind_int(read.get(), m_filter ? 3 : 2, first);
-    } else {
-        const size_t checkpoint = size_t(first / Checkpoint_Step);
-        if (checkpoint >= m_checkpoints.size())
-            return false;
-        read = Prepare("SELECT " + m_identity + ", * FROM " + Quoted(m_table) + " WHERE " + m_identity + " >= ?" +
-                       Filter_Sql(false) + " ORDER BY " + m_identity + " LIMIT ? OFFSET ?");
-        if (!read)
-            return false;
-        sqlite3_bind_int64(read.get(), 1, m_checkpoints[checkpoint]);
-        Bind_Filter(read.get(), 2);
-        sqlite3_bind_int(read.get(), m_filter ? 3 : 2, count);
-        sqlite3_bind_int(read.get(), m_filter ? 4 : 3, first % Checkpoint_Step);
-    }
-    const int values_from = m_identity.empty() ? 0 : 1;
-    for (std::int64_t row = first; sqlite3_step(read.get()) == SQLITE_ROW; ++row) {
-        const std::int64_t identity = values_from ? sqlite3_column_int64(read.get(), 0) : row;
-        bool cut = false;
-        std::vector<std::string> values = Row_Values(read.get(), values_from, true, &cut);
-        if (!rows.Append(values, identity, cut))
-            return false;
+        ++appended;
     }
     return true;
 }
 
-bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::string> &values)
+bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
+{
+    if (!m_identity.empty()) {
+        const size_t checkpoint = size_t(first / Checkpoint_Step);
+        return checkpoint < m_checkpoints.size() &&
+               Read_From(m_checkpoints[checkpoint], first % Checkpoint_Step, count, rows);
+    }
+    Statement read = Prepare("SELECT * FROM " + Quoted(m_table) + Filter_Sql(true) + " LIMIT ? OFFSET ?");
+    if (!read)
+        return false;
+    Bind_Filter(read.get(), 1);
+    sqlite3_bind_int(read.get(), m_filter ? 2 : 1, count);
+    sqlite3_bind_int(read.get(), m_filter ? 3 : 2, first);
+    int step = SQLITE_DONE;
+    for (std::int64_t row = first; (step = sqlite3_step(read.get())) == SQLITE_ROW; ++row) {
+        bool not_all = false;
+        const std::vector<std::string> values = Row_Values(read.get(), 0, true, &not_all);
+        if (!rows.Append(values, row, not_all))
+            return false;
+    }
+    if (step != SQLITE_DONE)
+        m_damaged = true;
+    return step == SQLITE_DONE;
+}
+
+bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::string> &values,
+                                       std::vector<Value_Kind> &kinds)
 {
     if (!m_read_record)
         return false;
@@ -353,7 +489,8 @@ bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::s
     }
     if (sqlite3_step(m_read_record.get()) != SQLITE_ROW)
         return false;
-    values = Row_Values(m_read_record.get(), 0, false);
+    kinds.clear();
+    values = Row_Values(m_read_record.get(), 0, false, nullptr, &kinds);
     sqlite3_reset(m_read_record.get());
     return true;
 }
@@ -371,7 +508,7 @@ bool Sqlite_Record_Source::Accepts(int field, std::string_view text, std::string
 }
 
 bool Sqlite_Record_Source::Store(std::int64_t identity, const std::map<int, std::string> &changes,
-                                 std::vector<std::string> &values, std::string *error)
+                                 std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error)
 {
     std::string sql = "UPDATE " + Quoted(m_table) + " SET ";
     for (const auto &[field, text] : changes)
@@ -391,5 +528,5 @@ bool Sqlite_Record_Source::Store(std::int64_t identity, const std::map<int, std:
         return Fail(error, Error_Text());
     if (sqlite3_changes(m_db) != 1)
         return Fail(error, G("这条记录已经不在数据库中。"));
-    return Read_Record(identity, values) || Fail(error, Error_Text());
+    return Read_Record(identity, values, kinds) || Fail(error, Error_Text());
 }

@@ -17,6 +17,7 @@ struct sqlite3_stmt;
 // Records are read in rowid order by ranges: while counting, the rowid of every 256th record
 // is kept, so any range is found from the nearest of them. A record is stored back by its
 // rowid; a table without one is read by position and cannot be changed.
+// A damaged table is read around the parts that cannot be read, as far as its rowids lead there.
 class Sqlite_Record_Source final : public Record_Source
 {
 public:
@@ -31,10 +32,11 @@ protected:
     int Counted() const override { return m_counted; }
     bool Counted_All() const override { return m_counted_all; }
     bool Read_Rows(int first, int count, Record_Table &rows) override;
-    bool Read_Record(std::int64_t identity, std::vector<std::string> &values) override;
+    bool Read_Record(std::int64_t identity, std::vector<std::string> &values, std::vector<Value_Kind> &kinds) override;
+    bool File_Damaged() const override { return m_damaged; }
     bool Accepts(int field, std::string_view text, std::string *error) override;
     bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
-               std::string *error) override;
+               std::vector<Value_Kind> &kinds, std::string *error) override;
 
 private:
     struct Statement_Closer
@@ -54,22 +56,27 @@ private:
     std::string Filter_Sql(bool first_condition) const;
     void Bind_Filter(sqlite3_stmt *statement, int index) const;
     bool Count_Without_Rowid();
-    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut,
-                                        bool *was_cut = nullptr) const;
+    std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut, bool *not_all,
+                                        std::vector<Value_Kind> *kinds = nullptr) const;
+    bool Read_From(std::int64_t start, int skip, int count, Record_Table &rows);
+    bool Skip_Damage();
+    std::optional<std::int64_t> Readable_After(std::int64_t last) const;
     std::string Error_Text() const;
 
     sqlite3 *m_db;
-    std::string m_table;                    // UTF-8 name of the selected table
-    std::vector<std::string> m_columns;     // UTF-8 column names
+    std::string m_table;                // UTF-8 name of the selected table
+    std::vector<std::string> m_columns; // UTF-8 column names
     std::vector<Sqlite_Column_Type> m_types;
-    std::string m_identity;                 // rowid alias, "" when the table has none
+    std::string m_identity; // rowid alias, "" when the table has none
     int m_filter_column = -1;
     std::optional<Like_Pattern> m_filter;
 
     int m_counted = 0;
     bool m_counted_all = true;
-    bool m_scanned_any = false;
-    std::int64_t m_last_scanned = 0;        // rowid of the last record looked at while counting
-    std::vector<std::int64_t> m_checkpoints; // rowid of record k * Checkpoint_Step
+    std::int64_t m_scan_from = 0;                // rowid the count goes on from
+    std::int64_t m_last_scanned = 0;             // rowid of the last record looked at while counting
+    std::vector<std::int64_t> m_checkpoints;     // rowid of record k * Checkpoint_Step
+    std::map<std::int64_t, std::int64_t> m_gaps; // last rowid read before a damaged part -> first after it
+    bool m_damaged = false;
     Statement m_read_record;
 };

@@ -57,21 +57,26 @@ TEST(Processes, ChildIsListedWithItsModulesAndEnded)
         EXPECT_EQ(module.Module_Id, 1u);
     }
 
-    EXPECT_TRUE(Processes::End(std::uint32_t(child)));
+    // A record whose start time is not the running process's is another process: it stays.
+    const Processes::Process_Record listed = *record;
+    EXPECT_GT(listed.Start_Time, 0u);
+    EXPECT_FALSE(Processes::End(listed.Id, listed.Start_Time + 1));
+    EXPECT_NE(Find_Process(Processes::List(), listed.Id), nullptr);
+    EXPECT_TRUE(Processes::End(listed.Id, listed.Start_Time));
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(Find_Process(Processes::List(), std::uint32_t(child)), nullptr);
     EXPECT_TRUE(Processes::Modules(std::uint32_t(child)).empty());
-    EXPECT_FALSE(Processes::End(std::uint32_t(child)));
+    EXPECT_FALSE(Processes::End(listed.Id, listed.Start_Time));
 }
 
 TEST(Processes, IdsTheKernelWouldReadAsGroupsAreRefused)
 {
     // kill(0) would end our own process group and kill(-1) every process we may signal.
-    EXPECT_FALSE(Processes::End(0));
-    EXPECT_FALSE(Processes::End(UINT32_MAX));
-    EXPECT_FALSE(Processes::End(std::uint32_t(INT_MAX) + 1));
+    EXPECT_FALSE(Processes::End(0, 0));
+    EXPECT_FALSE(Processes::End(UINT32_MAX, 0));
+    EXPECT_FALSE(Processes::End(std::uint32_t(INT_MAX) + 1, 0));
 }
 
 // A /proc of our own: names with parentheses, a cut command name, a process gone mid-read.
@@ -138,6 +143,7 @@ TEST_F(Proc_Fixture, ProcessesAreReadInIdOrderAndVanishedOnesSkipped)
         EXPECT_EQ(list[i].Parent_Id, expected[i].parent);
         EXPECT_EQ(list[i].Threads, expected[i].threads);
         EXPECT_EQ(list[i].Priority_Base, expected[i].nice);
+        EXPECT_EQ(list[i].Start_Time, 100u);
     }
     EXPECT_TRUE(Processes::List(Root() + "/missing").empty());
 }
@@ -180,8 +186,10 @@ TEST_F(Proc_Fixture, WaitingForEndedProcessesReturnsOnceNoneRuns)
     Write("44/stat", zombie);
     auto started = std::chrono::steady_clock::now();
     Processes::Wait_Ended({44, 45}, 60000, Root());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "ended and gone processes need no wait";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30))
+        << "ended and gone processes need no wait";
     started = std::chrono::steady_clock::now();
     Processes::Wait_Ended({44, 1}, 50, Root());
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50)) << "a running one is waited for";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50))
+        << "a running one is waited for";
 }

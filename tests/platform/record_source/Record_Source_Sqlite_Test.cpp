@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+
 namespace {
 
 // Names with quotes, blanks and Chinese, so that any unquoted use of a name breaks a statement.
@@ -58,6 +60,16 @@ protected:
         return source;
     }
 
+    void Exec_Sql(const std::string &sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(Files::Native_Path(m_path).c_str(), &db), SQLITE_OK);
+        char *message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+    }
+
     // A value straight from the file, with its storage class: "integer:42".
     std::string Stored(const std::string &sql)
     {
@@ -86,17 +98,56 @@ TEST_F(Sqlite_Record_Source_Test, ListsPlainTablesAndReadsValuesAsGbkText)
     auto source = Record_Source::Open(m_path, &error);
     ASSERT_TRUE(source) << Codec::To_Utf8(error);
     // sqlite_sequence (made by AUTOINCREMENT) and the view are left out
-    EXPECT_EQ(source->Table_Names(), (std::vector<std::string>{Goods, "keyed", "hidden"}));
+    EXPECT_EQ(source->Table_Names(), (std::vector<std::string> {Goods, "keyed", "hidden"}));
     ASSERT_TRUE(source->Open_Table(Goods));
     ASSERT_EQ(source->Field_Count(), 8);
     EXPECT_EQ(source->Field_Name(1), G("名称"));
     EXPECT_EQ(source->Field_Name(2), "it's \"n\"");
     EXPECT_EQ(source->Record_Count(), 3);
-    const std::vector<std::string> first{"1", G("苹果"), "10", "1.5", "1", "2024-01-02", "O'Brien said \"hi\"", ""};
+    const std::vector<std::string> first {
+        "1", G("苹果"), "10", "1.5", "1", "2024-01-02", "O'Brien said \"hi\"", G("(二进制数据 2 字节) 00 FF")};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(source->Field_Text(i), first[size_t(i)]) << i; // the blob shows empty
+        EXPECT_EQ(source->Field_Text(i), first[size_t(i)]) << i; // the blob described
+    EXPECT_EQ(source->Cell_Text(0, 7), first[7]);
+    EXPECT_EQ(source->Field_Kind(7), Record_Source::Value_Kind::Blob);
+    EXPECT_EQ(source->Field_Kind(6), Record_Source::Value_Kind::Text);
     ASSERT_TRUE(source->Go_To(2));
     EXPECT_EQ(source->Field_Text(3), ""); // NULL
+    EXPECT_EQ(source->Field_Kind(3), Record_Source::Value_Kind::Null);
+}
+
+TEST_F(Sqlite_Record_Source_Test, ASaveWritesOnlyWhatTheUserChangedInTheColumnsType)
+{
+    Exec_Sql("CREATE TABLE kept (id INTEGER PRIMARY KEY, n, b BLOB, t TEXT, q INTEGER);"
+             "INSERT INTO kept VALUES (1, NULL, x'DEADBEEF00FF', CAST(x'61FF62' AS TEXT), 5);"
+             "INSERT INTO kept VALUES (2, 'x', zeroblob(1000), 'y', NULL);");
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source && source->Open_Table("kept"));
+    const std::string row1 = "SELECT quote(n) || quote(b) || quote(t) || quote(q), 1 FROM kept WHERE id = 1";
+    const std::string before = Stored(row1);
+    std::string error;
+    // Each field saved as shown: nothing changes; a blob is refused as text.
+    for (int field = 1; field < 5; ++field) {
+        ASSERT_TRUE(source->Go_To(0));
+        const std::string shown = source->Field_Text(field);
+        EXPECT_EQ(source->Write_Field(field, shown, &error), field != 2) << field;
+        EXPECT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+        EXPECT_EQ(Stored(row1), before) << field;
+    }
+    ASSERT_TRUE(source->Go_To(0));
+    EXPECT_EQ(source->Field_Text(2), G("(二进制数据 6 字节) DE AD BE EF 00 FF"));
+    EXPECT_EQ(source->Field_Kind(1), Record_Source::Value_Kind::Null);
+    // A typed value goes in as the column's type, the others stay as they were.
+    ASSERT_TRUE(source->Write_Field(4, "7", &error));
+    ASSERT_TRUE(source->Write_Field(1, "", &error)); // NULL unchanged
+    ASSERT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+    EXPECT_EQ(Stored(row1), "NULLX'DEADBEEF00FF''a" + std::string("\xFF") + "b'7:1");
+    EXPECT_EQ(Stored("SELECT typeof(q), 1 FROM kept WHERE id = 1"), "integer:1");
+    ASSERT_TRUE(source->Go_To(1));
+    EXPECT_EQ(source->Cell_Text(1, 2), G("(二进制数据 1000 字节) 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ..."));
+    ASSERT_TRUE(source->Write_Field(3, "z", &error));
+    ASSERT_TRUE(source->Save_Record(&error));
+    EXPECT_EQ(Stored("SELECT length(b) || typeof(b) || quote(q), 1 FROM kept WHERE id = 2"), "1000blobNULL:1");
 }
 
 TEST_F(Sqlite_Record_Source_Test, EditedRecordIsStoredAndReadBack)
@@ -148,15 +199,16 @@ TEST_P(Sqlite_Write_Test, AcceptsWhatFitsTheDeclaredType)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, Sqlite_Write_Test,
-    ::testing::Values(Write_Case{2, "abc", false}, Write_Case{2, "1.5", false}, Write_Case{2, "-7", true},
-                      Write_Case{2, "", true}, // NULL
-                      Write_Case{1, "五个汉字啊", true}, Write_Case{1, "六个汉字啊啊", false}, // VARCHAR(5) counts characters
-                      Write_Case{3, "2.5e3", true}, Write_Case{3, "cheap", false}, Write_Case{4, "False", true},
-                      Write_Case{4, "maybe", false}, Write_Case{5, "2024-02-29", true},
-                      Write_Case{5, "next week", false}, Write_Case{6, "任何文字 ' \" %", true},
-                      Write_Case{7, "text into a blob column", true}));
+INSTANTIATE_TEST_SUITE_P(Types, Sqlite_Write_Test,
+                         ::testing::Values(Write_Case {2, "abc", false}, Write_Case {2, "1.5", false},
+                                           Write_Case {2, "-7", true}, Write_Case {2, "", true}, // NULL
+                                           Write_Case {1, "五个汉字啊", true},
+                                           Write_Case {1, "六个汉字啊啊", false}, // VARCHAR(5) counts characters
+                                           Write_Case {3, "2.5e3", true}, Write_Case {3, "cheap", false},
+                                           Write_Case {4, "False", true}, Write_Case {4, "maybe", false},
+                                           Write_Case {5, "2024-02-29", true}, Write_Case {5, "next week", false},
+                                           Write_Case {6, "任何文字 ' \" %", true},
+                                           Write_Case {7, "text into a blob", false})); // bytes are not edited as text
 
 TEST_F(Sqlite_Record_Source_Test, SaveStoresOnlyIntoTheRecordLastGoneTo)
 {
@@ -182,7 +234,7 @@ TEST_F(Sqlite_Record_Source_Test, ASaveTheFileRefusesReportsFailureAndKeepsTheVa
     auto source = Open_Goods();
     ASSERT_TRUE(source);
     std::string error;
-    ASSERT_TRUE(source->Write_Field(1, "")); // a text column takes "", but
+    ASSERT_TRUE(source->Write_Field(1, ""));  // a text column takes "", but
     ASSERT_TRUE(source->Write_Field(0, "2")); // id 2 is taken: the primary key refuses
     EXPECT_FALSE(source->Save_Record(&error));
     EXPECT_FALSE(error.empty());
@@ -235,14 +287,14 @@ TEST_P(Sqlite_Search_Test, KeywordsWithQuotesAndWildcards)
     EXPECT_EQ(source->Field_Count(), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keywords, Sqlite_Search_Test,
-    ::testing::Values(Search_Case{6, "%o'brien%", {"1"}}, Search_Case{6, "%\"hi\"%", {"1"}},
-                      Search_Case{6, "%'; DROP TABLE keyed; --%", {}}, Search_Case{6, "%50%%", {"2"}},
-                      Search_Case{6, "%[%]%", {"2"}}, Search_Case{6, "%a[_]b%", {"3"}},
-                      Search_Case{6, "%_%", {"1", "2", "3"}}, Search_Case{1, "%苹%", {"1"}},
-                      Search_Case{2, "%2%", {"2", "3"}}, // numbers compared as text
-                      Search_Case{3, "%.25%", {"2"}}, Search_Case{1, "%PEAR%", {"3"}}));
+INSTANTIATE_TEST_SUITE_P(Keywords, Sqlite_Search_Test,
+                         ::testing::Values(Search_Case {6, "%o'brien%", {"1"}}, Search_Case {6, "%\"hi\"%", {"1"}},
+                                           Search_Case {6, "%'; DROP TABLE keyed; --%", {}},
+                                           Search_Case {6, "%50%%", {"2"}}, Search_Case {6, "%[%]%", {"2"}},
+                                           Search_Case {6, "%a[_]b%", {"3"}}, Search_Case {6, "%_%", {"1", "2", "3"}},
+                                           Search_Case {1, "%苹%", {"1"}},
+                                           Search_Case {2, "%2%", {"2", "3"}}, // numbers compared as text
+                                           Search_Case {3, "%.25%", {"2"}}, Search_Case {1, "%PEAR%", {"3"}}));
 
 TEST_F(Sqlite_Record_Source_Test, DamagedFileOpensWithoutTablesOrIsRefused)
 {
@@ -344,7 +396,8 @@ TEST_F(Sqlite_Large_Table_Test, WideRecordsAreReadInSmallerRangesFromTheRightRec
         columns += ", c" + std::to_string(i);
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(Files::Native_Path(m_path).c_str(), &db), SQLITE_OK);
-    const std::string sql = "CREATE TABLE wide (" + columns + "); INSERT INTO wide (rowid, n) SELECT rowid * 2, n FROM big;";
+    const std::string sql =
+        "CREATE TABLE wide (" + columns + "); INSERT INTO wide (rowid, n) SELECT rowid * 2, n FROM big;";
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     auto source = Record_Source::Open(m_path);
@@ -352,6 +405,127 @@ TEST_F(Sqlite_Large_Table_Test, WideRecordsAreReadInSmallerRangesFromTheRightRec
     ASSERT_EQ(source->Field_Count(), 40);
     for (int record : {0, 101, 102, 255, 256, 300, 1000, 39999, 5})
         EXPECT_EQ(source->Cell_Text(record, 0), std::to_string(record)) << record;
+}
+
+// Files that read short or partly: a search counted in steps, one leaf page overwritten,
+// a wide table whose record cannot be read whole.
+class Sqlite_Damage_Test : public Sqlite_Record_Source_Test
+{
+protected:
+    void Exec(const std::string &sql) { Exec_Sql(sql); }
+    /** Page number and cell count of a page of the table, from SQLite's own page list. */
+    std::pair<int, int> Page(const std::string &table, const std::string &kind, int skip)
+    {
+        const std::string found =
+            Stored("SELECT pageno, ncell FROM dbstat WHERE name = '" + table + "' AND pagetype = '" + kind +
+                   "' ORDER BY pageno LIMIT 1 OFFSET " + std::to_string(skip));
+        const size_t colon = found.find(':');
+        return {std::stoi(found.substr(0, colon)), std::stoi(found.substr(colon + 1))};
+    }
+    /**
+     * Overwrites the page (1-based) with bytes and gives back what it held; the file's change
+     * counter moves on, so that an open connection reads the file again.
+     */
+    std::string Overwrite_Page(int page, const std::string &bytes = {})
+    {
+        const std::string file = Files::Read_File(m_path);
+        const size_t size = size_t(std::stoi(Stored("SELECT page_size, 1 FROM pragma_page_size")));
+        const size_t at = size_t(page - 1) * size;
+        std::fstream in_place(Files::Native_Path(m_path), std::ios::in | std::ios::out | std::ios::binary);
+        in_place.seekp(std::streamoff(at));
+        in_place.write(bytes.empty() ? std::string(size, 'Z').data() : bytes.data(), std::streamsize(size));
+        in_place.seekp(27);
+        in_place.put(char(file[27] + 1));
+        EXPECT_TRUE(in_place.good());
+        return file.substr(at, size);
+    }
+};
+
+TEST_F(Sqlite_Damage_Test, SearchRecordsPastTheFirstCountingStepShowTheirValues)
+{
+    Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+         "INSERT INTO big SELECT x, CASE WHEN x % 9000 = 50 THEN 'needle ' || x ELSE 'hay ' || x END FROM c;");
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source && source->Open_Matching("big", "t", "%needle%"));
+    EXPECT_FALSE(source->Count_More(0));
+    ASSERT_EQ(source->Known_Record_Count(), 1);
+    EXPECT_EQ(source->Cell_Text(0, 1), "needle 50"); // read while one match was counted
+    ASSERT_EQ(source->Record_Count(), 12);
+    for (int record = 0; record < 12; ++record) {
+        const std::string id = std::to_string(record * 9000 + 50);
+        EXPECT_EQ(source->Cell_Text(record, 0), id) << record;
+        ASSERT_TRUE(source->Go_To(record));
+        EXPECT_EQ(source->Field_Text(1), "needle " + id) << record;
+    }
+    EXPECT_FALSE(source->Damaged());
+}
+
+TEST_F(Sqlite_Damage_Test, ADamagedTableIsReadAroundTheOverwrittenPageAndSaysSo)
+{
+    Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+         "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+    const auto [page, cells] = Page("big", "leaf", 200);
+    ASSERT_GT(cells, 10);
+    Overwrite_Page(page);
+    for (const char *filter : {"", "%row%"}) {
+        auto source = Record_Source::Open(m_path);
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(*filter ? source->Open_Matching("big", "t", filter) : source->Open_Table("big"));
+        EXPECT_FALSE(source->Damaged());
+        ASSERT_EQ(source->Record_Count(), 100000 - cells) << filter;
+        EXPECT_TRUE(source->Damaged());
+        // Every record that is counted reads, in order, the lost ones skipped.
+        int lost = 0;
+        for (int record = 0; record < source->Record_Count(); record += 1 + record % 7) {
+            const std::string id = source->Cell_Text(record, 0);
+            ASSERT_FALSE(id.empty()) << record;
+            lost = std::stoi(id) - 1 - record;
+            ASSERT_TRUE(lost == 0 || lost == cells) << record << " shows " << id;
+        }
+        EXPECT_EQ(lost, cells);
+        ASSERT_TRUE(source->Go_To(source->Record_Count() - 1));
+        EXPECT_EQ(source->Field_Text(1), "row 100000");
+    }
+}
+
+TEST_F(Sqlite_Damage_Test, ARangeThatReadsShortIsRememberedUntilTheTableIsOpenedAgain)
+{
+    std::string columns = "id INTEGER PRIMARY KEY", values = "x";
+    for (int i = 1; i < 1998; ++i) {
+        columns += ", c" + std::to_string(i);
+        values += i == 1 ? std::string(", printf('%.*c', 20000, 'p')") : ", x * 10000 + " + std::to_string(i);
+    }
+    Exec("CREATE TABLE wide (" + columns +
+         ");"
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20) "
+         "INSERT INTO wide SELECT " +
+         values + " FROM c;");
+    // The first page of the chain that holds the rest of record 6: the rest cannot be found.
+    const int page = std::stoi(Stored("SELECT pageno, 1 FROM dbstat WHERE name = 'wide' AND path LIKE '%+000000' "
+                                      "ORDER BY path LIMIT 1 OFFSET 5"));
+    const std::string held = Overwrite_Page(page);
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source && source->Open_Table("wide"));
+    ASSERT_EQ(source->Record_Count(), 20); // the count reads no record whole
+    std::vector<int> unread;
+    for (int record = 0; record < 20; ++record)
+        if (source->Cell_Text(record, 1997).empty())
+            unread.push_back(record);
+    ASSERT_FALSE(unread.empty());
+    EXPECT_LT(unread.size(), 20u);
+    EXPECT_TRUE(source->Damaged());
+    EXPECT_FALSE(source->Go_To(unread.front()) && source->Record_Values());
+
+    // Mended underneath, the short range is not read again (every cell would read it again)...
+    Overwrite_Page(page, held);
+    for (int record : unread)
+        EXPECT_EQ(source->Cell_Text(record, 1997), "") << record;
+    // ...until the table is opened again.
+    ASSERT_TRUE(source->Open_Table("wide"));
+    for (int record = 0; record < 20; ++record)
+        EXPECT_EQ(source->Cell_Text(record, 1997), std::to_string((record + 1) * 10000 + 1997)) << record;
 }
 
 } // namespace
