@@ -54,11 +54,15 @@ void Runtime_Window::Set_Always_On_Top(bool on)
     Raise_Owned_Windows();
 }
 
-void Runtime_Window::Raise_Owned_Windows()
+QWidget *Runtime_Window::Raise_Owned_Windows()
 {
+    QWidget *last = nullptr;
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->isWindow() && child->isVisible())
+        if (child->isWindow() && child->isVisible()) {
             child->raise();
+            last = child;
+        }
+    return last;
 }
 
 // Only requests that the window manager applies in the order they come: a minimise followed at
@@ -72,8 +76,10 @@ void Runtime_Window::Bring_To_Front()
     if (!isVisible())
         show();
     raise();
-    activateWindow();
-    Raise_Owned_Windows();
+    // A window it owns stays in front, so it takes the focus: activating this window instead lets
+    // the window manager raise it over the owned one after the raise below.
+    QWidget *owned = Raise_Owned_Windows();
+    (owned ? owned : this)->activateWindow();
 }
 
 void Runtime_Window::closeEvent(QCloseEvent *event)

@@ -48,8 +48,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    /** A window opened from this one stays above it when this one comes to the front. */
-    void Raise_Owned_Windows();
+    /** A window opened from this one stays above it when this one comes to the front; returns the
+     * last one raised, if any. */
+    QWidget *Raise_Owned_Windows();
 
     bool m_destroyed = false;
     bool m_minimised = false;
