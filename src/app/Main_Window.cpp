@@ -1,14 +1,26 @@
-// Main window: its controls, the page switch, the hover hints and drag anywhere.
+// The start window: its controls, the page switch, the hover hints and drag anywhere; docking,
+// snapping, hiding when minimised and the layout that follows its height; the tray icon, the
+// main menu, start with the computer, and the opening of every tool.
 #include "app/Main_Window.h"
 
 #include "app/About_Window.h"
 #include "app/App_Pictures.h"
+#include "app/Main_Menu.h"
+#include "app/Mini_Window.h"
 #include "app/Picture_Label.h"
 #include "app/Picture_Scroll_Bar.h"
 #include "app/Resize_Grip.h"
+#include "app/Shell.h"
+#include "app/Tool_Page.h"
 #include "app/Tool_Table.h"
+#include "app/Tools.h"
+#include "common/Catalog.h"
 #include "common/Common.h"
+#include "common/Process_State.h"
+#include "launcher/Catalog_Tree.h"
+#include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Page.h"
+#include "platform/autostart/Autostart.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
@@ -17,29 +29,38 @@
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Windows.h"
 
-#include <QFrame>
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
 #include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QTreeWidget>
 
 namespace {
 
 const int hot_button_tops[] = {66, 102, 137, 171, 207};
 const int hot_button_heights[] = {36, 35, 34, 36, 43};
-const char *const hot_button_hints[] = {"快速启动工具 :::", "超级网络工具 :::", "超级电脑工具 :::", "常用工具 :::",
-                                        "关于ZANTO :::"};
+const char *const hot_button_hints[] = {
+    "快速启动工具 :::", "超级网络工具 :::", "超级电脑工具 :::", "常用工具 :::", "关于ZANTO :::"};
+const int minimum_height = 320;
+const int design_height = 560;
 
-QFrame *Frame(QWidget *parent, const char *name, QRect geometry, QColor fill)
+QRegion Rounded_Region(int width, int height, int ellipse)
 {
-    auto *frame = Controls::Make<QFrame>(parent, name, geometry.x(), geometry.y(), geometry.width(), geometry.height());
-    if (fill.isValid()) {
-        frame->setAutoFillBackground(true);
-        QPalette palette = frame->palette();
-        palette.setColor(QPalette::Window, fill);
-        frame->setPalette(palette);
-    }
-    return frame;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, width, height), ellipse / 2.0, ellipse / 2.0);
+    return QRegion(outline.toFillPolygon().toPolygon());
 }
+
+void Set_Height(QWidget *control, int height) { control->resize(control->width(), height); }
+
+void Set_Top(QWidget *control, int top) { control->move(control->x(), top); }
 
 } // namespace
 
@@ -53,7 +74,7 @@ Main_Window::Main_Window(QWidget *parent)
     palette.setColor(QPalette::Window, QColor(96, 96, 96));
     setPalette(palette);
     setGeometry(50, 50, 223, 560);
-    setMinimumHeight(320);
+    setMinimumHeight(minimum_height);
     setMouseTracking(true);
     m_background = App_Pictures::Main_Background(size());
     Build_Controls();
@@ -63,13 +84,12 @@ Main_Window::Main_Window(QWidget *parent)
     Controls::Set_Timer(时钟_闹铃备忘提醒, 1000);
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &Main_Window::On_Help_Key);
-    Shell::Install_Main_Window(this);
+    Windows::Set_Placement([this](Runtime_Window *window) { Keep_Clear(window); });
 }
 
-Main_Window::~Main_Window()
-{
-    Shell::Remove_Main_Window(this);
-}
+Main_Window::~Main_Window() { Windows::Set_Placement({}); }
+
+// ---- Controls ----
 
 void Main_Window::Build_Controls()
 {
@@ -81,21 +101,20 @@ void Main_Window::Build_Controls()
     // Created bottom to top: later controls lie over earlier ones.
     m_common_tools_page = new Launcher_Page(Launcher_Page::Common_Tools, this);
     connect(m_common_tools_page, &Launcher_Page::Settings_Clicked, this, &Main_Window::On_Common_Tools_Settings_Click);
-    外形框_超级网络工具 = Build_Tool_Page(3, "外形框_超级网络工具", "外形框_超级网络工具背景", QRect(7, 80, 148, 397),
-                                         "外形框_超级网络工具背景2", QRect(1, 0, 151, 428));
-    外形框_超级电脑工具 = Build_Tool_Page(4, "外形框_超级电脑工具", "外形框_超级网络工具背景3", QRect(9, 80, 140, 395),
-                                         "外形框_超级网络工具背景1", QRect(-1, -392, 146, 832));
-    外形框_超级网络工具背景 = 外形框_超级网络工具->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景"));
-    外形框_超级网络工具背景3 = 外形框_超级电脑工具->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景3"));
-    m_network_bar = new Picture_Scroll_Bar({外形框_超级网络工具, 外形框_超级网络工具背景,
-                                            外形框_超级网络工具背景->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景2")),
-                                            "标签_背景_滚动条2", "图形按钮_模拟滚动条1"});
-    m_computer_bar = new Picture_Scroll_Bar({外形框_超级电脑工具, 外形框_超级网络工具背景3,
-                                             外形框_超级网络工具背景3->findChild<QFrame *>(QStringLiteral("外形框_超级网络工具背景1")),
-                                             "标签_背景_滚动条1", "图形按钮_模拟滚动条2"});
-    for (Picture_Scroll_Bar *bar : {m_network_bar, m_computer_bar})
-        connect(bar, &Picture_Scroll_Bar::Thumb_Hovered, this, &Main_Window::On_Drag_Stop_Mouse_Move);
-    connect(m_network_bar, &Picture_Scroll_Bar::Track_Hovered, this, &Main_Window::On_Drag_Stop_Mouse_Move);
+    外形框_超级网络工具 = new Tool_Page(3,
+                                        {"外形框_超级网络工具", "外形框_超级网络工具背景", "外形框_超级网络工具背景2",
+                                         "标签_背景_滚动条2", "图形按钮_模拟滚动条1"},
+                                        QRect(7, 80, 148, 397), QRect(1, 0, 151, 428), this);
+    外形框_超级电脑工具 = new Tool_Page(4,
+                                        {"外形框_超级电脑工具", "外形框_超级网络工具背景3", "外形框_超级网络工具背景1",
+                                         "标签_背景_滚动条1", "图形按钮_模拟滚动条2"},
+                                        QRect(9, 80, 140, 395), QRect(-1, -392, 146, 832), this);
+    for (Tool_Page *page : {外形框_超级网络工具, 外形框_超级电脑工具}) {
+        connect(page, &Tool_Page::Tool_Clicked, this, &Main_Window::On_Tool_Button_Click);
+        connect(page->Scroll_Bar(), &Picture_Scroll_Bar::Thumb_Hovered, this, &Main_Window::On_Drag_Stop_Mouse_Move);
+    }
+    connect(外形框_超级网络工具->Scroll_Bar(), &Picture_Scroll_Bar::Track_Hovered, this,
+            &Main_Window::On_Drag_Stop_Mouse_Move);
     标签_超级工具图 = Controls::Make<Picture_Label>(this, "标签_超级工具图", 33, 18, 161, 111);
     Controls::On_Mouse_Move(标签_超级工具图, [this] { On_Surface_Mouse_Move(); });
     Build_Title_And_Hot_Buttons();
@@ -116,7 +135,8 @@ void Main_Window::Build_Title_And_Hot_Buttons()
     connect(图形按钮_关闭窗口, &QAbstractButton::clicked, this, &Main_Window::On_Close_Click);
     for (int i = 0; i < 5; ++i) {
         std::string name = "热点按钮_" + std::to_string(i + 1);
-        auto *button = Controls::Make<Picture_Button>(this, name.c_str(), 0, hot_button_tops[i], 26, hot_button_heights[i]);
+        auto *button =
+            Controls::Make<Picture_Button>(this, name.c_str(), 0, hot_button_tops[i], 26, hot_button_heights[i]);
         connect(button, &QAbstractButton::clicked, this, [this, i] { On_Hot_Button_Click(i + 1); });
         Controls::On_Mouse_Move(button, [this, i] { On_Hot_Button_Hover(i + 1); });
         m_hot_buttons[size_t(i)] = button;
@@ -126,25 +146,6 @@ void Main_Window::Build_Title_And_Hot_Buttons()
     标签_标题显示->setAlignment(Qt::AlignCenter);
     标签_标题显示->setStyleSheet(QStringLiteral("color: white;"));
     标签_标题显示->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QFrame *Main_Window::Build_Tool_Page(int page, const char *frame_name, const char *viewport_name, QRect viewport_rect,
-                                     const char *content_name, QRect content_rect)
-{
-    QFrame *frame = Frame(this, frame_name, QRect(27, 48, 174, 475), Pictures::Body());
-    QFrame *viewport = Frame(frame, viewport_name, viewport_rect, {});
-    QFrame *content = Frame(viewport, content_name, content_rect, {});
-    for (const Tool_Entry &tool : Tool_Table()) {
-        if (tool.page != page)
-            continue;
-        QString caption = QString::fromUtf8(tool.caption), glyph = QString::fromUtf8(tool.glyph);
-        auto *button = Controls::Make<Picture_Button>(content, tool.button, -2, tool.top, tool.width, 91);
-        button->Set_Pictures(App_Pictures::Tool_Button(caption, glyph, button->size(), false),
-                             App_Pictures::Tool_Button(caption, glyph, button->size(), true));
-        button->setToolTip(caption);
-        connect(button, &QAbstractButton::clicked, this, [this, &tool] { On_Tool_Button_Click(tool); });
-    }
-    return frame;
 }
 
 void Main_Window::Build_Bottom()
@@ -164,10 +165,63 @@ void Main_Window::Build_Bottom()
         connect(grip, &Resize_Grip::Hovered, this, &Main_Window::On_Drag_Stop_Mouse_Move);
 }
 
+void Main_Window::Build_Tray_And_Menu()
+{
+    m_tray = new QSystemTrayIcon(this);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            On_Tray_Event(Shell::Tray_Left_Click);
+        else if (reason == QSystemTrayIcon::Context)
+            On_Tray_Event(Shell::Tray_Right_Click);
+    });
+    m_menu = Build_Main_Menu(
+        this, [this](const Menu_Entry &entry) { On_Menu_Item(entry); }, &m_autostart_item);
+    connect(m_menu, &QMenu::aboutToHide, this, &Main_Window::On_Tray_Menu_Closed);
+    Shell::Set_Tray_Remover([tray = QPointer<QSystemTrayIcon>(m_tray)] {
+        if (tray)
+            tray->hide();
+    });
+}
+
+// ---- Start-up and the end ----
+
+void Main_Window::On_Window_Created()
+{
+    Process_State &state = State();
+    Refresh_Tray_Icon();
+    state.Quick_Start_File_Path = Common::Quick_Start_Catalog_Path();
+    Fill_Launcher_Trees();
+    if (Common::Read_Config_Item(Common::Mini_Window_Section, G("显示窗口"), "1") == "1")
+        Windows::Load<Mini_Window>();
+    state.Mini_Window_Raise_Allowed = 1;
+    if (QTreeWidgetItem *root = m_common_tools_page->Tree()->topLevelItem(0))
+        root->setExpanded(true);
+    Launcher_Handlers::On_Expand_All_Click(m_quick_start_page->Tree());
+    Switch_Page(3, Hot_Button(2));
+    Record_Layout_Offsets();
+    bool autostart = Autostart::Read() == Program::Directory() + "\\" + Program::File_Name();
+    m_autostart_mark = autostart;
+    m_autostart_item->setChecked(autostart);
+    Program::Process_Events();
+    QScreen *screen = this->screen();
+    int screen_height = screen ? screen->geometry().height() : 768;
+    setGeometry(0, 0, width(), screen_height - 28);
+    Set_Always_On_Top(true);
+    Set_Minimised(true);
+    Set_Minimised(false);
+}
+
+void Main_Window::On_Close_Click() { Shell::Exit_Program(0); }
+
+void Main_Window::On_Window_Destroy() { Shell::Exit_Program(0); }
+
+// ---- Pages and hints ----
+
 void Main_Window::Switch_Page(int page, Picture_Button *clicked)
 {
     for (int i = 0; i < 5; ++i)
-        m_hot_buttons[size_t(i)]->Set_Pictures(App_Pictures::Hot_Button(i + 1, m_hot_buttons[size_t(i)]->size(), false));
+        m_hot_buttons[size_t(i)]->Set_Pictures(
+            App_Pictures::Hot_Button(i + 1, m_hot_buttons[size_t(i)]->size(), false));
     for (int i = 0; i < 5; ++i)
         if (m_hot_buttons[size_t(i)] == clicked)
             clicked->Set_Pictures(App_Pictures::Hot_Button(i + 1, clicked->size(), true));
@@ -175,7 +229,8 @@ void Main_Window::Switch_Page(int page, Picture_Button *clicked)
     m_quick_start_page->hide();
     m_common_tools_page->hide();
     标签_超级工具图->hide();
-    for (QFrame *frame : {m_common_tools_page->Frame(), 外形框_超级网络工具, 外形框_超级电脑工具}) {
+    for (QFrame *frame : {m_common_tools_page->Frame(), static_cast<QFrame *>(外形框_超级网络工具),
+                          static_cast<QFrame *>(外形框_超级电脑工具)}) {
         frame->hide();
         frame->setEnabled(false);
     }
@@ -197,11 +252,11 @@ void Main_Window::Switch_Page(int page, Picture_Button *clicked)
         break;
     case 3:
     case 4: {
-        Scroll_Bar(page)->Reset();
+        Tool_Page *tools = page == 3 ? 外形框_超级网络工具 : 外形框_超级电脑工具;
+        tools->Scroll_Bar()->Reset();
         标签_超级工具图->show();
-        QFrame *frame = page == 3 ? 外形框_超级网络工具 : 外形框_超级电脑工具;
-        frame->setEnabled(true);
-        frame->show();
+        tools->setEnabled(true);
+        tools->show();
         标签_标题显示->Set_Background(m_common_title);
         标签_超级工具图->Set_Background(m_page_headers[size_t(page - 2)]);
         break;
@@ -209,6 +264,11 @@ void Main_Window::Switch_Page(int page, Picture_Button *clicked)
     default:
         break;
     }
+}
+
+Picture_Scroll_Bar *Main_Window::Scroll_Bar(int page) const
+{
+    return (page == 3 ? 外形框_超级网络工具 : 外形框_超级电脑工具)->Scroll_Bar();
 }
 
 void Main_Window::On_Hot_Button_Click(int number)
@@ -226,6 +286,10 @@ void Main_Window::On_Hot_Button_Hover(int number)
     Controls::Set_Status_Text(G(hot_button_hints[number - 1]), 标签_说明显示);
 }
 
+void Main_Window::On_Help_Key() { Desktop::Open_File(Program::Directory() + "/help.chm"); }
+
+// ---- Drag anywhere ----
+
 void Main_Window::Set_Drag(bool on)
 {
     if (m_drag_anywhere_on != on) {
@@ -234,15 +298,9 @@ void Main_Window::Set_Drag(bool on)
     }
 }
 
-void Main_Window::On_Surface_Mouse_Move()
-{
-    Set_Drag(true);
-}
+void Main_Window::On_Surface_Mouse_Move() { Set_Drag(true); }
 
-void Main_Window::On_Drag_Stop_Mouse_Move()
-{
-    Set_Drag(false);
-}
+void Main_Window::On_Drag_Stop_Mouse_Move() { Set_Drag(false); }
 
 void Main_Window::mouseMoveEvent(QMouseEvent *event)
 {
@@ -257,7 +315,261 @@ void Main_Window::paintEvent(QPaintEvent *)
     painter.drawImage(0, 0, m_background);
 }
 
-void Main_Window::On_Help_Key()
+// ---- Docking, minimising and the height ----
+
+void Main_Window::On_Window_Moved()
 {
-    Desktop::Open_File(Program::Directory() + "/help.chm");
+    Snap_To_Screen_Edge(this, 7, 15);
+    if (Is_Minimised())
+        hide();
+}
+
+void Main_Window::Snap_To_Screen_Edge(QWidget *window, int inner, int outer)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const int low = outer - inner;
+    const int left = window->x(), top = window->y();
+    const int right_gap = screen->geometry().width() - (left + window->width());
+    if (low < left && left < outer)
+        window->move(0, top);
+    else if (low < top && top < outer)
+        window->move(left, 0);
+    else if (low < right_gap && right_gap < outer)
+        window->move(screen->geometry().width() - window->width(), top);
+}
+
+/** A window that would open under the visible, always-on-top main window opens beside it. */
+void Main_Window::Keep_Clear(Runtime_Window *window) const
+{
+    if (window == this || !isVisible() || window->Is_Always_On_Top())
+        return;
+    const QRect docked = frameGeometry();
+    if (!docked.intersects(window->frameGeometry()))
+        return;
+    const QScreen *screen = this->screen();
+    const bool docked_left = !screen || docked.center().x() < screen->geometry().center().x();
+    window->move(docked_left ? docked.right() + 1 : docked.left() - window->frameGeometry().width(), window->y());
+}
+
+void Main_Window::Set_Minimised(bool minimised)
+{
+    // Minimised, the main window is hidden; it never asks the desktop to iconify it, so no late
+    // report of an old iconify can hide it again after it was shown.
+    m_minimised_state = minimised;
+    if (minimised) {
+        On_Window_Moved();
+        return;
+    }
+    if (windowState().testFlag(Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Main_Window::changeEvent(QEvent *event)
+{
+    Runtime_Window::changeEvent(event);
+    // Minimised by the desktop (from the task bar): hide as the minimise button does.
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMinimized) &&
+        !m_minimised_state && isVisible()) {
+        m_minimised_state = true;
+        On_Window_Moved();
+    }
+}
+
+void Main_Window::On_Minimize_Click() { Set_Minimised(true); }
+
+void Main_Window::On_Window_Resized()
+{
+    int h = height();
+    if (h < minimum_height) {
+        resize(width(), minimum_height);
+        h = minimum_height;
+    }
+    Apply_Layout(h);
+    setMask(Rounded_Region(width(), h, 51));
+    if (m_background.height() != h)
+        m_background = App_Pictures::Main_Background(QSize(width(), h));
+}
+
+void Main_Window::Record_Layout_Offsets()
+{
+    // Until now the controls keep their design places, whatever height the desktop may already
+    // have given the window, so the distances are taken from the design height.
+    const int h = design_height;
+    m_layout_offsets = {h - 标签_窗口缩放控制->y(),
+                        h - 外形框_超级电脑工具->height(),
+                        h - 外形框_超级网络工具->height(),
+                        h - 外形框_超级网络工具->Viewport()->height(),
+                        h - 外形框_超级电脑工具->Viewport()->height(),
+                        h - m_quick_start_page->Tree()->height(),
+                        h - m_common_tools_page->Tree()->height(),
+                        h - 标签_说明显示->y(),
+                        h - m_common_tools_page->Frame()->height()};
+    m_offsets_recorded = true;
+}
+
+void Main_Window::Apply_Layout(int h)
+{
+    Set_Top(标签_背景, h - 标签_背景->height() + 1);
+    Set_Top(透明标签2, h - 透明标签2->height() - 2);
+    if (!m_offsets_recorded)
+        return;
+    const auto &d = m_layout_offsets;
+    Set_Top(标签_窗口缩放控制, h - d[0]);
+    Set_Height(外形框_超级电脑工具, h - d[1]);
+    Set_Height(外形框_超级网络工具, h - d[2]);
+    Set_Height(外形框_超级网络工具->Viewport(), h - d[3]);
+    Set_Height(外形框_超级电脑工具->Viewport(), h - d[4]);
+    m_quick_start_page->Set_Tree_Height(h - d[5]);
+    m_common_tools_page->Set_Tree_Height(h - d[6]);
+    Set_Top(标签_说明显示, h - d[7]);
+    m_common_tools_page->Set_Frame_Height(h - d[8]);
+}
+
+// ---- Launcher trees and the reminder timer ----
+
+void Main_Window::Fill_Launcher_Trees()
+{
+    Common::Load_Tree_From_Xml(m_quick_start_page->Tree(), true, State().Quick_Start_File_Path);
+    Common::Load_Tree_From_Xml(m_common_tools_page->Tree(), true, Common::Common_Tools_Catalog_Path());
+}
+
+void Main_Window::Reload_Launcher_Trees()
+{
+    Launcher_Handlers::Reload_Main_Trees(m_quick_start_page->Tree(), m_common_tools_page->Tree(),
+                                         State().Quick_Start_File_Path);
+}
+
+void Main_Window::On_Reminder_Tick() { Shell::Run_Reminder_Tick(); }
+
+void Main_Window::Set_Reminder_Timer(int ms) { Controls::Set_Timer(时钟_闹铃备忘提醒, ms); }
+
+// ---- Tray icon and main menu ----
+
+void Main_Window::Refresh_Tray_Icon()
+{
+    m_tray->setIcon(App_Pictures::Program_Icon());
+    m_tray->setToolTip(QStringLiteral("超级网络工具ZANTO"));
+    m_tray->show();
+}
+
+void Main_Window::On_Tray_Event(int kind)
+{
+    if (kind == Shell::Tray_Left_Click)
+        Set_Minimised(isVisible());
+    else if (kind == Shell::Tray_Right_Click)
+        m_menu->popup(QCursor::pos());
+}
+
+void Main_Window::On_Tray_Menu_Closed() { State().Mini_Window_Raise_Allowed = 1; }
+
+void Main_Window::On_Autostart_Menu()
+{
+    m_autostart_mark = !m_autostart_mark;
+    Autostart::Write(m_autostart_mark ? Program::Directory() + "\\" + Program::File_Name() : std::string());
+    m_autostart_item->setChecked(m_autostart_mark);
+}
+
+// ---- Opening the tools ----
+
+void Main_Window::On_Tool_Button_Click(const Tool_Entry &tool)
+{
+    if (!Tools::Available(tool.window))
+        return; // the tool's window is not built yet: nothing opens, the main window stays
+    Set_Minimised(true);
+    if (tool.login_target >= 0)
+        State().Login_Target = tool.login_target;
+    Tools::Load_Request request;
+    request.calendar_mode = tool.calendar_kind;
+    Tools::Load(tool.window, request);
+}
+
+void Main_Window::Open_Tool_From_Menu(const Tool_Entry &tool)
+{
+    if (!Tools::Available(tool.window))
+        return;
+    for (Flag Process_State::*flag : tool.menu_flags)
+        State().*flag = 1;
+    if (tool.window == Tools::Window_Id::Registry_Backup)
+        State().Registry_Backup_Mode = 0;
+    On_Tool_Button_Click(tool);
+    Set_Minimised(true);
+    hide();
+}
+
+void Main_Window::Open_Catalog_Editor(int mode)
+{
+    State().Quick_Start_Mode = mode;
+    Tools::Load(Tools::Window_Id::Catalog_Editor);
+}
+
+void Main_Window::On_Quick_Start_Settings_Click() { Open_Catalog_Editor(0); }
+
+void Main_Window::On_Common_Tools_Settings_Click() { Open_Catalog_Editor(1); }
+
+void Main_Window::On_Menu_Item(const Menu_Entry &entry)
+{
+    using A = Menu_Action;
+    Process_State &state = State();
+    switch (entry.action) {
+    case A::Toggle_Main_Window:
+        On_Tray_Event(Shell::Tray_Left_Click);
+        break;
+    case A::Open_Tool:
+        if (const Tool_Entry *tool = Find_Tool(entry.tool_button))
+            Open_Tool_From_Menu(*tool);
+        break;
+    case A::Toggle_Mini_Window:
+        if (Windows::Is_Loaded<Mini_Window>())
+            Windows::Destroy<Mini_Window>();
+        else
+            Windows::Load<Mini_Window>();
+        break;
+    case A::Autostart:
+        On_Autostart_Menu();
+        break;
+    case A::Quick_Start_Editor:
+    case A::Common_Tools_Editor:
+        if (!Tools::Available(Tools::Window_Id::Catalog_Editor))
+            break;
+        state.Quick_Start_Opened_From_Menu = 1;
+        Open_Catalog_Editor(entry.action == A::Quick_Start_Editor ? 0 : 1);
+        Set_Minimised(true);
+        hide();
+        break;
+    case A::Mail_Accounts:
+        Tools::Load(Tools::Window_Id::Mail_Accounts, {nullptr, true});
+        break;
+    case A::Open_Cd_Tray:
+        Tools::Run_Action(Tools::Action::Open_Cd_Tray);
+        break;
+    case A::Close_Cd_Tray:
+        Tools::Run_Action(Tools::Action::Close_Cd_Tray);
+        break;
+    case A::Browse_Cd:
+        Tools::Run_Action(Tools::Action::Browse_Cd);
+        break;
+    case A::Backup_Registry:
+    case A::Restore_Registry:
+        if (!Tools::Available(Tools::Window_Id::Registry_Backup))
+            break;
+        state.Registry_Backup_Mode = entry.action == A::Backup_Registry ? 32 : 64;
+        state.Registry_Backup_Opened_From_Menu = 1;
+        Tools::Load(Tools::Window_Id::Registry_Backup, {this, false});
+        break;
+    case A::About:
+        Windows::Load<About_Window>(this, true);
+        break;
+    case A::Exit:
+        Shell::Exit_Program(0);
+        break;
+    case A::Cancel:
+    case A::Separator:
+    case A::Group:
+        break;
+    }
 }

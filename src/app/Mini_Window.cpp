@@ -1,6 +1,7 @@
 #include "app/Mini_Window.h"
 
 #include "app/App_Pictures.h"
+#include "app/Main_Window.h"
 #include "app/Shell.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
@@ -24,8 +25,8 @@ const int section = Common::Mini_Window_Section;
 Mini_Window::Mini_Window(QWidget *parent)
     // Outside the window manager's stacking, so that raising it always brings it above the
     // always-on-top main window it may lie on.
-    : Runtime_Window(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
-                                 Qt::X11BypassWindowManagerHint)
+    : Runtime_Window(parent,
+                     Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
     , 图片框_等待(Controls::Make<QLabel>(this, "图片框_等待", 14, 14, 16, 16))
     , m_background(App_Pictures::Mini_Window(QSize(32, 32)))
     , m_busy_frames(App_Pictures::Busy_Frames(QSize(16, 16)))
@@ -94,10 +95,7 @@ void Mini_Window::On_Window_Moved()
     Common::Write_Config_Item(section, G("纵向位置"), std::to_string(y()));
 }
 
-void Mini_Window::On_Window_Destroy()
-{
-    Common::Write_Config_Item(section, G("显示窗口"), "0");
-}
+void Mini_Window::On_Window_Destroy() { Common::Write_Config_Item(section, G("显示窗口"), "0"); }
 
 void Mini_Window::paintEvent(QPaintEvent *)
 {
@@ -122,11 +120,13 @@ void Mini_Window::mousePressEvent(QMouseEvent *event)
 
 void Mini_Window::On_Double_Click()
 {
-    Shell::Tray_Event(Shell::Tray_Left_Click);
+    if (Main_Window *main = Windows::Find<Main_Window>())
+        main->On_Tray_Event(Shell::Tray_Left_Click);
 }
 
 void Mini_Window::On_Right_Button_Down()
 {
     State().Mini_Window_Raise_Allowed = 0;
-    Shell::Tray_Event(Shell::Tray_Right_Click);
+    if (Main_Window *main = Windows::Find<Main_Window>())
+        main->On_Tray_Event(Shell::Tray_Right_Click);
 }

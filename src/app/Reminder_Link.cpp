@@ -1,5 +1,6 @@
 #include "app/Reminder_Link.h"
 
+#include "app/Main_Window.h"
 #include "app/Mini_Window.h"
 #include "app/Shell.h"
 #include "calendar/Calendar_Window.h"
@@ -19,7 +20,11 @@ public:
         Calendar_Window::Open(mode, memo_note); // sets no opened-from-menu flag
     }
 
-    void Set_Tray_Icon_Again() override { Shell::Refresh_Tray_Icon(); }
+    void Set_Tray_Icon_Again() override
+    {
+        if (Main_Window *main = Windows::Find<Main_Window>())
+            main->Refresh_Tray_Icon();
+    }
 
     void Raise_Mini_Window() override
     {

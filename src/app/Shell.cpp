@@ -1,101 +1,19 @@
 #include "app/Shell.h"
 
-#include "platform/gui/Windows.h"
-
-#include <QScreen>
-
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-Shell::Main_Window_Access *main_window = nullptr;
 std::function<void()> reminder_tick;
 std::function<void()> tray_remover;
 std::function<void(int)> process_ender;
-
-/** A window that would open under the visible, always-on-top main window opens beside it. */
-void Keep_Clear_Of_Main_Window(Runtime_Window *window)
-{
-    QWidget *panel = main_window ? main_window->Widget() : nullptr;
-    if (!panel || window == panel || !panel->isVisible() || window->Is_Always_On_Top())
-        return;
-    const QRect docked = panel->frameGeometry();
-    if (!docked.intersects(window->frameGeometry()))
-        return;
-    const QScreen *screen = panel->screen();
-    const bool docked_left = !screen || docked.center().x() < screen->geometry().center().x();
-    window->move(docked_left ? docked.right() + 1 : docked.left() - window->frameGeometry().width(), window->y());
-}
 
 } // namespace
 
 namespace Shell {
 
-void Install_Main_Window(Main_Window_Access *access)
-{
-    main_window = access;
-    Windows::Set_Placement(Keep_Clear_Of_Main_Window);
-}
-
-void Remove_Main_Window(Main_Window_Access *access)
-{
-    if (main_window != access)
-        return;
-    main_window = nullptr;
-    Windows::Set_Placement({});
-}
-
-bool Main_Window_Loaded()
-{
-    return main_window != nullptr;
-}
-
-QWidget *Main_Window()
-{
-    return main_window ? main_window->Widget() : nullptr;
-}
-
-void Restore_Main_Window()
-{
-    if (main_window)
-        main_window->Restore();
-}
-
-void Minimise_Main_Window()
-{
-    if (main_window)
-        main_window->Minimise();
-}
-
-void Tray_Event(int kind)
-{
-    if (main_window)
-        main_window->Tray_Event(kind);
-}
-
-void Reload_Launcher_Trees()
-{
-    if (main_window)
-        main_window->Reload_Launcher_Trees();
-}
-
-void Set_Reminder_Timer(int ms)
-{
-    if (main_window)
-        main_window->Set_Reminder_Timer(ms);
-}
-
-void Refresh_Tray_Icon()
-{
-    if (main_window)
-        main_window->Refresh_Tray_Icon();
-}
-
-void Set_Reminder_Tick(std::function<void()> tick)
-{
-    reminder_tick = std::move(tick);
-}
+void Set_Reminder_Tick(std::function<void()> tick) { reminder_tick = std::move(tick); }
 
 void Run_Reminder_Tick()
 {
@@ -103,15 +21,9 @@ void Run_Reminder_Tick()
         reminder_tick();
 }
 
-void Set_Tray_Remover(std::function<void()> remove)
-{
-    tray_remover = std::move(remove);
-}
+void Set_Tray_Remover(std::function<void()> remove) { tray_remover = std::move(remove); }
 
-void Set_Process_Ender(std::function<void(int)> end)
-{
-    process_ender = std::move(end);
-}
+void Set_Process_Ender(std::function<void(int)> end) { process_ender = std::move(end); }
 
 void Exit_Program(int code)
 {

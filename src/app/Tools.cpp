@@ -1,7 +1,8 @@
 #include "app/Tools.h"
 
+#include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Shell.h"
+#include "platform/gui/Windows.h"
 
 #include <map>
 
@@ -25,7 +26,7 @@ std::map<Tools::Action, std::function<void()>> &Actions()
     return actions;
 }
 
-/** The shell as the tool windows see it: the tool table and the main window's access. */
+/** The shell as the tool windows see it: the tool table, the main window and the mini window. */
 class App_Shell final : public Shell_Link::Shell
 {
 public:
@@ -34,11 +35,27 @@ public:
         return Tools::Load(tool, request);
     }
     bool Tool_Loaded(Shell_Link::Tool tool) override { return Tools::Loaded(tool); }
-    QWidget *Main_Window() override { return ::Shell::Main_Window(); }
-    void Restore_Main_Window() override { ::Shell::Restore_Main_Window(); }
-    void Minimise_Main_Window() override { ::Shell::Minimise_Main_Window(); }
-    void Reload_Launcher_Trees() override { ::Shell::Reload_Launcher_Trees(); }
-    void Set_Reminder_Timer(int ms) override { ::Shell::Set_Reminder_Timer(ms); }
+    bool Main_Window_Loaded() override { return Windows::Is_Loaded<Main_Window>(); }
+    void Restore_Main_Window() override
+    {
+        if (Main_Window *main = Windows::Find<Main_Window>())
+            main->Set_Minimised(false);
+    }
+    void Minimise_Main_Window() override
+    {
+        if (Main_Window *main = Windows::Find<Main_Window>())
+            main->Set_Minimised(true);
+    }
+    void Reload_Launcher_Trees() override
+    {
+        if (Main_Window *main = Windows::Find<Main_Window>())
+            main->Reload_Launcher_Trees();
+    }
+    void Set_Reminder_Timer(int ms) override
+    {
+        if (Main_Window *main = Windows::Find<Main_Window>())
+            main->Set_Reminder_Timer(ms);
+    }
     void Set_Mini_Window_Busy(bool on) override { Mini_Window::Set_Busy(on ? 1 : 0); }
 };
 
@@ -54,10 +71,7 @@ void Set_Loader(Window_Id window, Loader loader, std::function<bool()> loaded)
         Plugged().erase(window);
 }
 
-bool Available(Window_Id window)
-{
-    return Plugged().count(window) != 0;
-}
+bool Available(Window_Id window) { return Plugged().count(window) != 0; }
 
 bool Loaded(Window_Id window)
 {

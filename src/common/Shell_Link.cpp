@@ -6,14 +6,11 @@ namespace Shell_Link {
 
 namespace {
 
-std::atomic<Shell *> installed{nullptr};
+std::atomic<Shell *> installed {nullptr};
 
 } // namespace
 
-void Install(Shell *shell)
-{
-    installed = shell;
-}
+void Install(Shell *shell) { installed = shell; }
 
 bool Open_Tool(Tool tool, const Open_Request &request)
 {
@@ -29,13 +26,8 @@ bool Tool_Loaded(Tool tool)
 
 bool Main_Window_Loaded()
 {
-    return Main_Window() != nullptr;
-}
-
-QWidget *Main_Window()
-{
     Shell *shell = installed;
-    return shell ? shell->Main_Window() : nullptr;
+    return shell && shell->Main_Window_Loaded();
 }
 
 void Restore_Main_Window()

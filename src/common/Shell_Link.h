@@ -6,8 +6,9 @@ class QWidget;
 
 // What a tool window may ask of the application shell: open another tool, show or hide the main
 // window, refill the launcher trees, pause the reminder timer, the mini window's busy picture,
-// and the closing contract. The shell implements Shell and installs it once at start-up; until
-// then (and in tests that install none) every request does nothing and every question says no.
+// and the closing contract. The application implements Shell once and installs it at start-up;
+// until then (and in tests that install none) every request does nothing and every question
+// says no. Tools call the free functions, never the installed Shell.
 namespace Shell_Link {
 
 enum class Tool {
@@ -41,8 +42,7 @@ public:
     /** False (and nothing happens) while the tool has no window. */
     virtual bool Open_Tool(Tool tool, const Open_Request &request) = 0;
     virtual bool Tool_Loaded(Tool tool) = 0;
-    /** The loaded main window, or nullptr. */
-    virtual QWidget *Main_Window() = 0;
+    virtual bool Main_Window_Loaded() = 0;
     virtual void Restore_Main_Window() = 0;
     virtual void Minimise_Main_Window() = 0;
     virtual void Reload_Launcher_Trees() = 0;
@@ -56,7 +56,6 @@ void Install(Shell *shell);
 bool Open_Tool(Tool tool, const Open_Request &request = {});
 bool Tool_Loaded(Tool tool);
 bool Main_Window_Loaded();
-QWidget *Main_Window();
 /** The main window's state back to normal, which shows it. */
 void Restore_Main_Window();
 /** The main window's state minimised, which hides it. */

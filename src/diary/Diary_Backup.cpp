@@ -5,8 +5,14 @@
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -14,41 +20,63 @@ namespace Diary_Backup {
 
 namespace {
 
+// Work folders are named <prefix>.<pid>.<random>, so that the leftovers of a killed process can
+// be told from the folders of a running one.
+constexpr const char *Work_Prefixes[] = {"DIARY_BAK", "DIARY_RESTORE"};
+// In a restore's work folder: the extracted archive, the new diary, and (only between the two
+// renames of a swap without an atomic exchange) the old diary.
+constexpr const char *Unpacked_Name = "unpacked";
+constexpr const char *New_Diary_Name = "DIARY";
+constexpr const char *Old_Diary_Name = "OLD";
+
+bool Is_Real_Folder(const fs::path &path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec));
+}
+
+bool Is_Digits(const std::string &name, size_t count)
+{
+    return name.size() == count && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool Is_Day_File_Name(const std::string &name)
+{
+    return name.size() == 6 && Is_Digits(name.substr(0, 2), 2) && name.substr(2) == ".DIL";
+}
+
 // A folder of the program directory that no one else can have prepared: made new with a random
-// name and only its owner's rights.
-class Private_Folder
+// name and only its owner's rights; removed with everything in it when the object goes.
+class Work_Folder
 {
 public:
-    explicit Private_Folder(std::string_view prefix)
+    explicit Work_Folder(const char *prefix)
     {
-        std::string pattern = (Files::Native_Path(Program::Directory()) / (std::string(prefix) + ".XXXXXX")).string();
+        std::string name = std::string(prefix) + "." + std::to_string(::getpid()) + ".XXXXXX";
+        std::string pattern = (Files::Native_Path(Program::Directory()) / name).string();
         if (::mkdtemp(pattern.data()))
-            m_path = Files::From_Native(pattern);
+            m_path = pattern;
     }
-    Private_Folder(const Private_Folder &) = delete;
-    Private_Folder &operator=(const Private_Folder &) = delete;
-    ~Private_Folder()
+    Work_Folder(const Work_Folder &) = delete;
+    Work_Folder &operator=(const Work_Folder &) = delete;
+    ~Work_Folder()
     {
         if (!m_path.empty())
-            Remove_Folder_Tree(m_path);
+            Remove_Folder_Tree(Files::From_Native(m_path));
     }
     bool Made() const { return !m_path.empty(); }
-    const std::string &Path() const { return m_path; }
+    /** A path inside the folder, native. */
+    fs::path operator/(const char *name) const { return m_path / name; }
+    std::string Path() const { return Files::From_Native(m_path); }
 
 private:
-    std::string m_path;
+    fs::path m_path;
 };
 
 void Make_Folder(std::string_view path)
 {
     std::error_code ec;
     fs::create_directory(Files::Native_Path(path), ec);
-}
-
-bool Is_Real_Folder(const fs::path &path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec));
 }
 
 // A folder without write rights keeps its entries: give them back, down the tree, before removing.
@@ -74,13 +102,106 @@ void Stage(int mode, const QDate &date, const std::string &staging)
         if (fs::is_regular_file(fs::symlink_status(Files::Native_Path(from))))
             Files::Copy_File(from, staging + "/" + key + ".DIL");
     } else if (mode == Month) {
-        Copy_Folder_Tree(diary + "/" + year_month, staging + "/" + year_month);
+        Copy_Folder_Tree(diary + "/" + year_month, staging + "/" + year_month, 2);
     } else if (mode == Year) {
-        Copy_Folder_Tree(diary + "/" + year, staging + "/" + year);
+        Copy_Folder_Tree(diary + "/" + year, staging + "/" + year, 1);
     } else {
-        Copy_Folder_Tree(diary + "/", staging);
+        Copy_Folder_Tree(diary + "/", staging, 0);
     }
 }
+
+// The day files below an extracted archive, as "YYYY/MM/NN.DIL".
+std::vector<fs::path> Day_Files_Below(const fs::path &root)
+{
+    std::vector<fs::path> days;
+    std::error_code ec;
+    for (fs::directory_iterator year(root, ec), end; !ec && year != end; year.increment(ec)) {
+        if (!Is_Digits(year->path().filename().string(), 4) || !Is_Real_Folder(year->path()))
+            continue;
+        std::error_code month_ec;
+        for (fs::directory_iterator month(year->path(), month_ec); !month_ec && month != end;
+             month.increment(month_ec)) {
+            if (!Is_Digits(month->path().filename().string(), 2) || !Is_Real_Folder(month->path()))
+                continue;
+            std::error_code day_ec;
+            for (fs::directory_iterator day(month->path(), day_ec); !day_ec && day != end; day.increment(day_ec))
+                if (Is_Day_File_Name(day->path().filename().string()) && day->is_regular_file(day_ec) &&
+                    !day->is_symlink(day_ec))
+                    days.push_back(day->path().lexically_relative(root));
+        }
+    }
+    return days;
+}
+
+bool Create_Parents(const fs::path &root, const fs::path &relative)
+{
+    std::error_code ec;
+    fs::create_directories(root / relative.parent_path(), ec);
+    return !ec;
+}
+
+// Moves the day files of the extracted archive into a new diary folder of the work folder.
+bool Build_New_Diary(const Work_Folder &work, const std::vector<fs::path> &days)
+{
+    fs::path unpacked = work / Unpacked_Name, diary = work / New_Diary_Name;
+    if (::mkdir(diary.c_str(), 0777) != 0)
+        return false;
+    for (const fs::path &day : days)
+        if (!Create_Parents(diary, day) || ::rename((unpacked / day).c_str(), (diary / day).c_str()) != 0)
+            return false;
+    return true;
+}
+
+// Writes each day over the diary's own, each file replaced whole or not at all.
+bool Merge_Days(const Work_Folder &work, const std::vector<fs::path> &days)
+{
+    fs::path diary = Files::Native_Path(Diary_Store::Diary_Folder());
+    bool all = true;
+    for (const fs::path &day : days) {
+        std::optional<std::string> bytes = Files::Try_Read_File(Files::From_Native(work / Unpacked_Name / day),
+                                                                std::size_t(Diary_Store::Max_Day_File_Bytes));
+        all = bytes && Create_Parents(diary, day) && Files::Write_File(Files::From_Native(diary / day), *bytes) && all;
+    }
+    return all;
+}
+
+// Puts the new diary in place of the old in one step; without an atomic exchange, in two renames
+// that Remove_Leftovers completes backwards when the process dies between them.
+bool Swap_In(const Work_Folder &work)
+{
+    fs::path diary = Files::Native_Path(Diary_Store::Diary_Folder()), fresh = work / New_Diary_Name;
+    struct stat old;
+    if (::lstat(diary.c_str(), &old) != 0)
+        return ::rename(fresh.c_str(), diary.c_str()) == 0;
+    ::chmod(fresh.c_str(), old.st_mode & 07777);
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, diary.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    fs::path aside = work / Old_Diary_Name;
+    if (::rename(diary.c_str(), aside.c_str()) != 0)
+        return false;
+    if (::rename(fresh.c_str(), diary.c_str()) == 0)
+        return true;
+    ::rename(aside.c_str(), diary.c_str());
+    return false;
+}
+
+// The process that made a work folder, from its name; 0 when the name is none of ours.
+pid_t Work_Folder_Owner(const std::string &name)
+{
+    for (const char *prefix : Work_Prefixes) {
+        std::string start = std::string(prefix) + ".";
+        if (name.rfind(start, 0) != 0)
+            continue;
+        size_t end = name.find('.', start.size());
+        std::string digits = name.substr(start.size(), end == std::string::npos ? 0 : end - start.size());
+        return Is_Digits(digits, digits.size()) && !digits.empty() && digits.size() < 10 ? pid_t(std::stol(digits)) : 0;
+    }
+    return 0;
+}
+
+bool Has_Ended(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 } // namespace
 
@@ -88,7 +209,8 @@ bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path)
 {
     if (mode < Day || mode > All || !date.isValid())
         return false;
-    Private_Folder staging_parent("DIARY_BAK");
+    Remove_Leftovers();
+    Work_Folder staging_parent("DIARY_BAK");
     if (!staging_parent.Made())
         return false;
     std::string staging = staging_parent.Path() + "/DIARY_BAK";
@@ -97,7 +219,7 @@ bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path)
     return Archive::Compress(staging, archive_path) == 1;
 }
 
-void Copy_Folder_Tree(std::string_view source, std::string_view target)
+void Copy_Folder_Tree(std::string_view source, std::string_view target, int depth)
 {
     fs::path from = Files::Native_Path(source);
     if (!Is_Real_Folder(from))
@@ -109,8 +231,8 @@ void Copy_Folder_Tree(std::string_view source, std::string_view target)
         fs::file_status status = it->symlink_status(ec);
         std::string name = Files::From_Native(it->path().filename());
         if (fs::is_directory(status))
-            Copy_Folder_Tree(Files::From_Native(it->path()), std::string(target) + "\\" + name);
-        else if (fs::is_regular_file(status))
+            Copy_Folder_Tree(Files::From_Native(it->path()), std::string(target) + "\\" + name, depth + 1);
+        else if (fs::is_regular_file(status) && depth == 2 && Is_Day_File_Name(it->path().filename().string()))
             files.push_back(it->path());
     }
     // Sub-folders first, then the plain files of the same folder.
@@ -128,23 +250,56 @@ void Remove_Folder_Tree(std::string_view path)
     fs::remove_all(root, ec);
 }
 
-bool Extract_Backup_Archive(std::string_view archive_path, Restore how)
+Restore_Result Extract_Backup_Archive(std::string_view archive_path, Restore how)
 {
-    std::string diary = Diary_Store::Diary_Folder();
+    Remove_Leftovers();
+    Work_Folder work("DIARY_RESTORE");
+    if (!work.Made())
+        return Restore_Result::Not_Written;
+    Archive::Extract_Report report;
+    std::string unpacked = Files::From_Native(work / Unpacked_Name);
+    if (Archive::Extract(archive_path, unpacked, report, std::uint64_t(Diary_Store::Max_Day_File_Bytes)) != 1)
+        return report.file_too_large ? Restore_Result::Day_Too_Large : Restore_Result::Unreadable;
+    std::vector<fs::path> days = Day_Files_Below(work / Unpacked_Name);
+    if (days.empty())
+        return Restore_Result::No_Days;
     if (how == Restore::Keep_Diaries)
-        return Archive::Extract(archive_path, diary + "/") == 1;
-    Private_Folder unpacked("DIARY_RESTORE");
-    if (!unpacked.Made() || Archive::Extract(archive_path, unpacked.Path()) != 1)
-        return false;
-    // The old diaries step aside first, so that a failed swap can put them back.
-    Private_Folder old("DIARY_OLD");
-    std::string old_diary = old.Path() + "/DIARY";
-    if (!old.Made() || (Files::Is_Folder(diary) && !Files::Rename(diary, old_diary)))
-        return false;
-    if (Files::Rename(unpacked.Path(), diary))
-        return true;
-    Files::Rename(old_diary, diary);
-    return false;
+        return Merge_Days(work, days) ? Restore_Result::Restored : Restore_Result::Not_Written;
+    return Build_New_Diary(work, days) && Swap_In(work) ? Restore_Result::Restored : Restore_Result::Not_Written;
+}
+
+// What killed day writes left in the month folders.
+static void Remove_Dead_Day_Temporaries(const fs::path &diary)
+{
+    std::error_code ec;
+    for (fs::directory_iterator year(diary, ec), end; !ec && year != end; year.increment(ec)) {
+        std::error_code month_ec;
+        if (Is_Real_Folder(year->path()))
+            for (fs::directory_iterator month(year->path(), month_ec); !month_ec && month != end;
+                 month.increment(month_ec))
+                if (Is_Real_Folder(month->path()))
+                    Files::Remove_Dead_Temporaries(Files::From_Native(month->path()));
+    }
+}
+
+void Remove_Leftovers()
+{
+    fs::path program = Files::Native_Path(Program::Directory());
+    fs::path diary = Files::Native_Path(Diary_Store::Diary_Folder());
+    std::error_code ec;
+    std::vector<fs::path> ended;
+    for (fs::directory_iterator it(program, ec), end; !ec && it != end; it.increment(ec)) {
+        pid_t owner = Work_Folder_Owner(it->path().filename().string());
+        if (owner > 0 && Has_Ended(owner) && Is_Real_Folder(it->path()))
+            ended.push_back(it->path());
+    }
+    for (const fs::path &folder : ended) {
+        struct stat st;
+        if (::lstat(diary.c_str(), &st) != 0 && Is_Real_Folder(folder / Old_Diary_Name))
+            ::rename((folder / Old_Diary_Name).c_str(), diary.c_str());
+        Remove_Folder_Tree(Files::From_Native(folder));
+    }
+    Remove_Dead_Day_Temporaries(diary);
 }
 
 } // namespace Diary_Backup

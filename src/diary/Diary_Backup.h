@@ -16,19 +16,39 @@ enum Mode { Day = 1, Month = 2, Year = 3, All = 4 };
  */
 bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path);
 
-/** Copies folders and regular files below source into target; links are not followed. */
-void Copy_Folder_Tree(std::string_view source, std::string_view target);
+/**
+ * Copies the folders below source into target and, of the plain files, only day files ("NN.DIL"
+ * in a month folder of a year folder; depth is source's depth below the diary folder, 0 for the
+ * diary folder itself). Links are not followed.
+ */
+void Copy_Folder_Tree(std::string_view source, std::string_view target, int depth);
 
 /** Removes the folder with everything in it, read-only entries included; a missing one is no error. */
 void Remove_Folder_Tree(std::string_view path);
 
 enum class Restore { Keep_Diaries, Replace_Diaries };
 
+enum class Restore_Result {
+    Restored,
+    Unreadable,    // not an archive, damaged, or past the total size limit: nothing changed
+    Day_Too_Large, // a file holds more than a day can be read at: nothing changed
+    No_Days,       // the archive holds no day file: nothing changed
+    Not_Written,   // the diary folder could not take the days (Keep_Diaries: some may be written)
+};
+
 /**
- * Extracts the archive into the diary folder. Replace_Diaries swaps the diary folder for the
- * archive's content only once the whole archive has been extracted, so a damaged archive or a
- * file that is no archive leaves the diaries as they were. False when nothing was restored.
+ * Restores the day files of the archive. The archive is first extracted whole into a private
+ * work folder; only when that succeeded and it holds at least one day are the days taken:
+ * Keep_Diaries writes each over the diary's own (each file replaced whole), Replace_Diaries
+ * swaps the new diary folder for the old one in one step, keeping the old folder's permissions.
+ * A process killed at any point leaves either diary whole; Remove_Leftovers clears the rest.
  */
-bool Extract_Backup_Archive(std::string_view archive_path, Restore how);
+Restore_Result Extract_Backup_Archive(std::string_view archive_path, Restore how);
+
+/**
+ * Removes the work folders of backups and restores whose process has ended, first putting back
+ * a diary folder such a restore had moved aside and not replaced.
+ */
+void Remove_Leftovers();
 
 } // namespace Diary_Backup

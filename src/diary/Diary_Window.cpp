@@ -3,6 +3,7 @@
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
 #include "diary/Date_Tree.h"
+#include "diary/Diary_Backup.h"
 #include "diary/Diary_Panels.h"
 #include "diary/Diary_Pictures.h"
 #include "diary/Diary_Store.h"
@@ -19,7 +20,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-Diary_Window::Diary_Window(QWidget *parent) : Skinned_Window(parent)
+Diary_Window::Diary_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     Build_Controls();
     Connect_Handlers();
@@ -27,6 +29,7 @@ Diary_Window::Diary_Window(QWidget *parent) : Skinned_Window(parent)
 
 void Diary_Window::On_Window_Created()
 {
+    Diary_Backup::Remove_Leftovers(); // also puts back a diary that a killed restore left aside
     Set_Minimised(true);
     日记编辑区->setFocus();
     m_open_time = Clock::Now();
@@ -49,10 +52,7 @@ void Diary_Window::On_Window_Destroy()
     Shell_Link::Close_Standard(State().Diary_Opened_From_Menu);
 }
 
-void Diary_Window::On_Minimise_Button_Click()
-{
-    Set_Minimised(true);
-}
+void Diary_Window::On_Minimise_Button_Click() { Set_Minimised(true); }
 
 void Diary_Window::On_Save_Diary_Click()
 {
@@ -146,10 +146,7 @@ void Diary_Window::Set_Date_Box(const QDate &date)
     日期框->setDate(date);
 }
 
-QDate Diary_Window::Date_Box() const
-{
-    return 日期框->date();
-}
+QDate Diary_Window::Date_Box() const { return 日期框->date(); }
 
 void Diary_Window::Show_Weather_Mark()
 {
@@ -166,12 +163,6 @@ void Diary_Window::On_Weather_Chosen(char code)
     按钮_天气->setIcon(chosen->icon());
 }
 
-void Diary_Window::On_Weather_Cancel_Click()
-{
-    菜单_天气选择->hide();
-}
+void Diary_Window::On_Weather_Cancel_Click() { 菜单_天气选择->hide(); }
 
-void Diary_Window::On_Weather_Button_Click()
-{
-    菜单_天气选择->setVisible(!菜单_天气选择->isVisible());
-}
+void Diary_Window::On_Weather_Button_Click() { 菜单_天气选择->setVisible(!菜单_天气选择->isVisible()); }

@@ -32,6 +32,20 @@ Dialogs::File_Request Backup_File_Request(bool save, const char *title)
     return request;
 }
 
+const char *Restore_Failure_Text(Diary_Backup::Restore_Result result)
+{
+    switch (result) {
+    case Diary_Backup::Restore_Result::Day_Too_Large:
+        return "备份文件中有超过 8 MB 的日记文件,无法还原。原有的日记没有改动。";
+    case Diary_Backup::Restore_Result::No_Days:
+        return "备份文件中没有可以还原的日记。原有的日记没有改动。";
+    case Diary_Backup::Restore_Result::Not_Written:
+        return "日记无法写入日记库,还原没有完成。";
+    default:
+        return "无法完整读取这个日记备份文件。原有的日记没有改动。";
+    }
+}
+
 } // namespace
 
 void Diary_Window::On_Search_Click()
@@ -109,8 +123,8 @@ void Diary_Window::On_Delete_Click()
     std::string key = Diary_Store::Format_Date_Key(date, true);
     std::string month_folder = Diary_Store::Diary_Folder() + "/" + key.substr(0, key.size() - 2);
     std::string description = CnCalendar::Format(date, G(month ? "%y年%m月" : "%y年%m月%d日"));
-    if (Dialogs::Message_Box(G("您真的要删除 ") + description + G(" 的日记吗?"), Dialogs::Yes_No, G("删除日记"), this) !=
-        Dialogs::Result_Yes)
+    if (Dialogs::Message_Box(G("您真的要删除 ") + description + G(" 的日记吗?"), Dialogs::Yes_No, G("删除日记"),
+                             this) != Dialogs::Result_Yes)
         return;
     if (month) {
         Diary_Backup::Remove_Folder_Tree(month_folder);
@@ -131,15 +145,9 @@ void Diary_Window::On_Delete_Click()
         Diary_Backup::Remove_Folder_Tree(Diary_Store::Diary_Folder() + "/" + CnCalendar::Format(date, "%y"));
 }
 
-void Diary_Window::On_Backup_Menu_Click()
-{
-    菜单_日记备份->setVisible(!菜单_日记备份->isVisible());
-}
+void Diary_Window::On_Backup_Menu_Click() { 菜单_日记备份->setVisible(!菜单_日记备份->isVisible()); }
 
-void Diary_Window::Hide_Backup_Panel()
-{
-    菜单_日记备份->hide();
-}
+void Diary_Window::Hide_Backup_Panel() { 菜单_日记备份->hide(); }
 
 void Diary_Window::On_Backup_Click(int mode)
 {
@@ -159,9 +167,11 @@ void Diary_Window::On_Restore_Click()
                                       G("保存原始日记?"), this);
     if (answer != Dialogs::Result_Yes && answer != Dialogs::Result_No)
         return;
-    Diary_Backup::Extract_Backup_Archive(request.file_name, answer == Dialogs::Result_Yes
-                                                                ? Diary_Backup::Restore::Keep_Diaries
-                                                                : Diary_Backup::Restore::Replace_Diaries);
+    Diary_Backup::Restore_Result result = Diary_Backup::Extract_Backup_Archive(
+        request.file_name,
+        answer == Dialogs::Result_Yes ? Diary_Backup::Restore::Keep_Diaries : Diary_Backup::Restore::Replace_Diaries);
     树型框_日历显示->Set_Year_Marker(0);
     On_Date_Box_Changed();
+    if (result != Diary_Backup::Restore_Result::Restored)
+        Dialogs::Message_Box(G(Restore_Failure_Text(result)), Dialogs::Warning, G("还原日记"), this);
 }

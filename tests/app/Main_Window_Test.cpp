@@ -33,8 +33,8 @@ using Main_Window_Test = Main_Window_Fixture;
 void Move_Mouse_Over(QWidget *control)
 {
     QPointF centre = QRectF(control->rect()).center();
-    QMouseEvent move(QEvent::MouseMove, centre, control->mapToGlobal(centre), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, centre, control->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(control, &move);
 }
 
@@ -63,7 +63,7 @@ TEST_F(Main_Window_Test, StartUpDocksTheWindowAndRecordsTheDesignLayout)
     Main_Window *window = Start();
     const Process_State &state = State();
     EXPECT_EQ(state.Quick_Start_File_Path, Program::Directory() + "\\MainUsedFiles.xml");
-    EXPECT_EQ(window->Layout_Offsets(), (std::array<int, 9>{29, 85, 85, 163, 165, 118, 204, 34, 109}));
+    EXPECT_EQ(window->Layout_Offsets(), (std::array<int, 9> {29, 85, 85, 163, 165, 118, 204, 34, 109}));
     EXPECT_EQ(state.Mini_Window_Raise_Allowed, 1);
     int screen_height = window->screen()->geometry().height();
     EXPECT_EQ(window->geometry(), QRect(0, 0, 223, screen_height - 28));
@@ -86,14 +86,18 @@ TEST_F(Main_Window_Test, LayoutDistancesAreThoseOfTheDesignHeightWhateverHeightT
     Windows::Remember(std::type_index(typeid(Main_Window)), window);
     m_window = window;
     Windows::Show(window, false);
-    EXPECT_EQ(m_window->Layout_Offsets(), (std::array<int, 9>{29, 85, 85, 163, 165, 118, 204, 34, 109}));
+    EXPECT_EQ(m_window->Layout_Offsets(), (std::array<int, 9> {29, 85, 85, 163, 165, 118, 204, 34, 109}));
     EXPECT_EQ(Control<QLabel>("标签_说明显示")->y(), window->height() - 34);
 }
 
 TEST_F(Main_Window_Test, MiniWindowOpensAtStartOnlyWhenTheSettingIsOne)
 {
-    struct Case { const char *stored; bool opens; };
-    for (Case c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"", false}, Case{"yes", false}}) {
+    struct Case
+    {
+        const char *stored;
+        bool opens;
+    };
+    for (Case c : {Case {nullptr, true}, Case {"1", true}, Case {"0", false}, Case {"", false}, Case {"yes", false}}) {
         TearDown();
         SetUp();
         if (c.stored)
@@ -119,14 +123,30 @@ TEST_F(Main_Window_Test, StartWithComputerIsCheckedOnlyForTheExactPath)
 TEST_F(Main_Window_Test, PagesShowTheirOwnControls)
 {
     Main_Window *window = Start();
-    struct Case { int hot_button; std::vector<const char *> shown; std::vector<const char *> hidden; const char *title; };
+    struct Case
+    {
+        int hot_button;
+        std::vector<const char *> shown;
+        std::vector<const char *> hidden;
+        const char *title;
+    };
     const std::vector<Case> cases = {
-        {1, {"按钮_运行程序", "按钮_全部展开", "按钮_全部收拢", "按钮_项目设置", "树型框_快速启动"},
-         {"标签_超级工具图", "树型框_常规启动", "外形框_超级网络工具", "外形框_超级电脑工具"}, ""},
-        {4, {"外形框_超级工具显示区", "树型框_常规启动", "标签_超级工具图", "按钮_常用工具设置"},
-         {"树型框_快速启动", "外形框_超级网络工具", "按钮_运行程序"}, "常 用 工 具"},
-        {2, {"外形框_超级网络工具", "标签_超级工具图"}, {"外形框_超级电脑工具", "树型框_常规启动", "外形框_超级工具显示区"}, ""},
-        {3, {"外形框_超级电脑工具", "标签_超级工具图"}, {"外形框_超级网络工具", "树型框_快速启动", "按钮_常用工具设置"}, ""},
+        {1,
+         {"按钮_运行程序", "按钮_全部展开", "按钮_全部收拢", "按钮_项目设置", "树型框_快速启动"},
+         {"标签_超级工具图", "树型框_常规启动", "外形框_超级网络工具", "外形框_超级电脑工具"},
+         ""},
+        {4,
+         {"外形框_超级工具显示区", "树型框_常规启动", "标签_超级工具图", "按钮_常用工具设置"},
+         {"树型框_快速启动", "外形框_超级网络工具", "按钮_运行程序"},
+         "常 用 工 具"},
+        {2,
+         {"外形框_超级网络工具", "标签_超级工具图"},
+         {"外形框_超级电脑工具", "树型框_常规启动", "外形框_超级工具显示区"},
+         ""},
+        {3,
+         {"外形框_超级电脑工具", "标签_超级工具图"},
+         {"外形框_超级网络工具", "树型框_快速启动", "按钮_常用工具设置"},
+         ""},
     };
     for (const Case &c : cases) {
         window->Hot_Button(c.hot_button)->click();
@@ -171,14 +191,23 @@ TEST_F(Main_Window_Test, SnappingUsesStrictBoundsAndOnlyTheFirstRule)
     QWidget probe(nullptr, Qt::FramelessWindowHint);
     probe.show();
     const int screen_width = probe.screen()->geometry().width();
-    struct Case { QRect before; QPoint after; };
+    struct Case
+    {
+        QRect before;
+        QPoint after;
+    };
     const std::vector<Case> cases = {
-        {{12, 100, 223, 300}, {0, 100}},   {{9, 100, 223, 300}, {0, 100}},    {{14, 100, 223, 300}, {0, 100}},
-        {{8, 100, 223, 300}, {8, 100}},    {{15, 100, 223, 300}, {15, 100}},  {{100, 12, 223, 300}, {100, 0}},
-        {{100, 8, 223, 300}, {100, 8}},    {{12, 12, 223, 300}, {0, 12}},     // left wins over top
-        {{screen_width - 233, 100, 223, 300}, {screen_width - 223, 100}},     // 10 short of the right edge
-        {{screen_width - 231, 100, 223, 300}, {screen_width - 231, 100}},     // 8 short: stays
-        {{12, 100, screen_width - 22, 300}, {0, 100}},                         // left and right both: left only
+        {{12, 100, 223, 300}, {0, 100}},
+        {{9, 100, 223, 300}, {0, 100}},
+        {{14, 100, 223, 300}, {0, 100}},
+        {{8, 100, 223, 300}, {8, 100}},
+        {{15, 100, 223, 300}, {15, 100}},
+        {{100, 12, 223, 300}, {100, 0}},
+        {{100, 8, 223, 300}, {100, 8}},
+        {{12, 12, 223, 300}, {0, 12}},                                    // left wins over top
+        {{screen_width - 233, 100, 223, 300}, {screen_width - 223, 100}}, // 10 short of the right edge
+        {{screen_width - 231, 100, 223, 300}, {screen_width - 231, 100}}, // 8 short: stays
+        {{12, 100, screen_width - 22, 300}, {0, 100}},                    // left and right both: left only
     };
     for (const Case &c : cases) {
         probe.setGeometry(c.before);
@@ -207,8 +236,12 @@ TEST_F(Main_Window_Test, MinimisingHidesAndTheTrayBringsItBack)
 TEST_F(Main_Window_Test, ResizeKeeps320AndTheBottomFollows)
 {
     Main_Window *window = Start();
-    struct Case { int asked; int height; };
-    for (Case c : {Case{200, 320}, Case{319, 320}, Case{560, 560}, Case{700, 700}}) {
+    struct Case
+    {
+        int asked;
+        int height;
+    };
+    for (Case c : {Case {200, 320}, Case {319, 320}, Case {560, 560}, Case {700, 700}}) {
         window->resize(223, c.asked);
         ASSERT_EQ(window->height(), c.height);
         int h = c.height;
@@ -223,7 +256,7 @@ TEST_F(Main_Window_Test, ResizeKeeps320AndTheBottomFollows)
         QRegion shape = window->mask();
         EXPECT_TRUE(shape.contains(QPoint(111, h / 2)));
         EXPECT_TRUE(shape.contains(QPoint(1, h / 2)));
-        EXPECT_FALSE(shape.contains(QPoint(1, 1)));            // rounded corners
+        EXPECT_FALSE(shape.contains(QPoint(1, 1))); // rounded corners
         EXPECT_FALSE(shape.contains(QPoint(221, h - 2)));
         EXPECT_TRUE(shape.contains(QPoint(25, 25)));
     }
@@ -249,11 +282,15 @@ TEST_F(Main_Window_Test, DragAnywhereFollowsThePointer)
 {
     Main_Window *window = Start();
     EXPECT_FALSE(window->Drag_Anywhere());
-    struct Case { const char *control; bool on; };
-    for (Case c : {Case{"标签_背景", true}, Case{"透明标签2", false}, Case{"标签_超级工具图", true},
-                   Case{"图形按钮_模拟滚动条1", false}, Case{"标签_背景", true}, Case{"标签_背景_滚动条2", false},
-                   Case{"标签_背景", true}, Case{"图形按钮_模拟滚动条2", false}, Case{"标签_背景", true},
-                   Case{"标签_窗口缩放控制", false}}) {
+    struct Case
+    {
+        const char *control;
+        bool on;
+    };
+    for (Case c : {Case {"标签_背景", true}, Case {"透明标签2", false}, Case {"标签_超级工具图", true},
+                   Case {"图形按钮_模拟滚动条1", false}, Case {"标签_背景", true}, Case {"标签_背景_滚动条2", false},
+                   Case {"标签_背景", true}, Case {"图形按钮_模拟滚动条2", false}, Case {"标签_背景", true},
+                   Case {"标签_窗口缩放控制", false}}) {
         Move_Mouse_Over(Control<QWidget>(c.control));
         EXPECT_EQ(window->Drag_Anywhere(), c.on) << c.control;
     }
@@ -263,13 +300,13 @@ TEST_F(Main_Window_Test, EveryWayOutRemovesTheTrayIconAndEndsWithZero)
 {
     Main_Window *window = Start();
     Control<Picture_Button>("图形按钮_关闭窗口")->click();
-    EXPECT_EQ(m_exits, std::vector<int>{0});
+    EXPECT_EQ(m_exits, std::vector<int> {0});
     EXPECT_FALSE(window->Tray_Icon()->isVisible());
-    Shell::Refresh_Tray_Icon();
+    window->Refresh_Tray_Icon();
     Write_Config("显示窗口", "1");
     Windows::Load<Mini_Window>();
     window->Destroy();
-    EXPECT_EQ(m_exits, (std::vector<int>{0, 0}));
+    EXPECT_EQ(m_exits, (std::vector<int> {0, 0}));
     EXPECT_EQ(Read_Config("显示窗口"), "1"); // the mini window's destroy handler did not run
 }
 
@@ -308,7 +345,6 @@ TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
-
 TEST_F(Main_Window_Test, F1OpensTheHelpFileThroughTheDesktop)
 {
     Main_Window *window = Start();
@@ -316,6 +352,6 @@ TEST_F(Main_Window_Test, F1OpensTheHelpFileThroughTheDesktop)
     Desktop::Enable_Script();
     QApplication::setActiveWindow(window); // the key belongs to the active window
     QTest::keyClick(window, Qt::Key_F1);
-    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{Program::Directory() + "/help.chm"});
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {Program::Directory() + "/help.chm"});
     Desktop::Enable_Script(false);
 }

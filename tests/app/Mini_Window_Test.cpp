@@ -1,31 +1,17 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/Mini_Window.h"
-#include "app/Shell.h"
 #include "common/Process_State.h"
 #include "platform/gui/Windows.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <thread>
 
 namespace {
-
-// Records the tray events the mini window asks of the main window.
-class Recording_Main_Window final : public Shell::Main_Window_Access
-{
-public:
-    std::vector<int> events;
-    QWidget *Widget() override { return nullptr; }
-    void Restore() override {}
-    void Minimise() override {}
-    void Tray_Event(int kind) override { events.push_back(kind); }
-    void Reload_Launcher_Trees() override {}
-    void Set_Reminder_Timer(int) override {}
-    void Refresh_Tray_Icon() override {}
-};
 
 using Mini_Window_Test = Main_Window_Fixture;
 
@@ -43,9 +29,13 @@ TEST_F(Mini_Window_Test, FirstRunPutsItAtFiveFiveAndWritesTheSettings)
 
 TEST_F(Mini_Window_Test, StoredPositionIsUsedAsReadAndMovesAreWritten)
 {
-    struct Case { const char *x, *y; QPoint at; };
-    for (Case c : {Case{"300", "40", {300, 40}}, Case{"12.9", "-3.7", {12, -3}}, Case{"abc", "", {0, 0}},
-                   Case{"2000", "1500", {2000, 1500}}}) {
+    struct Case
+    {
+        const char *x, *y;
+        QPoint at;
+    };
+    for (Case c : {Case {"300", "40", {300, 40}}, Case {"12.9", "-3.7", {12, -3}}, Case {"abc", "", {0, 0}},
+                   Case {"2000", "1500", {2000, 1500}}}) {
         Write_Config("横向位置", c.x);
         Write_Config("纵向位置", c.y);
         Mini_Window *mini = Windows::Load<Mini_Window>();
@@ -80,15 +70,19 @@ TEST_F(Mini_Window_Test, BusyPictureFollowsSetBusyFromAnyThread)
 
 TEST_F(Mini_Window_Test, DoubleClickTogglesAndRightClickPopsTheMenu)
 {
-    Recording_Main_Window main;
-    Shell::Install_Main_Window(&main);
-    Mini_Window *mini = Windows::Load<Mini_Window>();
-    State().Mini_Window_Raise_Allowed = 1;
+    Main_Window *main = Start();
+    Mini_Window *mini = Windows::Find<Mini_Window>();
+    ASSERT_NE(mini, nullptr);
+    ASSERT_TRUE(main->isVisible());
     QTest::mouseDClick(mini, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(main->isVisible());
+    QTest::mouseDClick(mini, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(State().Mini_Window_Raise_Allowed, 1);
     QTest::mousePress(mini, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(main.events, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(main->Main_Menu()->isVisible());
     EXPECT_EQ(State().Mini_Window_Raise_Allowed, 0);
-    Shell::Remove_Main_Window(&main);
+    main->Main_Menu()->hide();
 }
 
 } // namespace

@@ -2,81 +2,21 @@
 
 #include "app/App_Pictures.h"
 #include "platform/autostart/Autostart.h"
-#include "app/Shell.h"
-#include "app/Tools.h"
-#include "common/Process_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 
 #include <QFontDatabase>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A main window that records what the closing contract asks of it.
-class Recording_Main_Window final : public Shell::Main_Window_Access
-{
-public:
-    int restored = 0, reloaded = 0;
-    QWidget widget;
-    QWidget *Widget() override { return &widget; }
-    void Restore() override { ++restored; }
-    void Minimise() override {}
-    void Tray_Event(int) override {}
-    void Reload_Launcher_Trees() override { ++reloaded; }
-    void Set_Reminder_Timer(int) override {}
-    void Refresh_Tray_Icon() override {}
-};
-
-TEST(Closing_Contract_Test, EachWindowKindHandsBackAsAgreed)
-{
-    Reset_State();
-    Recording_Main_Window main;
-    Shell::Install_Main_Window(&main);
-    Tools::Install_Shell_Link();
-    Process_State &state = State();
-
-    state.Diary_Opened_From_Menu = 1;
-    Shell_Link::Close_Standard(state.Diary_Opened_From_Menu);
-    EXPECT_EQ(state.Diary_Opened_From_Menu, 0);
-    EXPECT_EQ(main.restored, 0);
-    Shell_Link::Close_Standard(state.Diary_Opened_From_Menu);
-    EXPECT_EQ(main.restored, 1);
-
-    struct Login_Case { int flag; bool tool_loaded; int restores; };
-    for (Login_Case c : {Login_Case{1, false, 0}, Login_Case{0, false, 1}, Login_Case{1, true, 0}, Login_Case{0, true, 0}}) {
-        main.restored = 0;
-        state.Login_Opened_From_Menu = c.flag;
-        Tools::Set_Loader(Tools::Window_Id::Mail_Sender, [](const Tools::Load_Request &) {},
-                          [loaded = c.tool_loaded] { return loaded; });
-        Shell_Link::Close_Login();
-        EXPECT_EQ(main.restored, c.restores) << c.flag << c.tool_loaded;
-        EXPECT_EQ(state.Login_Opened_From_Menu, 0);
-    }
-    Tools::Set_Loader(Tools::Window_Id::Mail_Sender, {});
-
-    main.restored = 0;
-    state.Quick_Start_Opened_From_Menu = 1;
-    Shell_Link::Close_Catalog_Editor();
-    EXPECT_EQ(state.Quick_Start_Opened_From_Menu, 0);
-    EXPECT_EQ(main.reloaded + main.restored, 0);
-    Shell_Link::Close_Catalog_Editor();
-    EXPECT_EQ(main.reloaded, 1);
-    EXPECT_EQ(main.restored, 1);
-
-    Shell::Remove_Main_Window(&main);
-    Shell_Link::Close_Standard(state.Diary_Opened_From_Menu); // no main window: nothing to show
-    Shell_Link::Close_Catalog_Editor();
-    EXPECT_EQ(main.restored, 1);
-}
 
 TEST(Autostart_Test, ReadsBackExactlyWhatWasWritten)
 {
     Temp_Program program;
     EXPECT_EQ(Autostart::Read(), "");
-    for (std::string value : {G("/opt/我的 程序/build\\zanto"), std::string("/a \"b\" $HOME `x`\\zanto"), std::string("")}) {
+    for (std::string value :
+         {G("/opt/我的 程序/build\\zanto"), std::string("/a \"b\" $HOME `x`\\zanto"), std::string("")}) {
         ASSERT_TRUE(Autostart::Write(value));
         EXPECT_EQ(Autostart::Read(), value);
     }
@@ -122,7 +62,12 @@ TEST(App_Pictures_Test, EveryPictureHasItsSizeAndContent)
 {
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei")))
         << "the CJK font of the set-up is missing: Chinese would show as boxes";
-    struct Case { const char *name; QImage picture; QSize size; };
+    struct Case
+    {
+        const char *name;
+        QImage picture;
+        QSize size;
+    };
     const std::vector<Case> cases = {
         {"background", App_Pictures::Main_Background(QSize(223, 560)), {223, 560}},
         {"bottom strip", App_Pictures::Bottom_Strip(QSize(223, 64)).toImage(), {223, 64}},
@@ -166,8 +111,9 @@ TEST(App_Pictures_Test, TextsStayWholeInsideTheirPictures)
         for (int x = 158; x < 161; ++x)
             EXPECT_EQ(header.pixelColor(x, y).alpha(), 0) << "note cut at the frame, " << x << "," << y;
     // The longest tool name stays on one line instead of leaving its last character alone.
-    QImage tool = App_Pictures::Tool_Button(QString::fromUtf8("注册表备份专家"), QString::fromUtf8("备"),
-                                            QSize(146, 91), false).toImage();
+    QImage tool =
+        App_Pictures::Tool_Button(QString::fromUtf8("注册表备份专家"), QString::fromUtf8("备"), QSize(146, 91), false)
+            .toImage();
     EXPECT_LE(Text_Rows(tool, 56, 140), 16) << "the name wraps";
     EXPECT_GE(Text_Rows(tool, 56, 140), 8) << "the name is drawn";
 }

@@ -79,6 +79,7 @@ TEST_F(Sysutils_Wiring_Test, TheBackupMenuItemAsksForTheFileWithTheWindowHidden)
 {
     Dialog_Script::Take_Shown();
     Dialog_Script::Answer_Text(std::nullopt);
+    m_window->Set_Reminder_Timer(0);
     Menu_Item("备份注册表")->trigger();
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -87,6 +88,8 @@ TEST_F(Sysutils_Wiring_Test, TheBackupMenuItemAsksForTheFileWithTheWindowHidden)
     EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
     EXPECT_EQ(State().Registry_Backup_Mode, 0);
     EXPECT_TRUE(m_window->isVisible()) << "the main window is left as it was";
+    EXPECT_TRUE(m_window->Reminder_Timer().isActive()) << "the reminders run again after the dialog";
+    EXPECT_EQ(m_window->Reminder_Timer().interval(), 1000);
 }
 
 } // namespace

@@ -11,11 +11,14 @@
 #include "platform/core/Program.h"
 #include "platform/gui/Windows.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <thread>
 
 namespace {
 
@@ -23,7 +26,10 @@ namespace {
 class Fake_Tool final : public Runtime_Window
 {
 public:
-    explicit Fake_Tool(QWidget *parent = nullptr) : Runtime_Window(parent) {}
+    explicit Fake_Tool(QWidget *parent = nullptr)
+        : Runtime_Window(parent)
+    {
+    }
     Flag *flag = nullptr;
 
 protected:
@@ -37,7 +43,10 @@ protected:
 class Fake_Login final : public Runtime_Window
 {
 public:
-    explicit Fake_Login(QWidget *parent = nullptr) : Runtime_Window(parent) {}
+    explicit Fake_Login(QWidget *parent = nullptr)
+        : Runtime_Window(parent)
+    {
+    }
 
 protected:
     void On_Window_Destroy() override { Shell_Link::Close_Login(); }
@@ -46,7 +55,10 @@ protected:
 class Fake_Editor final : public Runtime_Window
 {
 public:
-    explicit Fake_Editor(QWidget *parent = nullptr) : Runtime_Window(parent) {}
+    explicit Fake_Editor(QWidget *parent = nullptr)
+        : Runtime_Window(parent)
+    {
+    }
 
 protected:
     void On_Window_Destroy() override { Shell_Link::Close_Catalog_Editor(); }
@@ -93,15 +105,19 @@ TEST_F(Tool_Opening_Test, MenuHoldsEveryItemInOrder)
         return list.join('|');
     };
     QMenu *menu = m_window->Main_Menu();
-    EXPECT_EQ(captions(menu), QStringLiteral("显示/隐藏主界面|取消菜单激活|-|超级网络工具|超级电脑工具|系统设置|-|看日历|写日记|-|"
-                                             "打开光驱|关闭光驱|浏览光盘内容|-|备份注册表|恢复注册表|-|关于ZANTO|退出ZANTO"));
+    EXPECT_EQ(captions(menu),
+              QStringLiteral("显示/隐藏主界面|取消菜单激活|-|超级网络工具|超级电脑工具|系统设置|-|看日历|写日记|-|"
+                             "打开光驱|关闭光驱|浏览光盘内容|-|备份注册表|恢复注册表|-|关于ZANTO|退出ZANTO"));
     QStringList groups;
     for (QAction *action : menu->actions())
         if (action->menu())
             groups << captions(action->menu());
-    EXPECT_EQ(groups, QStringList({QStringLiteral("超级网络U盘|邮件快递精灵|dodudo|星语天气预报"),
-                                   QStringLiteral("进程管理专家|光驱小管家|doraz|显示日历薄|数据库浏览器|注册表备份专家|闹铃设定|我的备忘录"),
-                                   QStringLiteral("显示/隐藏小窗口|跟随电脑启动|-|快速启动设定|常用工具设定|邮箱帐号设定")}));
+    EXPECT_EQ(
+        groups,
+        QStringList(
+            {QStringLiteral("超级网络U盘|邮件快递精灵|dodudo|星语天气预报"),
+             QStringLiteral("进程管理专家|光驱小管家|doraz|显示日历薄|数据库浏览器|注册表备份专家|闹铃设定|我的备忘录"),
+             QStringLiteral("显示/隐藏小窗口|跟随电脑启动|-|快速启动设定|常用工具设定|邮箱帐号设定")}));
     int with_icon = 0;
     for (QAction *action : menu->actions())
         with_icon += !action->icon().isNull();
@@ -161,8 +177,12 @@ TEST_F(Tool_Opening_Test, LoginTargetsAndAbandonedLogins)
 TEST_F(Tool_Opening_Test, CalendarKindsAndFlags)
 {
     Record(Tools::Window_Id::Calendar);
-    struct Case { const char *item; int kind; };
-    for (Case c : {Case{"显示日历薄", 0}, Case{"闹铃设定", 1}, Case{"我的备忘录", 2}, Case{"看日历", 0}}) {
+    struct Case
+    {
+        const char *item;
+        int kind;
+    };
+    for (Case c : {Case {"显示日历薄", 0}, Case {"闹铃设定", 1}, Case {"我的备忘录", 2}, Case {"看日历", 0}}) {
         State().Calendar_Opened_From_Menu = 0;
         m_loads.clear();
         Menu_Item(c.item)->trigger();
@@ -183,8 +203,12 @@ TEST_F(Tool_Opening_Test, CalendarKindsAndFlags)
 TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
 {
     Plug(Tools::Window_Id::Registry_Backup, State().Registry_Backup_Opened_From_Menu);
-    struct Case { const char *item; int mode; };
-    for (Case c : {Case{"备份注册表", 32}, Case{"恢复注册表", 64}}) {
+    struct Case
+    {
+        const char *item;
+        int mode;
+    };
+    for (Case c : {Case {"备份注册表", 32}, Case {"恢复注册表", 64}}) {
         Menu_Item(c.item)->trigger();
         EXPECT_EQ(State().Registry_Backup_Mode, c.mode);
         EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 1);
@@ -203,7 +227,8 @@ TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
 
 TEST_F(Tool_Opening_Test, CatalogEditorFromPageButtonsAndFromTheMenu)
 {
-    Tools::Set_Loader(Tools::Window_Id::Catalog_Editor, [](const Tools::Load_Request &) { Windows::Load<Fake_Editor>(); });
+    Tools::Set_Loader(Tools::Window_Id::Catalog_Editor,
+                      [](const Tools::Load_Request &) { Windows::Load<Fake_Editor>(); });
     m_window->Hot_Button(1)->click();
     Control<QToolButton>("按钮_项目设置")->click();
     EXPECT_EQ(State().Quick_Start_Mode, 0);
@@ -251,8 +276,8 @@ TEST_F(Tool_Opening_Test, AccountManagerIsModalWithoutParentAndCdItemsRunTheirOp
     Menu_Item("打开光驱")->trigger();
     Menu_Item("关闭光驱")->trigger();
     Menu_Item("浏览光盘内容")->trigger();
-    EXPECT_EQ(ran, (std::vector<Tools::Action>{Tools::Action::Open_Cd_Tray, Tools::Action::Close_Cd_Tray,
-                                               Tools::Action::Browse_Cd}));
+    EXPECT_EQ(ran, (std::vector<Tools::Action> {Tools::Action::Open_Cd_Tray, Tools::Action::Close_Cd_Tray,
+                                                Tools::Action::Browse_Cd}));
     for (auto action : {Tools::Action::Open_Cd_Tray, Tools::Action::Close_Cd_Tray, Tools::Action::Browse_Cd})
         Tools::Set_Action(action, {});
 }
@@ -288,20 +313,37 @@ TEST_F(Tool_Opening_Test, TrayMenuAndExitItem)
     Menu_Item("显示/隐藏主界面")->trigger();
     EXPECT_FALSE(m_window->isVisible());
     Menu_Item("退出ZANTO")->trigger();
-    EXPECT_EQ(m_exits, std::vector<int>{0});
+    EXPECT_EQ(m_exits, std::vector<int> {0});
     EXPECT_FALSE(m_window->Tray_Icon()->isVisible());
+}
+
+TEST_F(Tool_Opening_Test, ToolRequestsReachTheMainWindowAndTheMiniWindow)
+{
+    EXPECT_TRUE(Shell_Link::Main_Window_Loaded());
+    Shell_Link::Minimise_Main_Window();
+    EXPECT_FALSE(m_window->isVisible());
+    Shell_Link::Restore_Main_Window();
+    EXPECT_TRUE(m_window->isVisible());
+
+    Mini_Window *mini = Windows::Find<Mini_Window>();
+    ASSERT_NE(mini, nullptr);
+    std::thread worker([] { Shell_Link::Set_Mini_Window_Busy(true); }); // as tools' workers do
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([mini] { return mini->Busy_Picture()->isVisible(); }, 2000));
+    Shell_Link::Set_Mini_Window_Busy(false);
+    EXPECT_FALSE(mini->Busy_Picture()->isVisible());
 }
 
 TEST_F(Tool_Opening_Test, ReminderTickRunsTheHookAndTheTimerCanBeStopped)
 {
     int ticks = 0;
     Shell::Set_Reminder_Tick([&ticks] { ++ticks; });
-    Shell::Set_Reminder_Timer(5);
+    Shell_Link::Set_Reminder_Timer(5);
     EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 2; }, 2000));
-    Shell::Set_Reminder_Timer(0);
+    Shell_Link::Set_Reminder_Timer(0);
     EXPECT_FALSE(m_window->Reminder_Timer().isActive());
     Shell::Set_Reminder_Tick({});
-    Shell::Set_Reminder_Timer(1000);
+    Shell_Link::Set_Reminder_Timer(1000);
     EXPECT_TRUE(m_window->Reminder_Timer().isActive());
     EXPECT_EQ(m_window->Reminder_Timer().interval(), 1000);
 }

@@ -4,10 +4,14 @@
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "Temp_Program.h"
+#include "Zip_Craft.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace fs = std::filesystem;
@@ -69,29 +73,42 @@ TEST_F(Diary_Backup_Test, EachExtentHoldsItsDaysInTheDiarysLayout)
 {
     using Files_Map = std::map<std::string, std::string>;
     EXPECT_EQ(Backed_Up(Diary_Backup::Day),
-              (Files_Map{{"2024/", ""}, {"2024/05/", ""}, {"2024/05/07.DIL", "{\\rtf1 seventh}3"}}));
-    EXPECT_EQ(Backed_Up(Diary_Backup::Month), (Files_Map{{"2024/", ""},
-                                                         {"2024/05/", ""},
-                                                         {"2024/05/07.DIL", "{\\rtf1 seventh}3"},
-                                                         {"2024/05/08.DIL", "{\\rtf1 eighth}1"}}));
+              (Files_Map {{"2024/", ""}, {"2024/05/", ""}, {"2024/05/07.DIL", "{\\rtf1 seventh}3"}}));
+    EXPECT_EQ(Backed_Up(Diary_Backup::Month), (Files_Map {{"2024/", ""},
+                                                          {"2024/05/", ""},
+                                                          {"2024/05/07.DIL", "{\\rtf1 seventh}3"},
+                                                          {"2024/05/08.DIL", "{\\rtf1 eighth}1"}}));
     Files_Map year = Backed_Up(Diary_Backup::Year);
     EXPECT_EQ(year.size(), 7u);
     EXPECT_TRUE(year.count("2024/07/")); // empty months too
     EXPECT_FALSE(year.count("2023/"));
-    EXPECT_EQ(Backed_Up(Diary_Backup::All), Tree(program.Path("DIARY")));
     Expect_No_Staging_Left();
+}
+
+// Only day files go into an archive: not what another program or a killed extraction left.
+TEST_F(Diary_Backup_Test, ABackupTakesOnlyDayFiles)
+{
+    auto days = Tree(program.Path("DIARY"));
+    days.erase("notes/readme.txt");
+    program.Write("DIARY/2024/05/.extract-4242-0", std::string(1000, 'x'));
+    program.Write("DIARY/2024/05/07.DIL.bak", "copy");
+    program.Write("DIARY/2024/5.DIL", "misplaced");
+    EXPECT_EQ(Backed_Up(Diary_Backup::All), days);
+    EXPECT_EQ(Backed_Up(Diary_Backup::Month).size(), 4u);
 }
 
 TEST_F(Diary_Backup_Test, StagingIsPrivateAndGoesAlsoAfterAFailure)
 {
     // A DIARY_BAK prepared beforehand (here a link to elsewhere) is neither used nor touched.
     Files::Create_Folder(program.Path("elsewhere"));
-    fs::create_directory_symlink(Files::Native_Path(program.Path("elsewhere")), Files::Native_Path(program.Path("DIARY_BAK")));
+    fs::create_directory_symlink(Files::Native_Path(program.Path("elsewhere")),
+                                 Files::Native_Path(program.Path("DIARY_BAK")));
     EXPECT_EQ(Backed_Up(Diary_Backup::Day).size(), 3u);
     EXPECT_TRUE(Tree(program.Path("elsewhere")).empty());
     fs::remove(Files::Native_Path(program.Path("DIARY_BAK")));
 
-    EXPECT_FALSE(Diary_Backup::Backup_Diaries(Diary_Backup::All, QDate(2024, 5, 7), program.Path("no/such/folder/b.DBAK")));
+    EXPECT_FALSE(
+        Diary_Backup::Backup_Diaries(Diary_Backup::All, QDate(2024, 5, 7), program.Path("no/such/folder/b.DBAK")));
     Expect_No_Staging_Left();
 }
 
@@ -101,11 +118,15 @@ TEST_F(Diary_Backup_Test, RestoreKeepsOrReplacesTheDiaries)
     ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Month, QDate(2024, 5, 7), archive));
     program.Write("DIARY/2024/05/07.DIL", "{\\rtf1 changed}1");
 
-    ASSERT_TRUE(Diary_Backup::Extract_Backup_Archive(archive, Diary_Backup::Restore::Keep_Diaries));
+    ASSERT_EQ(Diary_Backup::Extract_Backup_Archive(archive, Diary_Backup::Restore::Keep_Diaries),
+              Diary_Backup::Restore_Result::Restored);
     EXPECT_EQ(program.Read("DIARY/2024/05/07.DIL"), "{\\rtf1 seventh}3");
     EXPECT_EQ(program.Read("DIARY/2024/06/01.DIL"), "{\\rtf1 june}2");
 
-    ASSERT_TRUE(Diary_Backup::Extract_Backup_Archive(archive, Diary_Backup::Restore::Replace_Diaries));
+    fs::permissions(Files::Native_Path(program.Path("DIARY")), fs::perms(0750));
+    ASSERT_EQ(Diary_Backup::Extract_Backup_Archive(archive, Diary_Backup::Restore::Replace_Diaries),
+              Diary_Backup::Restore_Result::Restored);
+    EXPECT_EQ(fs::status(Files::Native_Path(program.Path("DIARY"))).permissions(), fs::perms(0750));
     EXPECT_EQ(Tree(program.Path("DIARY")).size(), 4u);
     EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/06/01.DIL")));
     Expect_No_Staging_Left();
@@ -122,11 +143,78 @@ TEST_F(Diary_Backup_Test, AnArchiveThatCannotBeRestoredLeavesTheDiaries)
     std::string bytes = Files::Read_File(truncated);
     Files::Write_File(truncated, bytes.substr(0, bytes.size() / 2));
     for (const char *name : {"not_an_archive.DBAK", "empty.DBAK", "truncated.DBAK", "missing.DBAK"}) {
-        EXPECT_FALSE(Diary_Backup::Extract_Backup_Archive(program.Path(name), Diary_Backup::Restore::Replace_Diaries))
+        EXPECT_EQ(Diary_Backup::Extract_Backup_Archive(program.Path(name), Diary_Backup::Restore::Replace_Diaries),
+                  Diary_Backup::Restore_Result::Unreadable)
             << name;
         EXPECT_EQ(Tree(program.Path("DIARY")), before) << name;
     }
     Expect_No_Staging_Left();
+}
+
+// Archives that restore no day, or hold a day larger than a day can be read at, change nothing,
+// whichever way the restore goes.
+TEST_F(Diary_Backup_Test, HostileArchivesLeaveEveryDayAsItWas)
+{
+    using Result = Diary_Backup::Restore_Result;
+    Zip_Craft::Entry lying = Zip_Craft::Zeros("2024/05/07.DIL", 1024);
+    lying.size = 1000; // 1 GiB declared as 1000 bytes
+    std::vector<Zip_Craft::Entry> twenty;
+    for (int day = 1; day <= 20; ++day)
+        twenty.push_back(
+            Zip_Craft::Zeros("2024/05/" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ".DIL", 256));
+    struct Case
+    {
+        const char *name;
+        std::vector<Zip_Craft::Entry> entries;
+        Result result;
+    } cases[] = {
+        {"climbing", {Zip_Craft::Stored("../2024/05/07.DIL", "{\\rtf1 x}1")}, Result::No_Days},
+        {"absolute", {Zip_Craft::Stored("/2024/05/07.DIL", "{\\rtf1 x}1")}, Result::No_Days},
+        {"empty zip", {}, Result::No_Days},
+        {"no day files",
+         {Zip_Craft::Stored("2024/05/notes.txt", "x"), Zip_Craft::Stored("07.DIL", "x")},
+         Result::No_Days},
+        {"1 GiB declared",
+         {Zip_Craft::Stored("2024/05/01.DIL", "{\\rtf1 x}1"), Zip_Craft::Zeros("2024/05/07.DIL", 1024)},
+         Result::Day_Too_Large},
+        {"1 GiB declared small", {lying}, Result::Day_Too_Large},
+        {"twenty 256 MiB days", twenty, Result::Day_Too_Large},
+        {"a day of 9 MiB", {Zip_Craft::Zeros("2024/05/07.DIL", 9)}, Result::Day_Too_Large},
+    };
+    auto before = Tree(program.Path("DIARY"));
+    for (const Case &c : cases) {
+        for (auto how : {Diary_Backup::Restore::Keep_Diaries, Diary_Backup::Restore::Replace_Diaries}) {
+            SCOPED_TRACE(std::string(c.name) + (how == Diary_Backup::Restore::Keep_Diaries ? " keep" : " replace"));
+            program.Write("hostile.DBAK", Zip_Craft::Archive(c.entries));
+            EXPECT_EQ(Diary_Backup::Extract_Backup_Archive(program.Path("hostile.DBAK"), how), c.result);
+            EXPECT_EQ(Tree(program.Path("DIARY")), before);
+            Expect_No_Staging_Left();
+        }
+    }
+}
+
+// A restore killed between moving the old diary aside and putting the new one in place: the next
+// start puts the old one back and removes what the dead process left; a live one's stays.
+TEST_F(Diary_Backup_Test, TheNextStartFindsTheDiaryAKilledRestoreMovedAside)
+{
+    pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    auto before = Tree(program.Path("DIARY"));
+    std::string work = "DIARY_RESTORE." + std::to_string(dead) + ".k1Ll3d";
+    Files::Create_Folder(program.Path(work));
+    ASSERT_TRUE(Files::Rename(program.Path("DIARY"), program.Path(work + "/OLD")));
+    program.Write(work + "/DIARY/2024/05/07.DIL", "half made");
+    program.Write("DIARY_BAK." + std::to_string(dead) + ".x/DIARY_BAK/2024/05/07.DIL", "staged");
+    std::string live = "DIARY_RESTORE." + std::to_string(::getppid()) + ".busy";
+    Files::Create_Folder(program.Path(live));
+    Diary_Backup::Remove_Leftovers();
+    EXPECT_EQ(Tree(program.Path("DIARY")), before);
+    EXPECT_FALSE(Files::Exists(program.Path(work)));
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY_BAK." + std::to_string(dead) + ".x")));
+    EXPECT_TRUE(Files::Exists(program.Path(live)));
+    Files::Remove_Tree(program.Path(live));
 }
 
 TEST_F(Diary_Backup_Test, PathTricksInAnArchiveStayOutside)
@@ -150,7 +238,8 @@ TEST_F(Diary_Backup_Test, PathTricksInAnArchiveStayOutside)
 TEST_F(Diary_Backup_Test, RemovingATreeTakesReadOnlyEntriesAndNeverFollowsLinks)
 {
     program.Write("outside/keep.txt", "keep");
-    fs::create_directory_symlink(Files::Native_Path(program.Path("outside")), Files::Native_Path(program.Path("DIARY/2024/link")));
+    fs::create_directory_symlink(Files::Native_Path(program.Path("outside")),
+                                 Files::Native_Path(program.Path("DIARY/2024/link")));
     Files::Set_Read_Only(program.Path("DIARY/2024/05/07.DIL"), true);
     fs::permissions(Files::Native_Path(program.Path("DIARY/2024/06")), fs::perms::owner_read | fs::perms::owner_exec);
     Diary_Backup::Remove_Folder_Tree(program.Path("DIARY/2024"));

@@ -194,7 +194,7 @@ TEST_F(Diary_Window_Test, OpeningOnAWrittenDayShowsItWithItsMark)
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("下雨了", "3"));
     std::vector<std::string> tree = Tree();
     EXPECT_EQ(std::vector<std::string>(tree.begin() + 4, tree.begin() + 9),
-              (std::vector<std::string>{"5 月", "  3 日", "  7 日", "  17 日", "6 月"}));
+              (std::vector<std::string> {"5 月", "  3 日", "  7 日", "  17 日", "6 月"}));
     EXPECT_TRUE(Shown().empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(Diary_Window_Test, WritingADayAddsItAsTheMonthsLastNode)
     EXPECT_EQ(Day_File("2024/05/09.DIL"), Template_Rendering() + "1");
     std::vector<std::string> tree = Tree();
     EXPECT_EQ(std::vector<std::string>(tree.begin() + 4, tree.begin() + 9),
-              (std::vector<std::string>{"5 月", "  20 日", "  7 日", "  9 日", "6 月"})); // today's came last too
+              (std::vector<std::string> {"5 月", "  20 日", "  7 日", "  9 日", "6 月"})); // today's came last too
     EXPECT_EQ(Selected_Node(), "9 日");
     EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 9 日          星期四");
 
@@ -270,7 +270,7 @@ TEST_F(Diary_Window_Test, WritingADayAddsItAsTheMonthsLastNode)
     Pick(QDate(2024, 5, 7)); // ... and coming back sorts the days
     tree = Tree();
     EXPECT_EQ(std::vector<std::string>(tree.begin() + 4, tree.begin() + 8),
-              (std::vector<std::string>{"5 月", "  7 日", "  9 日", "  20 日"}));
+              (std::vector<std::string> {"5 月", "  7 日", "  9 日", "  20 日"}));
 }
 
 TEST_F(Diary_Window_Test, TheTreeFollowsTheMouseAndTheKeyboardMovesOnlyTheDate)
@@ -434,6 +434,24 @@ TEST_F(Diary_Window_Test, BackupAndRestoreThroughTheirDialogs)
     EXPECT_EQ(Tree()[5], "  6 日"); // rebuilt although the year did not change
 }
 
+// An archive that restores no day keeps the diary, whichever answer, and says why.
+TEST_F(Diary_Window_Test, ARestoreOfNothingKeepsTheDiaryAndSaysWhy)
+{
+    program.Write("DIARY/2024/05/06.DIL", Page("monday", "2"));
+    Load();
+    Shown();
+    program.Write("empty.DBAK", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    for (Dialogs::Result answer : {Dialogs::Result_No, Dialogs::Result_Yes}) {
+        Dialog_Script::Answer_Text(program.Path("empty.DBAK"));
+        Dialog_Script::Answer_Message(answer);
+        Click("按钮_还原");
+        auto shown = Shown();
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(Codec::To_Utf8(shown[2].text), "备份文件中没有可以还原的日记。原有的日记没有改动。");
+        EXPECT_EQ(Day_File("2024/05/06.DIL"), Page("monday", "2"));
+    }
+}
+
 // A day file the page cannot hold whole is shown as far as it reads and never written over.
 TEST_F(Diary_Window_Test, AFileThatIsNoRtfIsNeverWrittenOver)
 {
@@ -507,8 +525,8 @@ TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)
     std::vector<std::string> items;
     for (QAction *action : menu->actions())
         items.push_back(action->isSeparator() ? "-" : Utf8(action->text()));
-    EXPECT_EQ(items, (std::vector<std::string>{"保存日记", "-", "撤消", "剪切", "复制", "粘贴", "-", "正常", "粗体", "斜体",
-                                               "下划线", "-", "居左", "居中", "居右"}));
+    EXPECT_EQ(items, (std::vector<std::string> {"保存日记", "-", "撤消", "剪切", "复制", "粘贴", "-", "正常", "粗体",
+                                                "斜体", "下划线", "-", "居左", "居中", "居右"}));
 
     QTextEdit *editor = Control<QTextEdit>("日记编辑区");
     editor->selectAll();
@@ -528,8 +546,8 @@ TEST_F(Diary_Window_Test, OnlyTheBackgroundDragsTheWindow)
     auto drag = [&](QWidget *from, QPoint at) {
         QTest::mouseMove(from, at);
         QTest::mousePress(from, Qt::LeftButton, {}, at);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)), from->mapToGlobal(QPointF(at + QPoint(40, 30))),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)),
+                         from->mapToGlobal(QPointF(at + QPoint(40, 30))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &move);
         QTest::mouseRelease(from, Qt::LeftButton, {}, at + QPoint(40, 30));
     };

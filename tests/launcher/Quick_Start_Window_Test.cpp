@@ -41,15 +41,15 @@ public:
 
     bool Open_Tool(Shell_Link::Tool, const Shell_Link::Open_Request &) override { return false; }
     bool Tool_Loaded(Shell_Link::Tool) override { return false; }
-    QWidget *Main_Window() override { return this; }
+    bool Main_Window_Loaded() override { return true; }
     void Restore_Main_Window() override { Set_Minimised(false); }
     void Minimise_Main_Window() override { Set_Minimised(true); }
     void Reload_Launcher_Trees() override
     {
         Launcher_Handlers::Reload_Main_Trees(quick_start, common_tools, State().Quick_Start_File_Path);
     }
-    void Set_Reminder_Timer(int) override {}
-    void Set_Mini_Window_Busy(bool) override {}
+    void Set_Reminder_Timer(int) override { }
+    void Set_Mini_Window_Busy(bool) override { }
 };
 
 class Quick_Start_Window_Test : public ::testing::Test
@@ -131,8 +131,9 @@ TEST(Catalog_Editing, NamesAndTitles)
     {
         std::string path, title;
     };
-    for (const Case &c : {Case{"/opt/a.b.exe", "a.b"}, Case{"/usr/bin/run", "run"}, Case{"C:\\Tools\\x.y\\run", "run"},
-                          Case{"D:\\My Tool.exe", "My Tool"}, Case{"/home/u/.profile", ""}, Case{"plain", "plain"}})
+    for (const Case &c :
+         {Case {"/opt/a.b.exe", "a.b"}, Case {"/usr/bin/run", "run"}, Case {"C:\\Tools\\x.y\\run", "run"},
+          Case {"D:\\My Tool.exe", "My Tool"}, Case {"/home/u/.profile", ""}, Case {"plain", "plain"}})
         EXPECT_EQ(Catalog_Editing::Title_From_Path(c.path), c.title) << c.path;
     EXPECT_EQ(Catalog_Editing::Item_Name("My Tool  2"), "My_Tool__2");
 }
@@ -259,7 +260,7 @@ TEST_F(Quick_Start_Window_Test, ModifyingTheTitleKeepsTheIconAndThePathReplacesI
     EXPECT_EQ(Text("编辑框3"), "/bin/true");
     Type("编辑框2", "New Name");
     Click("按钮7");
-    EXPECT_EQ(Common::Catalog_Item_Names("C", quick_file), std::vector<std::string>{"New_Name"});
+    EXPECT_EQ(Common::Catalog_Item_Names("C", quick_file), std::vector<std::string> {"New_Name"});
     EXPECT_EQ(Icon_Of("C", "New_Name", quick_file), "ICON/old.ico");
     EXPECT_TRUE(Files::Exists(program.Path("ICON/old.ico")));
     Select_Item(0);
@@ -343,8 +344,8 @@ TEST_F(Quick_Start_Window_Test, TheFirstCommonToolCreatesItsCatalog)
 TEST_F(Quick_Start_Window_Test, AToolGoesIntoACommonToolsCatalogThatHadNoCategory)
 {
     // Empty and broken files are rewritten by the first add with the root alone.
-    for (const std::string &content : {std::string(), std::string("<?xml version=\"1.0\"?><broken"),
-                                       "<" + G("所有分类") + "/>"}) {
+    for (const std::string &content :
+         {std::string(), std::string("<?xml version=\"1.0\"?><broken"), "<" + G("所有分类") + "/>"}) {
         SCOPED_TRACE(content);
         program.Write("DATA/Start_Up_Main.XML", content);
         Open(1);
@@ -354,7 +355,7 @@ TEST_F(Quick_Start_Window_Test, AToolGoesIntoACommonToolsCatalogThatHadNoCategor
             Click("按钮_常用工具_添加");
         }
         EXPECT_EQ(Common::Catalog_Item_Names(Common::Common_Tools_Category(), tools_file),
-                  (std::vector<std::string>{"One", "Two"}));
+                  (std::vector<std::string> {"One", "Two"}));
         Close();
     }
 }

@@ -17,7 +17,6 @@ public:
 
     std::vector<Shell_Link::Tool> opened;
     std::set<Shell_Link::Tool> loaded;
-    QWidget *main_window = nullptr;
     bool main_window_loaded = true;
     int restored = 0, minimised = 0, reloaded = 0;
     std::vector<int> reminder_timer;
@@ -30,14 +29,10 @@ public:
         return true;
     }
     bool Tool_Loaded(Shell_Link::Tool tool) override { return loaded.count(tool) != 0; }
-    QWidget *Main_Window() override { return main_window_loaded ? Placeholder() : nullptr; }
+    bool Main_Window_Loaded() override { return main_window_loaded; }
     void Restore_Main_Window() override { ++restored; }
     void Minimise_Main_Window() override { ++minimised; }
     void Reload_Launcher_Trees() override { ++reloaded; }
     void Set_Reminder_Timer(int ms) override { reminder_timer.push_back(ms); }
     void Set_Mini_Window_Busy(bool on) override { busy.push_back(on); }
-
-private:
-    // Tests without a real main window still need "a main window is loaded" to be true.
-    QWidget *Placeholder() { return main_window ? main_window : reinterpret_cast<QWidget *>(this); }
 };

@@ -19,10 +19,11 @@ int Compress(std::string_view source_path, std::string_view archive_path);
 
 struct Extract_Report
 {
-    int files = 0;   // files written
-    int folders = 0; // folder entries created
-    int skipped = 0; // entries refused: "..", absolute names, links, devices
-    std::string error; // why the extraction failed, "" when it did not
+    int files = 0;               // files written
+    int folders = 0;             // folder entries created
+    int skipped = 0;             // entries refused: "..", absolute names, links, devices
+    bool file_too_large = false; // failed on an entry holding more than the per-file limit
+    std::string error;           // why the extraction failed, "" when it did not
 };
 
 /**
@@ -34,6 +35,9 @@ struct Extract_Report
  */
 int Extract(std::string_view archive_path, std::string_view target_folder);
 int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report);
+/** As Extract, and fails as soon as one file entry declares or holds more than max_file_bytes. */
+int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report,
+            std::uint64_t max_file_bytes);
 
 /**
  * Unpacks only the plain file entry called name (at the top of the archive, ASCII letter case

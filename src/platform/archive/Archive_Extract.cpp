@@ -29,7 +29,15 @@ struct Extraction
     std::uint64_t limit = 0;
     std::uint64_t written = 0;
     Archive::Extract_Report &report;
+    std::uint64_t file_limit = UINT64_MAX;
 };
+
+Step Fail_Too_Large(Extraction &x)
+{
+    x.report.file_too_large = true;
+    x.report.error = "an entry is larger than a file may be";
+    return Step::Failed;
+}
 
 Step Fail(Extraction &x, std::string why)
 {
@@ -40,7 +48,10 @@ Step Fail(Extraction &x, std::string why)
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor() { Reset(-1); }
@@ -107,6 +118,7 @@ Step Copy_Data(Extraction &x, zip_uint64_t index, int fd)
         return Fail(x, std::string("cannot read entry: ") + zip_strerror(x.archive));
     std::vector<char> buffer(1 << 16);
     Step step = Step::Done;
+    std::uint64_t entry_bytes = 0;
     for (;;) {
         zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
         if (n < 0) {
@@ -116,6 +128,11 @@ Step Copy_Data(Extraction &x, zip_uint64_t index, int fd)
         if (n == 0)
             break;
         x.written += zip_uint64_t(n);
+        entry_bytes += zip_uint64_t(n);
+        if (entry_bytes > x.file_limit) {
+            step = Fail_Too_Large(x);
+            break;
+        }
         if (x.written > x.limit) {
             step = Fail(x, "the archive expands past the size limit");
             break;
@@ -158,6 +175,8 @@ Step Extract_File(Extraction &x, zip_uint64_t index, const std::vector<std::stri
     if (zip_stat_index(x.archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
         stat.size > x.limit - x.written)
         return Fail(x, "the archive expands past the size limit");
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > x.file_limit)
+        return Fail_Too_Large(x);
     Descriptor folder;
     Step step = Open_Folders(x, names, names.size() - 1, folder);
     if (step != Step::Done)
@@ -205,9 +224,8 @@ void Count(Archive::Extract_Report &report, Step step, bool folder)
 bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b)
 {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The index of the first plain file entry called name at the top of the archive.
@@ -258,7 +276,7 @@ int Extract_One(std::string_view archive_path, std::string_view name, std::strin
     Extract_Report report;
     int result = 0;
     if (root.Get() >= 0 && index) {
-        Extraction x{archive, root.Get(), max_bytes, 0, report};
+        Extraction x {archive, root.Get(), max_bytes, 0, report};
         result = Extract_File(x, *index, names) == Step::Done ? 1 : 0;
     }
     zip_discard(archive);
@@ -272,6 +290,12 @@ int Extract(std::string_view archive_path, std::string_view target_folder)
 }
 
 int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report)
+{
+    return Extract(archive_path, target_folder, report, UINT64_MAX);
+}
+
+int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report,
+            std::uint64_t max_file_bytes)
 {
     report = Extract_Report();
     int error = 0;
@@ -289,7 +313,7 @@ int Extract(std::string_view archive_path, std::string_view target_folder, Extra
     if (root.Get() < 0) {
         report.error = std::string("cannot open the target folder: ") + std::strerror(errno);
     } else {
-        Extraction x{archive, root.Get(), Size_Limit(), 0, report};
+        Extraction x {archive, root.Get(), Size_Limit(), 0, report, max_file_bytes};
         result = Extract_All(x);
     }
     zip_discard(archive);

@@ -22,7 +22,7 @@ std::string From_Utf8(std::string_view utf8);
 /**
  * GBK bytes to UTF-8 for a file read as text: a byte that starts no GBK character is kept as
  * itself (as the code point U+DC00 plus the byte, which From_Utf8_Keeping_Bytes turns back), so
- * Keeping_Bytes_From_Utf8(To_Utf8_Keeping_Bytes(bytes)) gives back any bytes unchanged.
+ * From_Utf8_Keeping_Bytes(To_Utf8_Keeping_Bytes(bytes)) gives back any bytes unchanged.
  */
 std::string To_Utf8_Keeping_Bytes(std::string_view gbk);
 std::string From_Utf8_Keeping_Bytes(std::string_view utf8);

@@ -78,7 +78,7 @@ void Remove_Stale_Temporaries(const fs::path &folder)
 fs::path Temporary_Name(const fs::path &folder)
 {
     // A short name of its own, so that a target whose name is near the length limit can be written.
-    return folder / (Temporary_Prefix + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) +
+    return folder / (Temporary_Prefix + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()) +
                      Temporary_Suffix);
 }
 
@@ -149,10 +149,7 @@ fs::path Native_Path(std::string_view gbk_path)
     return fs::path(utf8);
 }
 
-std::string From_Native(const fs::path &path)
-{
-    return Codec::From_Utf8(path.string());
-}
+std::string From_Native(const fs::path &path) { return Codec::From_Utf8(path.string()); }
 
 std::optional<std::string> Try_Read_File(std::string_view path, size_t limit)
 {
@@ -207,6 +204,8 @@ bool Write_File(std::string_view path, std::string_view bytes)
     ::unlink(temp.c_str());
     return false;
 }
+
+void Remove_Dead_Temporaries(std::string_view folder) { Remove_Stale_Temporaries(Native_Path(folder)); }
 
 File_Lock::File_Lock(std::string_view path)
 {
@@ -344,7 +343,8 @@ QRegularExpression Wildcard(const QString &pattern)
     }
     expression += QRegularExpression::escape(literal);
     return QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace

@@ -38,6 +38,9 @@ std::string Read_File(std::string_view path, size_t limit = Default_Limit);
  */
 bool Write_File(std::string_view path, std::string_view bytes);
 
+/** Removes the temporary files that Write_File left in the folder when its process was killed. */
+void Remove_Dead_Temporaries(std::string_view folder);
+
 /**
  * An exclusive advisory lock on a regular file, across threads of other processes too, held
  * while the object lives; a missing file is created empty. Not held for a folder, pipe or device.

@@ -10,7 +10,7 @@
 
 class QLabel;
 
-// Small helpers for windows built from control tables.
+// Small helpers for building windows from named controls.
 namespace Controls {
 
 /** Creates a control of type T on parent with its (Chinese, UTF-8) object name and geometry. */
