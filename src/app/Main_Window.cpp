@@ -22,9 +22,11 @@
 #include "launcher/Launcher_Page.h"
 #include "platform/autostart/Autostart.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Windows.h"
@@ -286,7 +288,14 @@ void Main_Window::On_Hot_Button_Hover(int number)
     Controls::Set_Status_Text(G(hot_button_hints[number - 1]), 标签_说明显示);
 }
 
-void Main_Window::On_Help_Key() { Desktop::Open_File(Program::Directory() + "/help.chm"); }
+void Main_Window::On_Help_Key()
+{
+    const std::string help = Program::Directory() + "/help.chm";
+    if (!Desktop::Open_File(help) && Files::Exists(help))
+        Dialogs::Message_Box(
+            G("无法打开帮助：本机没有能显示 CHM 帮助文件的程序。请安装 CHM 阅读器（例如 xchm）后再按 F1。"),
+            Dialogs::Warning, G("无法打开帮助"), this);
+}
 
 // ---- Drag anywhere ----
 

@@ -1,5 +1,6 @@
 #include "app/Tool_Loaders.h"
 
+#include "app/Memory_Return.h"
 #include "app/Tools.h"
 #include "calendar/Calendar_Window.h"
 #include "diary/Diary_Window.h"
@@ -20,19 +21,29 @@ namespace {
 
 using Shell_Link::Tool;
 
-/** The window W opens for the tool: loaded once, brought to the front when already loaded. */
+/**
+ * The window W opens for the tool: loaded once, brought to the front when already loaded. What it
+ * freed goes back to the system once it is destroyed.
+ */
 template <class W>
 void Register_Window(Tool tool)
 {
     Tools::Set_Loader(
-        tool, [](const Tools::Load_Request &request) { Windows::Load<W>(request.parent, request.modal); },
+        tool,
+        [](const Tools::Load_Request &request) {
+            Memory_Return::After_Window(Windows::Load<W>(request.parent, request.modal));
+        },
         [] { return Windows::Is_Loaded<W>(); });
 }
 
 void Register_Calendar()
 {
     Tools::Set_Loader(
-        Tool::Calendar, [](const Tools::Load_Request &request) { Calendar_Window::Open(request.calendar_mode); },
+        Tool::Calendar,
+        [](const Tools::Load_Request &request) {
+            Calendar_Window::Open(request.calendar_mode);
+            Memory_Return::After_Window(Windows::Find<Calendar_Window>());
+        },
         [] { return Windows::Is_Loaded<Calendar_Window>(); });
 }
 

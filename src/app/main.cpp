@@ -1,5 +1,6 @@
 #include "app/App_Pictures.h"
 #include "app/Main_Window.h"
+#include "app/Memory_Return.h"
 #include "app/Reminder_Link.h"
 #include "app/Tool_Loaders.h"
 #include "common/Process_State.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    Memory_Return::Limit_Arenas();
     // The program speaks Chinese whatever the machine's locale: its dates, sizes and the desktop's
     // names of file types follow the default locale; texts of desktop libraries follow LANGUAGE.
     qputenv("LANGUAGE", "zh_CN:zh");
@@ -24,6 +26,7 @@ int main(int argc, char **argv)
     Register_Tool_Loaders();
     Start_Reminder_Engine();
     Windows::Load<Main_Window>();
+    Memory_Return::Soon(); // what starting up used and freed
     app.exec();
     return 0;
 }

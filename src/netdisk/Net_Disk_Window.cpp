@@ -7,6 +7,7 @@
 #include "netdisk/Net_Disk_Pictures.h"
 #include "netdisk/Transfer_Overlay.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Desktop.h"
@@ -214,7 +215,11 @@ void Net_Disk_Window::Pop_Up_Menu(QMenu *menu, const Picture_Button *button)
 
 void Net_Disk_Window::On_Help_Button_Click()
 {
-    Desktop::Open_File(Program::Directory() + G("/使用说明.chm"));
+    const std::string help = Program::Directory() + G("/使用说明.chm");
+    if (!Desktop::Open_File(help) && Files::Exists(help))
+        Dialogs::Message_Box(
+            G("无法打开帮助：本机没有能显示 CHM 帮助文件的程序。请安装 CHM 阅读器（例如 xchm）后再试。"),
+            Dialogs::Warning, G("无法打开帮助"), this);
 }
 
 void Net_Disk_Window::Begin_Transfer_Ui(std::string_view title, int kind)

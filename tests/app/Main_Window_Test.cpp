@@ -1,3 +1,4 @@
+#include "Desktop_Viewers.h"
 #include "Main_Window_Fixture.h"
 
 #include "app/About_Window.h"
@@ -10,6 +11,7 @@
 #include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Windows.h"
 
@@ -345,13 +347,27 @@ TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Main_Window_Test, F1OpensTheHelpFileThroughTheDesktop)
+TEST_F(Main_Window_Test, F1OpensTheHelpFileThroughTheDesktopOrSaysThatNoViewerIsThere)
 {
     Main_Window *window = Start();
     m_program->Write("help.chm", "ITSF");
     Desktop::Enable_Script();
     QApplication::setActiveWindow(window); // the key belongs to the active window
-    QTest::keyClick(window, Qt::Key_F1);
-    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {Program::Directory() + "/help.chm"});
+    for (bool with_viewer : {true, false}) {
+        SCOPED_TRACE(with_viewer ? "with a CHM viewer" : "without one");
+        Desktop_Viewers viewers(with_viewer);
+        Dialog_Script::Take_Shown();
+        QTest::keyClick(window, Qt::Key_F1);
+        const std::vector<Dialog_Script::Shown> shown = Dialog_Script::Take_Shown();
+        if (with_viewer) {
+            EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {Program::Directory() + "/help.chm"});
+            EXPECT_TRUE(shown.empty());
+        } else {
+            EXPECT_TRUE(Desktop::Take_Opened().empty());
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, G("无法打开帮助"));
+            EXPECT_NE(shown[0].text.find(G("没有能显示 CHM 帮助文件的程序")), std::string::npos);
+        }
+    }
     Desktop::Enable_Script(false);
 }

@@ -1,7 +1,9 @@
 #include "Main_Window_Fixture.h"
+#include "Process_Memory.h"
 
 #include "app/Main_Window.h"
 #include "app/Tool_Loaders.h"
+#include "app/Tools.h"
 #include "common/Process_State.h"
 #include "platform/cd_drive/Cd_Drive.h"
 #include "platform/core/Codec.h"
@@ -15,6 +17,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +85,26 @@ TEST_F(Sysutils_Wiring_Test, TheBackupMenuItemAsksForTheFileWithTheWindowHidden)
     EXPECT_TRUE(m_window->isVisible()) << "the main window is left as it was";
     EXPECT_TRUE(m_window->Reminder_Timer().isActive()) << "the reminders run again after the dialog";
     EXPECT_EQ(m_window->Reminder_Timer().interval(), 1000);
+}
+
+TEST_F(Sysutils_Wiring_Test, WhatAToolFreedGoesBackToTheSystemOnceItsWindowIsGone)
+{
+    // 48 MB of small blocks, freed behind one that stays, lie in the heap's free lists: without a
+    // trim the allocator keeps their pages for good.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 48 * 256; ++i) {
+        blocks.emplace_back(new char[4000]);
+        std::fill_n(blocks.back().get(), 4000, char(i));
+    }
+    auto pin = std::make_unique<char[]>(4000); // above them, so they never join the heap's top
+    blocks.clear();
+    const long freed_kb = Process_Memory::Resident_Kb();
+
+    ASSERT_TRUE(Tools::Load(Tools::Window_Id::Cd_Drive));
+    ASSERT_TRUE(Windows::Is_Loaded<Cd_Drive_Window>());
+    Close(Windows::Find<Cd_Drive_Window>());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Process_Memory::Resident_Kb() < freed_kb - 32 * 1024; }, 5000))
+        << "resident " << Process_Memory::Resident_Kb() << " kB, " << freed_kb << " kB with the blocks freed";
 }
 
 } // namespace

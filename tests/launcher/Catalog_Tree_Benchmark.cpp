@@ -15,20 +15,28 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
-/** One icon file per item, each of another colour, as the editor stores them. */
+/** One icon file per item, each of another colour, as the editor stores them: one encoded icon
+ *  whose pixels are painted over for each file. */
 void Write_Icons(int count)
 {
     Files::Create_Folder(Program::Directory() + "/ICON");
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    const std::string icon = Icon_File::Write(picture, 16);
+    constexpr size_t Pixels = 6 + 16 + 40; // icon header, its one entry, the bitmap header
     for (int i = 0; i < count; ++i) {
         const std::string name = Program::Directory() + "/ICON/" + std::to_string(i) + ".ico";
         if (Files::Exists(name))
             continue;
-        QImage picture(16, 16, QImage::Format_ARGB32);
-        picture.fill(QColor::fromRgb(QRgb(0xff000000u | uint32_t(i) * 2654435761u)));
-        Files::Write_File(name, Icon_File::Write(picture, 16));
+        std::string own = icon;
+        const uint32_t colour = uint32_t(i) * 2654435761u | 0xff000000u;
+        for (size_t at = Pixels; at + 4 <= Pixels + 16 * 16 * 4; at += 4)
+            own.replace(at, 4, reinterpret_cast<const char *>(&colour), 4);
+        std::ofstream(Files::Native_Path(name), std::ios::binary) << own; // no sync: 100,000 files
     }
 }
 
@@ -84,6 +92,7 @@ void Measure(int categories, int items_each)
                 "screen drawn in %5.1f ms, tree holds %6.1f MB, process %6.1f MB; one command-line lookup %6.1f ms\n",
                 categories * items_each, Files::Size(file), load_ms, first_screen_ms,
                 double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024, lookup_ms);
+    std::fflush(stdout);
     delete tree;
 }
 

@@ -1,3 +1,4 @@
+#include "Desktop_Viewers.h"
 #include "Net_Disk_Fixture.h"
 
 #include "common/Process_State.h"
@@ -378,6 +379,16 @@ TEST_F(Net_Disk_Fixture, ClosingFollowsTheContractAndHelpOpensItsFile)
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
     EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{}) << "no help file in this program folder";
     program.Write(G("使用说明.chm"), "help");
+    {
+        Desktop_Viewers no_viewer(false);
+        Dialog_Script::Take_Shown();
+        window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
+        EXPECT_TRUE(Desktop::Take_Opened().empty());
+        const std::vector<Dialog_Script::Shown> shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u) << "the user learns why no help appears";
+        EXPECT_EQ(shown[0].title, G("无法打开帮助"));
+    }
+    Desktop_Viewers viewer(true);
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
     EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{program.Path(G("使用说明.chm"))});
 

@@ -5,10 +5,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -52,10 +57,7 @@ std::string Directory()
     return Without_Trailing_Separator(QCoreApplication::applicationDirPath());
 }
 
-std::string File_Name()
-{
-    return Codec::From_Unicode(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-}
+std::string File_Name() { return Codec::From_Unicode(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }
 
 std::string Temp_Directory()
 {
@@ -91,7 +93,8 @@ bool Split_Command_Line(std::string_view line, std::vector<std::string> &words)
         } else if (quote == '"') {
             if (c == '"')
                 quote = 0;
-            else if (c == '\\' && i + 1 < line.size() && std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos)
+            else if (c == '\\' && i + 1 < line.size() &&
+                     std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos)
                 word += line[++i];
             else
                 word += c;
@@ -139,9 +142,60 @@ bool Run(std::string_view command_line, bool wait)
     return true;
 }
 
-void Process_Events()
+void Process_Events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+namespace {
+
+/** The keys of a desktop entry file's [Desktop Entry] group. */
+QHash<QString, QString> Entry_Keys(const QString &file)
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QHash<QString, QString> keys;
+    QFile entry(file);
+    if (entry.size() > 256 * 1024 || !entry.open(QIODevice::ReadOnly))
+        return keys;
+    bool in_entry = false;
+    for (const QByteArray &raw : entry.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith('['))
+            in_entry = line == "[Desktop Entry]";
+        else if (in_entry && line.contains('='))
+            keys.insert(line.section('=', 0, 0).trimmed(), line.section('=', 1).trimmed());
+    }
+    return keys;
+}
+
+/** Whether the desktop entry file lists one of the types and the program it runs is there. */
+bool Entry_Takes(const QString &file, const QStringList &types)
+{
+    const QHash<QString, QString> keys = Entry_Keys(file);
+    const QStringList listed = keys.value("MimeType").split(';', Qt::SkipEmptyParts);
+    if (keys.value("Hidden") == "true" ||
+        std::none_of(types.begin(), types.end(), [&](const QString &type) { return listed.contains(type); }))
+        return false;
+    QString program = keys.value("TryExec");
+    if (program.isEmpty())
+        program = keys.value("Exec").section(' ', 0, 0, QString::SectionSkipEmpty);
+    if (program.isEmpty())
+        return false;
+    return QFileInfo(program).isAbsolute() ? QFileInfo(program).isExecutable()
+                                           : !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+} // namespace
+
+bool Has_Desktop_Viewer(std::string_view path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(Files::Native_Path(path).string()));
+    QStringList types = type.aliases() << type.name();
+    const int most_entries = 5000;
+    int seen = 0;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QDirIterator entries(folder, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext() && seen++ < most_entries)
+            if (Entry_Takes(entries.next(), types))
+                return true;
+    }
+    return false;
 }
 
 bool Open_Through_Desktop(std::string_view path, std::string_view working_folder)

@@ -41,4 +41,10 @@ void Process_Events();
  */
 bool Open_Through_Desktop(std::string_view path, std::string_view working_folder);
 
+/**
+ * Whether an application the desktop knows (a .desktop entry in the XDG applications folders
+ * whose program is on PATH) takes the type of the file (GBK path).
+ */
+bool Has_Desktop_Viewer(std::string_view path);
+
 } // namespace Program

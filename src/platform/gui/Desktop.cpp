@@ -26,7 +26,7 @@ Script &The_Script()
 
 bool Open_File(std::string_view path)
 {
-    if (!Files::Exists(path) || Files::Is_Folder(path))
+    if (!Files::Exists(path) || Files::Is_Folder(path) || !Program::Has_Desktop_Viewer(path))
         return false;
     {
         Script &script = The_Script();

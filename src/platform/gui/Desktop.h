@@ -9,7 +9,10 @@
 // recorded.
 namespace Desktop {
 
-/** Opens an existing regular file (GBK path); false when there is none or the desktop refused. */
+/**
+ * Opens an existing regular file (GBK path); false when there is none, when no installed
+ * application of the desktop takes its type (also in script mode), or when the desktop refused.
+ */
 bool Open_File(std::string_view path);
 
 /** Script mode on (forgetting what was recorded) or off. */

@@ -1,0 +1,143 @@
+// What the resident program costs and keeps: the idle figure beside a bare frameless Qt window
+// measured in the same run, then every tool that needs no server opened and closed one by one,
+// with the resident memory before and after each. Prints figures; run it under a real X server:
+//   xvfb-run -a -s "-screen 0 1024x768x24" sh tests/app/run_on_xvfb.sh build/tests/app/bench_app_memory
+#include "Process_Memory.h"
+#include "app/Main_Window.h"
+#include "app/Memory_Return.h"
+#include "app/Reminder_Link.h"
+#include "app/Shell.h"
+#include "app/Tool_Loaders.h"
+#include "app/Tools.h"
+#include "common/Process_State.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Translations.h"
+#include "platform/gui/Windows.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+const int Settle_Ms = 3000;
+
+void Run_Loop_For(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double Resident_Mb() { return double(Process_Memory::Resident_Kb()) / 1024.0; }
+/** The part of it that is the program's own data (heap, stacks), not pages of mapped files. */
+double Anonymous_Mb() { return double(Process_Memory::Status_Kb("RssAnon:")) / 1024.0; }
+
+/** The peer's figure: a bare frameless window beside this program (--bare: in this executable). */
+double Bare_Window_Mb(const QString &program, const QStringList &arguments = {})
+{
+    QProcess bare;
+    bare.start(program, arguments);
+    bare.waitForFinished(60000);
+    return bare.readAllStandardOutput().trimmed().toDouble();
+}
+
+int Run_Bare_Window(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.resize(800, 600);
+    window.show();
+    Run_Loop_For(Settle_Ms);
+    std::printf("%.1f\n", Resident_Mb());
+    return 0;
+}
+
+/** The tool's top-level window that is not the shell's own (the one the tool just opened). */
+Runtime_Window *Open_Tool_Window()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<Runtime_Window *>(widget);
+        if (window && !qobject_cast<Main_Window *>(window) && window->isVisible() && !window->Is_Destroyed() &&
+            std::strcmp(window->metaObject()->className(), "Mini_Window") != 0)
+            return window;
+    }
+    return nullptr;
+}
+
+const std::pair<Tools::Window_Id, const char *> Server_Less_Tools[] = {
+    {Tools::Window_Id::Catalog_Editor, "catalog editor"},
+    {Tools::Window_Id::Calendar, "calendar"},
+    {Tools::Window_Id::Login, "login"},
+    {Tools::Window_Id::Mail_Accounts, "mail accounts"},
+    {Tools::Window_Id::Process_Manager, "process manager"},
+    {Tools::Window_Id::Cd_Drive, "CD drive"},
+    {Tools::Window_Id::Registry_Backup, "registry backup"},
+    {Tools::Window_Id::Database_Browser, "database browser"},
+    {Tools::Window_Id::Diary, "diary"},
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
+        return Run_Bare_Window(argc, argv);
+    const QString self = QString::fromLocal8Bit(argv[0]);
+    double bare_mb = Bare_Window_Mb(self.left(self.lastIndexOf('/') + 1) + "bench_bare_window");
+    double linked_bare_mb = Bare_Window_Mb(self, {"--bare"});
+
+    // As the program starts (main.cpp), in a program folder of its own with the default catalogs.
+    Memory_Return::Limit_Arenas();
+    qputenv("LANGUAGE", "zh_CN:zh");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    app.setQuitOnLastWindowClosed(false);
+    QTemporaryDir folder;
+    Program::Set_Directory(Codec::From_Unicode(folder.path()));
+    Program::Set_Config_Home(Codec::From_Unicode(folder.path() + "/config"));
+    Files::Create_Folder(Program::Directory() + "/DATA");
+    Shell::Set_Process_Ender([](int) {});
+    Dialog_Script::Enable(); // a box a tool shows on opening answers itself
+    Translations::Install_Chinese();
+    Reset_State();
+    Register_Tool_Loaders();
+    Start_Reminder_Engine();
+    Windows::Load<Main_Window>();
+    Memory_Return::Soon();
+    Run_Loop_For(Settle_Ms);
+    double idle_mb = Resident_Mb();
+
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("bare frameless Qt window:   %6.1f MB (Qt Widgets only)\n", bare_mb);
+    std::printf("the same in this program:   %6.1f MB (every library the program links)\n", linked_bare_mb);
+    std::printf("program at idle:            %6.1f MB (%.1f MB anonymous)\n", idle_mb, Anonymous_Mb());
+    std::printf("%-18s %8s %8s %8s %8s %14s\n", "tool", "before", "open", "after", "kept", "kept anonymous");
+    for (const auto &[tool, name] : Server_Less_Tools) {
+        double before = Resident_Mb();
+        double before_anonymous = Anonymous_Mb();
+        Tools::Load(tool);
+        Run_Loop_For(1500);
+        double open = Resident_Mb();
+        Runtime_Window *window = Open_Tool_Window();
+        if (window)
+            window->Destroy();
+        Run_Loop_For(1500);
+        double after = Resident_Mb();
+        std::printf("%-18s %8.1f %8.1f %8.1f %+8.1f %+14.1f%s\n", name, before, open, after, after - before,
+                    Anonymous_Mb() - before_anonymous, window ? "" : " (no window)");
+    }
+    std::printf("program after the tools:    %6.1f MB (%+.1f MB)\n", Resident_Mb(), Resident_Mb() - idle_mb);
+    Dialog_Script::Take_Shown();
+    return 0;
+}
