@@ -22,14 +22,15 @@ QIcon Node_Icon(int normal)
 
 QTreeWidgetItem *New_Node(int number, const char *unit, int picture)
 {
-    auto *item = new QTreeWidgetItem(QStringList{QString::number(number) + QString::fromUtf8(unit)});
+    auto *item = new QTreeWidgetItem(QStringList {QString::number(number) + QString::fromUtf8(unit)});
     item->setIcon(0, Node_Icon(picture));
     return item;
 }
 
 } // namespace
 
-Date_Tree::Date_Tree(QWidget *parent) : QTreeWidget(parent)
+Date_Tree::Date_Tree(QWidget *parent)
+    : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -165,4 +166,17 @@ void Date_Tree::As_Input(Cause cause, const std::function<void()> &handle)
     Highlight_Current();
     if (QTreeWidgetItem *expanded = topLevelItem(std::exchange(m_expanded, -1)))
         Q_EMIT Item_Expanded(expanded);
+}
+
+QDate Date_Tree::Item_Date(const QTreeWidgetItem *item) const
+{
+    if (Is_Month(item))
+        return QDate(m_year_marker, Number_Of(item), 1);
+    return QDate(m_year_marker, Number_Of(item->parent()), Number_Of(item));
+}
+
+bool Date_Tree::Is_Only_Day_Of_Month(QTreeWidgetItem *day) const
+{
+    QTreeWidgetItem *next = Next_Item(day);
+    return Is_Month(Previous_Item(day)) && (!next || Is_Month(next));
 }

@@ -39,6 +39,10 @@ public:
     QTreeWidgetItem *Previous_Item(QTreeWidgetItem *item) const;
     /** Every node, months and days. */
     int Item_Count() const;
+    /** The date a node stands for in the tree's year: a month node its first day. */
+    QDate Item_Date(const QTreeWidgetItem *item) const;
+    /** Whether a day node is the only day of its month. */
+    bool Is_Only_Day_Of_Month(QTreeWidgetItem *day) const;
 
 Q_SIGNALS:
     void Selection_Changed(int cause);

@@ -4,16 +4,14 @@
 
 #include <QDateTime>
 
-#include <map>
 #include <string>
 #include <string_view>
 
-class Backup_Panel;
+class Backup_Bar;
 class Date_Tree;
 class Format_Panel;
 class QComboBox;
 class QDateEdit;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -86,14 +84,7 @@ private:
     void On_Search_Result_Selected();
     void On_Hide_Search_Results_Click();
     void On_Delete_Click();
-    QDate Tree_Item_Date(QTreeWidgetItem *item) const;
-    bool Is_Only_Day_Of_Month(QTreeWidgetItem *day) const;
-
-    // Backup and restore
-    void On_Backup_Menu_Click();
-    void Hide_Backup_Panel();
-    void On_Backup_Click(int mode);
-    void On_Restore_Click();
+    void On_Diary_Restored();
 
     QLabel *标签_日期标题显示;
     QToolButton *按钮_天气;
@@ -106,14 +97,11 @@ private:
     QPushButton *按钮_搜索日记, *按钮_隐藏搜索结果;
     Date_Tree *树型框_日历显示;
     QListWidget *列表框_搜索结果显示;
-    Backup_Panel *菜单_日记备份;
-    QFrame *外形框_背景2;
-    QPushButton *按钮_备份菜单, *按钮_还原;
+    Backup_Bar *外形框_背景2;
     Format_Panel *外形框_背景1;
     QTextEdit *日记编辑区;
     QLabel *标签_说明显示;
 
-    std::map<QObject *, const char *> m_hints;
     /** The day file shown that the page could not hold whole: never written over. */
     std::string m_protected_path;
     std::string m_open_path;

@@ -38,7 +38,6 @@ class Format_Panel final : public QFrame
 public:
     Format_Panel(QWidget *parent, QTextEdit *editor);
 
-    QMenu *Editor_Menu() const { return 日记编辑菜单; }
     QPushButton *Save_Button() const { return 按钮_保存日记; }
 
 Q_SIGNALS:

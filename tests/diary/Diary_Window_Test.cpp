@@ -448,6 +448,9 @@ TEST_F(Diary_Window_Test, BackupAndRestoreThroughTheirDialogs)
     EXPECT_EQ(Codec::To_Utf8(Shown().back().text), "是否保存日记库中已经编写的原始日记?");
     EXPECT_EQ(Day_File("2024/05/06.DIL"), Page("overwritten"));
 
+    Mouse_Click(Node("5 月", "6 日"));
+    ASSERT_EQ(Delete(Dialogs::Result_Yes), "您真的要删除 2024年5月6日 的日记吗?");
+    ASSERT_NE(Tree()[5], "  6 日");
     Dialog_Script::Answer_Text(archive);
     Dialog_Script::Answer_Message(Dialogs::Result_No);
     Click("按钮_还原");
@@ -543,6 +546,10 @@ TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)
         QApplication::sendEvent(control, &move);
         EXPECT_EQ(Text("标签_说明显示"), std::string(" ::: ") + hint) << name;
     }
+    // The result list appears under a pointer that does not move: it gets an enter and no move.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(Control<QListWidget>("列表框_搜索结果显示")->viewport(), &enter);
+    EXPECT_EQ(Text("标签_说明显示"), std::string(" ::: ") + "显示的是包含您要搜索关键字的日记!选择即可查看!");
 
     auto *menu = Control<QMenu>("日记编辑菜单");
     std::vector<std::string> items;

@@ -15,9 +15,10 @@ namespace {
 class Mouse_Move_Watch final : public QObject
 {
 public:
-    Mouse_Move_Watch(QWidget *control, std::function<void()> handler)
+    Mouse_Move_Watch(QWidget *control, std::function<void()> handler, bool on_enter)
         : QObject(control)
         , m_handler(std::move(handler))
+        , m_on_enter(on_enter)
     {
         control->setMouseTracking(true);
         control->installEventFilter(this);
@@ -26,13 +27,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseMove)
+        if (event->type() == QEvent::MouseMove || (m_on_enter && event->type() == QEvent::Enter))
             m_handler();
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> m_handler;
+    bool m_on_enter;
 };
 
 } // namespace
@@ -72,7 +74,12 @@ void Set_Status_Text(std::string_view text, QLabel *label)
 
 void On_Mouse_Move(QWidget *control, std::function<void()> handler)
 {
-    new Mouse_Move_Watch(control, std::move(handler));
+    new Mouse_Move_Watch(control, std::move(handler), false);
+}
+
+void On_Hover(QWidget *control, std::function<void()> handler)
+{
+    new Mouse_Move_Watch(control, std::move(handler), true);
 }
 
 void Set_Caption(QWidget *control, std::string_view gbk)

@@ -43,6 +43,9 @@ void Set_Status_Text(std::string_view text, QLabel *label);
 
 /** Runs handler on every mouse move over control (with or without a button held). */
 void On_Mouse_Move(QWidget *control, std::function<void()> handler);
+/** On_Mouse_Move, and also when the pointer enters control (a control shown under a still
+ *  pointer gets no move). */
+void On_Hover(QWidget *control, std::function<void()> handler);
 
 /** The timer ticks every ms milliseconds; 0 stops it. */
 void Set_Timer(QTimer &timer, int ms);

@@ -1,7 +1,10 @@
 #include "platform/core/Codec.h"
 #include "platform/gui/Controls.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +25,24 @@ TEST(Controls, StatusTextIsShownAsItIsAndAnIdenticalTextLeavesTheLabelAlone)
         Controls::Set_Status_Text(G("other"), &label);
         EXPECT_EQ(label.text(), QStringLiteral(" ::: other"));
     }
+}
+
+// A move runs both watches; an enter (a control shown under a still pointer) runs only On_Hover.
+TEST(Controls, MouseMoveWatchesAMoveAndHoverAlsoAnEnter)
+{
+    QLabel control;
+    int moves = 0, hovers = 0;
+    Controls::On_Mouse_Move(&control, [&] { ++moves; });
+    Controls::On_Hover(&control, [&] { ++hovers; });
+    EXPECT_TRUE(control.hasMouseTracking());
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&control, &enter);
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(hovers, 1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &move);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(hovers, 2);
 }
 
 } // namespace
