@@ -75,7 +75,9 @@ class Timeout_Handler : public vmime::net::timeoutHandler
 {
 public:
     Timeout_Handler(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
-        : m_timeout_ms(timeout_ms), m_cancel(std::move(cancel)), m_last(Clock::now())
+        : m_timeout_ms(timeout_ms)
+        , m_cancel(std::move(cancel))
+        , m_last(Clock::now())
     {
     }
     bool isTimeOut() override
@@ -99,7 +101,8 @@ class Timeout_Handler_Factory : public vmime::net::timeoutHandlerFactory
 {
 public:
     Timeout_Handler_Factory(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
-        : m_timeout_ms(timeout_ms), m_cancel(std::move(cancel))
+        : m_timeout_ms(timeout_ms)
+        , m_cancel(std::move(cancel))
     {
     }
     std::shared_ptr<vmime::net::timeoutHandler> create() override
@@ -116,8 +119,8 @@ bool Keeps_Raw_Bytes(const std::string &charset)
 {
     // Words labelled gb2312 often hold GBK-only characters, which a strict conversion loses; an
     // unencoded word (us-ascii) with 8-bit bytes is raw GBK as this program's mails are written.
-    static const std::set<std::string> raw = {"gbk", "gb2312", "cp936", "euc-cn", "gb18030", "x-gbk",
-                                              "us-ascii", "ascii", "ansi_x3.4-1968"};
+    static const std::set<std::string> raw = {"gbk",   "gb2312",   "cp936", "euc-cn",        "gb18030",
+                                              "x-gbk", "us-ascii", "ascii", "ansi_x3.4-1968"};
     return raw.count(charset) > 0;
 }
 
@@ -143,7 +146,7 @@ size_t Character_Length(std::string_view text, size_t at)
 
 bool Is_Loopback_Host(std::string_view host)
 {
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
     if (host.empty() || ::getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0 || !found)
@@ -190,6 +193,10 @@ std::string No_Tls_Error_Text()
 {
     return Codec::From_Utf8("服务器不提供加密连接(TLS),为保护密码,程序不以明文发送密码,没有登录。");
 }
+
+std::string Cancelled_Text() { return Codec::From_Utf8("操作已取消。"); }
+
+std::string Not_Logged_In_Text() { return Codec::From_Utf8("尚未登录邮件服务器。"); }
 
 std::string Mask_Password(std::string_view text, std::string_view password)
 {
@@ -247,7 +254,7 @@ bool Trust_Certificate_File(std::string_view pem_path)
 }
 
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
-                                                                 std::shared_ptr<std::atomic<bool>> cancel)
+                                                                   std::shared_ptr<std::atomic<bool>> cancel)
 {
     return std::make_shared<Timeout_Handler_Factory>(timeout_ms, std::move(cancel));
 }

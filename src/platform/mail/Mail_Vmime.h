@@ -37,6 +37,12 @@ bool Is_Missing_Tls(const std::exception &error);
 /** The login failure shown when a server offers no encrypted connection. */
 std::string No_Tls_Error_Text();
 
+/** The failure of an operation of a session that its job cancelled. */
+std::string Cancelled_Text();
+
+/** The failure of an operation that needs a login when there was none. */
+std::string Not_Logged_In_Text();
+
 /**
  * The text with the password replaced by "******", letters matched without regard to case; a
  * password of fewer than 4 bytes only where it stands as a whole word, so ordinary words stay readable.
@@ -48,7 +54,7 @@ std::string Mask_Password(std::string_view text, std::string_view password);
  * a blocked read then ends within a few milliseconds.
  */
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
-                                                                 std::shared_ptr<std::atomic<bool>> cancel);
+                                                                   std::shared_ptr<std::atomic<bool>> cancel);
 
 /** A header text as GBK bytes: words in a Chinese charset and unencoded words keep their raw bytes. */
 std::string Decode_Text(const vmime::text &text);
@@ -60,10 +66,14 @@ std::string Encode_Words(std::string_view gbk);
  * A header value written exactly as given (an already encoded and folded value); Base is the
  * value type the header field expects (vmime::text for Subject, vmime::mailbox for From).
  */
-template <typename Base> class Raw_Value : public Base
+template <typename Base>
+class Raw_Value : public Base
 {
 public:
-    explicit Raw_Value(std::string value) : m_value(std::move(value)) {}
+    explicit Raw_Value(std::string value)
+        : m_value(std::move(value))
+    {
+    }
     std::shared_ptr<vmime::component> clone() const override { return std::make_shared<Raw_Value>(m_value); }
 
 protected:
@@ -73,8 +83,8 @@ protected:
         os.write(m_value.data(), m_value.size());
         if (new_line_pos) {
             const size_t line_end = m_value.rfind('\n');
-            *new_line_pos = line_end == std::string::npos ? cur_line_pos + m_value.size()
-                                                          : m_value.size() - line_end - 1;
+            *new_line_pos =
+                line_end == std::string::npos ? cur_line_pos + m_value.size() : m_value.size() - line_end - 1;
         }
     }
 

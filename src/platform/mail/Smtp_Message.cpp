@@ -1,6 +1,7 @@
 #include "platform/mail/Smtp_Message.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "platform/core/Program.h"
 #include "platform/mail/Mail_Vmime.h"
 
@@ -25,7 +26,9 @@ long long Nanoseconds(const timespec &time)
 File_Identity Identity_Of(const std::string &path)
 {
     const std::string native = Files::Native_Path(path).string();
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !Files::Is_Readable_File(path))
         throw Refused("the attachment \"" + path + "\" cannot be read");
     return {path,
@@ -36,18 +39,12 @@ File_Identity Identity_Of(const std::string &path)
             Nanoseconds(info.st_ctim)};
 }
 
-std::string File_Name_Of(const std::string &path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::shared_ptr<vmime::attachment> Attachment_For(const std::string &path)
 {
     try {
         auto attachment = std::make_shared<vmime::fileAttachment>(Files::Native_Path(path).string(),
                                                                   vmime::mediaType("application/octet-stream"));
-        attachment->getFileInfo().setFilename(vmime::word(File_Name_Of(path), vmime::charset("gb18030")));
+        attachment->getFileInfo().setFilename(vmime::word(Text::File_Name_Part(path), vmime::charset("gb18030")));
         return attachment;
     } catch (const vmime::exception &) {
         throw Refused("the attachment \"" + path + "\" cannot be read");
@@ -141,14 +138,12 @@ void Prepared_Mail::Release()
 }
 
 Joined_Input::Joined_Input(std::string header, const QString &body_path)
-    : m_header(std::move(header)), m_body(body_path.toStdString(), std::ios::binary)
+    : m_header(std::move(header))
+    , m_body(body_path.toStdString(), std::ios::binary)
 {
 }
 
-bool Joined_Input::eof() const
-{
-    return m_at >= m_header.size() && (m_body.eof() || m_body.fail());
-}
+bool Joined_Input::eof() const { return m_at >= m_header.size() && (m_body.eof() || m_body.fail()); }
 
 void Joined_Input::reset()
 {
