@@ -28,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(Mail_Sender_Send, EveryRecipientGetsOneMailWithEveryAttachmentByteExact)
     Servers().Wait_For_Count("reader1", 2);
     const auto mails = Read_Mailbox("reader1");
     ASSERT_EQ(mails.size(), 2u);
-    EXPECT_TRUE(mails[1].attachments.empty());
+    EXPECT_EQ(mails[0].attachments.empty() + mails[1].attachments.empty(), 1) << "the second mail, in any order";
 }
 
 TEST_F(Mail_Sender_Send, RefusedAndHeaderBreakingRecipientsCountAsNotSentWhileTheOthersArrive)
@@ -204,8 +205,7 @@ TEST_F(Mail_Sender_Send, RefusedAndHeaderBreakingRecipientsCountAsNotSentWhileTh
     EXPECT_NE(shown[0].text.find(G("    总发送邮件:") + "5" + G("封")), std::string::npos) << shown[0].text;
     EXPECT_NE(shown[0].text.find(G("    发送成功的邮件:") + "2" + G("封")), std::string::npos) << shown[0].text;
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
-    EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
-    QTest::qWait(500);
+    ASSERT_TRUE(Servers().Wait_For_Empty_Queue());
     EXPECT_EQ(Read_Mailbox("reader2").size(), 1u) << "the line break added no recipient";
 }
 
@@ -242,7 +242,7 @@ TEST_F(Mail_Sender_Send, TheOverlayBlocksASecondSendAndYesClosesTheWindow)
         << "Yes closes the window through its timer";
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
-    QTest::qWait(500);
+    ASSERT_TRUE(Servers().Wait_For_Empty_Queue());
     EXPECT_EQ(Read_Mailbox("reader1").size(), 1u) << "the second click sent nothing";
     EXPECT_EQ(m_shell.restored, 1) << "the main window comes back when the window closes";
 }
@@ -269,7 +269,7 @@ TEST_F(Mail_Sender_Send, ASendGoesOnWhenTheWindowIsClosed)
     EXPECT_EQ(shown[0].text, G("上一次的邮件还在发送中, 请稍候再发送!"));
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
-    QTest::qWait(500);
+    ASSERT_TRUE(Servers().Wait_For_Empty_Queue());
     for (const char *user : {"reader1", "reader2"}) {
         const auto mails = Read_Mailbox(user);
         ASSERT_EQ(mails.size(), 1u) << user;
@@ -295,13 +295,29 @@ TEST_F(Mail_Sender_Send, ABodyOrAttachmentChangedBetweenMailsGoesOutAsItIsNow)
     Files::Delete_File(m_program.Path("a.bin"));
     EXPECT_NE(smtp.Send_Mail("4", "body two", me, me, me), "") << "a vanished attachment fails the mail";
     ASSERT_EQ(Servers().Wait_For_Count("reader1", 3), 3);
-    const auto mails = Read_Mailbox("reader1");
+    auto mails = Read_Mailbox("reader1");
     ASSERT_EQ(mails.size(), 3u);
+    std::sort(mails.begin(), mails.end(), [](const auto &a, const auto &b) { return a.subject < b.subject; });
     EXPECT_EQ(mails[0].attachments.at(0).sha256, Sha256(std::string(1000, 'a')));
     EXPECT_EQ(mails[1].attachments.at(0).sha256, Sha256(std::string(1000, 'b')));
     EXPECT_EQ(mails[1].body, "body one");
     EXPECT_EQ(mails[2].body, "body two");
     EXPECT_EQ(mails[2].subject, "3");
+}
+
+// Quitting ends the send first: the threads are joined before the exit handlers run, at any moment
+// of the send (logging in, between mails, inside one), every time.
+TEST_F(Mail_Sender_Send, QuitDuringAHundredRecipientSendAsksAndExitsCleanlyEveryTime)
+{
+    for (int run = 0; run < 24; ++run) {
+        const int delay_ms = run * 60;
+        QProcess quitting;
+        quitting.start(MAIL_QUIT_DURING_SEND, {QString::number(delay_ms)});
+        ASSERT_TRUE(quitting.waitForFinished(60000)) << "run " << run;
+        EXPECT_EQ(quitting.exitStatus(), QProcess::NormalExit) << "run " << run << " after " << delay_ms << " ms";
+        EXPECT_EQ(quitting.exitCode(), 0)
+            << "run " << run << " after " << delay_ms << " ms: " << quitting.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace

@@ -22,13 +22,19 @@ bool Trust_Certificate_File(std::string_view pem_path);
 /** True for the ports that speak TLS from the first byte (POP3S 995, SMTPS 465). */
 bool Is_Implicit_Tls_Port(int port, bool smtp);
 
-/** True when every address of the host is a loopback address (the only place a password may go unencrypted). */
+/** True when every address of the host is a loopback address, as the name resolves now. */
 bool Is_Loopback_Host(std::string_view host);
 
-/** Whether STARTTLS is required: a password goes over a connection without implicit TLS to another machine. */
+/**
+ * Whether STARTTLS would be required as the name resolves now (a password over a connection without
+ * implicit TLS to another machine); only for texts: the connection decides on the address it reached.
+ */
 bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password);
 
-/** Sets a service's TLS properties: implicit TLS on its TLS ports, else STARTTLS, required as Tls_Required says. */
+/**
+ * Sets a service's TLS properties and sockets: implicit TLS on its TLS ports, else STARTTLS, required
+ * whenever a password goes out unless the address actually connected is a loopback address.
+ */
 void Set_Tls_Properties(vmime::net::service &service, const std::string &host, bool implicit_tls, bool sends_password);
 
 /** Whether an error of a connection whose TLS was required came from a server that offers no TLS. */
@@ -92,7 +98,10 @@ private:
     std::string m_value;
 };
 
-/** The message of an exception, with the server's answer when there is one, as GBK. */
+/**
+ * What an error means, in Chinese, followed by the library's text or the server's answer in
+ * brackets ("连接已断开 (EPIPE: Broken pipe)"); texts it does not know come as they are. GBK.
+ */
 std::string Error_Text(const std::exception &error);
 
 } // namespace Mail_Vmime

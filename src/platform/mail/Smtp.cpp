@@ -1,5 +1,6 @@
 #include "platform/mail/Smtp.h"
 
+#include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "platform/mail/Mail_Vmime.h"
@@ -81,7 +82,7 @@ std::string Address_Of(std::string_view text, std::string *display_name = nullpt
     for (unsigned char c : address)
         usable = usable && c > 0x20 && c < 0x7f; // no line breaks, controls or 8-bit bytes in a header
     if (!usable)
-        throw Refused("the address \"" + Text::Left(address, 100) + "\" cannot be used");
+        throw Refused(G("收件人或发件人地址 \"") + Text::Left(address, 100) + G("\" 无法使用"));
     return address;
 }
 
@@ -92,6 +93,16 @@ std::string From_Field(std::string_view from)
     const std::string address = Address_Of(from, &display_name);
     const std::string name = Mail_Vmime::Encode_Words(display_name);
     return name.empty() ? address : name + " <" + address + ">";
+}
+
+/** The failure as the user reads it: our own refusals as they are, the library's in Chinese. */
+std::string Text_Of(const std::exception &error, const std::atomic<bool> &cancelled)
+{
+    if (cancelled)
+        return Mail_Vmime::Cancelled_Text();
+    if (const auto *refused = dynamic_cast<const Refused *>(&error))
+        return refused->text;
+    return Mail_Vmime::Error_Text(error);
 }
 
 } // namespace
@@ -116,7 +127,7 @@ struct Smtp::Session::State
         }
         Smtp_Message::Joined_Input input(header, prepared.Body_Path());
         if (!input.Is_Open())
-            throw Refused("the mail could not be read back from the temporary folder");
+            throw Refused(G("无法从临时文件夹读回邮件"));
         connection.transport->send(expeditor, recipients, input, header.size() + prepared.Body_Size(), nullptr,
                                    expeditor);
     }
@@ -140,11 +151,7 @@ bool Smtp::Session::Login(std::string_view server, int port, std::string_view us
         return true;
     } catch (const std::exception &error) {
         Disconnect(m->connection);
-        const bool tls_required = Mail_Vmime::Tls_Required(
-            m->login.server, Mail_Vmime::Is_Implicit_Tls_Port(m->login.port, true), !m->login.user.empty());
-        m->last_error =
-            m->Without_Password(tls_required && Mail_Vmime::Is_Missing_Tls(error) ? Mail_Vmime::No_Tls_Error_Text()
-                                                                                  : Mail_Vmime::Error_Text(error));
+        m->last_error = m->Without_Password(Text_Of(error, *m->cancel));
         return false;
     }
 }
@@ -189,10 +196,9 @@ std::string Smtp::Session::Send_Mail(std::string_view subject, std::string_view 
         m->last_error.clear();
         return "";
     } catch (const std::exception &error) {
-        std::string text =
-            m->cancel->load() ? Mail_Vmime::Cancelled_Text() : m->Without_Password(Mail_Vmime::Error_Text(error));
+        std::string text = m->Without_Password(Text_Of(error, *m->cancel));
         if (text.empty())
-            text = "the mail could not be sent";
+            text = G("邮件没有发送成功");
         m->last_error = text;
         // A refusal leaves the replies to the rest of the pipelined commands unread: the next mail on
         // this connection would read them as its own. The next send opens a new one.

@@ -1,5 +1,6 @@
 #include "platform/mail/Smtp_Message.h"
 
+#include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "platform/core/Program.h"
@@ -30,7 +31,7 @@ File_Identity Identity_Of(const std::string &path)
     {
     };
     if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !Files::Is_Readable_File(path))
-        throw Refused("the attachment \"" + path + "\" cannot be read");
+        throw Refused(G("附件 \"") + path + G("\" 无法读取"));
     return {path,
             static_cast<unsigned long long>(info.st_dev),
             static_cast<unsigned long long>(info.st_ino),
@@ -47,7 +48,7 @@ std::shared_ptr<vmime::attachment> Attachment_For(const std::string &path)
         attachment->getFileInfo().setFilename(vmime::word(Text::File_Name_Part(path), vmime::charset("gb18030")));
         return attachment;
     } catch (const vmime::exception &) {
-        throw Refused("the attachment \"" + path + "\" cannot be read");
+        throw Refused(G("附件 \"") + path + G("\" 无法读取"));
     }
 }
 
@@ -93,7 +94,7 @@ void Prepared_Mail::Build(const std::string &text, const std::vector<std::string
     auto file = std::make_unique<QTemporaryFile>(
         QString::fromStdString(Files::Native_Path(Program::Temp_Directory()).string()) + "/zanto-mail-XXXXXX.body");
     if (!file->open())
-        throw Refused("no temporary file for the mail could be made");
+        throw Refused(G("无法为邮件建立临时文件"));
     const QString path = file->fileName();
     std::ofstream output_file(path.toStdString(), std::ios::binary | std::ios::trunc);
     vmime::utility::outputStreamAdapter output(output_file);
@@ -101,7 +102,7 @@ void Prepared_Mail::Build(const std::string &text, const std::vector<std::string
     output.flush();
     output_file.close();
     if (!output_file)
-        throw Refused("the mail could not be written to the temporary folder");
+        throw Refused(G("无法把邮件写入临时文件夹"));
     m_body_size = static_cast<size_t>(QFileInfo(path).size());
     m_body_path = path;
     m_body_file = std::move(file);

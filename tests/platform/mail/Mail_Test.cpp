@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace {
@@ -97,13 +98,17 @@ TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
     for (long long size : sizes)
         sum += size;
     EXPECT_EQ(sum, total);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const auto mail = Pop3::Get_Header(int(i + 1));
+    // The server may deliver in any order: each case must come back exactly once, as sent.
+    std::multiset<std::pair<std::string, std::string>> expected, received;
+    for (const Case &c : cases)
+        expected.emplace(c.subject, c.display_name);
+    for (int n = 1; n <= listed; ++n) {
+        const auto mail = Pop3::Get_Header(n);
         ASSERT_TRUE(mail) << Pop3::Last_Error();
-        EXPECT_EQ(mail->Subject, cases[i].subject) << "mail " << i + 1;
-        EXPECT_EQ(mail->Sender_Display_Name, cases[i].display_name) << "mail " << i + 1;
+        received.emplace(mail->Subject, mail->Sender_Display_Name);
         EXPECT_LT(std::abs(mail->Date.secsTo(QDateTime::currentDateTime())), 300);
     }
+    EXPECT_EQ(received, expected);
 }
 
 TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
@@ -148,13 +153,27 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
     for (int n = 1; n <= count; ++n)
         ASSERT_EQ(Send("mail " + std::to_string(n), "name " + std::to_string(n)), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, count), count);
+    // The server numbers mails in the order it delivered them, not the order they were sent: each
+    // number's mail is read alone first, then the pipelined answers must match it.
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << Pop3::Last_Error();
+    std::vector<std::string> subject_of(count + 1);
+    std::set<std::string> subjects;
+    for (int n = 1; n <= count; ++n) {
+        const auto header = Pop3::Get_Header(n);
+        ASSERT_TRUE(header) << Pop3::Last_Error();
+        ASSERT_EQ(header->Sender_Display_Name, "name " + header->Subject.substr(5)) << n;
+        subject_of[size_t(n)] = header->Subject;
+        subjects.insert(header->Subject);
+    }
+    ASSERT_EQ(subjects.size(), size_t(count)) << "every mail arrived once";
+    Pop3::Close();
     for (const int port : {Servers().pop3_port, Servers().pop3s_port}) {
         ASSERT_TRUE(Login_Pop3(port)) << Pop3::Last_Error();
         int expected = 1;
         ASSERT_TRUE(Pop3::Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
             EXPECT_EQ(n, expected++);
-            EXPECT_TRUE(header && header->Subject == "mail " + std::to_string(n)) << n;
-            EXPECT_TRUE(header && header->Sender_Display_Name == "name " + std::to_string(n)) << n;
+            EXPECT_TRUE(header && header->Subject == subject_of[size_t(n)]) << n;
+            EXPECT_TRUE(header && header->Sender_Display_Name == "name " + subject_of[size_t(n)].substr(5)) << n;
             return true;
         }));
         EXPECT_EQ(expected, count + 1);
@@ -163,7 +182,7 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
         EXPECT_EQ(calls, 10);
         const auto next = Pop3::Get_Header(11);
         ASSERT_TRUE(next) << "the answers still under way were read off";
-        EXPECT_EQ(next->Subject, "mail 11");
+        EXPECT_EQ(next->Subject, subject_of[11]);
         Pop3::Close();
     }
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
