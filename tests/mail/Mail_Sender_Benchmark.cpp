@@ -1,6 +1,7 @@
 // Figures of the mail sender's batch send on the loopback servers (it prints, it does not judge):
 // a small mail to 200 recipients, and one mail with a 5 MB attachment to 100 recipients, each over one
 // SMTP login beside Python's smtplib sending the same mails over one connection: mails per second and memory.
+// With a number as argument it sends only that many small mails of its own (to trace them).
 // Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
 #include "Mail_Servers.h"
 #include "Process_Memory.h"
@@ -147,6 +148,11 @@ int main(int argc, char **argv)
     const Mail_Servers &servers = Servers();
     const QString attachment = state.filePath("report.bin");
     Write_Attachment(attachment);
+    if (argc > 1) { // only this many small mails of ours, e.g. to trace one send
+        Ours(servers, "", false, std::atoi(argv[1]));
+        QProcess::execute("bash", {script, "stop", env_file});
+        return 0;
+    }
     std::printf("one small mail to 200 recipients over one SMTP login (STARTTLS, loopback)\n");
     for (int round = 0; round < 2; ++round) {
         Ours(servers, "", false, 200);
