@@ -213,7 +213,11 @@ void Main_Window::On_Window_Created()
     Set_Minimised(false);
 }
 
-void Main_Window::On_Close_Click() { Shell::Exit_Program(0); }
+void Main_Window::On_Close_Click()
+{
+    if (Shell::Confirm_Quit())
+        Shell::Exit_Program(0);
+}
 
 void Main_Window::On_Window_Destroy() { Shell::Exit_Program(0); }
 
@@ -574,7 +578,8 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
         Windows::Load<About_Window>(this, true);
         break;
     case A::Exit:
-        Shell::Exit_Program(0);
+        if (Shell::Confirm_Quit())
+            Shell::Exit_Program(0);
         break;
     case A::Cancel:
     case A::Separator:

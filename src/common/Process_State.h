@@ -31,40 +31,39 @@ private:
 struct Process_State
 {
     // Reminders
-    Flag Mini_Window_Raise_Allowed{0};
+    Flag Mini_Window_Raise_Allowed {0};
 
     // Tool opening: opened-from-menu flags and start parameters
-    Flag Calendar_Opened_From_Menu{0};
-    Flag Quick_Start_Opened_From_Menu{0};
+    Flag Calendar_Opened_From_Menu {0};
+    Flag Quick_Start_Opened_From_Menu {0};
     int Quick_Start_Mode = 0;
-    std::atomic<int> Registry_Backup_Mode{0};
-    Flag Registry_Backup_Opened_From_Menu{0};
-    Flag Weather_Opened_From_Menu{0};
-    Flag Mail_Sender_Opened_From_Menu{0};
-    Flag Login_Opened_From_Menu{0};
+    std::atomic<int> Registry_Backup_Mode {0};
+    Flag Registry_Backup_Opened_From_Menu {0};
+    Flag Weather_Opened_From_Menu {0};
+    Flag Mail_Sender_Opened_From_Menu {0};
+    Flag Login_Opened_From_Menu {0};
     int Login_Target = 0;
-    Flag Net_Disk_Opened_From_Menu{0};
-    Flag Process_Manager_Opened_From_Menu{0};
-    Flag Diary_Opened_From_Menu{0};
-    Flag Search_Opened_From_Menu{0};
-    Flag Cd_Drive_Opened_From_Menu{0};
-    Flag Database_Browser_Opened_From_Menu{0};
+    Flag Net_Disk_Opened_From_Menu {0};
+    Flag Process_Manager_Opened_From_Menu {0};
+    Flag Diary_Opened_From_Menu {0};
+    Flag Search_Opened_From_Menu {0};
+    Flag Cd_Drive_Opened_From_Menu {0};
+    Flag Database_Browser_Opened_From_Menu {0};
 
     // Launcher
     std::string Quick_Start_File_Path;
 
     // Network disk and mail sender
-    Flag Delete_Directory_Mode{0};
+    Flag Delete_Directory_Mode {0};
     std::vector<int> Delete_Queue;
     Shared_Text Send_Result;
     Shared_Text Send_Display_Name;
-    std::atomic<int> Mail_Count{0};
-    Flag Structure_Idle{0};
-    Flag Download_Cancel{0};
+    std::atomic<int> Mail_Count {0};
+    Flag Structure_Idle {0};
+    Flag Download_Cancel {0};
     Shared_Text Download_Path;
-    std::atomic<long long> Download_Received{0};
+    std::atomic<long long> Download_Received {0};
     Shared_Text Dropped_File;
-    std::vector<std::string> Recipient_List;
 
     // Registry tool
     Shared_Text Registry_Backup_File;

@@ -31,8 +31,7 @@ void Net_Disk_Window::On_Delete_File_Button_Click()
         return;
     State().Delete_Queue = 文件显示区->Selected_Mail_Numbers();
     State().Delete_Directory_Mode = 0;
-    std::thread(Delete_Mails_Thread, Window_Ref(this), State().Delete_Queue, false,
-                Mail_State::Current_Account())
+    std::thread(Delete_Mails_Thread, Window_Ref(this), State().Delete_Queue, false, Mail_State::Current_Account())
         .detach();
 }
 
@@ -50,13 +49,12 @@ void Net_Disk_Window::On_Delete_Dir_Button_Click()
     for (const Disk_File_Record &record : Disk_State::File_Cache())
         if (Text::Trim(record.directory) == directory)
             State().Delete_Queue.push_back(record.mail_number);
-    std::thread(Delete_Mails_Thread, Window_Ref(this), State().Delete_Queue, true,
-                Mail_State::Current_Account())
+    std::thread(Delete_Mails_Thread, Window_Ref(this), State().Delete_Queue, true, Mail_State::Current_Account())
         .detach();
 }
 
-void Net_Disk_Window::Delete_Mails_Thread(Window_Ref window, std::vector<int> queue,
-                                          bool whole_directory, Current_Account_Values account)
+void Net_Disk_Window::Delete_Mails_Thread(Window_Ref window, std::vector<int> queue, bool whole_directory,
+                                          Current_Account_Values account)
 {
     auto enable = [&window](bool on) {
         Ui_Thread::Run(window, [&] {
@@ -65,8 +63,8 @@ void Net_Disk_Window::Delete_Mails_Thread(Window_Ref window, std::vector<int> qu
         });
     };
     enable(false);
-    if (!Smtp::Login(account.smtp_server, account.smtp_port, account.login, account.password,
-                     Reachability_Timeout_Ms)) {
+    if (!Smtp::Session().Login(account.smtp_server, account.smtp_port, account.login, account.password,
+                               Reachability_Timeout_Ms)) {
         Show_Worker_Status(window, G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息!"), false);
         enable(true);
         return;

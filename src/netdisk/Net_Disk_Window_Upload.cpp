@@ -23,6 +23,14 @@
 
 namespace {
 
+// The uploads' SMTP session, shared by the window and its upload thread until the upload is a job
+// of its own; never destroyed, so no exit handler runs into a transfer.
+Smtp::Session &Upload_Session()
+{
+    static auto *session = new Smtp::Session;
+    return *session;
+}
+
 const long long Upload_Timeout_Ms = 180'000;
 const int Drop_Delay_Ms = 500;
 const char Sending[] = "A";
@@ -64,7 +72,8 @@ void Net_Disk_Window::On_Drop_Delay_Timer()
 
 void Net_Disk_Window::On_Create_Dir_Button_Click()
 {
-    const std::optional<std::string> typed = Dialogs::Input_Box(G("请输入要创建的目录的名称:"), G("新建目录"), "", this);
+    const std::optional<std::string> typed =
+        Dialogs::Input_Box(G("请输入要创建的目录的名称:"), G("新建目录"), "", this);
     if (!typed || Text::Trim(*typed).empty())
         return;
     for (int i = 0; i < 树型框_目录显示->topLevelItemCount(); ++i)
@@ -85,7 +94,7 @@ void Net_Disk_Window::Upload_File(const std::string &path)
 {
     const Window_Ref self(this);
     const bool marker = path.empty();
-    Smtp::Clear_Attachments();
+    Upload_Session().Clear_Attachments();
     State().Send_Result.Set(Sending);
     State().Send_Display_Name.Set(marker ? "." : Store_Mail::File_Name(path));
     const std::string name = State().Send_Display_Name.Get();
@@ -96,12 +105,13 @@ void Net_Disk_Window::Upload_File(const std::string &path)
             Dialogs::Message_Box(G("此文件已经存在,不能再次上传!"), Dialogs::Warning, G("文件已经存在!"), this);
             return;
         }
-        Smtp::Add_Attachment(path);
+        Upload_Session().Add_Attachment(path);
     }
     Controls::Set_Caption(外型框_背景1->Upload_File_Text(), G("  当前上传的文件:") + name);
     Program::Process_Events();
     const Current_Account_Values account = Mail_State::Current_Account();
-    if (!Smtp::Login(account.smtp_server, account.smtp_port, account.login, account.password, Upload_Timeout_Ms)) {
+    if (!Upload_Session().Login(account.smtp_server, account.smtp_port, account.login, account.password,
+                                Upload_Timeout_Ms)) {
         Dialogs::Beep();
         Set_Status(G("! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
         End_Transfer_Ui();
@@ -123,15 +133,17 @@ void Net_Disk_Window::Upload_File(const std::string &path)
             Set_Status(G(" ::: 目录创建成功!"));
             Dialogs::Message_Box(G("成功创建目录到网络U盘!"), Dialogs::Ok, G("创建成功"), this);
         } else {
-            Dialogs::Message_Box(G("文件上传到 网络U盘 成功!\r\n\r\n    ※注意:你只有点左边目录区的[刷新]后才可以删除刚才上传的文件,"
-                                   "\r\n因为邮件序列发生改变!"),
-                                 Dialogs::Warning, G("上传成功"), this);
+            Dialogs::Message_Box(
+                G("文件上传到 网络U盘 成功!\r\n\r\n    ※注意:你只有点左边目录区的[刷新]后才可以删除刚才上传的文件,"
+                  "\r\n因为邮件序列发生改变!"),
+                Dialogs::Warning, G("上传成功"), this);
         }
         if (!self)
             return;
         Set_Status(G(" ::: 欢迎使用ZANTO,希望得到大家的支持! - 您的文件安心存放在自己的邮箱里"));
     } else {
-        Dialogs::Message_Box(G("文件上传到 网络U盘 失败!\r\n失败信息:") + result, Dialogs::Warning, G("上传失败"), this);
+        Dialogs::Message_Box(G("文件上传到 网络U盘 失败!\r\n失败信息:") + result, Dialogs::Warning, G("上传失败"),
+                             this);
         if (!self)
             return;
     }
@@ -143,8 +155,8 @@ void Net_Disk_Window::Send_Store_Mail_Thread(Window_Ref window, Current_Account_
     std::string directory;
     Ui_Thread::Run(window, [&] { directory = Of(window)->Selected_Directory(); });
     const std::string from = Store_Mail::From(State().Send_Display_Name.Get(), account.mailbox);
-    const std::string result =
-        Smtp::Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), account.mailbox, from, account.mailbox);
+    const std::string result = Upload_Session().Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(),
+                                                          account.mailbox, from, account.mailbox);
     State().Send_Result.Set(result);
     Ui_Thread::Run([] {}); // wakes the UI thread's waiting loop, whether the window is still there or not
 }

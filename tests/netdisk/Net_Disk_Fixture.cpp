@@ -33,7 +33,6 @@ void Net_Disk_Fixture::TearDown()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Pop3::Close();
-    Smtp::Clear_Attachments();
     Desktop::Enable_Script(false);
     Dialog_Script::Enable(false);
 }
@@ -54,25 +53,27 @@ void Net_Disk_Fixture::Log_In(int smtp_port, int pop3_port, const std::string &p
 void Net_Disk_Fixture::Store(const std::string &directory, const std::string &name,
                              const std::optional<std::string> &data)
 {
-    ASSERT_TRUE(Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
-    Smtp::Clear_Attachments();
+    Smtp::Session smtp;
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    smtp.Clear_Attachments();
     if (data) {
         program.Write("upload/" + name, *data);
-        Smtp::Add_Attachment(program.Path("upload/" + name));
+        smtp.Add_Attachment(program.Path("upload/" + name));
     }
-    ASSERT_EQ(Smtp::Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()),
-                              Me()),
-              "");
-    Smtp::Clear_Attachments();
+    ASSERT_EQ(
+        smtp.Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()), Me()),
+        "");
+    smtp.Clear_Attachments();
     ++m_expected_count;
     ASSERT_EQ(servers.Wait_For_Count(servers.user, m_expected_count), m_expected_count);
 }
 
 void Net_Disk_Fixture::Send_Plain(const std::string &subject)
 {
-    ASSERT_TRUE(Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
-    Smtp::Clear_Attachments();
-    ASSERT_EQ(Smtp::Send_Mail(subject, "an ordinary mail", Me(), "friend<" + Me() + ">", Me()), "");
+    Smtp::Session smtp;
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    smtp.Clear_Attachments();
+    ASSERT_EQ(smtp.Send_Mail(subject, "an ordinary mail", Me(), "friend<" + Me() + ">", Me()), "");
     ++m_expected_count;
     ASSERT_EQ(servers.Wait_For_Count(servers.user, m_expected_count), m_expected_count);
 }
@@ -89,10 +90,7 @@ void Net_Disk_Fixture::Delete_Elsewhere(int n)
     --m_expected_count;
 }
 
-int Net_Disk_Fixture::Mail_Count() const
-{
-    return servers.Wait_For_Count(servers.user, -1);
-}
+int Net_Disk_Fixture::Mail_Count() const { return servers.Wait_For_Count(servers.user, -1); }
 
 Net_Disk_Window *Net_Disk_Fixture::Open()
 {
@@ -118,20 +116,11 @@ bool Net_Disk_Fixture::Wait_Status(const std::string &prefix, int ms)
     return QTest::qWaitFor([&] { return Status().rfind(prefix, 0) == 0; }, ms);
 }
 
-std::string Net_Disk_Fixture::Status() const
-{
-    return Codec::From_Unicode(Control<QLabel>("标签_说明显示")->text());
-}
+std::string Net_Disk_Fixture::Status() const { return Codec::From_Unicode(Control<QLabel>("标签_说明显示")->text()); }
 
-QTreeWidget *Net_Disk_Fixture::Tree() const
-{
-    return Control<QTreeWidget>("树型框_目录显示");
-}
+QTreeWidget *Net_Disk_Fixture::Tree() const { return Control<QTreeWidget>("树型框_目录显示"); }
 
-QListWidget *Net_Disk_Fixture::List() const
-{
-    return Control<QListWidget>("文件显示区");
-}
+QListWidget *Net_Disk_Fixture::List() const { return Control<QListWidget>("文件显示区"); }
 
 std::vector<std::string> Net_Disk_Fixture::Tree_Texts() const
 {

@@ -48,8 +48,8 @@ TEST(Store_Mail, MailPartsAreBuiltAsStored)
 TEST(Store_Mail, FilesAndDirectoriesFromTheRecords)
 {
     const std::vector<Disk_File_Record> records = {
-        {"a.txt", "work", 10, 1, {}},      {" . ", "empty dir", 5, 2, {}}, {Mailbox, "work", 5, 3, {}},
-        {"b c.txt", G("我的图片"), 7, 4, {}}, {"a.txt", "work", 11, 5, {}},  {"z", "", 1, 6, {}},
+        {"a.txt", "work", 10, 1, {}},         {" . ", "empty dir", 5, 2, {}}, {Mailbox, "work", 5, 3, {}},
+        {"b c.txt", G("我的图片"), 7, 4, {}}, {"a.txt", "work", 11, 5, {}},   {"z", "", 1, 6, {}},
     };
     std::vector<std::string> expected = Store_Mail::System_Directories();
     expected.insert(expected.end(), {"work", "empty dir", ""});
@@ -72,10 +72,11 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     std::string data(100000, 'x');
     data += G("数据") + std::string("\0\r\n.\r\n", 6);
     program.Write(G("文件 一.txt"), data);
-    ASSERT_TRUE(Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
-    ASSERT_EQ(Store_Mail::Send(G("我的软件"), program.Path(G("文件 一.txt")), me), "");
-    ASSERT_EQ(Store_Mail::Send(G("新目录"), ".", me), "");
-    ASSERT_EQ(Smtp::Send_Mail("just a mail", "body", me, me, me), "");
+    Smtp::Session smtp;
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    ASSERT_EQ(Store_Mail::Send(smtp, G("我的软件"), program.Path(G("文件 一.txt")), me), "");
+    ASSERT_EQ(Store_Mail::Send(smtp, G("新目录"), ".", me), "");
+    ASSERT_EQ(smtp.Send_Mail("just a mail", "body", me, me, me), "");
     ASSERT_EQ(servers.Wait_For_Count(servers.user, 3), 3);
 
     ASSERT_TRUE(Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
@@ -101,7 +102,7 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     ASSERT_TRUE(stored && Store_Mail::Is_Store_Mail(stored->Subject));
     EXPECT_TRUE(Store_Mail::Stored_File(*stored) == data);
     const auto marker = Pop3::Retrieve(records[0].mail_number == files[0].mail_number ? records[1].mail_number
-                                                                                     : records[0].mail_number);
+                                                                                      : records[0].mail_number);
     ASSERT_TRUE(marker);
     EXPECT_FALSE(Store_Mail::Stored_File(*marker)) << "a directory marker holds no file";
     Pop3::Close();

@@ -65,10 +65,7 @@ const Mail_Servers &Servers()
     return servers;
 }
 
-Mail_Servers Untrusted_Servers()
-{
-    return Load(false);
-}
+Mail_Servers Untrusted_Servers() { return Load(false); }
 
 void Mail_Servers::Empty_Mailbox(const std::string &mailbox_user) const
 {
@@ -81,18 +78,29 @@ int Mail_Servers::Wait_For_Count(const std::string &mailbox_user, int count) con
     int found = -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         long long size = 0;
-        if (Pop3::Login(host, pop3_port, mailbox_user, password, 10000) && Pop3::Status(found, size) &&
-            found >= count)
+        if (Pop3::Login(host, pop3_port, mailbox_user, password, 10000) && Pop3::Status(found, size) && found >= count)
             return found;
         QThread::msleep(100);
     }
     return found;
 }
 
+bool Mail_Servers::Wait_For_Empty_Queue() const
+{
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        QProcess queue;
+        queue.start("postqueue", {"-c", QString::fromStdString(postfix_dir), "-p"});
+        if (queue.waitForFinished(10000) && queue.readAllStandardOutput().contains("Mail queue is empty"))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 int Unused_Port()
 {
     const int socket_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
