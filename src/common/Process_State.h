@@ -58,17 +58,7 @@ struct Process_State
     Flag Weather_Fetch_Idle{0};
     Shared_Text Forecast_Page_Text;
 
-    // Network disk and mail sender
-    Flag Delete_Directory_Mode{0};
-    std::vector<int> Delete_Queue;
-    Shared_Text Send_Result;
-    Shared_Text Send_Display_Name;
-    std::atomic<int> Mail_Count{0};
-    Flag Structure_Idle{0};
-    Flag Download_Cancel{0};
-    Shared_Text Download_Path;
-    std::atomic<long long> Download_Received{0};
-    Shared_Text Dropped_File;
+    // Mail sender
     std::vector<std::string> Recipient_List;
 
     // Registry tool

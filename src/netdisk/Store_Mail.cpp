@@ -62,14 +62,14 @@ std::string Send(std::string_view directory, std::string_view path, std::string_
 
 Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number)
 {
-    return {header.Sender_Display_Name, Directory_Of(header.Subject), size, mail_number, header.Date};
+    return {header.Sender_Display_Name, Directory_Of(header.Subject), size, mail_number, header.Date, {}};
 }
 
 Disk_File_Record Record_From_Upload(std::string_view path, std::string_view directory, int mail_count)
 {
     const bool marker = path == ".";
     return {marker ? std::string(".") : File_Name(path), std::string(directory),
-            marker ? 0 : std::max(0LL, Files::Size(path)), mail_count + 1, Clock::Now()};
+            marker ? 0 : std::max(0LL, Files::Size(path)), mail_count + 1, Clock::Now(), {}};
 }
 
 bool Is_File(const Disk_File_Record &record, std::string_view mailbox)

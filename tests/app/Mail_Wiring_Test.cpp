@@ -93,7 +93,8 @@ TEST_F(Mail_Wiring_Test, LoginForTheNetworkDiskOpensIt)
     login->findChild<QLineEdit *>(QStringLiteral("编辑框_邮箱密码"))->setText(QStringLiteral("secret"));
     login->findChild<QPushButton *>(QStringLiteral("按钮_登陆"))->click();
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
-    EXPECT_TRUE(QTest::qWaitFor([] { return State().Structure_Idle == 1; }, 30000)); // no server: its read fails
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Find<Net_Disk_Window>()->Structure_Read_Running(); }, 30000))
+        << "no server: its read fails";
     Windows::Destroy<Net_Disk_Window>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);

@@ -65,15 +65,16 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
 {
     QElapsedTimer timer;
     timer.start();
-    if (!Pop3::Login(servers.host, port, user, servers.password, 60000)) {
-        std::printf("login failed: %s\n", Pop3::Last_Error().c_str());
+    Pop3::Session pop3;
+    if (!pop3.Login(servers.host, port, user, servers.password, 60000)) {
+        std::printf("login failed: %s\n", pop3.Last_Error().c_str());
         return -1;
     }
     int count = 0, listed = 0;
     long long total = 0;
     std::vector<long long> sizes;
-    Pop3::Status(count, total);
-    Pop3::List_Sizes(-1, sizes, listed);
+    pop3.Status(count, total);
+    pop3.List_Sizes(-1, sizes, listed);
     std::vector<Disk_File_Record> records;
     auto keep = [&](int n, const std::optional<Pop3::Mail> &header) {
         if (header && Store_Mail::Is_Store_Mail(header->Subject))
@@ -81,12 +82,12 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
         return true;
     };
     if (pipelined)
-        Pop3::Get_Headers(1, count, keep);
+        pop3.Get_Headers(1, count, keep);
     else
         for (int n = 1; n <= count; ++n)
-            keep(n, Pop3::Get_Header(n));
+            keep(n, pop3.Get_Header(n));
     const double seconds = timer.elapsed() / 1000.0;
-    Pop3::Close();
+    pop3.Close();
     if (records.size() != size_t(Mail_Count - Mail_Count / 4))
         std::printf("warning: %zu store mails of %d found\n", records.size(), Mail_Count - Mail_Count / 4);
     return seconds;
@@ -251,14 +252,15 @@ pop.quit()
         Run_Python(poplib, {QString::fromStdString(servers.host), QString::number(servers.pop3_port),
                             QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca,
                             QString::number(File_Bytes)});
-    Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
+    Pop3::Session pop3;
+    pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
     Process_Memory::Reset_Peak();
     const long before = Process_Memory::Status_Kb("VmRSS:");
     timer.restart();
-    const std::optional<Pop3::Mail> mail = Pop3::Retrieve(1);
+    const std::optional<Pop3::Mail> mail = pop3.Retrieve(1);
     const double our_download = timer.elapsed() / 1000.0;
     const long peak = Process_Memory::Status_Kb("VmHWM:");
-    Pop3::Close();
+    pop3.Close();
     const bool whole = mail && Store_Mail::Stored_File(*mail) &&
                        Store_Mail::Stored_File(*mail)->size() == size_t(File_Bytes);
     std::printf("Download of the %.0f MB file (STLS): ours %.1f MB/s, poplib RETR + base64 %.1f MB/s (%.2fx)%s\n", mb,

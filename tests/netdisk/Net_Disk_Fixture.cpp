@@ -19,7 +19,6 @@ void Net_Disk_Fixture::SetUp()
 {
     Dialog_Script::Enable(true);
     Desktop::Enable_Script(true);
-    State().Structure_Idle = 1;
     State().Net_Disk_Opened_From_Menu = 0;
     servers.Empty_Mailbox(servers.user);
     Log_In(servers.smtp_port, servers.pop3_port, servers.password);
@@ -32,7 +31,6 @@ void Net_Disk_Fixture::TearDown()
         Windows::Destroy<Net_Disk_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    Pop3::Close();
     Smtp::Clear_Attachments();
     Desktop::Enable_Script(false);
     Dialog_Script::Enable(false);
@@ -60,9 +58,9 @@ void Net_Disk_Fixture::Store(const std::string &directory, const std::string &na
         program.Write("upload/" + name, *data);
         Smtp::Add_Attachment(program.Path("upload/" + name));
     }
-    ASSERT_EQ(Smtp::Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()),
-                              Me()),
-              "");
+    ASSERT_EQ(
+        Smtp::Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()), Me()),
+        "");
     Smtp::Clear_Attachments();
     ++m_expected_count;
     ASSERT_EQ(servers.Wait_For_Count(servers.user, m_expected_count), m_expected_count);
@@ -89,9 +87,16 @@ void Net_Disk_Fixture::Delete_Elsewhere(int n)
     --m_expected_count;
 }
 
-int Net_Disk_Fixture::Mail_Count() const
+int Net_Disk_Fixture::Mail_Count() const { return servers.Wait_For_Count(servers.user, -1); }
+
+long long Net_Disk_Fixture::Mail_Size(int n) const
 {
-    return servers.Wait_For_Count(servers.user, -1);
+    Pop3::Session pop3;
+    std::vector<long long> sizes;
+    int count = 0;
+    EXPECT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
+    EXPECT_TRUE(pop3.List_Sizes(n, sizes, count) && count == 1);
+    return sizes.empty() ? 0 : sizes.front();
 }
 
 Net_Disk_Window *Net_Disk_Fixture::Open()
@@ -105,7 +110,7 @@ void Net_Disk_Fixture::Wait_Idle()
 {
     const bool idle = QTest::qWaitFor(
         [this] {
-            return State().Structure_Idle == 1 && window &&
+            return window && !window->Structure_Read_Running() &&
                    !window->findChild<QWidget *>(QStringLiteral("外型框_背景1"))->isVisible();
         },
         60000);
@@ -118,20 +123,11 @@ bool Net_Disk_Fixture::Wait_Status(const std::string &prefix, int ms)
     return QTest::qWaitFor([&] { return Status().rfind(prefix, 0) == 0; }, ms);
 }
 
-std::string Net_Disk_Fixture::Status() const
-{
-    return Codec::From_Unicode(Control<QLabel>("标签_说明显示")->text());
-}
+std::string Net_Disk_Fixture::Status() const { return Codec::From_Unicode(Control<QLabel>("标签_说明显示")->text()); }
 
-QTreeWidget *Net_Disk_Fixture::Tree() const
-{
-    return Control<QTreeWidget>("树型框_目录显示");
-}
+QTreeWidget *Net_Disk_Fixture::Tree() const { return Control<QTreeWidget>("树型框_目录显示"); }
 
-QListWidget *Net_Disk_Fixture::List() const
-{
-    return Control<QListWidget>("文件显示区");
-}
+QListWidget *Net_Disk_Fixture::List() const { return Control<QListWidget>("文件显示区"); }
 
 std::vector<std::string> Net_Disk_Fixture::Tree_Texts() const
 {

@@ -48,8 +48,8 @@ TEST(Store_Mail, MailPartsAreBuiltAsStored)
 TEST(Store_Mail, FilesAndDirectoriesFromTheRecords)
 {
     const std::vector<Disk_File_Record> records = {
-        {"a.txt", "work", 10, 1, {}},      {" . ", "empty dir", 5, 2, {}}, {Mailbox, "work", 5, 3, {}},
-        {"b c.txt", G("我的图片"), 7, 4, {}}, {"a.txt", "work", 11, 5, {}},  {"z", "", 1, 6, {}},
+        {"a.txt", "work", 10, 1, {}, {}},      {" . ", "empty dir", 5, 2, {}, {}}, {Mailbox, "work", 5, 3, {}, {}},
+        {"b c.txt", G("我的图片"), 7, 4, {}, {}}, {"a.txt", "work", 11, 5, {}, {}},  {"z", "", 1, 6, {}, {}},
     };
     std::vector<std::string> expected = Store_Mail::System_Directories();
     expected.insert(expected.end(), {"work", "empty dir", ""});
@@ -78,13 +78,14 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     ASSERT_EQ(Smtp::Send_Mail("just a mail", "body", me, me, me), "");
     ASSERT_EQ(servers.Wait_For_Count(servers.user, 3), 3);
 
-    ASSERT_TRUE(Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
+    Pop3::Session pop3;
+    ASSERT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
     std::vector<long long> sizes;
     int count = 0;
-    ASSERT_TRUE(Pop3::List_Sizes(-1, sizes, count));
+    ASSERT_TRUE(pop3.List_Sizes(-1, sizes, count));
     std::vector<Disk_File_Record> records;
     for (int n = 1; n <= count; ++n) {
-        const auto header = Pop3::Get_Header(n);
+        const auto header = pop3.Get_Header(n);
         ASSERT_TRUE(header);
         if (Store_Mail::Is_Store_Mail(header->Subject))
             records.push_back(Store_Mail::Record_From_Mail(*header, sizes[n - 1], n));
@@ -97,14 +98,14 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     const auto directories = Store_Mail::Directories(records);
     EXPECT_EQ(directories.back(), G("新目录"));
 
-    const auto stored = Pop3::Retrieve(files[0].mail_number);
+    const auto stored = pop3.Retrieve(files[0].mail_number);
     ASSERT_TRUE(stored && Store_Mail::Is_Store_Mail(stored->Subject));
     EXPECT_TRUE(Store_Mail::Stored_File(*stored) == data);
-    const auto marker = Pop3::Retrieve(records[0].mail_number == files[0].mail_number ? records[1].mail_number
+    const auto marker = pop3.Retrieve(records[0].mail_number == files[0].mail_number ? records[1].mail_number
                                                                                      : records[0].mail_number);
     ASSERT_TRUE(marker);
     EXPECT_FALSE(Store_Mail::Stored_File(*marker)) << "a directory marker holds no file";
-    Pop3::Close();
+    pop3.Close();
 
     const Disk_File_Record upload = Store_Mail::Record_From_Upload(program.Path(G("文件 一.txt")), "d", count);
     EXPECT_EQ(upload.name, G("文件 一.txt"));
