@@ -35,15 +35,9 @@ QRegion Rounded_Region(int width, int height, int ellipse)
     return QRegion(outline.toFillPolygon().toPolygon());
 }
 
-void Set_Height(QWidget *control, int height)
-{
-    control->resize(control->width(), height);
-}
+void Set_Height(QWidget *control, int height) { control->resize(control->width(), height); }
 
-void Set_Top(QWidget *control, int top)
-{
-    control->move(control->x(), top);
-}
+void Set_Top(QWidget *control, int top) { control->move(control->x(), top); }
 
 } // namespace
 
@@ -90,11 +84,15 @@ void Main_Window::Record_Layout_Offsets()
     // Until now the controls keep their design places, whatever height the desktop may already
     // have given the window, so the distances are taken from the design height.
     const int h = design_height;
-    m_layout_offsets = {h - 标签_窗口缩放控制->y(),          h - 外形框_超级电脑工具->height(),
-                                   h - 外形框_超级网络工具->height(),   h - 外形框_超级网络工具背景->height(),
-                                   h - 外形框_超级网络工具背景3->height(), h - m_quick_start_page->Tree()->height(),
-                                   h - m_common_tools_page->Tree()->height(), h - 标签_说明显示->y(),
-                                   h - m_common_tools_page->Frame()->height()};
+    m_layout_offsets = {h - 标签_窗口缩放控制->y(),
+                        h - 外形框_超级电脑工具->height(),
+                        h - 外形框_超级网络工具->height(),
+                        h - 外形框_超级网络工具背景->height(),
+                        h - 外形框_超级网络工具背景3->height(),
+                        h - m_quick_start_page->Tree()->height(),
+                        h - m_common_tools_page->Tree()->height(),
+                        h - 标签_说明显示->y(),
+                        h - m_common_tools_page->Frame()->height()};
     m_offsets_recorded = true;
 }
 
@@ -179,17 +177,12 @@ void Main_Window::changeEvent(QEvent *event)
     }
 }
 
-void Main_Window::On_Minimize_Click()
-{
-    Set_Minimised(true);
-}
+void Main_Window::On_Minimize_Click() { Set_Minimised(true); }
 
 void Main_Window::On_Close_Click()
 {
-    Shell::Exit_Program(0);
+    if (Shell::Confirm_Quit())
+        Shell::Exit_Program(0);
 }
 
-void Main_Window::On_Window_Destroy()
-{
-    Shell::Exit_Program(0);
-}
+void Main_Window::On_Window_Destroy() { Shell::Exit_Program(0); }

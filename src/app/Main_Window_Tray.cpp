@@ -27,7 +27,8 @@ void Main_Window::Build_Tray_And_Menu()
         else if (reason == QSystemTrayIcon::Context)
             On_Tray_Event(Shell::Tray_Right_Click);
     });
-    m_menu = Build_Main_Menu(this, [this](const Menu_Entry &entry) { On_Menu_Item(entry); }, &m_autostart_item);
+    m_menu = Build_Main_Menu(
+        this, [this](const Menu_Entry &entry) { On_Menu_Item(entry); }, &m_autostart_item);
     connect(m_menu, &QMenu::aboutToHide, this, &Main_Window::On_Tray_Menu_Closed);
     Shell::Set_Tray_Remover([tray = QPointer<QSystemTrayIcon>(m_tray)] {
         if (tray)
@@ -50,10 +51,7 @@ void Main_Window::On_Tray_Event(int kind)
         m_menu->popup(QCursor::pos());
 }
 
-void Main_Window::On_Tray_Menu_Closed()
-{
-    State().Mini_Window_Raise_Allowed = 1;
-}
+void Main_Window::On_Tray_Menu_Closed() { State().Mini_Window_Raise_Allowed = 1; }
 
 void Main_Window::On_Autostart_Menu()
 {
@@ -93,15 +91,9 @@ void Main_Window::Open_Catalog_Editor(int mode)
     Tools::Load(Tools::Window_Id::Catalog_Editor);
 }
 
-void Main_Window::On_Quick_Start_Settings_Click()
-{
-    Open_Catalog_Editor(0);
-}
+void Main_Window::On_Quick_Start_Settings_Click() { Open_Catalog_Editor(0); }
 
-void Main_Window::On_Common_Tools_Settings_Click()
-{
-    Open_Catalog_Editor(1);
-}
+void Main_Window::On_Common_Tools_Settings_Click() { Open_Catalog_Editor(1); }
 
 void Main_Window::On_Menu_Item(const Menu_Entry &entry)
 {
@@ -157,7 +149,8 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
         Windows::Load<About_Window>(this, true);
         break;
     case A::Exit:
-        Shell::Exit_Program(0);
+        if (Shell::Confirm_Quit())
+            Shell::Exit_Program(0);
         break;
     case A::Cancel:
     case A::Separator:
@@ -166,12 +159,6 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
     }
 }
 
-void Main_Window::On_Reminder_Tick()
-{
-    Shell::Run_Reminder_Tick();
-}
+void Main_Window::On_Reminder_Tick() { Shell::Run_Reminder_Tick(); }
 
-void Main_Window::Set_Reminder_Timer(int ms)
-{
-    Controls::Set_Timer(时钟_闹铃备忘提醒, ms);
-}
+void Main_Window::Set_Reminder_Timer(int ms) { Controls::Set_Timer(时钟_闹铃备忘提醒, ms); }

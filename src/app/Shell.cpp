@@ -1,11 +1,17 @@
 #include "app/Shell.h"
 
+#include "platform/core/Codec.h"
+#include "platform/core/Running_Work.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
+
+#include <QCoreApplication>
 
 #include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -46,15 +52,9 @@ void Remove_Main_Window(Main_Window_Access *access)
     Windows::Set_Placement({});
 }
 
-bool Main_Window_Loaded()
-{
-    return main_window != nullptr;
-}
+bool Main_Window_Loaded() { return main_window != nullptr; }
 
-QWidget *Main_Window()
-{
-    return main_window ? main_window->Widget() : nullptr;
-}
+QWidget *Main_Window() { return main_window ? main_window->Widget() : nullptr; }
 
 void Restore_Main_Window()
 {
@@ -92,10 +92,7 @@ void Refresh_Tray_Icon()
         main_window->Refresh_Tray_Icon();
 }
 
-void Set_Reminder_Tick(std::function<void()> tick)
-{
-    reminder_tick = std::move(tick);
-}
+void Set_Reminder_Tick(std::function<void()> tick) { reminder_tick = std::move(tick); }
 
 void Run_Reminder_Tick()
 {
@@ -103,18 +100,30 @@ void Run_Reminder_Tick()
         reminder_tick();
 }
 
-void Set_Tray_Remover(std::function<void()> remove)
-{
-    tray_remover = std::move(remove);
-}
+void Set_Tray_Remover(std::function<void()> remove) { tray_remover = std::move(remove); }
 
-void Set_Process_Ender(std::function<void(int)> end)
+void Set_Process_Ender(std::function<void(int)> end) { process_ender = std::move(end); }
+
+bool Confirm_Quit()
 {
-    process_ender = std::move(end);
+    if (!Running_Work::Any())
+        return true;
+    return Dialogs::Message_Box(G("邮件或文件正在传送中, 现在退出将中止传送, 尚未发出的邮件不会再发送。\r\n\r\n"
+                                  "是否中止传送并退出ZANTO?"),
+                                Dialogs::Yes_No, G("退出ZANTO")) == Dialogs::Result_Yes;
 }
 
 void Exit_Program(int code)
 {
+    Running_Work::Cancel_All();
+    const bool ended = Running_Work::Wait_All(10000, [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    if (!ended) { // a thread still inside a library: leave without the exit handlers it could run into
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     if (tray_remover)
         tray_remover();
     if (process_ender) {

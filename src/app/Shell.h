@@ -51,7 +51,16 @@ void Refresh_Tray_Icon();
 void Set_Reminder_Tick(std::function<void()> tick);
 void Run_Reminder_Tick();
 
-/** Removes the tray icon and ends the process with code; tests replace the ending. */
+/**
+ * Whether the user still wants to quit: while mail or files are being sent or received, asks
+ * whether to stop them; true when nothing runs or the user chose to stop it.
+ */
+bool Confirm_Quit();
+
+/**
+ * Ends the running work (cancelled, its threads joined), removes the tray icon and ends the process
+ * with code; tests replace the ending.
+ */
 void Exit_Program(int code = 0);
 void Set_Tray_Remover(std::function<void()> remove);
 void Set_Process_Ender(std::function<void(int)> end);

@@ -32,34 +32,32 @@ private:
 struct Process_State
 {
     // Reminders
-    Flag Mini_Window_Raise_Allowed{0};
+    Flag Mini_Window_Raise_Allowed {0};
 
     // Tool opening: opened-from-menu flags and start parameters
-    Flag Calendar_Opened_From_Menu{0};
-    Flag Quick_Start_Opened_From_Menu{0};
+    Flag Calendar_Opened_From_Menu {0};
+    Flag Quick_Start_Opened_From_Menu {0};
     int Quick_Start_Mode = 0;
-    std::atomic<int> Registry_Backup_Mode{0};
-    Flag Registry_Backup_Opened_From_Menu{0};
-    Flag Weather_Opened_From_Menu{0};
-    Flag Mail_Sender_Opened_From_Menu{0};
-    Flag Login_Opened_From_Menu{0};
+    std::atomic<int> Registry_Backup_Mode {0};
+    Flag Registry_Backup_Opened_From_Menu {0};
+    Flag Weather_Opened_From_Menu {0};
+    Flag Mail_Sender_Opened_From_Menu {0};
+    Flag Login_Opened_From_Menu {0};
     int Login_Target = 0;
-    Flag Net_Disk_Opened_From_Menu{0};
-    Flag Process_Manager_Opened_From_Menu{0};
-    Flag Diary_Opened_From_Menu{0};
-    Flag Search_Opened_From_Menu{0};
-    Flag Cd_Drive_Opened_From_Menu{0};
-    Flag Database_Browser_Opened_From_Menu{0};
+    Flag Net_Disk_Opened_From_Menu {0};
+    Flag Process_Manager_Opened_From_Menu {0};
+    Flag Diary_Opened_From_Menu {0};
+    Flag Search_Opened_From_Menu {0};
+    Flag Cd_Drive_Opened_From_Menu {0};
+    Flag Database_Browser_Opened_From_Menu {0};
 
     // Launcher
     std::string Quick_Start_File_Path;
 
     // Weather
-    Flag Weather_Fetch_Idle{0};
+    Flag Weather_Fetch_Idle {0};
     Shared_Text Forecast_Page_Text;
 
-    // Mail sender
-    std::vector<std::string> Recipient_List;
 
     // Registry tool
     Shared_Text Registry_Backup_File;

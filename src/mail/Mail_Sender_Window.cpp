@@ -6,13 +6,15 @@
 #include "mail/Contact_List.h"
 #include "mail/Contact_Panel.h"
 #include "mail/Mail_Batch.h"
+#include "mail/Mail_Send_Job.h"
+#include "mail/Mail_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
-#include "platform/mail/Smtp.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -58,9 +60,29 @@ void Caption(QWidget *parent, const char *text, int x, int y, int width)
     label->setText(QString::fromUtf8(text));
 }
 
+std::string Attachment_Path(const QListWidgetItem &item) { return item.data(Qt::UserRole).toByteArray().toStdString(); }
+
+/** The first listed attachment that is no readable regular file, or "". */
+std::string Unreadable_Attachment(const QListWidget &list)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        const std::string path = Attachment_Path(*list.item(i));
+        if (!Files::Is_Readable_File(path))
+            return path;
+    }
+    return {};
+}
+
+void Show_Login_Failure(QWidget *parent)
+{
+    Dialogs::Beep();
+    Dialogs::Message_Box(G("连接邮件发送服务器失败!请检测您的登陆配置信息!"), Dialogs::Warning, G("连接失败!"), parent);
+}
+
 } // namespace
 
-Mail_Sender_Window::Mail_Sender_Window(QWidget *parent) : Skinned_Window(parent)
+Mail_Sender_Window::Mail_Sender_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("邮件快发精灵"));
     Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
@@ -114,6 +136,8 @@ void Mail_Sender_Window::Build_Attachment_Controls()
 void Mail_Sender_Window::Connect_Handlers()
 {
     connect(图形按钮_发送邮件, &Picture_Button::clicked, this, &Mail_Sender_Window::On_Send_Click);
+    connect(编辑框_邮件主题, &QLineEdit::textChanged, this, &Mail_Sender_Window::On_Mail_Text_Changed);
+    connect(编辑框_邮件正文, &QPlainTextEdit::textChanged, this, &Mail_Sender_Window::On_Mail_Text_Changed);
     connect(&时钟_关闭窗口调用, &QTimer::timeout, this, &Mail_Sender_Window::On_Close_Timer);
     connect(按钮_添加附件, &QPushButton::clicked, this, &Mail_Sender_Window::On_Add_Attachment_Click);
     connect(按钮_清除附件, &QPushButton::clicked, this, &Mail_Sender_Window::On_Clear_Attachments_Click);
@@ -137,8 +161,6 @@ void Mail_Sender_Window::Watch_Hover(QWidget *control)
 void Mail_Sender_Window::On_Window_Created()
 {
     Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
-    if (!Is_Sending()) // a send from an earlier window goes on with its files
-        Smtp::Clear_Attachments();
     外形框_联系人管理->Load_Contact_List(Contact_List::File_Path());
     On_Add_Checked_To_Recipients_Click();
     外形框_联系人管理->hide();
@@ -149,28 +171,21 @@ void Mail_Sender_Window::On_Window_Created()
 
 void Mail_Sender_Window::On_Window_Destroy()
 {
+    if (m_send_job) { // the send goes on without its window, which no longer hears of it
+        m_send_job->disconnect(this);
+        m_send_job->setParent(nullptr);
+        connect(m_send_job, &Mail_Send_Job::Login_Failed, m_send_job, [] { Show_Login_Failure(nullptr); });
+    }
     Shell_Link::Close_Standard(State().Mail_Sender_Opened_From_Menu);
 }
 
-void Mail_Sender_Window::On_Close_Button_Click()
-{
-    On_Close_Click();
-}
+void Mail_Sender_Window::On_Close_Button_Click() { On_Close_Click(); }
 
-void Mail_Sender_Window::On_Minimise_Button_Click()
-{
-    On_Minimize_Click();
-}
+void Mail_Sender_Window::On_Minimise_Button_Click() { On_Minimize_Click(); }
 
-void Mail_Sender_Window::On_Close_Click()
-{
-    Destroy();
-}
+void Mail_Sender_Window::On_Close_Click() { Destroy(); }
 
-void Mail_Sender_Window::On_Minimize_Click()
-{
-    Set_Minimised(true);
-}
+void Mail_Sender_Window::On_Minimize_Click() { Set_Minimised(true); }
 
 void Mail_Sender_Window::On_Close_Timer()
 {
@@ -190,28 +205,114 @@ void Mail_Sender_Window::Show_Waiting(bool on)
         图片框_发送等待->raise();
 }
 
+// ---- the send ----
+
+bool Mail_Sender_Window::Is_Sending() { return Mail_Send_Job::Any_Running(); }
+
+const std::vector<std::string> &Mail_Sender_Window::Recipient_List() const { return m_recipient_list; }
+
+std::vector<std::string> Mail_Sender_Window::Attachment_Paths() const
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 列表框_附件显示->count(); ++i)
+        paths.push_back(Attachment_Path(*列表框_附件显示->item(i)));
+    return paths;
+}
+
+bool Mail_Sender_Window::Refuses_Send()
+{
+    if (Text::Trim(Controls::Caption(编辑框_邮件主题)).empty()) {
+        Dialogs::Beep();
+        Dialogs::Message_Box(G("邮件主题不能为空!"), Dialogs::Warning, G("邮件主题为空"), this);
+        return true;
+    }
+    if (Controls::Caption(编辑框_收件人).find('@') == std::string::npos) {
+        Dialogs::Beep();
+        Dialogs::Message_Box(G("邮件的收件人填写不正确!"), Dialogs::Warning, G("收件人填写不正确"), this);
+        return true;
+    }
+    if (const std::string missing = Unreadable_Attachment(*列表框_附件显示); !missing.empty()) {
+        Dialogs::Beep();
+        Dialogs::Message_Box(G("附件 \"") + missing + G("\" 无法读取, 邮件没有发送! 请清除附件后重新添加。"),
+                             Dialogs::Warning, G("附件无法读取"), this);
+        return true;
+    }
+    return false;
+}
+
+void Mail_Sender_Window::On_Send_Click()
+{
+    if (图片框_发送等待->isVisible() || Refuses_Send())
+        return;
+    if (Mail_Send_Job::Any_Running()) {
+        Dialogs::Message_Box(G("上一次的邮件还在发送中, 请稍候再发送!"), Dialogs::Warning, G("邮件快发精灵"), this);
+        return;
+    }
+    m_recipient_list = Mail_Batch::Split_Recipients(Controls::Caption(编辑框_收件人));
+    const Mail_Texts texts = Texts();
+    auto *job = new Mail_Send_Job(
+        {Mail_State::Current_Account(), m_recipient_list, Attachment_Paths(), texts.subject, texts.body}, this);
+    connect(job, &Mail_Send_Job::Login_Failed, this, &Mail_Sender_Window::On_Send_Login_Failed);
+    connect(job, &Mail_Send_Job::Progress, this, &Mail_Sender_Window::On_Send_Progress);
+    connect(job, &Mail_Send_Job::Finished, this, &Mail_Sender_Window::On_Send_Finished);
+    connect(job, &Mail_Send_Job::Ended, job, &QObject::deleteLater);
+    Show_Waiting(true);
+    if (!job->Start()) {
+        delete job;
+        Show_Waiting(false);
+        Dialogs::Message_Box(G("系统资源不足, 邮件没有发送!"), Dialogs::Warning, G("邮件快发精灵"), this);
+        return;
+    }
+    m_send_job = job;
+}
+
+// Each mail takes the subject and body as they are when it goes out.
+void Mail_Sender_Window::On_Mail_Text_Changed()
+{
+    if (m_send_job) {
+        Mail_Texts texts = Texts();
+        m_send_job->Set_Texts(std::move(texts.subject), std::move(texts.body));
+    }
+}
+
+void Mail_Sender_Window::On_Send_Login_Failed()
+{
+    Show_Login_Failure(nullptr);
+    Show_Waiting(false);
+}
+
+void Mail_Sender_Window::On_Send_Progress(int n, int i, int k)
+{
+    Controls::Set_Status_Text(Mail_Batch::Progress_Text(n, i, k), 标签_说明);
+}
+
+void Mail_Sender_Window::On_Send_Finished(int n, int k)
+{
+    Show_Waiting(false);
+    const QPointer<Mail_Sender_Window> still(this);
+    const int answer =
+        Dialogs::Message_Box(Mail_Batch::Report_Text(n, k), Dialogs::Yes_No, G("是否关闭快递精灵?"), this);
+    if (answer == Dialogs::Result_Yes && still && !still->Is_Destroyed())
+        Controls::Set_Timer(时钟_关闭窗口调用, 200);
+}
+
 // ---- attachments and the body file ----
 
 void Mail_Sender_Window::On_Add_Attachment_Click()
 {
-    Dialogs::File_Request request{false, G("请选择要添加到邮件的附件"), "", G("所有文件|*.*"), ""};
+    Dialogs::File_Request request {false, G("请选择要添加到邮件的附件"), "", G("所有文件|*.*"), ""};
     if (!Dialogs::File_Dialog(request, this))
         return;
     auto *item = new QListWidgetItem(Codec::To_Unicode(request.file_name), 列表框_附件显示);
     item->setData(Qt::UserRole, QByteArray::fromStdString(request.file_name)); // the path's own bytes
-    Smtp::Add_Attachment(request.file_name);
 }
 
-void Mail_Sender_Window::On_Clear_Attachments_Click()
-{
-    列表框_附件显示->clear();
-    Smtp::Clear_Attachments();
-}
+void Mail_Sender_Window::On_Clear_Attachments_Click() { 列表框_附件显示->clear(); }
 
 void Mail_Sender_Window::On_Load_Body_File_Click()
 {
-    Dialogs::File_Request request{false, G("请选择要载入到邮件正文的文件"), "",
-                                  G("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"), ""};
+    Dialogs::File_Request request {false, G("请选择要载入到邮件正文的文件"), "",
+                                   G("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"), ""};
     if (!Dialogs::File_Dialog(request, this))
         return;
     const Files::Text_Read file = Files::Read_Until_Zero(request.file_name, Max_Body_File_Bytes);
@@ -225,15 +326,12 @@ void Mail_Sender_Window::On_Load_Body_File_Click()
 
 void Mail_Sender_Window::On_Save_Body_Click()
 {
-    Dialogs::File_Request request{true, G("请输入保存邮件正文的文件名"), "", G("文本文件(*.txt)|*.txt"), "txt"};
+    Dialogs::File_Request request {true, G("请输入保存邮件正文的文件名"), "", G("文本文件(*.txt)|*.txt"), "txt"};
     if (Dialogs::File_Dialog(request, this))
         Files::Write_File(request.file_name, Texts().body);
 }
 
-void Mail_Sender_Window::On_Clear_Body_Click()
-{
-    编辑框_邮件正文->clear();
-}
+void Mail_Sender_Window::On_Clear_Body_Click() { 编辑框_邮件正文->clear(); }
 
 // ---- the contact panel ----
 
@@ -294,8 +392,8 @@ void Mail_Sender_Window::On_Choose_Recipients_Hover()
 void Mail_Sender_Window::On_Recipients_Edit_Hover()
 {
     Controls::Set_Status_Text(G("这儿可以输入收件人的邮箱,发给多个人可以用 ; 分割! 如:") +
-                                "zhangsan@example.com;lisi@example.com ",
-                            标签_说明);
+                                  "zhangsan@example.com;lisi@example.com ",
+                              标签_说明);
 }
 
 void Mail_Sender_Window::On_Subject_Edit_Hover()
@@ -308,20 +406,11 @@ void Mail_Sender_Window::On_Body_Edit_Hover()
     Controls::Set_Status_Text(G("邮件编写区域! 编写邮件正文的地方!"), 标签_说明);
 }
 
-void Mail_Sender_Window::On_Attachment_List_Hover()
-{
-    Controls::Set_Status_Text(G("邮箱发送携带的附件!"), 标签_说明);
-}
+void Mail_Sender_Window::On_Attachment_List_Hover() { Controls::Set_Status_Text(G("邮箱发送携带的附件!"), 标签_说明); }
 
-void Mail_Sender_Window::On_Add_Attachment_Hover()
-{
-    Controls::Set_Status_Text(G("添加邮件附件!"), 标签_说明);
-}
+void Mail_Sender_Window::On_Add_Attachment_Hover() { Controls::Set_Status_Text(G("添加邮件附件!"), 标签_说明); }
 
-void Mail_Sender_Window::On_Clear_Attachments_Hover()
-{
-    Controls::Set_Status_Text(G("清除所有邮件附件!"), 标签_说明);
-}
+void Mail_Sender_Window::On_Clear_Attachments_Hover() { Controls::Set_Status_Text(G("清除所有邮件附件!"), 标签_说明); }
 
 void Mail_Sender_Window::On_Send_Button_Hover()
 {

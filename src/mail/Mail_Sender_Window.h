@@ -11,6 +11,7 @@
 #include <vector>
 
 class Contact_Panel;
+class Mail_Send_Job;
 class Picture_Button;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 // 邮件快发精灵: one mail (subject, text, attachments) sent to many recipients, one mail each, from
-// the current account, by a worker thread; recipients typed or taken from the contact panel.
+// the current account, by its send job; recipients typed or taken from the contact panel.
 class Mail_Sender_Window final : public Skinned_Window
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
 
     /** Whether a send is running in the process (it goes on after its window closed). */
     static bool Is_Sending();
+
+    /** The recipients of the last send, split as typed. */
+    const std::vector<std::string> &Recipient_List() const;
 
 protected:
     void On_Window_Created() override;
@@ -54,8 +58,10 @@ private:
     void Watch_Hover(QWidget *control);
 
     void On_Send_Click();
-    static void Send_Mail_Thread(QPointer<Mail_Sender_Window> window, std::vector<std::string> recipients,
-                                 Mail_Texts texts);
+    void On_Send_Login_Failed();
+    void On_Send_Progress(int n, int i, int k);
+    void On_Send_Finished(int n, int k);
+    void On_Mail_Text_Changed();
     void On_Close_Timer();
     void On_Add_Attachment_Click();
     void On_Clear_Attachments_Click();
@@ -79,7 +85,7 @@ private:
     Mail_Texts Texts() const;
     void Show_Waiting(bool on);
     bool Refuses_Send();
-    void Give_Attachments_To_Smtp();
+    std::vector<std::string> Attachment_Paths() const;
 
     QLineEdit *编辑框_邮件主题;
     QLineEdit *编辑框_收件人;
@@ -97,4 +103,6 @@ private:
     QLabel *标签_发送等待;
     QTimer 时钟_关闭窗口调用;
     Contact_Panel *外形框_联系人管理;
+    std::vector<std::string> m_recipient_list;
+    QPointer<Mail_Send_Job> m_send_job;
 };

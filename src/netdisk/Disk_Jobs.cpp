@@ -1,7 +1,6 @@
 #include "netdisk/Disk_Jobs.h"
 
 #include "platform/core/Codec.h"
-#include "platform/mail/Smtp.h"
 
 #include <chrono>
 
@@ -21,25 +20,36 @@ Disk_Job::~Disk_Job() { Stop(); }
 
 void Disk_Job::Start()
 {
+    m_registration = std::make_unique<Running_Work::Registration>(m_work_name, [this] { Cancel(); });
     m_running = true;
     m_thread = std::thread([this] {
         Run();
         m_running = false;
+        QMetaObject::invokeMethod(this, &Disk_Job::On_Thread_Ended, Qt::QueuedConnection);
     });
+}
+
+void Disk_Job::On_Thread_Ended()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_registration.reset();
 }
 
 void Disk_Job::Cancel()
 {
     m_cancel = true;
     m_pop3.Cancel();
+    m_smtp.Cancel();
 }
 
 void Disk_Job::Stop()
 {
-    if (!m_thread.joinable())
-        return;
-    Cancel();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        Cancel();
+        m_thread.join();
+    }
+    m_registration.reset();
 }
 
 bool Disk_Job::Log_In_Pop3(long long timeout_ms)
@@ -58,6 +68,11 @@ bool Disk_Job::Still_The_Mail(const Disk_File_Record &record)
         return false;
     const Disk_File_Record seen = Store_Mail::Record_From_Mail(*header, 0, record.mail_number);
     return seen.name == record.name && seen.directory == record.directory;
+}
+
+Structure_Read_Job::Structure_Read_Job(Current_Account_Values account)
+    : Disk_Job(std::move(account), G("网络U盘: 读取结构"))
+{
 }
 
 void Structure_Read_Job::Run()
@@ -102,7 +117,7 @@ void Structure_Read_Job::Run()
 }
 
 Upload_Job::Upload_Job(Current_Account_Values account, std::string path, std::string directory, std::string name)
-    : Disk_Job(std::move(account))
+    : Disk_Job(std::move(account), G("网络U盘: 上传文件"))
     , m_path(std::move(path))
     , m_directory(std::move(directory))
     , m_name(std::move(name))
@@ -111,23 +126,22 @@ Upload_Job::Upload_Job(Current_Account_Values account, std::string path, std::st
 
 void Upload_Job::Run()
 {
-    Smtp::Clear_Attachments();
     if (!m_path.empty())
-        Smtp::Add_Attachment(m_path);
-    if (!Smtp::Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
-                     Upload_Timeout_Ms)) {
-        Q_EMIT Finished(false, Smtp::Last_Error());
+        m_smtp.Add_Attachment(m_path);
+    if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
+                      Upload_Timeout_Ms)) {
+        Q_EMIT Finished(false, m_smtp.Last_Error());
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
     const std::string from = Store_Mail::From(m_name, m_account.mailbox);
-    const std::string result = Smtp::Send_Mail(Store_Mail::Subject(m_directory), Store_Mail::Body(), m_account.mailbox,
-                                               from, m_account.mailbox);
+    const std::string result = m_smtp.Send_Mail(Store_Mail::Subject(m_directory), Store_Mail::Body(), m_account.mailbox,
+                                                from, m_account.mailbox);
     Q_EMIT Finished(true, result);
 }
 
 Download_Job::Download_Job(Current_Account_Values account, Disk_File_Record record, long long size)
-    : Disk_Job(std::move(account))
+    : Disk_Job(std::move(account), G("网络U盘: 下载文件"))
     , m_record(std::move(record))
     , m_size(size)
 {
@@ -183,7 +197,7 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
 }
 
 Delete_Job::Delete_Job(Current_Account_Values account, std::vector<Disk_File_Record> queue)
-    : Disk_Job(std::move(account))
+    : Disk_Job(std::move(account), G("网络U盘: 删除文件"))
     , m_queue(std::move(queue))
 {
 }
@@ -191,8 +205,8 @@ Delete_Job::Delete_Job(Current_Account_Values account, std::vector<Disk_File_Rec
 void Delete_Job::Run()
 {
     // The SMTP login only tests that the account's server is reachable, before anything is deleted.
-    if (!Smtp::Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
-                     Delete_Timeout_Ms) ||
+    if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
+                      Delete_Timeout_Ms) ||
         !Log_In_Pop3(Delete_Timeout_Ms)) {
         Q_EMIT Finished(Unreachable, {}, {});
         return;

@@ -2,7 +2,9 @@
 
 #include "mail/Mail_State.h"
 #include "netdisk/Store_Mail.h"
+#include "platform/core/Running_Work.h"
 #include "platform/mail/Pop3.h"
+#include "platform/mail/Smtp.h"
 
 #include <QObject>
 
@@ -13,8 +15,9 @@
 #include <vector>
 
 // The network disk's work off the UI thread. Each job runs once on a thread of its own with its
-// own POP3 session, reports through signals (queued to the window that owns it) and is cancelled
-// by its owner; its destructor cancels and waits for the thread.
+// own mail sessions, reports through signals (queued to the window that owns it) and is cancelled
+// by its owner or by quitting (it is registered as running work until its thread has ended); its
+// destructor cancels and waits for the thread.
 class Disk_Job : public QObject
 {
     Q_OBJECT
@@ -22,7 +25,7 @@ class Disk_Job : public QObject
 public:
     ~Disk_Job() override;
     void Start();
-    /** Ends the job's session at once; the job then finishes soon with what it has. */
+    /** Ends the job's sessions at once; the job then finishes soon with what it has. */
     void Cancel();
     bool Cancel_Requested() const { return m_cancel.load(); }
     bool Running() const { return m_running.load(); }
@@ -32,8 +35,10 @@ Q_SIGNALS:
     void Status_Changed(const std::string &text);
 
 protected:
-    explicit Disk_Job(Current_Account_Values account)
+    /** work_name: what quitting names the job by (GBK). */
+    Disk_Job(Current_Account_Values account, std::string work_name)
         : m_account(std::move(account))
+        , m_work_name(std::move(work_name))
     {
     }
     virtual void Run() = 0;
@@ -45,8 +50,13 @@ protected:
 
     const Current_Account_Values m_account;
     Pop3::Session m_pop3;
+    Smtp::Session m_smtp;
 
 private:
+    void On_Thread_Ended();
+
+    const std::string m_work_name;
+    std::unique_ptr<Running_Work::Registration> m_registration;
     std::thread m_thread;
     std::atomic<bool> m_cancel {false};
     std::atomic<bool> m_running {false};
@@ -70,10 +80,7 @@ class Structure_Read_Job final : public Disk_Job
     Q_OBJECT
 
 public:
-    explicit Structure_Read_Job(Current_Account_Values account)
-        : Disk_Job(std::move(account))
-    {
-    }
+    explicit Structure_Read_Job(Current_Account_Values account);
     ~Structure_Read_Job() override { Stop(); }
 
 Q_SIGNALS:

@@ -14,35 +14,26 @@ namespace Store_Mail {
 
 const std::vector<std::string> &System_Directories()
 {
-    static const std::vector<std::string> directories = {G("我的图片"), G("我的软件"), G("我的日记"),
-                                                         G("我的多媒体"), G("个人助手")};
+    static const std::vector<std::string> directories = {G("我的图片"), G("我的软件"), G("我的日记"), G("我的多媒体"),
+                                                         G("个人助手")};
     return directories;
 }
 
-std::string Subject(std::string_view directory)
-{
-    return Store_Mail_Marker + std::string(directory);
-}
+std::string Subject(std::string_view directory) { return Store_Mail_Marker + std::string(directory); }
 
 std::string From(std::string_view file_name, std::string_view mailbox)
 {
     return std::string(file_name) + "<" + std::string(mailbox) + ">";
 }
 
-std::string Body()
-{
-    return G("此邮件为 ZANTO 网络U盘 所调用!");
-}
+std::string Body() { return G("此邮件为 ZANTO 网络U盘 所调用!"); }
 
-std::string File_Name(std::string_view path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
+std::string File_Name(std::string_view path) { return Text::File_Name_Part(path); }
 
 bool Is_Store_Mail(std::string_view subject)
 {
-    return subject.size() >= Store_Mail_Marker.size() && subject.substr(0, Store_Mail_Marker.size()) == Store_Mail_Marker;
+    return subject.size() >= Store_Mail_Marker.size() &&
+           subject.substr(0, Store_Mail_Marker.size()) == Store_Mail_Marker;
 }
 
 std::string Directory_Of(std::string_view subject)
@@ -50,14 +41,14 @@ std::string Directory_Of(std::string_view subject)
     return Is_Store_Mail(subject) ? std::string(subject.substr(Store_Mail_Marker.size())) : std::string();
 }
 
-std::string Send(std::string_view directory, std::string_view path, std::string_view mailbox)
+std::string Send(Smtp::Session &session, std::string_view directory, std::string_view path, std::string_view mailbox)
 {
     const bool marker = path == ".";
-    Smtp::Clear_Attachments();
+    session.Clear_Attachments();
     if (!marker)
-        Smtp::Add_Attachment(path);
+        session.Add_Attachment(path);
     const std::string name = marker ? std::string(".") : File_Name(path);
-    return Smtp::Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox);
+    return session.Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox);
 }
 
 Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number)
@@ -68,8 +59,12 @@ Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int 
 Disk_File_Record Record_From_Upload(std::string_view path, std::string_view directory, int mail_count)
 {
     const bool marker = path == ".";
-    return {marker ? std::string(".") : File_Name(path), std::string(directory),
-            marker ? 0 : std::max(0LL, Files::Size(path)), mail_count + 1, Clock::Now(), {}};
+    return {marker ? std::string(".") : File_Name(path),
+            std::string(directory),
+            marker ? 0 : std::max(0LL, Files::Size(path)),
+            mail_count + 1,
+            Clock::Now(),
+            {}};
 }
 
 bool Is_File(const Disk_File_Record &record, std::string_view mailbox)

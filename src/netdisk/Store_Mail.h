@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mail/Pop3.h"
+#include "platform/mail/Smtp.h"
 
 #include <QDateTime>
 #include <optional>
@@ -47,10 +48,10 @@ std::string Directory_Of(std::string_view subject);
 
 /**
  * Sends the store mail of a local file (GBK path) into the directory, from the account to itself,
- * replacing the process's attachment list with that file; path "." sends a directory marker (no
- * attachment). "" when sent, else the error text. Needs a Smtp::Login of the account.
+ * replacing the session's attachment list with that file; path "." sends a directory marker (no
+ * attachment). "" when sent, else the error text. Needs a Login of the session to the account.
  */
-std::string Send(std::string_view directory, std::string_view path, std::string_view mailbox);
+std::string Send(Smtp::Session &session, std::string_view directory, std::string_view path, std::string_view mailbox);
 
 /** The record of a mail read from the mailbox (its header, LIST size and number). */
 Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number);

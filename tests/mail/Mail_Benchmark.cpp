@@ -33,7 +33,8 @@ void Fill_Mailbox(const Mail_Servers &servers, const std::string &user)
     const QString maildir = QString::fromStdString(servers.root) + "/mail/" + QString::fromStdString(user) + "/Maildir";
     for (const char *sub : {"new", "cur", "tmp"})
         QDir().mkpath(maildir + "/" + sub);
-    const QByteArray subject = QByteArray::fromStdString("#:::$-Card-Orvanith-ZANTO-Soft:::#" + G("我的图片")).toBase64();
+    const QByteArray subject =
+        QByteArray::fromStdString("#:::$-Card-Orvanith-ZANTO-Soft:::#" + G("我的图片")).toBase64();
     for (int n = 1; n <= Mail_Count; ++n) {
         QFile file(maildir + QString("/new/%1.M%2P1.zanto").arg(1700000000 + n).arg(n));
         file.open(QIODevice::WriteOnly);
@@ -46,8 +47,8 @@ void Fill_Mailbox(const Mail_Servers &servers, const std::string &user)
         file.write("Content-Type: text/plain; charset=GB18030\r\n\r\n");
         file.write(QByteArray(800, 'x') + "\r\n");
     }
-    QProcess::execute("chown", {"-R", "mail:mail", QString::fromStdString(servers.root) + "/mail/" +
-                                                       QString::fromStdString(user)});
+    QProcess::execute(
+        "chown", {"-R", "mail:mail", QString::fromStdString(servers.root) + "/mail/" + QString::fromStdString(user)});
 }
 
 double Our_Headers_Per_Second(const Mail_Servers &servers, const std::string &user)
@@ -113,18 +114,19 @@ void Send_Attachment(const Mail_Servers &servers)
             file.write(block);
         }
     }
-    if (!Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
-        std::printf("SMTP login failed: %s\n", Smtp::Last_Error().c_str());
+    Smtp::Session smtp;
+    if (!smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
+        std::printf("SMTP login failed: %s\n", smtp.Last_Error().c_str());
         return;
     }
-    Smtp::Clear_Attachments();
-    Smtp::Add_Attachment(Codec::From_Utf8(path.toStdString()));
+    smtp.Clear_Attachments();
+    smtp.Add_Attachment(Codec::From_Utf8(path.toStdString()));
     const std::string me = servers.Address();
     Process_Memory::Reset_Peak();
     const long before = Process_Memory::Resident_Kb();
     QElapsedTimer timer;
     timer.start();
-    const std::string result = Smtp::Send_Mail("benchmark", "body", me, "bench<" + me + ">", me);
+    const std::string result = smtp.Send_Mail("benchmark", "body", me, "bench<" + me + ">", me);
     const double seconds = timer.elapsed() / 1000.0;
     const long peak = Process_Memory::Peak_Kb();
     if (!result.empty()) {

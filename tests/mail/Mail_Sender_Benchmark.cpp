@@ -41,7 +41,7 @@ void Write_Attachment(const QString &path)
 
 double Cpu_Seconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -56,17 +56,18 @@ void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body
     QElapsedTimer timer;
     timer.start();
     const double cpu = Cpu_Seconds();
-    if (!Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
-        std::printf("SMTP login failed: %s\n", Smtp::Last_Error().c_str());
+    Smtp::Session smtp;
+    if (!smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
+        std::printf("SMTP login failed: %s\n", smtp.Last_Error().c_str());
         return;
     }
-    Smtp::Clear_Attachments();
-    Smtp::Add_Attachment(Codec::From_Utf8(attachment.toStdString()));
+    smtp.Clear_Attachments();
+    smtp.Add_Attachment(Codec::From_Utf8(attachment.toStdString()));
     int sent = 0;
     for (int i = 0; i < Recipients; ++i)
-        sent += Smtp::Send_Mail(G("季度报告"), G("各位好, 附件是报告。") + (vary_body ? std::to_string(i) : ""), to,
-                                from, from)
-                    .empty()
+        sent += smtp.Send_Mail(G("季度报告"), G("各位好, 附件是报告。") + (vary_body ? std::to_string(i) : ""), to,
+                               from, from)
+                        .empty()
                     ? 1
                     : 0;
     const double seconds = timer.elapsed() / 1000.0, cpu_seconds = Cpu_Seconds() - cpu;
@@ -108,12 +109,12 @@ cpu = sum(resource.getrusage(resource.RUSAGE_SELF)[:2])
 print("%d %.3f %.1f %.1f %.2f" % (sent, seconds, (peak - before) / 1024.0, before / 1024.0, cpu))
 )";
     QProcess python;
-    python.start("python3", {"-c", script, QString::fromStdString(servers.host), QString::number(servers.smtp_port),
-                             QString::fromStdString(servers.user), QString::fromStdString(servers.password),
-                             QString::fromStdString(servers.root + "/cert.pem"),
-                             QString::fromStdString(servers.Address()),
-                             QString::fromStdString(servers.Address(servers.bench_user)), attachment,
-                             QString::number(Recipients)});
+    python.start("python3",
+                 {"-c", script, QString::fromStdString(servers.host), QString::number(servers.smtp_port),
+                  QString::fromStdString(servers.user), QString::fromStdString(servers.password),
+                  QString::fromStdString(servers.root + "/cert.pem"), QString::fromStdString(servers.Address()),
+                  QString::fromStdString(servers.Address(servers.bench_user)), attachment,
+                  QString::number(Recipients)});
     python.waitForFinished(1800000);
     const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
     if (figures.size() != 5) {

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -45,10 +46,7 @@ struct Received_Mail
     std::vector<Received_Attachment> attachments;
 };
 
-std::string From_Hex(const QJsonValue &value)
-{
-    return QByteArray::fromHex(value.toString().toLatin1()).toStdString();
-}
+std::string From_Hex(const QJsonValue &value) { return QByteArray::fromHex(value.toString().toLatin1()).toStdString(); }
 
 std::string Sha256(const std::string &bytes)
 {
@@ -68,11 +66,10 @@ std::vector<Received_Mail> Read_Mailbox(const std::string &user)
     std::vector<Received_Mail> mails;
     for (const QJsonValue &value : QJsonDocument::fromJson(output).array()) {
         const QJsonObject object = value.toObject();
-        Received_Mail mail{From_Hex(object["subject"]), From_Hex(object["body"]), object["to"].toString().toStdString(),
-                           {}};
+        Received_Mail mail {
+            From_Hex(object["subject"]), From_Hex(object["body"]), object["to"].toString().toStdString(), {}};
         for (const QJsonValue &attachment : object["attachments"].toArray())
-            mail.attachments.push_back({From_Hex(attachment["name"]),
-                                        attachment["size"].toInteger(),
+            mail.attachments.push_back({From_Hex(attachment["name"]), attachment["size"].toInteger(),
                                         attachment["sha256"].toString().toStdString()});
         mails.push_back(mail);
     }
@@ -105,7 +102,8 @@ protected:
         Dialog_Script::Enable(false);
     }
 
-    template <class T = QWidget> T *Control(const char *name)
+    template <class T = QWidget>
+    T *Control(const char *name)
     {
         return Find_Control<T>(m_window, name);
     }
@@ -149,14 +147,14 @@ TEST_F(Mail_Sender_Send, EveryRecipientGetsOneMailWithEveryAttachmentByteExact)
     const std::string body = G("各位好:\n附件是本季度的报告。\n\n祝好!");
     const std::string picture = Random_Bytes(300 * 1024), sheet = G("表格内容");
     Set_Text("编辑框_邮件主题", subject);
-    Set_Text("编辑框_收件人", Servers().Address("reader1") + ";" + Servers().Address("reader2") + "; " +
-                                  Servers().Address("tester"));
+    Set_Text("编辑框_收件人",
+             Servers().Address("reader1") + ";" + Servers().Address("reader2") + "; " + Servers().Address("tester"));
     Set_Text("编辑框_邮件正文", body);
     Attach("picture.bin", picture);
     Attach(G("报表.txt"), sheet);
     m_program.Write("disk.bin", "network disk");
-    Smtp::Clear_Attachments(); // the network disk used the one list meanwhile
-    Smtp::Add_Attachment(m_program.Path("disk.bin"));
+    Smtp::Session disk; // the network disk uploads meanwhile, with a session of its own
+    disk.Add_Attachment(m_program.Path("disk.bin"));
 
     const auto shown = Send();
     ASSERT_EQ(shown.size(), 1u);
@@ -164,11 +162,10 @@ TEST_F(Mail_Sender_Send, EveryRecipientGetsOneMailWithEveryAttachmentByteExact)
     EXPECT_EQ(shown[0].flags, Dialogs::Yes_No);
     EXPECT_NE(shown[0].text.find(G("    总发送邮件:") + "3" + G("封")), std::string::npos) << shown[0].text;
     EXPECT_NE(shown[0].text.find(G("    发送成功的邮件:") + "3" + G("封")), std::string::npos);
-    EXPECT_EQ(Text("标签_说明"),
-              G(" ::: [邮件发送信息]  总发送邮件:3封   已发送邮件:3封   成功发送:3封"));
-    EXPECT_EQ(State().Recipient_List.size(), 3u);
-    EXPECT_EQ(State().Recipient_List[2], " " + Servers().Address("tester")) << "pieces are not trimmed";
-    EXPECT_EQ(m_shell.busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Text("标签_说明"), G(" ::: [邮件发送信息]  总发送邮件:3封   已发送邮件:3封   成功发送:3封"));
+    EXPECT_EQ(m_window->Recipient_List().size(), 3u);
+    EXPECT_EQ(m_window->Recipient_List()[2], " " + Servers().Address("tester")) << "pieces are not trimmed";
+    EXPECT_EQ(m_shell.busy, (std::vector<bool> {true, false}));
 
     for (const char *user : {"reader1", "reader2", "tester"}) {
         Servers().Wait_For_Count(user, 1);
@@ -194,7 +191,7 @@ TEST_F(Mail_Sender_Send, EveryRecipientGetsOneMailWithEveryAttachmentByteExact)
     Servers().Wait_For_Count("reader1", 2);
     const auto mails = Read_Mailbox("reader1");
     ASSERT_EQ(mails.size(), 2u);
-    EXPECT_TRUE(mails[1].attachments.empty());
+    EXPECT_EQ(mails[0].attachments.empty() + mails[1].attachments.empty(), 1) << "the second mail, in any order";
 }
 
 TEST_F(Mail_Sender_Send, RefusedAndHeaderBreakingRecipientsCountAsNotSentWhileTheOthersArrive)
@@ -208,8 +205,7 @@ TEST_F(Mail_Sender_Send, RefusedAndHeaderBreakingRecipientsCountAsNotSentWhileTh
     EXPECT_NE(shown[0].text.find(G("    总发送邮件:") + "5" + G("封")), std::string::npos) << shown[0].text;
     EXPECT_NE(shown[0].text.find(G("    发送成功的邮件:") + "2" + G("封")), std::string::npos) << shown[0].text;
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
-    EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
-    QTest::qWait(500);
+    ASSERT_TRUE(Servers().Wait_For_Empty_Queue());
     EXPECT_EQ(Read_Mailbox("reader2").size(), 1u) << "the line break added no recipient";
 }
 
@@ -227,7 +223,7 @@ TEST_F(Mail_Sender_Send, AWrongPasswordShowsTheLoginFailureAndSendsNothing)
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     EXPECT_FALSE(Control("图片框_发送等待")->isVisible());
     EXPECT_EQ(Text("标签_说明"), "before");
-    EXPECT_EQ(m_shell.busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_shell.busy, (std::vector<bool> {true, false}));
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 0);
 }
 
@@ -246,7 +242,7 @@ TEST_F(Mail_Sender_Send, TheOverlayBlocksASecondSendAndYesClosesTheWindow)
         << "Yes closes the window through its timer";
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
-    QTest::qWait(500);
+    ASSERT_TRUE(Servers().Wait_For_Empty_Queue());
     EXPECT_EQ(Read_Mailbox("reader1").size(), 1u) << "the second click sent nothing";
     EXPECT_EQ(m_shell.restored, 1) << "the main window comes back when the window closes";
 }
@@ -273,7 +269,7 @@ TEST_F(Mail_Sender_Send, ASendGoesOnWhenTheWindowIsClosed)
     EXPECT_EQ(shown[0].text, G("上一次的邮件还在发送中, 请稍候再发送!"));
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);
-    QTest::qWait(500);
+    ASSERT_TRUE(Servers().Wait_For_Empty_Queue());
     for (const char *user : {"reader1", "reader2"}) {
         const auto mails = Read_Mailbox(user);
         ASSERT_EQ(mails.size(), 1u) << user;
@@ -287,25 +283,41 @@ TEST_F(Mail_Sender_Send, ASendGoesOnWhenTheWindowIsClosed)
 TEST_F(Mail_Sender_Send, ABodyOrAttachmentChangedBetweenMailsGoesOutAsItIsNow)
 {
     const std::string me = Servers().Address("reader1");
-    ASSERT_TRUE(Smtp::Login(Servers().host, Servers().smtp_port, Servers().user, Servers().password, 30000));
-    Smtp::Clear_Attachments();
+    Smtp::Session smtp;
+    ASSERT_TRUE(smtp.Login(Servers().host, Servers().smtp_port, Servers().user, Servers().password, 30000));
+    smtp.Clear_Attachments();
     m_program.Write("a.bin", std::string(1000, 'a'));
-    ASSERT_TRUE(Smtp::Add_Attachment(m_program.Path("a.bin")));
-    ASSERT_EQ(Smtp::Send_Mail("1", "body one", me, me, me), "");
+    ASSERT_TRUE(smtp.Add_Attachment(m_program.Path("a.bin")));
+    ASSERT_EQ(smtp.Send_Mail("1", "body one", me, me, me), "");
     m_program.Write("a.bin", std::string(1000, 'b')); // same size, new file
-    ASSERT_EQ(Smtp::Send_Mail("2", "body one", me, me, me), "");
-    ASSERT_EQ(Smtp::Send_Mail("3", "body two", me, me, me), "");
+    ASSERT_EQ(smtp.Send_Mail("2", "body one", me, me, me), "");
+    ASSERT_EQ(smtp.Send_Mail("3", "body two", me, me, me), "");
     Files::Delete_File(m_program.Path("a.bin"));
-    EXPECT_NE(Smtp::Send_Mail("4", "body two", me, me, me), "") << "a vanished attachment fails the mail";
+    EXPECT_NE(smtp.Send_Mail("4", "body two", me, me, me), "") << "a vanished attachment fails the mail";
     ASSERT_EQ(Servers().Wait_For_Count("reader1", 3), 3);
-    const auto mails = Read_Mailbox("reader1");
+    auto mails = Read_Mailbox("reader1");
     ASSERT_EQ(mails.size(), 3u);
+    std::sort(mails.begin(), mails.end(), [](const auto &a, const auto &b) { return a.subject < b.subject; });
     EXPECT_EQ(mails[0].attachments.at(0).sha256, Sha256(std::string(1000, 'a')));
     EXPECT_EQ(mails[1].attachments.at(0).sha256, Sha256(std::string(1000, 'b')));
     EXPECT_EQ(mails[1].body, "body one");
     EXPECT_EQ(mails[2].body, "body two");
     EXPECT_EQ(mails[2].subject, "3");
-    Smtp::Clear_Attachments();
+}
+
+// Quitting ends the send first: the threads are joined before the exit handlers run, at any moment
+// of the send (logging in, between mails, inside one), every time.
+TEST_F(Mail_Sender_Send, QuitDuringAHundredRecipientSendAsksAndExitsCleanlyEveryTime)
+{
+    for (int run = 0; run < 24; ++run) {
+        const int delay_ms = run * 60;
+        QProcess quitting;
+        quitting.start(MAIL_QUIT_DURING_SEND, {QString::number(delay_ms)});
+        ASSERT_TRUE(quitting.waitForFinished(60000)) << "run " << run;
+        EXPECT_EQ(quitting.exitStatus(), QProcess::NormalExit) << "run " << run << " after " << delay_ms << " ms";
+        EXPECT_EQ(quitting.exitCode(), 0)
+            << "run " << run << " after " << delay_ms << " ms: " << quitting.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace

@@ -24,20 +24,15 @@
 
 namespace {
 
-template <class T> T *Control(QWidget *window, const char *utf8_name)
+template <class T>
+T *Control(QWidget *window, const char *utf8_name)
 {
     return Find_Control<T>(window, utf8_name);
 }
 
-std::string Dot()
-{
-    return G("⊙");
-}
+std::string Dot() { return G("⊙"); }
 
-std::string Flag()
-{
-    return G("à");
-}
+std::string Flag() { return G("à"); }
 
 class Mail_Sender : public ::testing::Test
 {
@@ -63,7 +58,10 @@ protected:
     }
     void Click(const char *name) { Control<QAbstractButton>(m_window, name)->click(); }
     std::string Text(const char *name) { return Controls::Caption(Control<QWidget>(m_window, name)); }
-    void Set_Text(const char *name, const std::string &gbk) { Controls::Set_Caption(Control<QWidget>(m_window, name), gbk); }
+    void Set_Text(const char *name, const std::string &gbk)
+    {
+        Controls::Set_Caption(Control<QWidget>(m_window, name), gbk);
+    }
     QListWidget *Contacts() { return Control<QListWidget>(m_window, "选择列表框_收件人"); }
     std::string Listed()
     {
@@ -201,8 +199,13 @@ TEST_F(Mail_Sender, AddAndModifyNeedAnAtSignAndStoreEveryFlagAsZero)
     Write_File({{'1', "a@x"}, {'0', "b@y"}});
     m_window = Open();
     Click("按钮_选择收件人");
-    struct Refusal { const char *button; const char *title; };
-    for (const Refusal &refusal : {Refusal{"按钮_收件人_添加", "添加失败"}, Refusal{"按钮_收件人_修改", "修改失败"}}) {
+    struct Refusal
+    {
+        const char *button;
+        const char *title;
+    };
+    for (const Refusal &refusal :
+         {Refusal {"按钮_收件人_添加", "添加失败"}, Refusal {"按钮_收件人_修改", "修改失败"}}) {
         Set_Text("编辑框_收件人_编辑区域", "no-at-sign");
         Click(refusal.button);
         auto shown = Dialog_Script::Take_Shown();
@@ -374,10 +377,15 @@ TEST_F(Mail_Sender, AttachmentsAreListedTwiceWhenAddedTwiceAndClearedTogether)
 TEST_F(Mail_Sender, HoveringShowsEachControlHintInTheStatusLine)
 {
     m_window = Open();
-    struct Hint { const char *control; std::string text; };
+    struct Hint
+    {
+        const char *control;
+        std::string text;
+    };
     const Hint hints[] = {
         {"按钮_选择收件人", G("选择联系人! 支持批量选择收件人(可以选择任意多个)!")},
-        {"编辑框_收件人", G("这儿可以输入收件人的邮箱,发给多个人可以用 ; 分割! 如:") + "zhangsan@example.com;lisi@example.com "},
+        {"编辑框_收件人",
+         G("这儿可以输入收件人的邮箱,发给多个人可以用 ; 分割! 如:") + "zhangsan@example.com;lisi@example.com "},
         {"编辑框_邮件主题", G("您可以在这儿输入发送邮件的主题!")},
         {"编辑框_邮件正文", G("邮件编写区域! 编写邮件正文的地方!")},
         {"列表框_附件显示", G("邮箱发送携带的附件!")},
@@ -404,8 +412,11 @@ TEST_F(Mail_Sender, HoveringShowsEachControlHintInTheStatusLine)
 TEST_F(Mail_Sender, SendRefusesABlankSubjectRecipientsWithoutAtAndAVanishedAttachment)
 {
     m_window = Open();
-    State().Recipient_List = {"before"};
-    struct Refusal { std::string subject, recipients; const char *text, *title; };
+    struct Refusal
+    {
+        std::string subject, recipients;
+        const char *text, *title;
+    };
     const Refusal refusals[] = {
         {"   ", "a@x", "邮件主题不能为空!", "邮件主题为空"},
         {"", "a@x", "邮件主题不能为空!", "邮件主题为空"},
@@ -436,7 +447,7 @@ TEST_F(Mail_Sender, SendRefusesABlankSubjectRecipientsWithoutAtAndAVanishedAttac
     EXPECT_EQ(shown[0].flags, Dialogs::Warning);
     EXPECT_FALSE(Mail_Sender_Window::Is_Sending());
     EXPECT_FALSE(Control<QWidget>(m_window, "图片框_发送等待")->isVisible());
-    EXPECT_EQ(State().Recipient_List, std::vector<std::string>{"before"}) << "a refused send leaves the list alone";
+    EXPECT_TRUE(m_window->Recipient_List().empty()) << "a refused send takes no recipients";
 }
 
 } // namespace

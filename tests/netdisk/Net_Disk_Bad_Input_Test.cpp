@@ -4,16 +4,19 @@
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 
 #include "platform/gui/Windows.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -136,6 +139,20 @@ TEST_F(Net_Disk_Bad_Server, CloseIsRefusedWhileAReadRunsAndCancelEndsAHeaderWith
     Control<QPushButton>("按钮_取消数据读取")->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Structure_Read_Running(); }, 5000));
     EXPECT_LT(timer.elapsed(), 2000) << "the session was closed at once";
+}
+
+TEST_F(Net_Disk_Bad_Server, QuittingNamesAndEndsARunningReadFirst)
+{
+    Serve("trickling-top");
+    window = Windows::Load<Net_Disk_Window>();
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功")));
+    EXPECT_EQ(Running_Work::Names(), std::vector<std::string> {G("网络U盘: 读取结构")});
+    Running_Work::Cancel_All(); // what quitting does after the user agreed
+    EXPECT_TRUE(Running_Work::Wait_All(5000, [] {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }));
+    EXPECT_FALSE(window->Structure_Read_Running());
 }
 
 TEST_F(Net_Disk_Bad_Server, HeaderWithoutEndFailsAtItsBound)

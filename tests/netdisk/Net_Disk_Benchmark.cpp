@@ -41,12 +41,14 @@ void Fill_Mailbox(const Mail_Servers &servers, const std::string &user)
         QFile file(maildir + QString("/new/%1.M%2P1.zanto").arg(1700000000 + n).arg(n));
         file.open(QIODevice::WriteOnly);
         const bool store = n % 4 != 0; // ordinary mails among the store mails
-        const std::string subject = store ? Store_Mail::Subject(G("我的图片")) : "an ordinary mail " + std::to_string(n);
+        const std::string subject =
+            store ? Store_Mail::Subject(G("我的图片")) : "an ordinary mail " + std::to_string(n);
         file.write("Return-Path: <" + me + ">\r\nReceived: from localhost by mail.zanto.test with LMTP\r\n");
         file.write("Date: Tue, 01 Jun 2021 10:30:00 +0800\r\n");
         file.write("From: =?GB18030?B?" + QByteArray::fromStdString(G("照片") + std::to_string(n) + ".jpg").toBase64() +
                    "?= <" + me + ">\r\n");
-        file.write("To: " + me + "\r\nSubject: =?GB18030?B?" + QByteArray::fromStdString(subject).toBase64() + "?=\r\n");
+        file.write("To: " + me + "\r\nSubject: =?GB18030?B?" + QByteArray::fromStdString(subject).toBase64() +
+                   "?=\r\n");
         file.write("Message-ID: <" + QByteArray::number(n) + "@zanto.test>\r\nMIME-Version: 1.0\r\n");
         file.write("Content-Type: text/plain; charset=GB18030\r\n\r\n" + QByteArray(800, 'x') + "\r\n");
     }
@@ -96,7 +98,7 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
 double Run_Python(const QString &script, const QStringList &arguments, int timeout_ms = 600000)
 {
     QProcess python;
-    python.start("python3", QStringList{"-c", script} + arguments);
+    python.start("python3", QStringList {"-c", script} + arguments);
     python.waitForFinished(timeout_ms);
     const QByteArray out = python.readAllStandardOutput().trimmed();
     if (out.isEmpty())
@@ -125,8 +127,9 @@ for n in range(1, count + 1):
 print(time.monotonic() - start)
 pop.quit()
 )";
-    return Run_Python(script, {QString::fromStdString(servers.host), QString::number(port), QString::fromStdString(user),
-                               QString::fromStdString(servers.password), ca, implicit_tls ? "1" : "0"});
+    return Run_Python(script,
+                      {QString::fromStdString(servers.host), QString::number(port), QString::fromStdString(user),
+                       QString::fromStdString(servers.password), ca, implicit_tls ? "1" : "0"});
 }
 
 struct Relay
@@ -154,8 +157,8 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
     std::printf("Structure read of %d mails (STAT, LIST, one header request per mail):\n", Mail_Count);
     std::printf("  %-34s %9s %9s %9s %8s\n", "line", "poplib", "ours", "one-by-one", "ours x");
     for (const int delay : {0, 10}) {
-        for (const Endpoint endpoint : {Endpoint{"STLS", servers.pop3_port, false},
-                                        Endpoint{"implicit TLS", servers.pop3s_port, true}}) {
+        for (const Endpoint endpoint :
+             {Endpoint {"STLS", servers.pop3_port, false}, Endpoint {"implicit TLS", servers.pop3s_port, true}}) {
             Relay relay(endpoint.port, delay);
             const int port = delay ? relay.port : endpoint.port;
             if (endpoint.implicit_tls)
@@ -168,9 +171,10 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
                         ours > 0 ? poplib / ours : 0.0);
         }
     }
-    const std::string header = "Date: Tue, 01 Jun 2021 10:30:00 +0800\r\nFrom: =?GB18030?B?1dXGrDEuanBn?= <bench@zanto.test>"
-                               "\r\nSubject: =?GB18030?B?IzovLyQtQ2FyZC1PcnZhbml0aC1aQU5UTy1Tb2Z0OjojztK1xM28xqw=?="
-                               "\r\nMessage-ID: <1@zanto.test>\r\nMIME-Version: 1.0\r\n\r\n";
+    const std::string header =
+        "Date: Tue, 01 Jun 2021 10:30:00 +0800\r\nFrom: =?GB18030?B?1dXGrDEuanBn?= <bench@zanto.test>"
+        "\r\nSubject: =?GB18030?B?IzovLyQtQ2FyZC1PcnZhbml0aC1aQU5UTy1Tb2Z0OjojztK1xM28xqw=?="
+        "\r\nMessage-ID: <1@zanto.test>\r\nMIME-Version: 1.0\r\n\r\n";
     QElapsedTimer timer;
     timer.start();
     const int rounds = 20000;
@@ -216,13 +220,14 @@ print(time.monotonic() - start)
 )";
     QElapsedTimer timer;
     timer.start();
-    Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000);
-    Smtp::Clear_Attachments();
-    Smtp::Add_Attachment(Codec::From_Unicode(path));
-    const std::string sent = Smtp::Send_Mail(Store_Mail::Subject("bench"), Store_Mail::Body(), me,
-                                             Store_Mail::From("stored.bin", me), me);
+    Smtp::Session smtp;
+    smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000);
+    smtp.Clear_Attachments();
+    smtp.Add_Attachment(Codec::From_Unicode(path));
+    const std::string sent =
+        smtp.Send_Mail(Store_Mail::Subject("bench"), Store_Mail::Body(), me, Store_Mail::From("stored.bin", me), me);
     const double our_upload = timer.elapsed() / 1000.0;
-    Smtp::Clear_Attachments();
+    smtp.Clear_Attachments();
     if (!sent.empty())
         std::printf("upload failed: %s\n", sent.c_str());
     servers.Wait_For_Count(servers.user, 1); // ours is mail 1, whatever the delivery order
@@ -230,8 +235,8 @@ print(time.monotonic() - start)
         Run_Python(smtplib, {QString::fromStdString(servers.host), QString::number(servers.smtp_port),
                              QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca, path,
                              QString::fromStdString(me)});
-    std::printf("Upload of a %.0f MB file (STARTTLS): ours %.1f MB/s, smtplib %.1f MB/s (%.2fx)\n", mb,
-                mb / our_upload, mb / python_upload, python_upload / our_upload);
+    std::printf("Upload of a %.0f MB file (STARTTLS): ours %.1f MB/s, smtplib %.1f MB/s (%.2fx)\n", mb, mb / our_upload,
+                mb / python_upload, python_upload / our_upload);
     servers.Wait_For_Count(servers.user, 2);
 
     const QString poplib = R"(
@@ -261,8 +266,8 @@ pop.quit()
     const double our_download = timer.elapsed() / 1000.0;
     const long peak = Process_Memory::Status_Kb("VmHWM:");
     pop3.Close();
-    const bool whole = mail && Store_Mail::Stored_File(*mail) &&
-                       Store_Mail::Stored_File(*mail)->size() == size_t(File_Bytes);
+    const bool whole =
+        mail && Store_Mail::Stored_File(*mail) && Store_Mail::Stored_File(*mail)->size() == size_t(File_Bytes);
     std::printf("Download of the %.0f MB file (STLS): ours %.1f MB/s, poplib RETR + base64 %.1f MB/s (%.2fx)%s\n", mb,
                 mb / our_download, mb / python_download, python_download / our_download,
                 whole ? "" : " -- the file did not come back whole");

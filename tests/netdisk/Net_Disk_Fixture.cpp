@@ -4,6 +4,7 @@
 #include "mail/Mail_State.h"
 #include "netdisk/Store_Mail.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
@@ -28,10 +29,11 @@ void Net_Disk_Fixture::TearDown()
 {
     if (window) {
         Wait_Idle();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Running_Work::Any(); }, 5000))
+            << "a job that has ended no longer counts as running work";
         Windows::Destroy<Net_Disk_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    Smtp::Clear_Attachments();
     Desktop::Enable_Script(false);
     Dialog_Script::Enable(false);
 }
@@ -52,25 +54,27 @@ void Net_Disk_Fixture::Log_In(int smtp_port, int pop3_port, const std::string &p
 void Net_Disk_Fixture::Store(const std::string &directory, const std::string &name,
                              const std::optional<std::string> &data)
 {
-    ASSERT_TRUE(Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
-    Smtp::Clear_Attachments();
+    Smtp::Session smtp;
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    smtp.Clear_Attachments();
     if (data) {
         program.Write("upload/" + name, *data);
-        Smtp::Add_Attachment(program.Path("upload/" + name));
+        smtp.Add_Attachment(program.Path("upload/" + name));
     }
     ASSERT_EQ(
-        Smtp::Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()), Me()),
+        smtp.Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()), Me()),
         "");
-    Smtp::Clear_Attachments();
+    smtp.Clear_Attachments();
     ++m_expected_count;
     ASSERT_EQ(servers.Wait_For_Count(servers.user, m_expected_count), m_expected_count);
 }
 
 void Net_Disk_Fixture::Send_Plain(const std::string &subject)
 {
-    ASSERT_TRUE(Smtp::Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
-    Smtp::Clear_Attachments();
-    ASSERT_EQ(Smtp::Send_Mail(subject, "an ordinary mail", Me(), "friend<" + Me() + ">", Me()), "");
+    Smtp::Session smtp;
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    smtp.Clear_Attachments();
+    ASSERT_EQ(smtp.Send_Mail(subject, "an ordinary mail", Me(), "friend<" + Me() + ">", Me()), "");
     ++m_expected_count;
     ASSERT_EQ(servers.Wait_For_Count(servers.user, m_expected_count), m_expected_count);
 }

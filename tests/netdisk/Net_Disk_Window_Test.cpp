@@ -10,6 +10,7 @@
 #include "platform/gui/Windows.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
@@ -126,6 +127,28 @@ TEST_F(Net_Disk_Fixture, UploadWithSmtpUnreachableBeepsAndSaysSo)
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     EXPECT_EQ(Status(), G("! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
     EXPECT_EQ(Row_Texts(), std::vector<std::string> {});
+}
+
+TEST_F(Net_Disk_Fixture, GbkNamesWithTheByteOfABackslashAreKeptWhole)
+{
+    Open();
+    Select_Directory(G("我的软件"));
+    const std::vector<std::string> names = {G("謀略.txt"), G("昞昞.txt"), G("誠 衆.txt")};
+    for (const std::string &name : names) {
+        program.Write(G("本地/") + name, name);
+        Dialog_Script::Answer_Text(program.Path(G("本地/") + name));
+        Click(Control<QPushButton>("按钮_上传文件"));
+        Wait_Idle();
+        Dialog_Script::Take_Shown();
+    }
+    window->On_Refresh_Button_Click();
+    Wait_Idle();
+    Select_Directory(G("我的软件"));
+    std::vector<std::string> rows = Row_Texts();
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected) << "the names as read back from the mailbox";
 }
 
 TEST_F(Net_Disk_Fixture, DroppedFileShowsTheWaitingFrameAndUploadsAfterTheDelay)
@@ -454,6 +477,9 @@ TEST(Net_Disk_List, SaveDialogOffersAPlainFileNameOnly)
         {"dir/", ""},
         {G("文件 名.txt"), G("文件 名.txt")},
         {"a\nb.txt", "ab.txt"},
+        {G("謀略.txt"), G("謀略.txt")}, // second bytes 0x5C are no path separators
+        {G("昞昞.txt"), G("昞昞.txt")},
+        {G("誠/衆.txt"), G("衆.txt")},
     };
     for (const auto &[row, offered] : cases)
         EXPECT_EQ(Net_Disk_Window::Save_Name_For(row), offered) << row;

@@ -7,10 +7,7 @@
 
 namespace {
 
-char Fold(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool Matches_At(std::string_view text, size_t at, std::string_view find, bool ignore_case)
 {
@@ -22,10 +19,7 @@ bool Matches_At(std::string_view text, size_t at, std::string_view find, bool ig
     return true;
 }
 
-bool Is_Blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool Is_Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 } // namespace
 
@@ -139,6 +133,15 @@ std::string To_Lower_Letters(std::string_view text)
     for (size_t i = 0; i < out.size(); i += size_t(Character_Width(out, i)))
         out[i] = Fold(out[i]);
     return out;
+}
+
+std::string File_Name_Part(std::string_view path)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); i += size_t(Character_Width(path, i)))
+        if (path[i] == '/' || path[i] == '\\')
+            start = i + 1;
+    return std::string(path.substr(start));
 }
 
 std::string To_Upper_Ascii(std::string_view text)

@@ -33,6 +33,12 @@ std::string To_Lower_Ascii(std::string_view text);
 /** The bytes of the character at index at: 1, 2 (GBK) or 4 (GB18030), never past the end. */
 int Character_Width(std::string_view text, size_t at);
 
+/**
+ * The file name of a GBK path: what follows its last "/" or "\\" that is a character of its own,
+ * never the second byte of a GBK character (such as 謀, bytes D6 5C).
+ */
+std::string File_Name_Part(std::string_view path);
+
 /** A-Z made lower case where they are characters of their own, not second bytes of GBK ones. */
 std::string To_Lower_Letters(std::string_view text);
 std::string To_Upper_Ascii(std::string_view text);

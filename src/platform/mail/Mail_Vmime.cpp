@@ -3,6 +3,7 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "platform/mail/Mail_Socket.h"
 
 #include <vmime/net/smtp/SMTPExceptions.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
@@ -75,7 +76,9 @@ class Timeout_Handler : public vmime::net::timeoutHandler
 {
 public:
     Timeout_Handler(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
-        : m_timeout_ms(timeout_ms), m_cancel(std::move(cancel)), m_last(Clock::now())
+        : m_timeout_ms(timeout_ms)
+        , m_cancel(std::move(cancel))
+        , m_last(Clock::now())
     {
     }
     bool isTimeOut() override
@@ -99,7 +102,8 @@ class Timeout_Handler_Factory : public vmime::net::timeoutHandlerFactory
 {
 public:
     Timeout_Handler_Factory(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
-        : m_timeout_ms(timeout_ms), m_cancel(std::move(cancel))
+        : m_timeout_ms(timeout_ms)
+        , m_cancel(std::move(cancel))
     {
     }
     std::shared_ptr<vmime::net::timeoutHandler> create() override
@@ -116,8 +120,8 @@ bool Keeps_Raw_Bytes(const std::string &charset)
 {
     // Words labelled gb2312 often hold GBK-only characters, which a strict conversion loses; an
     // unencoded word (us-ascii) with 8-bit bytes is raw GBK as this program's mails are written.
-    static const std::set<std::string> raw = {"gbk", "gb2312", "cp936", "euc-cn", "gb18030", "x-gbk",
-                                              "us-ascii", "ascii", "ansi_x3.4-1968"};
+    static const std::set<std::string> raw = {"gbk",   "gb2312",   "cp936", "euc-cn",        "gb18030",
+                                              "x-gbk", "us-ascii", "ascii", "ansi_x3.4-1968"};
     return raw.count(charset) > 0;
 }
 
@@ -143,7 +147,7 @@ size_t Character_Length(std::string_view text, size_t at)
 
 bool Is_Loopback_Host(std::string_view host)
 {
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
     if (host.empty() || ::getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0 || !found)
@@ -171,10 +175,18 @@ bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_passwor
     return !implicit_tls && sends_password && !Is_Loopback_Host(host);
 }
 
-void Set_Tls_Properties(vmime::net::service &service, const std::string &host, bool implicit_tls, bool sends_password)
+void Set_Tls_Properties(vmime::net::service &service, const std::string &, bool implicit_tls, bool sends_password)
 {
     service.setProperty("connection.tls", !implicit_tls);
-    service.setProperty("connection.tls.required", Tls_Required(host, implicit_tls, sends_password));
+    // Required until the connected peer turns out to be this machine: decided on the address the
+    // socket reached, before the greeting is read, never on a lookup of its own.
+    const bool clear_password_possible = !implicit_tls && sends_password;
+    service.setProperty("connection.tls.required", clear_password_possible);
+    vmime::net::service *const target = &service; // the factory and its sockets live inside the service
+    service.setSocketFactory(Mail_Socket::Factory([target, clear_password_possible](bool loopback) {
+        if (clear_password_possible)
+            target->setProperty("connection.tls.required", !loopback);
+    }));
 }
 
 bool Is_Missing_Tls(const std::exception &error)
@@ -190,6 +202,10 @@ std::string No_Tls_Error_Text()
 {
     return Codec::From_Utf8("服务器不提供加密连接(TLS),为保护密码,程序不以明文发送密码,没有登录。");
 }
+
+std::string Cancelled_Text() { return Codec::From_Utf8("操作已取消。"); }
+
+std::string Not_Logged_In_Text() { return Codec::From_Utf8("尚未登录邮件服务器。"); }
 
 std::string Mask_Password(std::string_view text, std::string_view password)
 {
@@ -247,7 +263,7 @@ bool Trust_Certificate_File(std::string_view pem_path)
 }
 
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
-                                                                 std::shared_ptr<std::atomic<bool>> cancel)
+                                                                   std::shared_ptr<std::atomic<bool>> cancel)
 {
     return std::make_shared<Timeout_Handler_Factory>(timeout_ms, std::move(cancel));
 }
@@ -296,7 +312,10 @@ std::string Encode_Words(std::string_view gbk)
     return result;
 }
 
-std::string Error_Text(const std::exception &error)
+namespace {
+
+/** The library's own text of an error: the server's answer when there is one. */
+std::string Library_Detail(const std::exception &error)
 {
     std::string text = error.what();
     if (const auto *smtp = dynamic_cast<const vmime::net::smtp::SMTPCommandError *>(&error)) {
@@ -310,7 +329,60 @@ std::string Error_Text(const std::exception &error)
     }
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
-    return Is_Valid_Utf8(text) ? Codec::From_Utf8(text) : text;
+    return text;
+}
+
+/** What the error means for the user (UTF-8), or "" when the detail says it best. */
+std::string Meaning(const std::exception &error, const std::string &detail)
+{
+    namespace x = vmime::exceptions;
+    if (dynamic_cast<const x::operation_timed_out *>(&error))
+        return "服务器在规定时间内没有响应";
+    if (dynamic_cast<const x::authentication_error *>(&error))
+        return "登录失败, 用户名或密码不正确";
+    if (dynamic_cast<const vmime::security::cert::certificateException *>(&error))
+        return "服务器的证书无法验证";
+    if (dynamic_cast<const x::tls_exception *>(&error))
+        return "加密连接(TLS)失败";
+    if (dynamic_cast<const x::connection_greeting_error *>(&error))
+        return "服务器没有正常应答";
+    if (dynamic_cast<const x::command_error *>(&error))
+        return "服务器拒绝了请求";
+    static const std::pair<const char *, const char *> known[] = {
+        {"ECONNREFUSED", "服务器拒绝连接"},
+        {"ECONNRESET", "连接被服务器断开"},
+        {"EPIPE", "连接已断开"},
+        {"ENOTCONN", "连接已断开"},
+        {"ETIMEDOUT", "连接超时"},
+        {"EHOSTUNREACH", "无法到达服务器"},
+        {"ENETUNREACH", "无法到达服务器"},
+        {"EAI", "找不到服务器"},
+        {"not logged in", "尚未登录邮件服务器"},
+        {"POP3 is not available", "无法使用 POP3"},
+        {"unreadable", "服务器的回答无法读取"},
+        {"the POP3 server sent an overlong answer line", "服务器的回答过长"},
+        {"the mail is larger than this program accepts", "邮件超出本程序可接收的大小"},
+        {"the POP3 session was closed", "操作已取消"},
+    };
+    for (const auto &[prefix, meaning] : known)
+        if (detail.rfind(prefix, 0) == 0)
+            return meaning;
+    return {};
+}
+
+} // namespace
+
+std::string Error_Text(const std::exception &error)
+{
+    if (const auto *command = dynamic_cast<const vmime::exceptions::command_error *>(&error))
+        if (command->command() == "STLS" || command->command() == "STARTTLS")
+            return No_Tls_Error_Text(); // only a required encryption lets this failure through
+    const std::string detail = Library_Detail(error);
+    const std::string shown = Is_Valid_Utf8(detail) ? Codec::From_Utf8(detail) : detail;
+    const std::string meaning = Meaning(error, detail);
+    if (meaning.empty())
+        return shown;
+    return Codec::From_Utf8(meaning) + (shown.empty() ? "" : " (" + shown + ")");
 }
 
 } // namespace Mail_Vmime

@@ -22,13 +22,19 @@ bool Trust_Certificate_File(std::string_view pem_path);
 /** True for the ports that speak TLS from the first byte (POP3S 995, SMTPS 465). */
 bool Is_Implicit_Tls_Port(int port, bool smtp);
 
-/** True when every address of the host is a loopback address (the only place a password may go unencrypted). */
+/** True when every address of the host is a loopback address, as the name resolves now. */
 bool Is_Loopback_Host(std::string_view host);
 
-/** Whether STARTTLS is required: a password goes over a connection without implicit TLS to another machine. */
+/**
+ * Whether STARTTLS would be required as the name resolves now (a password over a connection without
+ * implicit TLS to another machine); only for texts: the connection decides on the address it reached.
+ */
 bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password);
 
-/** Sets a service's TLS properties: implicit TLS on its TLS ports, else STARTTLS, required as Tls_Required says. */
+/**
+ * Sets a service's TLS properties and sockets: implicit TLS on its TLS ports, else STARTTLS, required
+ * whenever a password goes out unless the address actually connected is a loopback address.
+ */
 void Set_Tls_Properties(vmime::net::service &service, const std::string &host, bool implicit_tls, bool sends_password);
 
 /** Whether an error of a connection whose TLS was required came from a server that offers no TLS. */
@@ -36,6 +42,12 @@ bool Is_Missing_Tls(const std::exception &error);
 
 /** The login failure shown when a server offers no encrypted connection. */
 std::string No_Tls_Error_Text();
+
+/** The failure of an operation of a session that its job cancelled. */
+std::string Cancelled_Text();
+
+/** The failure of an operation that needs a login when there was none. */
+std::string Not_Logged_In_Text();
 
 /**
  * The text with the password replaced by "******", letters matched without regard to case; a
@@ -48,7 +60,7 @@ std::string Mask_Password(std::string_view text, std::string_view password);
  * a blocked read then ends within a few milliseconds.
  */
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
-                                                                 std::shared_ptr<std::atomic<bool>> cancel);
+                                                                   std::shared_ptr<std::atomic<bool>> cancel);
 
 /** A header text as GBK bytes: words in a Chinese charset and unencoded words keep their raw bytes. */
 std::string Decode_Text(const vmime::text &text);
@@ -60,10 +72,14 @@ std::string Encode_Words(std::string_view gbk);
  * A header value written exactly as given (an already encoded and folded value); Base is the
  * value type the header field expects (vmime::text for Subject, vmime::mailbox for From).
  */
-template <typename Base> class Raw_Value : public Base
+template <typename Base>
+class Raw_Value : public Base
 {
 public:
-    explicit Raw_Value(std::string value) : m_value(std::move(value)) {}
+    explicit Raw_Value(std::string value)
+        : m_value(std::move(value))
+    {
+    }
     std::shared_ptr<vmime::component> clone() const override { return std::make_shared<Raw_Value>(m_value); }
 
 protected:
@@ -73,8 +89,8 @@ protected:
         os.write(m_value.data(), m_value.size());
         if (new_line_pos) {
             const size_t line_end = m_value.rfind('\n');
-            *new_line_pos = line_end == std::string::npos ? cur_line_pos + m_value.size()
-                                                          : m_value.size() - line_end - 1;
+            *new_line_pos =
+                line_end == std::string::npos ? cur_line_pos + m_value.size() : m_value.size() - line_end - 1;
         }
     }
 
@@ -82,7 +98,10 @@ private:
     std::string m_value;
 };
 
-/** The message of an exception, with the server's answer when there is one, as GBK. */
+/**
+ * What an error means, in Chinese, followed by the library's text or the server's answer in
+ * brackets ("连接已断开 (EPIPE: Broken pipe)"); texts it does not know come as they are. GBK.
+ */
 std::string Error_Text(const std::exception &error);
 
 } // namespace Mail_Vmime

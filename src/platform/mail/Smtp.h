@@ -1,44 +1,65 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-// Sending mail: one SMTP connection for the whole process and one attachment list, kept until
-// cleared, shared by every sender; usable from any thread. Logins and sends are serialised; the
-// attachment list and the last error never wait for them (a send takes the list as it was when
-// it began). Texts are GBK.
+// Sending mail. Texts are GBK.
 // Port 465 speaks TLS from the start; other ports switch to TLS when the server offers STARTTLS.
 // Server certificates are verified against the system CA store.
 
 namespace Smtp {
 
 /**
- * Connects and authenticates (AUTH when user is not empty). timeout_ms: how long a command may
- * wait for the server before it fails (0: no limit). The connection stays open for later sends.
+ * One SMTP connection with its login and its attachment list, owned by the job that sends. The
+ * operations run on one thread at a time (the job's); Cancel may be called from any thread.
  */
-bool Login(std::string_view server, int port, std::string_view user, std::string_view password,
-                long long timeout_ms);
+class Session final
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
 
-void Clear_Attachments();
+    /**
+     * Connects and authenticates (AUTH when user is not empty). timeout_ms: how long a command may
+     * wait for the server before it fails (0: no limit). The connection stays open for later sends.
+     */
+    bool Login(std::string_view server, int port, std::string_view user, std::string_view password,
+               long long timeout_ms);
 
-/**
- * Appends a local file (GBK path) to the attachment list. False when it is no readable file; it is
- * listed all the same, and the next send fails with an error text naming it.
- */
-bool Add_Attachment(std::string_view path);
+    void Clear_Attachments();
 
-/**
- * Sends one mail over the last Login with every listed file attached; "" when the server
- * took it, else the error text (the server's own answer when it refused).
- * from: an address, or a display name followed by the address in angle brackets ("name<a@b>");
- * sender: the envelope sender. Subject and display name go out RFC 2047 encoded, so whatever they
- * hold (blanks, quotes, "<", line breaks) comes back unchanged and cannot add a header.
- * A connection the server has closed meanwhile is opened again once.
- */
-std::string Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
-                           std::string_view from, std::string_view sender);
+    /**
+     * Appends a local file (GBK path) to the attachment list. False when it is no readable file; it
+     * is listed all the same, and the next send fails with an error text naming it.
+     */
+    bool Add_Attachment(std::string_view path);
 
-/** The text of the last failure of Login or Send_Mail (GBK); never holds the password. */
-std::string Last_Error();
+    /**
+     * Sends one mail over the last Login with every listed file attached; "" when the server
+     * took it, else the error text (the server's own answer when it refused).
+     * from: an address, or a display name followed by the address in angle brackets ("name<a@b>");
+     * sender: the envelope sender. Subject and display name go out RFC 2047 encoded, so whatever
+     * they hold (blanks, quotes, "<", line breaks) comes back unchanged and cannot add a header.
+     * A connection the server has closed meanwhile is opened again once.
+     */
+    std::string Send_Mail(std::string_view subject, std::string_view body, std::string_view to, std::string_view from,
+                          std::string_view sender);
+
+    /** The text of the last failure of Login or Send_Mail (GBK); never holds the password. */
+    std::string Last_Error() const;
+
+    /**
+     * Any thread: ends a running Login or Send_Mail within a few milliseconds (it fails) and makes
+     * every later one fail at once. The connection is closed by the thread that runs the session.
+     */
+    void Cancel();
+
+private:
+    struct State;
+    const std::unique_ptr<State> m;
+};
 
 } // namespace Smtp

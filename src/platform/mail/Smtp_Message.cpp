@@ -1,6 +1,8 @@
 #include "platform/mail/Smtp_Message.h"
 
+#include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "platform/core/Program.h"
 #include "platform/mail/Mail_Vmime.h"
 
@@ -25,9 +27,11 @@ long long Nanoseconds(const timespec &time)
 File_Identity Identity_Of(const std::string &path)
 {
     const std::string native = Files::Native_Path(path).string();
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !Files::Is_Readable_File(path))
-        throw Refused("the attachment \"" + path + "\" cannot be read");
+        throw Refused(G("附件 \"") + path + G("\" 无法读取"));
     return {path,
             static_cast<unsigned long long>(info.st_dev),
             static_cast<unsigned long long>(info.st_ino),
@@ -36,21 +40,15 @@ File_Identity Identity_Of(const std::string &path)
             Nanoseconds(info.st_ctim)};
 }
 
-std::string File_Name_Of(const std::string &path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::shared_ptr<vmime::attachment> Attachment_For(const std::string &path)
 {
     try {
         auto attachment = std::make_shared<vmime::fileAttachment>(Files::Native_Path(path).string(),
                                                                   vmime::mediaType("application/octet-stream"));
-        attachment->getFileInfo().setFilename(vmime::word(File_Name_Of(path), vmime::charset("gb18030")));
+        attachment->getFileInfo().setFilename(vmime::word(Text::File_Name_Part(path), vmime::charset("gb18030")));
         return attachment;
     } catch (const vmime::exception &) {
-        throw Refused("the attachment \"" + path + "\" cannot be read");
+        throw Refused(G("附件 \"") + path + G("\" 无法读取"));
     }
 }
 
@@ -96,7 +94,7 @@ void Prepared_Mail::Build(const std::string &text, const std::vector<std::string
     auto file = std::make_unique<QTemporaryFile>(
         QString::fromStdString(Files::Native_Path(Program::Temp_Directory()).string()) + "/zanto-mail-XXXXXX.body");
     if (!file->open())
-        throw Refused("no temporary file for the mail could be made");
+        throw Refused(G("无法为邮件建立临时文件"));
     const QString path = file->fileName();
     std::ofstream output_file(path.toStdString(), std::ios::binary | std::ios::trunc);
     vmime::utility::outputStreamAdapter output(output_file);
@@ -104,7 +102,7 @@ void Prepared_Mail::Build(const std::string &text, const std::vector<std::string
     output.flush();
     output_file.close();
     if (!output_file)
-        throw Refused("the mail could not be written to the temporary folder");
+        throw Refused(G("无法把邮件写入临时文件夹"));
     m_body_size = static_cast<size_t>(QFileInfo(path).size());
     m_body_path = path;
     m_body_file = std::move(file);
@@ -141,14 +139,12 @@ void Prepared_Mail::Release()
 }
 
 Joined_Input::Joined_Input(std::string header, const QString &body_path)
-    : m_header(std::move(header)), m_body(body_path.toStdString(), std::ios::binary)
+    : m_header(std::move(header))
+    , m_body(body_path.toStdString(), std::ios::binary)
 {
 }
 
-bool Joined_Input::eof() const
-{
-    return m_at >= m_header.size() && (m_body.eof() || m_body.fail());
-}
+bool Joined_Input::eof() const { return m_at >= m_header.size() && (m_body.eof() || m_body.fail()); }
 
 void Joined_Input::reset()
 {

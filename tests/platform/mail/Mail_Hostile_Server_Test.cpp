@@ -30,10 +30,11 @@ class Scripted_Server
 {
 public:
     Scripted_Server(in_addr_t address, std::string greeting, Answer answer)
-        : m_greeting(std::move(greeting)), m_answer(std::move(answer))
+        : m_greeting(std::move(greeting))
+        , m_answer(std::move(answer))
     {
         m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where{};
+        sockaddr_in where {};
         where.sin_family = AF_INET;
         where.sin_addr.s_addr = address;
         socklen_t length = sizeof where;
@@ -137,7 +138,7 @@ in_addr_t Outside_Address()
 std::string Text_Of(in_addr_t address)
 {
     char text[INET_ADDRSTRLEN] = {};
-    in_addr a{};
+    in_addr a {};
     a.s_addr = address;
     ::inet_ntop(AF_INET, &a, text, sizeof text);
     return text;
@@ -199,8 +200,9 @@ TEST_F(Mail_Hostile_Server, NoPasswordGoesUnencryptedToAnotherMachine)
     EXPECT_FALSE(pop3.Received("PASS"));
     EXPECT_FALSE(pop3.Received("USER"));
 
-    EXPECT_FALSE(Smtp::Login(Text_Of(outside), smtp.Port(), "user", "Secret-42", 5000));
-    EXPECT_EQ(Smtp::Last_Error(), Mail_Vmime::No_Tls_Error_Text());
+    Smtp::Session smtp_session;
+    EXPECT_FALSE(smtp_session.Login(Text_Of(outside), smtp.Port(), "user", "Secret-42", 5000));
+    EXPECT_EQ(smtp_session.Last_Error(), Mail_Vmime::No_Tls_Error_Text());
     EXPECT_FALSE(smtp.Received("AUTH"));
 }
 

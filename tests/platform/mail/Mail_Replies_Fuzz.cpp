@@ -22,7 +22,7 @@ int Listener(int &port)
     static int listener = -1, bound_port = 0;
     if (listener < 0) {
         listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where{};
+        sockaddr_in where {};
         where.sin_family = AF_INET;
         where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof where;
@@ -61,7 +61,7 @@ void Serve(int listener, std::vector<std::string> answers)
     ++next;
     while (open && next < answers.size()) {
         // A client that says nothing waits for more of an answer than was given: close.
-        pollfd wait_for{client, POLLIN, 0};
+        pollfd wait_for {client, POLLIN, 0};
         if (::poll(&wait_for, 1, 20) <= 0)
             break;
         const ssize_t n = ::read(client, buffer, sizeof buffer);
@@ -99,8 +99,9 @@ void Talk_Pop3(int port)
 
 void Talk_Smtp(int port)
 {
-    if (Smtp::Login("127.0.0.1", port, "user", "password", 2000))
-        Smtp::Send_Mail("subject", "body", "a@example.com", "b@example.com", "b@example.com");
+    Smtp::Session smtp_session;
+    if (smtp_session.Login("127.0.0.1", port, "user", "password", 2000))
+        smtp_session.Send_Mail("subject", "body", "a@example.com", "b@example.com", "b@example.com");
 }
 
 } // namespace

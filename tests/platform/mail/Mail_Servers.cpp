@@ -65,10 +65,7 @@ const Mail_Servers &Servers()
     return servers;
 }
 
-Mail_Servers Untrusted_Servers()
-{
-    return Load(false);
-}
+Mail_Servers Untrusted_Servers() { return Load(false); }
 
 void Mail_Servers::Empty_Mailbox(const std::string &mailbox_user) const
 {
@@ -90,10 +87,22 @@ int Mail_Servers::Wait_For_Count(const std::string &mailbox_user, int count) con
     return found;
 }
 
+bool Mail_Servers::Wait_For_Empty_Queue() const
+{
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        QProcess queue;
+        queue.start("postqueue", {"-c", QString::fromStdString(postfix_dir), "-p"});
+        if (queue.waitForFinished(10000) && queue.readAllStandardOutput().contains("Mail queue is empty"))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 int Unused_Port()
 {
     const int socket_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;

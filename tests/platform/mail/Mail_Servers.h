@@ -7,11 +7,11 @@
 struct Mail_Servers
 {
     std::string host;
-    int smtp_port = 0;  // STARTTLS offered
-    int smtps_port = 0; // TLS from the start
+    int smtp_port = 0;      // STARTTLS offered
+    int smtps_port = 0;     // TLS from the start
     int smtp_idle_port = 0; // STARTTLS offered; drops a client that stays idle for 2 s
-    int pop3_port = 0;  // STLS offered
-    int pop3s_port = 0; // TLS from the start
+    int pop3_port = 0;      // STLS offered
+    int pop3s_port = 0;     // TLS from the start
     std::string domain;
     std::string user;
     std::string bench_user;
@@ -27,6 +27,8 @@ struct Mail_Servers
     void Empty_Mailbox(const std::string &mailbox_user) const;
     /** Logs in and polls STAT until the mailbox holds count mails (10 s at most); the final count. */
     int Wait_For_Count(const std::string &mailbox_user, int count) const;
+    /** Waits (30 s at most) until Postfix holds no mail: every accepted mail is delivered or bounced. */
+    bool Wait_For_Empty_Queue() const;
 };
 
 /** The running servers; a test without them fails with the reason. */

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace {
@@ -34,13 +35,12 @@ protected:
     void SetUp() override
     {
         Servers().Empty_Mailbox(Servers().user);
-        Smtp::Clear_Attachments();
     }
     void TearDown() override { pop3.reset(); }
 
-    static bool Login_Smtp(int port)
+    bool Login_Smtp(int port)
     {
-        return Smtp::Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+        return m_smtp.Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
     }
     /** Logs in on a new session (the previous one ends with QUIT). */
     bool Login_Pop3(int port)
@@ -49,10 +49,10 @@ protected:
         return pop3->Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
     }
     /** Sends to the test account itself, as the network disk does. */
-    static std::string Send(const std::string &subject, const std::string &display_name)
+    std::string Send(const std::string &subject, const std::string &display_name)
     {
         const std::string me = Servers().Address();
-        return Smtp::Send_Mail(subject, G("此邮件为 ZANTO 网络U盘 所调用!"), me, display_name + "<" + me + ">", me);
+        return m_smtp.Send_Mail(subject, G("此邮件为 ZANTO 网络U盘 所调用!"), me, display_name + "<" + me + ">", me);
     }
     static std::string Random_Bytes(size_t size)
     {
@@ -65,6 +65,7 @@ protected:
     }
 
     Temp_Program m_program;
+    Smtp::Session m_smtp;
 };
 
 TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
@@ -83,7 +84,7 @@ TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
         {marker + std::string(300, 'x') + G("长长的目录名"), "a\"b,c<d>@e;f:g"},
         {G("主题\r\nBcc: victim@example.org"), "x\r\nBcc: victim@example.org"},
     };
-    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << Smtp::Last_Error();
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_smtp.Last_Error();
     for (const Case &c : cases)
         ASSERT_EQ(Send(c.subject, c.display_name), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(cases.size())), int(cases.size()));
@@ -100,13 +101,17 @@ TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
     for (long long size : sizes)
         sum += size;
     EXPECT_EQ(sum, total);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const auto mail = pop3->Get_Header(int(i + 1));
+    // The server may deliver in any order: each case must come back exactly once, as sent.
+    std::multiset<std::pair<std::string, std::string>> expected, received;
+    for (const Case &c : cases)
+        expected.emplace(c.subject, c.display_name);
+    for (int n = 1; n <= listed; ++n) {
+        const auto mail = pop3->Get_Header(n);
         ASSERT_TRUE(mail) << pop3->Last_Error();
-        EXPECT_EQ(mail->Subject, cases[i].subject) << "mail " << i + 1;
-        EXPECT_EQ(mail->Sender_Display_Name, cases[i].display_name) << "mail " << i + 1;
+        received.emplace(mail->Subject, mail->Sender_Display_Name);
         EXPECT_LT(std::abs(mail->Date.secsTo(QDateTime::currentDateTime())), 300);
     }
+    EXPECT_EQ(received, expected);
 }
 
 TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
@@ -114,8 +119,8 @@ TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
     const std::string data = Random_Bytes(3 * 1024 * 1024 + 17);
     const std::string path = m_program.Path(G("上传/报告 2024.bin"));
     m_program.Write(G("上传/报告 2024.bin"), data);
-    ASSERT_TRUE(Smtp::Add_Attachment(path));
-    ASSERT_TRUE(Login_Smtp(Servers().smtps_port)) << Smtp::Last_Error();
+    ASSERT_TRUE(m_smtp.Add_Attachment(path));
+    ASSERT_TRUE(Login_Smtp(Servers().smtps_port)) << m_smtp.Last_Error();
     ASSERT_EQ(Send("#:::$-Card-Orvanith-ZANTO-Soft:::#", G("报告 2024.bin")), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
 
@@ -147,17 +152,31 @@ TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
 TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
 {
     const int count = 40;
-    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << Smtp::Last_Error();
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_smtp.Last_Error();
     for (int n = 1; n <= count; ++n)
         ASSERT_EQ(Send("mail " + std::to_string(n), "name " + std::to_string(n)), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, count), count);
+    // The server numbers mails in the order it delivered them, not the order they were sent: each
+    // number's mail is read alone first, then the pipelined answers must match it.
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << pop3->Last_Error();
+    std::vector<std::string> subject_of(count + 1);
+    std::set<std::string> subjects;
+    for (int n = 1; n <= count; ++n) {
+        const auto header = pop3->Get_Header(n);
+        ASSERT_TRUE(header) << pop3->Last_Error();
+        ASSERT_EQ(header->Sender_Display_Name, "name " + header->Subject.substr(5)) << n;
+        subject_of[size_t(n)] = header->Subject;
+        subjects.insert(header->Subject);
+    }
+    ASSERT_EQ(subjects.size(), size_t(count)) << "every mail arrived once";
+    pop3->Close();
     for (const int port : {Servers().pop3_port, Servers().pop3s_port}) {
         ASSERT_TRUE(Login_Pop3(port)) << pop3->Last_Error();
         int expected = 1;
         ASSERT_TRUE(pop3->Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
             EXPECT_EQ(n, expected++);
-            EXPECT_TRUE(header && header->Subject == "mail " + std::to_string(n)) << n;
-            EXPECT_TRUE(header && header->Sender_Display_Name == "name " + std::to_string(n)) << n;
+            EXPECT_TRUE(header && header->Subject == subject_of[size_t(n)]) << n;
+            EXPECT_TRUE(header && header->Sender_Display_Name == "name " + subject_of[size_t(n)].substr(5)) << n;
             return true;
         }));
         EXPECT_EQ(expected, count + 1);
@@ -166,7 +185,7 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
         EXPECT_EQ(calls, 10);
         const auto next = pop3->Get_Header(11);
         ASSERT_TRUE(next) << "the answers still under way were read off";
-        EXPECT_EQ(next->Subject, "mail 11");
+        EXPECT_EQ(next->Subject, subject_of[11]);
         pop3->Close();
     }
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
@@ -177,13 +196,13 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
             missing.push_back(n);
         return true;
     }));
-    EXPECT_EQ(missing, std::vector<int>{7});
+    EXPECT_EQ(missing, std::vector<int> {7});
 }
 
 TEST_F(Mail_Test, CancelFromAnotherThreadEndsARunningRetrieve)
 {
     m_program.Write("big.bin", Random_Bytes(12 * 1024 * 1024));
-    Smtp::Add_Attachment(m_program.Path("big.bin"));
+    m_smtp.Add_Attachment(m_program.Path("big.bin"));
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     ASSERT_EQ(Send("big", "big.bin"), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
@@ -215,7 +234,8 @@ TEST_F(Mail_Test, CancelFromAnotherThreadEndsARunningRetrieve)
 }
 
 /** Runs a call on its own thread; a call that hangs ends the test program (it holds the session). */
-template <typename Call> auto Within_Seconds(int seconds, Call call)
+template <typename Call>
+auto Within_Seconds(int seconds, Call call)
 {
     using Result = decltype(call());
     auto promise = std::make_shared<std::promise<Result>>();
@@ -231,7 +251,7 @@ template <typename Call> auto Within_Seconds(int seconds, Call call)
 TEST_F(Mail_Test, CancelFromTheProgressRoutineEndsTheRetrieve)
 {
     m_program.Write("big.bin", Random_Bytes(4 * 1024 * 1024));
-    Smtp::Add_Attachment(m_program.Path("big.bin"));
+    m_smtp.Add_Attachment(m_program.Path("big.bin"));
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     ASSERT_EQ(Send("big", "big.bin"), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
@@ -265,12 +285,12 @@ public:
     Silent_Server()
     {
         m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(m_socket, 4) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+            ::listen(m_socket, 4) == 0 && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
             m_port = ntohs(address.sin_port);
     }
     ~Silent_Server() { ::close(m_socket); }
@@ -302,23 +322,46 @@ TEST_F(Mail_Test, CancelEndsALoginToAServerThatNeverAnswers)
     EXPECT_LT(timer.elapsed(), 3000);
 }
 
-TEST_F(Mail_Test, AttachmentListAndLastErrorNeverWaitForARunningLogin)
+TEST_F(Mail_Test, CancelEndsALoginThatWaitsForTheServerAtOnce)
 {
-    // A window thread changes the list while a worker's login or send holds the connection.
+    // A quit cancels the job's session from the UI thread while its login waits for a greeting.
     const Silent_Server server;
     ASSERT_GT(server.Port(), 0);
     const int port = server.Port();
-    std::thread worker([port] { Smtp::Login("127.0.0.1", port, Servers().user, Servers().password, 3000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Smtp::Session session;
+    std::promise<bool> logged_in;
+    std::thread worker([&] { logged_in.set_value(session.Login("127.0.0.1", port, "u", "p", Timeout_Ms)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the login is waiting for a greeting
     QElapsedTimer timer;
     timer.start();
-    Smtp::Clear_Attachments();
-    Smtp::Add_Attachment(m_program.Path("a.bin"));
-    Smtp::Last_Error();
-    const qint64 elapsed = timer.elapsed();
+    session.Cancel();
+    auto result = logged_in.get_future();
+    EXPECT_EQ(result.wait_for(std::chrono::seconds(2)), std::future_status::ready);
     worker.join();
-    EXPECT_LT(elapsed, 500);
-    EXPECT_FALSE(Smtp::Last_Error().empty()) << "the login timed out";
+    EXPECT_FALSE(result.get());
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(session.Login(Servers().host, Servers().smtp_port, Servers().user, Servers().password, Timeout_Ms))
+        << "a cancelled session stays cancelled";
+}
+
+TEST_F(Mail_Test, TwoSessionsKeepTheirOwnLoginAndAttachments)
+{
+    // The network disk uploads while the sender sends: neither sees the other's files or server.
+    m_program.Write("a.bin", "sender's file");
+    Smtp::Session sender, disk;
+    ASSERT_TRUE(sender.Login(Servers().host, Servers().smtp_port, Servers().user, Servers().password, Timeout_Ms));
+    ASSERT_TRUE(sender.Add_Attachment(m_program.Path("a.bin")));
+    EXPECT_FALSE(disk.Login("127.0.0.1", Unused_Port(), Servers().user, Servers().password, Timeout_Ms));
+    disk.Clear_Attachments();
+    const std::string me = Servers().Address();
+    ASSERT_EQ(sender.Send_Mail("with file", "b", me, me, me), "") << sender.Last_Error();
+    EXPECT_NE(disk.Send_Mail("never", "b", me, me, me), "");
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
+    const auto mail = pop3->Retrieve(1);
+    ASSERT_TRUE(mail);
+    ASSERT_EQ(mail->Attachments.size(), 1u);
+    EXPECT_EQ(mail->Attachments[0].Data, "sender's file");
 }
 
 TEST_F(Mail_Test, ThreadsReadOnSessionsOfTheirOwn)
@@ -395,17 +438,17 @@ TEST_F(Mail_Test, FailuresReportTheReasonWithoutThePassword)
     EXPECT_NE(pop3->Last_Error().find("Authentication failed"), std::string::npos) << pop3->Last_Error();
     EXPECT_EQ(pop3->Last_Error().find(wrong), std::string::npos);
 
-    EXPECT_FALSE(Smtp::Login(Servers().host, Servers().smtp_port, Servers().user, wrong, Timeout_Ms));
-    EXPECT_FALSE(Smtp::Last_Error().empty());
-    EXPECT_EQ(Smtp::Last_Error().find(wrong), std::string::npos);
+    EXPECT_FALSE(m_smtp.Login(Servers().host, Servers().smtp_port, Servers().user, wrong, Timeout_Ms));
+    EXPECT_FALSE(m_smtp.Last_Error().empty());
+    EXPECT_EQ(m_smtp.Last_Error().find(wrong), std::string::npos);
 
     QElapsedTimer timer;
     timer.start();
     const int closed_port = Unused_Port();
     EXPECT_FALSE(pop3->Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
     EXPECT_FALSE(pop3->Last_Error().empty());
-    EXPECT_FALSE(Smtp::Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
-    EXPECT_NE(Smtp::Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address()), "");
+    EXPECT_FALSE(m_smtp.Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
+    EXPECT_NE(m_smtp.Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address()), "");
     EXPECT_LT(timer.elapsed(), 5000);
 
     int count = 0;
@@ -419,13 +462,13 @@ TEST_F(Mail_Test, ServerRefusalsComeBackAsErrorTexts)
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     const std::string me = Servers().Address();
     const std::string unknown = Servers().Address("nobody");
-    const std::string refused = Smtp::Send_Mail("s", "b", unknown, me, me);
+    const std::string refused = m_smtp.Send_Mail("s", "b", unknown, me, me);
     EXPECT_NE(refused.find("550"), std::string::npos) << refused;
-    EXPECT_NE(Smtp::Send_Mail("s", "b", "evil@x\r\nRCPT TO:<y@z>", me, me), "");
-    Smtp::Add_Attachment(m_program.Path("missing.bin"));
-    EXPECT_NE(Smtp::Send_Mail("s", "b", me, me, me), "");
-    Smtp::Clear_Attachments();
-    EXPECT_EQ(Smtp::Send_Mail("s", "b", me, me, me), "") << "the connection survives refusals";
+    EXPECT_NE(m_smtp.Send_Mail("s", "b", "evil@x\r\nRCPT TO:<y@z>", me, me), "");
+    m_smtp.Add_Attachment(m_program.Path("missing.bin"));
+    EXPECT_NE(m_smtp.Send_Mail("s", "b", me, me, me), "");
+    m_smtp.Clear_Attachments();
+    EXPECT_EQ(m_smtp.Send_Mail("s", "b", me, me, me), "") << "the connection survives refusals";
 }
 
 TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerDroppedTheConnection)
@@ -438,18 +481,18 @@ TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerDroppedTheConnection)
     ASSERT_EQ(QProcess::execute("postfix", {"-c", config, "start"}), 0);
     QThread::msleep(1000);
     const std::string me = Servers().Address();
-    EXPECT_EQ(Smtp::Send_Mail("after reload", "b", me, me, me), "");
+    EXPECT_EQ(m_smtp.Send_Mail("after reload", "b", me, me, me), "");
     EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
 }
 
 TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerClosedAnIdleConnection)
 {
     // The server answers "421 ... timeout exceeded" and hangs up, as every server does after a while.
-    ASSERT_TRUE(Smtp::Login(Servers().host, Servers().smtp_idle_port, Servers().user, Servers().password, Timeout_Ms));
+    ASSERT_TRUE(m_smtp.Login(Servers().host, Servers().smtp_idle_port, Servers().user, Servers().password, Timeout_Ms));
     const std::string me = Servers().Address();
-    ASSERT_EQ(Smtp::Send_Mail("before the pause", "b", me, me, me), "");
+    ASSERT_EQ(m_smtp.Send_Mail("before the pause", "b", me, me, me), "");
     QThread::msleep(3500);
-    EXPECT_EQ(Smtp::Send_Mail("after the pause", "b", me, me, me), "");
+    EXPECT_EQ(m_smtp.Send_Mail("after the pause", "b", me, me, me), "");
     EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
 }
 

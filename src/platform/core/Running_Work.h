@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The work running in the background (a mail send, an upload), so that quitting can ask first
+// and end it before the objects it uses go away. Usable from any thread.
+
+namespace Running_Work {
+
+/**
+ * Registers work for as long as it lives: a name the user understands (GBK) and how to cancel it.
+ * A job holds one from its start until its thread has ended (joined), so that Any() false means no
+ * thread of it is left.
+ */
+class Registration final
+{
+public:
+    Registration(std::string name, std::function<void()> cancel);
+    ~Registration();
+    Registration(const Registration &) = delete;
+    Registration &operator=(const Registration &) = delete;
+
+private:
+    unsigned long long m_id;
+};
+
+/** Whether any work is registered. */
+bool Any();
+
+/** The names of the registered work, oldest first. */
+std::vector<std::string> Names();
+
+/** Asks every registered work to cancel (each ends in its own time and unregisters then). */
+void Cancel_All();
+
+/**
+ * Runs pump (e.g. one round of the event loop, so jobs can finish on the UI thread) until no work is
+ * registered or timeout_ms passed; true when none is left.
+ */
+bool Wait_All(int timeout_ms, const std::function<void()> &pump);
+
+} // namespace Running_Work
