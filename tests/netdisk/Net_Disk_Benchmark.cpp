@@ -275,6 +275,40 @@ pop.quit()
                 (peak - before) / 1024.0, before / 1024.0, (peak - before) / 1024.0 / mb);
 }
 
+// A mail of 100,000 tiny parts (about 17 MB) costs far more memory than its bytes if it is read
+// whole; its part count is refused before that.
+void Hostile_Mail_Figures(const Mail_Servers &servers, const QString &ca)
+{
+    servers.Empty_Mailbox(servers.user);
+    const QString sender = R"(
+import smtplib, ssl, sys
+host, port, user, password, ca, me = sys.argv[1:7]
+part = b"--b\r\nContent-Type: text/plain\r\n\r\n" + b"x" * 120 + b"\r\n"
+raw = (b"Subject: many parts\r\nFrom: " + me.encode() + b"\r\nTo: " + me.encode() +
+       b"\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n" +
+       part * 100000 + b"--b--\r\n")
+smtp = smtplib.SMTP(host, int(port)); smtp.starttls(context=ssl.create_default_context(cafile=ca))
+smtp.login(user, password); smtp.sendmail(me, [me], raw); smtp.quit()
+print(len(raw))
+)";
+    const double bytes =
+        Run_Python(sender, {QString::fromStdString(servers.host), QString::number(servers.smtp_port),
+                            QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca,
+                            QString::fromStdString(servers.Address())});
+    servers.Wait_For_Count(servers.user, 1);
+    Pop3::Session pop3;
+    pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
+    Process_Memory::Reset_Peak();
+    const long before = Process_Memory::Status_Kb("VmRSS:");
+    const bool retrieved = pop3.Retrieve(1).has_value();
+    const long peak = Process_Memory::Status_Kb("VmHWM:");
+    const long after = Process_Memory::Status_Kb("VmRSS:");
+    std::printf("Hostile mail of 100000 parts (%.1f MB): %s; peak %.1f MB above the %.1f MB before, %.1f MB kept "
+                "after it\n",
+                bytes / (1024 * 1024), retrieved ? "read" : ("refused: " + Codec::To_Utf8(pop3.Last_Error())).c_str(),
+                (peak - before) / 1024.0, before / 1024.0, (after - before) / 1024.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -295,6 +329,7 @@ int main(int argc, char **argv)
     if (!transfer_only)
         Structure_Figures(servers, ca);
     Transfer_Figures(servers, ca);
+    Hostile_Mail_Figures(servers, ca);
     QProcess::execute("bash", {script, "stop", env_file});
     return 0;
 }

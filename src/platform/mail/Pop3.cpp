@@ -131,7 +131,7 @@ struct Pop3::Session::State
         } catch (const Server_Refused &refused) {
             Set_Error(Mail_Vmime::Error_Text(refused));
         } catch (const std::exception &error) {
-            Set_Error(cancel->load() ? std::string("the POP3 session was closed") : Mail_Vmime::Error_Text(error));
+            Set_Error(cancel->load() ? Mail_Vmime::Cancelled_Text() : Mail_Vmime::Error_Text(error));
             Drop();
         }
         return false;
@@ -359,7 +359,10 @@ std::optional<Pop3::Mail> Pop3::Session::Retrieve(int n)
     });
     if (!ok)
         return std::nullopt;
-    return Pop3::Parse_Mail(bytes, true);
+    std::optional<Mail> mail;
+    if (!m->Run([&] { mail = Pop3::Parse_Mail(std::move(bytes), true); }))
+        return std::nullopt;
+    return mail;
 }
 
 bool Pop3::Session::Delete(int n)
