@@ -132,6 +132,47 @@ pop.quit()
                        QString::fromStdString(servers.password), ca, implicit_tls ? "1" : "0"});
 }
 
+/** A client that sends every TOP at once and then reads the answers: the fastest the line allows. */
+double Fully_Pipelined_Structure_Read(const Mail_Servers &servers, const std::string &user, int port, bool implicit_tls,
+                                      const QString &ca)
+{
+    const QString script = R"(
+import socket, ssl, sys, time
+host, port, user, password, ca, implicit = sys.argv[1:7]
+context = ssl.create_default_context(cafile=ca)
+start = time.monotonic()
+raw = socket.create_connection((host, int(port)))
+raw.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+if implicit == "1":
+    sock = context.wrap_socket(raw, server_hostname=host); f = sock.makefile("rb")
+    f.readline()
+else:
+    f = raw.makefile("rb"); f.readline()
+    raw.sendall(b"STLS\r\n"); f.readline()
+    sock = context.wrap_socket(raw, server_hostname=host); f = sock.makefile("rb")
+def command(text, multi=False):
+    sock.sendall(text.encode() + b"\r\n")
+    status = f.readline()
+    assert status.startswith(b"+OK"), status
+    while multi and f.readline() != b".\r\n":
+        pass
+    return status
+command("USER " + user); command("PASS " + password)
+count = int(command("STAT").split()[1])
+command("LIST", True)
+sock.sendall(b"".join(b"TOP %d 0\r\n" % n for n in range(1, count + 1)))
+for n in range(count):
+    assert f.readline().startswith(b"+OK")
+    while f.readline() != b".\r\n":
+        pass
+print(time.monotonic() - start)
+command("QUIT")
+)";
+    return Run_Python(script,
+                      {QString::fromStdString(servers.host), QString::number(port), QString::fromStdString(user),
+                       QString::fromStdString(servers.password), ca, implicit_tls ? "1" : "0"});
+}
+
 struct Relay
 {
     QProcess process;
@@ -155,7 +196,8 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
     Fill_Mailbox(servers, servers.bench_user);
     Our_Structure_Read(servers, servers.bench_user, servers.pop3_port, true); // Dovecot indexes the new mails
     std::printf("Structure read of %d mails (STAT, LIST, one header request per mail):\n", Mail_Count);
-    std::printf("  %-34s %9s %9s %9s %8s\n", "line", "poplib", "ours", "one-by-one", "ours x");
+    std::printf("  %-34s %9s %9s %9s %9s %8s %12s\n", "line", "poplib", "pipelined", "ours", "one-by-one", "ours x",
+                "/ pipelined");
     for (const int delay : {0, 10}) {
         for (const Endpoint endpoint :
              {Endpoint {"STLS", servers.pop3_port, false}, Endpoint {"implicit TLS", servers.pop3s_port, true}}) {
@@ -166,9 +208,11 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
             const double ours = Our_Structure_Read(servers, servers.bench_user, port, true);
             const double serial = Our_Structure_Read(servers, servers.bench_user, port, false);
             const double poplib = Poplib_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca);
+            const double fastest =
+                Fully_Pipelined_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca);
             const std::string line = std::string(endpoint.name) + (delay ? ", relay 10 ms each way" : ", loopback");
-            std::printf("  %-34s %8.2fs %8.2fs %9.2fs %7.1fx\n", line.c_str(), poplib, ours, serial,
-                        ours > 0 ? poplib / ours : 0.0);
+            std::printf("  %-34s %8.2fs %8.2fs %8.2fs %9.2fs %7.1fx %11.2fx\n", line.c_str(), poplib, fastest, ours,
+                        serial, ours > 0 ? poplib / ours : 0.0, fastest > 0 ? ours / fastest : 0.0);
         }
     }
     const std::string header =

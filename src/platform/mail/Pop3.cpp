@@ -39,8 +39,11 @@ constexpr long long Largest_Mail_Count = 1'000'000;
 const size_t Max_Mail_Bytes = 512 * 1024 * 1024;
 const size_t Max_Unique_Id_Line = 80; // "n " and an id of at most 70 characters (RFC 1939)
 // Header requests under way at once when the server takes pipelined requests, and how many
-// answers are read before the window is topped up again (one write for many requests).
-const int Pipeline_Depth = 256;
+// answers are read before the window is topped up again (one write for many requests). 2048
+// requests ("TOP n 0", at most 17 bytes) fit the sockets' buffers, so a write never waits for
+// answers that nobody reads, and on a slow line the answers of a typical mailbox all travel in
+// one round trip.
+const int Pipeline_Depth = 2048;
 const int Pipeline_Refill = 16;
 
 /** The leading numbers of an answer such as "3 581" or "2 1024". */
