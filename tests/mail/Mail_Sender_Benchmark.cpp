@@ -1,6 +1,7 @@
 // Figures of the mail sender's batch send on the loopback servers (it prints, it does not judge):
-// one mail with a 5 MB attachment to 100 recipients over one SMTP login, beside Python's smtplib
-// sending the same 100 mails over one connection: mails per second and peak memory.
+// a small mail to 200 recipients, and one mail with a 5 MB attachment to 100 recipients, each over one
+// SMTP login beside Python's smtplib sending the same mails over one connection: mails per second and memory.
+// With a number as argument it sends only that many small mails of its own (to trace them).
 // Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
 #include "Mail_Servers.h"
 #include "Process_Memory.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const int Recipients = 100;
 const qint64 Attachment_Bytes = 5LL * 1024 * 1024;
 
 void Write_Attachment(const QString &path)
@@ -48,7 +48,7 @@ double Cpu_Seconds()
 }
 
 /** vary_body: a new text for every mail, so the body and attachment are encoded again each time. */
-void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body)
+void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body, int recipients)
 {
     const std::string to = servers.Address(servers.bench_user), from = servers.Address();
     std::ofstream("/proc/self/clear_refs") << "5"; // peak memory counted from here
@@ -62,9 +62,10 @@ void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body
         return;
     }
     smtp.Clear_Attachments();
-    smtp.Add_Attachment(Codec::From_Utf8(attachment.toStdString()));
+    if (!attachment.isEmpty())
+        smtp.Add_Attachment(Codec::From_Utf8(attachment.toStdString()));
     int sent = 0;
-    for (int i = 0; i < Recipients; ++i)
+    for (int i = 0; i < recipients; ++i)
         sent += smtp.Send_Mail(G("季度报告"), G("各位好, 附件是报告。") + (vary_body ? std::to_string(i) : ""), to,
                                from, from)
                         .empty()
@@ -74,12 +75,12 @@ void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body
     const long peak = Process_Memory::Status_Kb("VmHWM:");
     std::printf("%s %d of %d mails in %.2f s: %.1f mails/s, %.2f s CPU; peak memory %.1f MB above the %.1f MB "
                 "before (%.2fx the attachment)\n",
-                vary_body ? "ours, encoded per mail:" : "ours:   ", sent, Recipients, seconds, sent / seconds,
+                vary_body ? "ours, encoded per mail:" : "ours:   ", sent, recipients, seconds, sent / seconds,
                 cpu_seconds, (peak - before) / 1024.0, before / 1024.0,
                 (peak - before) / 1024.0 / (Attachment_Bytes / 1048576.0));
 }
 
-void Smtplib(const Mail_Servers &servers, const QString &attachment)
+void Smtplib(const Mail_Servers &servers, const QString &attachment, int recipients)
 {
     const QString script = R"(
 import resource, smtplib, ssl, sys, time
@@ -92,8 +93,9 @@ message["Subject"] = "季度报告"
 message["From"] = sender
 message["To"] = to
 message.set_content("各位好, 附件是报告。", charset="gb18030")
-with open(path, "rb") as f:
-    message.add_attachment(f.read(), maintype="application", subtype="octet-stream", filename="report.bin")
+if path:
+    with open(path, "rb") as f:
+        message.add_attachment(f.read(), maintype="application", subtype="octet-stream", filename="report.bin")
 data = message.as_bytes()
 smtp = smtplib.SMTP(host, int(port))
 smtp.starttls(context=ssl.create_default_context(cafile=ca))
@@ -114,7 +116,7 @@ print("%d %.3f %.1f %.1f %.2f" % (sent, seconds, (peak - before) / 1024.0, befor
                   QString::fromStdString(servers.user), QString::fromStdString(servers.password),
                   QString::fromStdString(servers.root + "/cert.pem"), QString::fromStdString(servers.Address()),
                   QString::fromStdString(servers.Address(servers.bench_user)), attachment,
-                  QString::number(Recipients)});
+                  QString::number(recipients)});
     python.waitForFinished(1800000);
     const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
     if (figures.size() != 5) {
@@ -125,7 +127,7 @@ print("%d %.3f %.1f %.1f %.2f" % (sent, seconds, (peak - before) / 1024.0, befor
     const double seconds = figures[1].toDouble();
     std::printf("smtplib: %d of %d mails in %.2f s: %.1f mails/s, %.2f s CPU; peak memory %.1f MB above the %.1f MB "
                 "before\n",
-                sent, Recipients, seconds, sent / seconds, figures[4].toDouble(), figures[2].toDouble(),
+                sent, recipients, seconds, sent / seconds, figures[4].toDouble(), figures[2].toDouble(),
                 figures[3].toDouble());
 }
 
@@ -146,15 +148,26 @@ int main(int argc, char **argv)
     const Mail_Servers &servers = Servers();
     const QString attachment = state.filePath("report.bin");
     Write_Attachment(attachment);
-    std::printf("one mail with a 5 MB attachment to %d recipients over one SMTP login (STARTTLS, loopback)\n",
-                Recipients);
+    if (argc > 1) { // only this many small mails of ours, e.g. to trace one send
+        Ours(servers, "", false, std::atoi(argv[1]));
+        QProcess::execute("bash", {script, "stop", env_file});
+        return 0;
+    }
+    std::printf("one small mail to 200 recipients over one SMTP login (STARTTLS, loopback)\n");
     for (int round = 0; round < 2; ++round) {
-        Ours(servers, attachment, false);
+        Ours(servers, "", false, 200);
         servers.Empty_Mailbox(servers.bench_user);
-        Smtplib(servers, attachment);
+        Smtplib(servers, "", 200);
         servers.Empty_Mailbox(servers.bench_user);
     }
-    Ours(servers, attachment, true);
+    std::printf("one mail with a 5 MB attachment to 100 recipients over one SMTP login (STARTTLS, loopback)\n");
+    for (int round = 0; round < 2; ++round) {
+        Ours(servers, attachment, false, 100);
+        servers.Empty_Mailbox(servers.bench_user);
+        Smtplib(servers, attachment, 100);
+        servers.Empty_Mailbox(servers.bench_user);
+    }
+    Ours(servers, attachment, true, 100);
     servers.Empty_Mailbox(servers.bench_user);
     QProcess::execute("bash", {script, "stop", env_file});
     return 0;

@@ -63,3 +63,24 @@ TEST(Text, CutNeverSplitsACharacter)
     EXPECT_EQ(Text::Cut_At_Character(text, 100), text);
     EXPECT_EQ(Text::Cut_At_Character(text, 0), "");
 }
+
+TEST(Text, FileNamePartSplitsOnCharactersNotOnTheSecondByteOfAGbkCharacter)
+{
+    // Every name here holds characters whose second GBK byte is 0x5C, the byte of '\'.
+    struct Case
+    {
+        std::string path, expected;
+    } cases[] = {
+        {G("謀略.txt"), G("謀略.txt")},
+        {G("C:\\文件\\謀略.txt"), G("謀略.txt")},
+        {G("/home/用户/誠.doc"), G("誠.doc")},
+        {G("昞昞.txt"), G("昞昞.txt")},
+        {G("D:\\資料/衆\\禱/昞昞.txt"), G("昞昞.txt")},
+        {G("/tmp/目录\\謀/誠"), G("誠")},
+        {G("/tmp/謀\\"), ""},
+        {"", ""},
+        {"plain.txt", "plain.txt"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Text::File_Name_Part(c.path), c.expected) << c.path;
+}

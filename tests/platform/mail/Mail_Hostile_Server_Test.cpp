@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +58,15 @@ public:
     Scripted_Server &operator=(const Scripted_Server &) = delete;
 
     int Port() const { return m_port; }
+    /** Whether a line starting with command came over a connection from another address than loopback. */
+    bool Received_From_Outside(const std::string &command) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const std::string &line : m_outside_lines)
+            if (line.rfind(command, 0) == 0)
+                return true;
+        return false;
+    }
     bool Received(const std::string &command) const
     {
         std::lock_guard lock(m_mutex);
@@ -70,9 +80,12 @@ private:
     void Serve()
     {
         for (;;) {
-            const int client = ::accept(m_socket, nullptr, nullptr);
+            sockaddr_in peer {};
+            socklen_t length = sizeof peer;
+            const int client = ::accept(m_socket, reinterpret_cast<sockaddr *>(&peer), &length);
             if (client < 0)
                 return;
+            m_from_outside = (ntohl(peer.sin_addr.s_addr) >> 24) != 127;
             m_client = client;
             if (!m_stopping)
                 Talk(client);
@@ -94,6 +107,8 @@ private:
                 {
                     std::lock_guard lock(m_mutex);
                     m_lines.push_back(line);
+                    if (m_from_outside)
+                        m_outside_lines.push_back(line);
                 }
                 const std::string reply = m_answer(line);
                 if (reply.empty() || !Send(client, reply))
@@ -115,6 +130,8 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
+    std::vector<std::string> m_outside_lines;
+    std::atomic<bool> m_from_outside = false;
 };
 
 /** An IPv4 address of this machine that is not loopback, or INADDR_NONE. */
@@ -204,6 +221,32 @@ TEST_F(Mail_Hostile_Server, NoPasswordGoesUnencryptedToAnotherMachine)
     EXPECT_FALSE(smtp_session.Login(Text_Of(outside), smtp.Port(), "user", "Secret-42", 5000));
     EXPECT_EQ(smtp_session.Last_Error(), Mail_Vmime::No_Tls_Error_Text());
     EXPECT_FALSE(smtp.Received("AUTH"));
+}
+
+// The name answers 127.0.0.1 at its first lookup and another address of this machine after that
+// (the preloaded Flip_Resolver): however often the layer looks it up, a password may go out in
+// the clear only over a connection whose peer is loopback.
+TEST_F(Mail_Hostile_Server, TheLoopbackExceptionHoldsOnlyForTheAddressActuallyConnected)
+{
+    const in_addr_t outside = Outside_Address();
+    if (outside == INADDR_NONE)
+        GTEST_SKIP() << "this machine has no address besides loopback";
+    ::setenv("ZANTO_FLIP_OUTSIDE", Text_Of(outside).c_str(), 1);
+    addrinfo *probe = nullptr;
+    ASSERT_EQ(::getaddrinfo("probe.flip.zanto.test", nullptr, nullptr, &probe), 0) << "the resolver shim is not loaded";
+    ::freeaddrinfo(probe);
+    const Scripted_Server pop3(htonl(INADDR_ANY), "+OK ready\r\n", Plain_Pop3());
+    const Scripted_Server smtp(htonl(INADDR_ANY), "220 ready\r\n", Plain_Smtp());
+    ASSERT_GT(pop3.Port(), 0);
+    ASSERT_GT(smtp.Port(), 0);
+
+    Pop3::Login("pop3.flip.zanto.test", pop3.Port(), "user", "Secret-42", 5000);
+    EXPECT_FALSE(pop3.Received_From_Outside("USER"));
+    EXPECT_FALSE(pop3.Received_From_Outside("PASS"));
+    Smtp::Session smtp_session;
+    smtp_session.Login("smtp.flip.zanto.test", smtp.Port(), "user", "Secret-42", 5000);
+    EXPECT_FALSE(smtp.Received_From_Outside("AUTH"));
+    EXPECT_TRUE(pop3.Received("PASS") || smtp.Received("AUTH")) << "the servers were reached at all";
 }
 
 TEST_F(Mail_Hostile_Server, AServerOnThisMachineMayTakeThePasswordInTheClear)

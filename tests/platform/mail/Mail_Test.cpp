@@ -16,9 +16,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -494,6 +496,130 @@ TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerClosedAnIdleConnection)
     QThread::msleep(3500);
     EXPECT_EQ(m_smtp.Send_Mail("after the pause", "b", me, me, me), "");
     EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
+}
+
+TEST_F(Mail_Test, AttachmentNamesWithTheByteOfABackslashInsideACharacterArriveWhole)
+{
+    // Each of these characters has 0x5C ('\') as its second GBK byte.
+    const std::vector<std::string> names = {G("謀略.txt"), G("誠.doc"), G("昞昞.txt"), G("衆禱 報告.bin")};
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_smtp.Last_Error();
+    for (const std::string &name : names) {
+        m_program.Write(G("資料/") + name, "data of " + name);
+        m_smtp.Clear_Attachments();
+        ASSERT_TRUE(m_smtp.Add_Attachment(m_program.Path(G("資料/") + name)));
+        ASSERT_EQ(Send("#:::$-Card-Orvanith-ZANTO-Soft:::#", name), "");
+    }
+    ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(names.size())), int(names.size()));
+
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << Pop3::Last_Error();
+    std::multiset<std::string> received;
+    for (int n = 1; n <= int(names.size()); ++n) {
+        const auto mail = Pop3::Retrieve(n);
+        ASSERT_TRUE(mail) << Pop3::Last_Error();
+        ASSERT_EQ(mail->Attachment_Count, 1);
+        EXPECT_EQ(mail->Attachments[0].Data, "data of " + mail->Attachments[0].Name);
+        received.insert(mail->Attachments[0].Name);
+    }
+    EXPECT_EQ(received, std::multiset<std::string>(names.begin(), names.end()));
+}
+
+/** Accepts one connection, greets, reads the first command and hangs up. */
+class Hang_Up_Server
+{
+public:
+    explicit Hang_Up_Server(std::string greeting)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+            ::listen(m_socket, 4) == 0 && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, greeting = std::move(greeting)] {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            ::send(client, greeting.data(), greeting.size(), MSG_NOSIGNAL);
+            char buffer[512];
+            [[maybe_unused]] const ssize_t got = ::read(client, buffer, sizeof buffer);
+            ::close(client);
+        });
+    }
+    ~Hang_Up_Server()
+    {
+        ::shutdown(m_socket, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_socket);
+    }
+    Hang_Up_Server(const Hang_Up_Server &) = delete;
+    Hang_Up_Server &operator=(const Hang_Up_Server &) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+/** The text outside brackets: what the user reads, without the library's detail. */
+std::string Outside_Brackets(const std::string &text)
+{
+    std::string outside;
+    int depth = 0;
+    for (char c : text) {
+        depth += c == '(' ? 1 : 0;
+        if (depth == 0)
+            outside += c;
+        depth -= c == ')' && depth > 0 ? 1 : 0;
+    }
+    return outside;
+}
+
+TEST_F(Mail_Test, FailuresReadInChineseWithTheLibraryDetailOnlyInBrackets)
+{
+    const int closed_port = Unused_Port();
+    const Hang_Up_Server smtp_hang_up("220 ready ESMTP\r\n"), pop3_hang_up("+OK ready\r\n");
+    const std::string wrong = "Wrong-Secret-42", &user = Servers().user, &host = Servers().host;
+    struct Case
+    {
+        const char *what;
+        std::function<std::string()> error;
+        std::string meaning;
+    } cases[] = {
+        {"SMTP refused",
+         [&] { return m_smtp.Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms) ? "" : m_smtp.Last_Error(); },
+         G("服务器拒绝连接")},
+        {"SMTP dropped",
+         [&] {
+             return m_smtp.Login("127.0.0.1", smtp_hang_up.Port(), user, wrong, Timeout_Ms) ? "" : m_smtp.Last_Error();
+         },
+         G("连接已断开")},
+        {"SMTP wrong password",
+         [&] { return m_smtp.Login(host, Servers().smtp_port, user, wrong, Timeout_Ms) ? "" : m_smtp.Last_Error(); },
+         G("登录失败, 用户名或密码不正确")},
+        {"POP3 refused",
+         [&] { return Pop3::Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms) ? "" : Pop3::Last_Error(); },
+         G("服务器拒绝连接")},
+        {"POP3 dropped",
+         [&] {
+             return Pop3::Login("127.0.0.1", pop3_hang_up.Port(), user, wrong, Timeout_Ms) ? "" : Pop3::Last_Error();
+         },
+         G("连接已断开")},
+        {"POP3 wrong password",
+         [&] { return Pop3::Login(host, Servers().pop3_port, user, wrong, Timeout_Ms) ? "" : Pop3::Last_Error(); },
+         G("登录失败, 用户名或密码不正确")},
+    };
+    for (const Case &c : cases) {
+        const std::string text = c.error();
+        EXPECT_EQ(text.rfind(c.meaning, 0), 0u) << c.what << ": " << text;
+        const std::string outside = Outside_Brackets(text);
+        EXPECT_FALSE(std::any_of(outside.begin(), outside.end(),
+                                 [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }))
+            << c.what << ": " << text;
+        EXPECT_EQ(text.find(wrong), std::string::npos) << c.what;
+    }
 }
 
 } // namespace
