@@ -53,18 +53,6 @@ struct Process_State
     // Launcher
     std::string Quick_Start_File_Path;
 
-    // Network disk and mail sender
-    Flag Delete_Directory_Mode {0};
-    std::vector<int> Delete_Queue;
-    Shared_Text Send_Result;
-    Shared_Text Send_Display_Name;
-    std::atomic<int> Mail_Count {0};
-    Flag Structure_Idle {0};
-    Flag Download_Cancel {0};
-    Shared_Text Download_Path;
-    std::atomic<long long> Download_Received {0};
-    Shared_Text Dropped_File;
-
     // Registry tool
     Shared_Text Registry_Backup_File;
 };

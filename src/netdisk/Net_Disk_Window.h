@@ -1,10 +1,13 @@
 #pragma once
 
-#include "mail/Mail_State.h"
+#include "netdisk/Disk_Jobs.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -20,8 +23,8 @@ class QTreeWidget;
 class Transfer_Overlay;
 
 // The network disk: the files kept as mails in the logged-in account's own mailbox, shown as a
-// directory tree and a file list. Reads the mailbox's structure, uploads, downloads and deletes
-// on worker threads that reach the window only through the UI-thread hand-off.
+// directory tree and a file list. The structure read, uploads, downloads and deletes are jobs that
+// the window owns; each reports through signals and ends with the window.
 class Net_Disk_Window final : public Skinned_Window
 {
     Q_OBJECT
@@ -46,6 +49,8 @@ public:
     void On_Drop_Delay_Timer();
     void On_Create_Dir_Button_Click();
     void Upload_File(const std::string &path);
+    /** True while a structure read runs (the close is refused meanwhile). */
+    bool Structure_Read_Running() const;
 
     // Download
     void On_Download_Button_Click();
@@ -91,19 +96,32 @@ private:
     void Remove_Added_Directories();
     void Add_Directory(const std::string &name);
 
-    /** How a worker holds the window: gone once the window is deleted. Read only on the UI thread. */
-    using Window_Ref = QPointer<QObject>;
-    static Net_Disk_Window *Of(const Window_Ref &window) { return static_cast<Net_Disk_Window *>(window.data()); }
+    /** Starts a job after connecting its status line; the window owns it until the next of its kind. */
+    template <class Job>
+    void Start_Job(std::unique_ptr<Job> &slot, std::unique_ptr<Job> job);
+    void On_Structure_Read(const std::shared_ptr<const Disk_Structure> &structure);
+    void On_Upload_Finished(bool logged_in, const std::string &result);
+    void On_Download_Progress(long long received, long long size);
+    void On_Download_Finished(int outcome, const std::shared_ptr<Pop3::Mail> &mail, const std::string &error);
+    /** The mail at a row's number is another one now: says so, does nothing, reads the structure again. */
+    void Refuse_Changed_Mailbox();
+    void Start_Delete(std::vector<Disk_File_Record> queue, bool whole_directory);
+    void On_Delete_Finished(int outcome, const std::vector<int> &deleted, const std::string &error);
+    std::optional<Disk_File_Record> Record_Of(int mail_number) const;
 
-    /** From a worker: the status text, after ending the transfer view when asked. */
-    static void Show_Worker_Status(const Window_Ref &window, const std::string &text,
-                                   bool end_transfer);
-    static void Read_Structure_Thread(Window_Ref window, Current_Account_Values account);
-    static void Send_Store_Mail_Thread(Window_Ref window, Current_Account_Values account);
-    static void Download_File_Thread(Window_Ref window, int mail_number, Current_Account_Values account);
-    static bool On_Download_Progress(Window_Ref window, long long size, int kind, long long bytes);
-    static void Delete_Mails_Thread(Window_Ref window, std::vector<int> queue, bool whole_directory,
-                                    Current_Account_Values account);
+    // What the last structure read found, and what this window did since
+    std::vector<Disk_File_Record> m_file_cache;
+    std::vector<long long> m_mail_sizes;
+    int m_mail_count = 0;
+    bool m_delete_directory_mode = false;
+    std::string m_dropped_file;
+    std::string m_download_path;
+    Pop3::Mail m_download_mail; // the mail retrieved last, kept until the next download
+
+    std::unique_ptr<Structure_Read_Job> m_structure_job;
+    std::unique_ptr<Upload_Job> m_upload_job;
+    std::unique_ptr<Download_Job> m_download_job;
+    std::unique_ptr<Delete_Job> m_delete_job;
 
     Picture_Button *图形按钮1;
     Picture_Button *图形按钮2;

@@ -28,11 +28,7 @@ std::string From(std::string_view file_name, std::string_view mailbox)
 
 std::string Body() { return G("此邮件为 ZANTO 网络U盘 所调用!"); }
 
-std::string File_Name(std::string_view path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
+std::string File_Name(std::string_view path) { return Text::File_Name_Part(path); }
 
 bool Is_Store_Mail(std::string_view subject)
 {
@@ -57,14 +53,18 @@ std::string Send(Smtp::Session &session, std::string_view directory, std::string
 
 Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number)
 {
-    return {header.Sender_Display_Name, Directory_Of(header.Subject), size, mail_number, header.Date};
+    return {header.Sender_Display_Name, Directory_Of(header.Subject), size, mail_number, header.Date, {}};
 }
 
 Disk_File_Record Record_From_Upload(std::string_view path, std::string_view directory, int mail_count)
 {
     const bool marker = path == ".";
-    return {marker ? std::string(".") : File_Name(path), std::string(directory),
-            marker ? 0 : std::max(0LL, Files::Size(path)), mail_count + 1, Clock::Now()};
+    return {marker ? std::string(".") : File_Name(path),
+            std::string(directory),
+            marker ? 0 : std::max(0LL, Files::Size(path)),
+            mail_count + 1,
+            Clock::Now(),
+            {}};
 }
 
 bool Is_File(const Disk_File_Record &record, std::string_view mailbox)

@@ -24,6 +24,7 @@ struct Disk_File_Record
     long long size = 0;    // bytes: the whole mail when read from the mailbox, the file when uploaded
     int mail_number = 0;   // the mail's number in the POP3 session of the last structure read
     QDateTime date;
+    std::string unique_id; // the server's unique id of the mail (UIDL); empty when not known
 };
 
 namespace Store_Mail {

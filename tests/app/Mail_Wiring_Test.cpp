@@ -80,7 +80,8 @@ TEST_F(Mail_Wiring_Test, LoginForTheNetworkDiskOpensIt)
     login->findChild<QLineEdit *>(QStringLiteral("编辑框_邮箱密码"))->setText(QStringLiteral("secret"));
     login->findChild<QPushButton *>(QStringLiteral("按钮_登陆"))->click();
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
-    EXPECT_TRUE(QTest::qWaitFor([] { return State().Structure_Idle == 1; }, 30000)); // no server: its read fails
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Find<Net_Disk_Window>()->Structure_Read_Running(); }, 30000))
+        << "no server: its read fails";
     Close_Window<Net_Disk_Window>();
     EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible()) << "opened from the menu: the main window stays hidden";

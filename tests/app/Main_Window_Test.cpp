@@ -336,7 +336,7 @@ TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
             Windows::Load<Mini_Window>();
             std::thread([] {
                 for (int busy = 0;; busy ^= 1) { // works forever, sharing the state and the mini window
-                    ++State().Download_Received;
+                    ++State().Mini_Window_Raise_Allowed;
                     Mini_Window::Set_Busy(busy);
                 }
             }).detach();

@@ -55,21 +55,22 @@ double Our_Headers_Per_Second(const Mail_Servers &servers, const std::string &us
 {
     QElapsedTimer timer;
     timer.start();
-    if (!Pop3::Login(servers.host, servers.pop3_port, user, servers.password, 60000)) {
-        std::printf("login failed: %s\n", Pop3::Last_Error().c_str());
+    Pop3::Session pop3;
+    if (!pop3.Login(servers.host, servers.pop3_port, user, servers.password, 60000)) {
+        std::printf("login failed: %s\n", pop3.Last_Error().c_str());
         return 0;
     }
     int count = 0;
     long long total = 0;
     std::vector<long long> sizes;
     int listed = 0;
-    Pop3::Status(count, total);
-    Pop3::List_Sizes(-1, sizes, listed);
+    pop3.Status(count, total);
+    pop3.List_Sizes(-1, sizes, listed);
     int read = 0;
     for (int n = 1; n <= count; ++n)
-        read += Pop3::Get_Header(n) ? 1 : 0;
+        read += pop3.Get_Header(n) ? 1 : 0;
     const double seconds = timer.elapsed() / 1000.0;
-    Pop3::Close();
+    pop3.Close();
     if (read != Mail_Count)
         std::printf("warning: read %d headers of %d\n", read, Mail_Count);
     return read / seconds;

@@ -4,15 +4,19 @@
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 
 #include "platform/gui/Windows.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -53,7 +57,7 @@ TEST_F(Net_Disk_Bad_Server, CraftedNamesBrokenMimeAndEmptyFilesStayHarmless)
     Open();
     EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
     Select_Directory("d");
-    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"../../evil.txt", "broken.bin"}));
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"../../evil.txt", "broken.bin"}));
 
     Files::Create_Folder(program.Path("save/deep"));
     const std::string target = program.Path("save/deep/chosen.txt");
@@ -61,8 +65,9 @@ TEST_F(Net_Disk_Bad_Server, CraftedNamesBrokenMimeAndEmptyFilesStayHarmless)
     EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
     EXPECT_TRUE(Files::Exists(target));
     EXPECT_EQ(Files::Size(target), 0) << "an attachment of 0 bytes gives an empty file";
-    EXPECT_EQ(Files::Find(program.Path("save/deep/*"), Files::Entry_Kind::Both), std::vector<std::string>{"chosen.txt"});
-    EXPECT_EQ(Files::Find(program.Path("*"), Files::Entry_Kind::Both), std::vector<std::string>{"save"})
+    EXPECT_EQ(Files::Find(program.Path("save/deep/*"), Files::Entry_Kind::Both),
+              std::vector<std::string> {"chosen.txt"});
+    EXPECT_EQ(Files::Find(program.Path("*"), Files::Entry_Kind::Both), std::vector<std::string> {"save"})
         << "nothing is written beside the chosen path";
 
     Download("broken.bin", program.Path("save/broken.bin"));
@@ -74,7 +79,6 @@ TEST_F(Net_Disk_Bad_Server, AbsurdMailCountIsRefused)
     Serve("absurd-count");
     Open();
     EXPECT_EQ(Status(), G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置!"));
-    EXPECT_EQ(State().Mail_Count, 0);
 }
 
 TEST_F(Net_Disk_Bad_Server, AbsurdSizeGivesABoundedProgress)
@@ -94,7 +98,7 @@ TEST_F(Net_Disk_Bad_Server, LineDroppedWhileReadingHeadersIsReportedWithWhatWasR
     EXPECT_EQ(Status().rfind(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"), 0), 0u)
         << Codec::To_Utf8(Status());
     Select_Directory("d");
-    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"1.txt", "2.txt"}));
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"1.txt", "2.txt"}));
 }
 
 TEST_F(Net_Disk_Bad_Server, LineDroppedWhileRetrievingWritesNoFile)
@@ -117,6 +121,47 @@ TEST_F(Net_Disk_Bad_Server, CancelledStructureReadShowsWhatWasRead)
     Select_Directory("d");
     EXPECT_GE(Row_Texts().size(), 4u);
     EXPECT_LT(Row_Texts().size(), 40u) << "the reading stopped at the cancel";
+}
+
+TEST_F(Net_Disk_Bad_Server, CloseIsRefusedWhileAReadRunsAndCancelEndsAHeaderWithoutEndAtOnce)
+{
+    Serve("trickling-top");
+    window = Windows::Load<Net_Disk_Window>();
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功")));
+    window->close();
+    EXPECT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, G("请您先结束U盘结构数据的更新然后退出!"));
+    EXPECT_EQ(shown[0].title, G("请先退出数据刷新!"));
+    QElapsedTimer timer;
+    timer.start();
+    Control<QPushButton>("按钮_取消数据读取")->click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Structure_Read_Running(); }, 5000));
+    EXPECT_LT(timer.elapsed(), 2000) << "the session was closed at once";
+}
+
+TEST_F(Net_Disk_Bad_Server, QuittingNamesAndEndsARunningReadFirst)
+{
+    Serve("trickling-top");
+    window = Windows::Load<Net_Disk_Window>();
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功")));
+    EXPECT_EQ(Running_Work::Names(), std::vector<std::string> {G("网络U盘: 读取结构")});
+    Running_Work::Cancel_All(); // what quitting does after the user agreed
+    EXPECT_TRUE(Running_Work::Wait_All(5000, [] {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }));
+    EXPECT_FALSE(window->Structure_Read_Running());
+}
+
+TEST_F(Net_Disk_Bad_Server, HeaderWithoutEndFailsAtItsBound)
+{
+    Serve("endless-top");
+    Open();
+    EXPECT_EQ(Status().rfind(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"), 0), 0u)
+        << Codec::To_Utf8(Status());
+    EXPECT_NE(Status().find(G("邮件头超过")), std::string::npos) << Codec::To_Utf8(Status());
 }
 
 } // namespace

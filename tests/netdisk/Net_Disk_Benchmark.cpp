@@ -67,15 +67,16 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
 {
     QElapsedTimer timer;
     timer.start();
-    if (!Pop3::Login(servers.host, port, user, servers.password, 60000)) {
-        std::printf("login failed: %s\n", Pop3::Last_Error().c_str());
+    Pop3::Session pop3;
+    if (!pop3.Login(servers.host, port, user, servers.password, 60000)) {
+        std::printf("login failed: %s\n", pop3.Last_Error().c_str());
         return -1;
     }
     int count = 0, listed = 0;
     long long total = 0;
     std::vector<long long> sizes;
-    Pop3::Status(count, total);
-    Pop3::List_Sizes(-1, sizes, listed);
+    pop3.Status(count, total);
+    pop3.List_Sizes(-1, sizes, listed);
     std::vector<Disk_File_Record> records;
     auto keep = [&](int n, const std::optional<Pop3::Mail> &header) {
         if (header && Store_Mail::Is_Store_Mail(header->Subject))
@@ -83,12 +84,12 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
         return true;
     };
     if (pipelined)
-        Pop3::Get_Headers(1, count, keep);
+        pop3.Get_Headers(1, count, keep);
     else
         for (int n = 1; n <= count; ++n)
-            keep(n, Pop3::Get_Header(n));
+            keep(n, pop3.Get_Header(n));
     const double seconds = timer.elapsed() / 1000.0;
-    Pop3::Close();
+    pop3.Close();
     if (records.size() != size_t(Mail_Count - Mail_Count / 4))
         std::printf("warning: %zu store mails of %d found\n", records.size(), Mail_Count - Mail_Count / 4);
     return seconds;
@@ -131,6 +132,47 @@ pop.quit()
                        QString::fromStdString(servers.password), ca, implicit_tls ? "1" : "0"});
 }
 
+/** A client that sends every TOP at once and then reads the answers: the fastest the line allows. */
+double Fully_Pipelined_Structure_Read(const Mail_Servers &servers, const std::string &user, int port, bool implicit_tls,
+                                      const QString &ca)
+{
+    const QString script = R"(
+import socket, ssl, sys, time
+host, port, user, password, ca, implicit = sys.argv[1:7]
+context = ssl.create_default_context(cafile=ca)
+start = time.monotonic()
+raw = socket.create_connection((host, int(port)))
+raw.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+if implicit == "1":
+    sock = context.wrap_socket(raw, server_hostname=host); f = sock.makefile("rb")
+    f.readline()
+else:
+    f = raw.makefile("rb"); f.readline()
+    raw.sendall(b"STLS\r\n"); f.readline()
+    sock = context.wrap_socket(raw, server_hostname=host); f = sock.makefile("rb")
+def command(text, multi=False):
+    sock.sendall(text.encode() + b"\r\n")
+    status = f.readline()
+    assert status.startswith(b"+OK"), status
+    while multi and f.readline() != b".\r\n":
+        pass
+    return status
+command("USER " + user); command("PASS " + password)
+count = int(command("STAT").split()[1])
+command("LIST", True)
+sock.sendall(b"".join(b"TOP %d 0\r\n" % n for n in range(1, count + 1)))
+for n in range(count):
+    assert f.readline().startswith(b"+OK")
+    while f.readline() != b".\r\n":
+        pass
+print(time.monotonic() - start)
+command("QUIT")
+)";
+    return Run_Python(script,
+                      {QString::fromStdString(servers.host), QString::number(port), QString::fromStdString(user),
+                       QString::fromStdString(servers.password), ca, implicit_tls ? "1" : "0"});
+}
+
 struct Relay
 {
     QProcess process;
@@ -154,7 +196,8 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
     Fill_Mailbox(servers, servers.bench_user);
     Our_Structure_Read(servers, servers.bench_user, servers.pop3_port, true); // Dovecot indexes the new mails
     std::printf("Structure read of %d mails (STAT, LIST, one header request per mail):\n", Mail_Count);
-    std::printf("  %-34s %9s %9s %9s %8s\n", "line", "poplib", "ours", "one-by-one", "ours x");
+    std::printf("  %-34s %9s %9s %9s %9s %8s %12s\n", "line", "poplib", "pipelined", "ours", "one-by-one", "ours x",
+                "/ pipelined");
     for (const int delay : {0, 10}) {
         for (const Endpoint endpoint :
              {Endpoint {"STLS", servers.pop3_port, false}, Endpoint {"implicit TLS", servers.pop3s_port, true}}) {
@@ -165,9 +208,11 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
             const double ours = Our_Structure_Read(servers, servers.bench_user, port, true);
             const double serial = Our_Structure_Read(servers, servers.bench_user, port, false);
             const double poplib = Poplib_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca);
+            const double fastest =
+                Fully_Pipelined_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca);
             const std::string line = std::string(endpoint.name) + (delay ? ", relay 10 ms each way" : ", loopback");
-            std::printf("  %-34s %8.2fs %8.2fs %9.2fs %7.1fx\n", line.c_str(), poplib, ours, serial,
-                        ours > 0 ? poplib / ours : 0.0);
+            std::printf("  %-34s %8.2fs %8.2fs %8.2fs %9.2fs %7.1fx %11.2fx\n", line.c_str(), poplib, fastest, ours,
+                        serial, ours > 0 ? poplib / ours : 0.0, fastest > 0 ? ours / fastest : 0.0);
         }
     }
     const std::string header =
@@ -256,14 +301,15 @@ pop.quit()
         Run_Python(poplib, {QString::fromStdString(servers.host), QString::number(servers.pop3_port),
                             QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca,
                             QString::number(File_Bytes)});
-    Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
+    Pop3::Session pop3;
+    pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
     Process_Memory::Reset_Peak();
     const long before = Process_Memory::Status_Kb("VmRSS:");
     timer.restart();
-    const std::optional<Pop3::Mail> mail = Pop3::Retrieve(1);
+    const std::optional<Pop3::Mail> mail = pop3.Retrieve(1);
     const double our_download = timer.elapsed() / 1000.0;
     const long peak = Process_Memory::Status_Kb("VmHWM:");
-    Pop3::Close();
+    pop3.Close();
     const bool whole =
         mail && Store_Mail::Stored_File(*mail) && Store_Mail::Stored_File(*mail)->size() == size_t(File_Bytes);
     std::printf("Download of the %.0f MB file (STLS): ours %.1f MB/s, poplib RETR + base64 %.1f MB/s (%.2fx)%s\n", mb,
@@ -271,6 +317,40 @@ pop.quit()
                 whole ? "" : " -- the file did not come back whole");
     std::printf("  peak resident memory during the download: %.1f MB above the %.1f MB before it (%.2fx the file)\n",
                 (peak - before) / 1024.0, before / 1024.0, (peak - before) / 1024.0 / mb);
+}
+
+// A mail of 100,000 tiny parts (about 17 MB) costs far more memory than its bytes if it is read
+// whole; its part count is refused before that.
+void Hostile_Mail_Figures(const Mail_Servers &servers, const QString &ca)
+{
+    servers.Empty_Mailbox(servers.user);
+    const QString sender = R"(
+import smtplib, ssl, sys
+host, port, user, password, ca, me = sys.argv[1:7]
+part = b"--b\r\nContent-Type: text/plain\r\n\r\n" + b"x" * 120 + b"\r\n"
+raw = (b"Subject: many parts\r\nFrom: " + me.encode() + b"\r\nTo: " + me.encode() +
+       b"\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n" +
+       part * 100000 + b"--b--\r\n")
+smtp = smtplib.SMTP(host, int(port)); smtp.starttls(context=ssl.create_default_context(cafile=ca))
+smtp.login(user, password); smtp.sendmail(me, [me], raw); smtp.quit()
+print(len(raw))
+)";
+    const double bytes =
+        Run_Python(sender, {QString::fromStdString(servers.host), QString::number(servers.smtp_port),
+                            QString::fromStdString(servers.user), QString::fromStdString(servers.password), ca,
+                            QString::fromStdString(servers.Address())});
+    servers.Wait_For_Count(servers.user, 1);
+    Pop3::Session pop3;
+    pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
+    Process_Memory::Reset_Peak();
+    const long before = Process_Memory::Status_Kb("VmRSS:");
+    const bool retrieved = pop3.Retrieve(1).has_value();
+    const long peak = Process_Memory::Status_Kb("VmHWM:");
+    const long after = Process_Memory::Status_Kb("VmRSS:");
+    std::printf("Hostile mail of 100000 parts (%.1f MB): %s; peak %.1f MB above the %.1f MB before, %.1f MB kept "
+                "after it\n",
+                bytes / (1024 * 1024), retrieved ? "read" : ("refused: " + Codec::To_Utf8(pop3.Last_Error())).c_str(),
+                (peak - before) / 1024.0, before / 1024.0, (after - before) / 1024.0);
 }
 
 } // namespace
@@ -293,6 +373,7 @@ int main(int argc, char **argv)
     if (!transfer_only)
         Structure_Figures(servers, ca);
     Transfer_Figures(servers, ca);
+    Hostile_Mail_Figures(servers, ca);
     QProcess::execute("bash", {script, "stop", env_file});
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "mail/Mail_State.h"
 #include "netdisk/Store_Mail.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
@@ -19,7 +20,6 @@ void Net_Disk_Fixture::SetUp()
 {
     Dialog_Script::Enable(true);
     Desktop::Enable_Script(true);
-    State().Structure_Idle = 1;
     State().Net_Disk_Opened_From_Menu = 0;
     servers.Empty_Mailbox(servers.user);
     Log_In(servers.smtp_port, servers.pop3_port, servers.password);
@@ -29,10 +29,11 @@ void Net_Disk_Fixture::TearDown()
 {
     if (window) {
         Wait_Idle();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Running_Work::Any(); }, 5000))
+            << "a job that has ended no longer counts as running work";
         Windows::Destroy<Net_Disk_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    Pop3::Close();
     Desktop::Enable_Script(false);
     Dialog_Script::Enable(false);
 }
@@ -92,6 +93,16 @@ void Net_Disk_Fixture::Delete_Elsewhere(int n)
 
 int Net_Disk_Fixture::Mail_Count() const { return servers.Wait_For_Count(servers.user, -1); }
 
+long long Net_Disk_Fixture::Mail_Size(int n) const
+{
+    Pop3::Session pop3;
+    std::vector<long long> sizes;
+    int count = 0;
+    EXPECT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
+    EXPECT_TRUE(pop3.List_Sizes(n, sizes, count) && count == 1);
+    return sizes.empty() ? 0 : sizes.front();
+}
+
 Net_Disk_Window *Net_Disk_Fixture::Open()
 {
     window = Windows::Load<Net_Disk_Window>();
@@ -103,7 +114,7 @@ void Net_Disk_Fixture::Wait_Idle()
 {
     const bool idle = QTest::qWaitFor(
         [this] {
-            return State().Structure_Idle == 1 && window &&
+            return window && !window->Structure_Read_Running() &&
                    !window->findChild<QWidget *>(QStringLiteral("外型框_背景1"))->isVisible();
         },
         60000);

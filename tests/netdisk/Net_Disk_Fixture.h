@@ -38,6 +38,8 @@ protected:
     /** Deletes mail n of the mailbox as another mail program would (its own session). */
     void Delete_Elsewhere(int n);
     int Mail_Count() const;
+    /** The size of mail n as the server lists it. */
+    long long Mail_Size(int n) const;
 
     /** Loads the window (its structure read starts) and waits until the read has ended. */
     Net_Disk_Window *Open();

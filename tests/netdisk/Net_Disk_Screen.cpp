@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     const int overlay = argc > 1 ? std::atoi(argv[1]) : 0;
     if (overlay > 0)
         QTimer::singleShot(3000, window, [window, overlay] {
-            window->Begin_Transfer_Ui(overlay == 2 ? G("正在下载网络U盘上的文件") : G("正在上传文件到网络U盘"), overlay);
+            window->Begin_Transfer_Ui(overlay == 2 ? G("正在下载网络U盘上的文件") : G("正在上传文件到网络U盘"),
+                                      overlay);
         });
     return app.exec();
 }

@@ -3,7 +3,6 @@
 
 #include "common/Process_State.h"
 #include "netdisk/Disk_File_List.h"
-#include "netdisk/Disk_State.h"
 #include "netdisk/Store_Mail.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
@@ -12,6 +11,7 @@
 #include "platform/gui/Windows.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
@@ -44,21 +44,21 @@ TEST_F(Net_Disk_Fixture, StructureReadListsStoreMailsAmongOrdinaryOnes)
     Store(gbk_dir, G("长城 夜景.jpg"), "picture");
     Store("B", "b.zip", "zip");
     Send_Plain(Store_Mail_Marker.substr(0, 33) + "x"); // one byte short of the marker
-    Store("A", G("空的.txt"), std::nullopt);            // a store mail without attachment
-    Store("A", ".", std::nullopt);                       // a directory marker
-    Store("A", Me(), "x");                               // named like the mailbox: no file
+    Store("A", G("空的.txt"), std::nullopt);           // a store mail without attachment
+    Store("A", ".", std::nullopt);                     // a directory marker
+    Store("A", Me(), "x");                             // named like the mailbox: no file
     Open();
 
     EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"A", gbk_dir, "B"}));
     EXPECT_EQ(Control<QProgressBar>("进度条_更新U盘数据")->value(), 100);
     Select_Directory("A");
-    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"a1.txt", G("空的.txt")}));
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"a1.txt", G("空的.txt")}));
     Select_Directory(gbk_dir);
-    EXPECT_EQ(Row_Texts(), std::vector<std::string>{G("长城 夜景.jpg")});
+    EXPECT_EQ(Row_Texts(), std::vector<std::string> {G("长城 夜景.jpg")});
     List()->setCurrentRow(-1);
     List()->setCurrentRow(0);
-    const std::string size_text = G(" 文件大小:") + std::to_string(*Disk_State::Mail_Size(3) / 1024) + G("K  创建时间:");
+    const std::string size_text = G(" 文件大小:") + std::to_string(Mail_Size(3) / 1024) + G("K  创建时间:");
     EXPECT_EQ(Codec::From_Unicode(Control<QLabel>("标签_文件说明")->text()).rfind(size_text, 0), 0u);
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 0);
 }
@@ -68,7 +68,7 @@ TEST_F(Net_Disk_Fixture, EmptyMailboxShowsTheSystemDirectoriesOnly)
     Open();
     EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
     EXPECT_EQ(Tree_Texts(), Store_Mail::System_Directories());
-    EXPECT_EQ(Row_Texts(), std::vector<std::string>{});
+    EXPECT_EQ(Row_Texts(), std::vector<std::string> {});
 }
 
 TEST_F(Net_Disk_Fixture, LoginFailureBeepsShowsItsBoxAndKeepsTheTree)
@@ -87,19 +87,6 @@ TEST_F(Net_Disk_Fixture, LoginFailureBeepsShowsItsBoxAndKeepsTheTree)
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"kept"}));
 }
 
-TEST_F(Net_Disk_Fixture, CloseIsRefusedWhileAStructureReadRuns)
-{
-    Open();
-    State().Structure_Idle = 0; // as while a read runs
-    window->close();
-    EXPECT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
-    const auto shown = Dialog_Script::Take_Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, G("请您先结束U盘结构数据的更新然后退出!"));
-    EXPECT_EQ(shown[0].title, G("请先退出数据刷新!"));
-    State().Structure_Idle = 1;
-}
-
 // ---- Upload and directories
 
 TEST_F(Net_Disk_Fixture, UploadListsTheFileAtOnceAndRefusesADuplicate)
@@ -110,12 +97,12 @@ TEST_F(Net_Disk_Fixture, UploadListsTheFileAtOnceAndRefusesADuplicate)
     Select_Directory(G("我的软件"));
     Dialog_Script::Answer_Text(program.Path(G("本地/新 文件.txt")));
     Click(Control<QPushButton>("按钮_上传文件"));
-    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"old.txt", G("新 文件.txt")}));
+    Wait_Idle();
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"old.txt", G("新 文件.txt")}));
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].kind, "file");
     EXPECT_EQ(shown[1].title, G("上传成功"));
-    EXPECT_EQ(State().Mail_Count, 1);
 
     Dialog_Script::Answer_Text(program.Path(G("本地/新 文件.txt")));
     Click(Control<QPushButton>("按钮_上传文件"));
@@ -127,7 +114,7 @@ TEST_F(Net_Disk_Fixture, UploadListsTheFileAtOnceAndRefusesADuplicate)
     window->On_Refresh_Button_Click();
     Wait_Idle();
     Select_Directory(G("我的软件"));
-    EXPECT_EQ(Row_Texts(), (std::vector<std::string>{"old.txt", G("新 文件.txt")}));
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"old.txt", G("新 文件.txt")}));
 }
 
 TEST_F(Net_Disk_Fixture, UploadWithSmtpUnreachableBeepsAndSaysSo)
@@ -137,9 +124,32 @@ TEST_F(Net_Disk_Fixture, UploadWithSmtpUnreachableBeepsAndSaysSo)
     program.Write("f.txt", "f");
     Dialog_Script::Answer_Text(program.Path("f.txt"));
     Click(Control<QPushButton>("按钮_上传文件"));
+    Wait_Idle();
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     EXPECT_EQ(Status(), G("! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
-    EXPECT_EQ(Row_Texts(), std::vector<std::string>{});
+    EXPECT_EQ(Row_Texts(), std::vector<std::string> {});
+}
+
+TEST_F(Net_Disk_Fixture, GbkNamesWithTheByteOfABackslashAreKeptWhole)
+{
+    Open();
+    Select_Directory(G("我的软件"));
+    const std::vector<std::string> names = {G("謀略.txt"), G("昞昞.txt"), G("誠 衆.txt")};
+    for (const std::string &name : names) {
+        program.Write(G("本地/") + name, name);
+        Dialog_Script::Answer_Text(program.Path(G("本地/") + name));
+        Click(Control<QPushButton>("按钮_上传文件"));
+        Wait_Idle();
+        Dialog_Script::Take_Shown();
+    }
+    window->On_Refresh_Button_Click();
+    Wait_Idle();
+    Select_Directory(G("我的软件"));
+    std::vector<std::string> rows = Row_Texts();
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected) << "the names as read back from the mailbox";
 }
 
 TEST_F(Net_Disk_Fixture, DroppedFileShowsTheWaitingFrameAndUploadsAfterTheDelay)
@@ -147,15 +157,16 @@ TEST_F(Net_Disk_Fixture, DroppedFileShowsTheWaitingFrameAndUploadsAfterTheDelay)
     Open();
     program.Write("dropped.rar", "rar");
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Files::Native_Path(program.Path("dropped.rar")).string()))});
+    data.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(Files::Native_Path(program.Path("dropped.rar")).string()))});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(List()->viewport(), &enter);
     ASSERT_TRUE(enter.isAccepted()) << "a local file is welcome";
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(List()->viewport(), &drop);
     EXPECT_TRUE(Control<QWidget>("传输等待框_上传")->isVisible());
-    EXPECT_EQ(Row_Texts(), std::vector<std::string>{}) << "the upload waits for the drop delay";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string>{"dropped.rar"}; }, 20000));
+    EXPECT_EQ(Row_Texts(), std::vector<std::string> {}) << "the upload waits for the drop delay";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"dropped.rar"}; }, 20000));
 }
 
 TEST_F(Net_Disk_Fixture, DirectoryCreationSendsAMarkerAndRefusesExistingNames)
@@ -163,6 +174,7 @@ TEST_F(Net_Disk_Fixture, DirectoryCreationSendsAMarkerAndRefusesExistingNames)
     Open();
     Dialog_Script::Answer_Text(G("新 目录"));
     Click(Control<QPushButton>("按钮_创建目录"));
+    ASSERT_TRUE(Wait_Status(G(" ::: 欢迎使用ZANTO")));
     EXPECT_EQ(Tree_Texts(), With_System_Directories({G("新 目录")}));
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 2u);
@@ -205,13 +217,13 @@ TEST_F(Net_Disk_Fixture, DownloadWritesTheFileAndOpensItThroughTheDesktop)
     Wait_Idle();
     EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
     EXPECT_TRUE(Files::Read_File(target) == data);
-    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{target});
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {target});
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].title, G("下载成功"));
     EXPECT_EQ(shown[1].flags, 0x24);
     const std::string bytes = Codec::From_Unicode(Control<QLabel>("标签_下载字节")->text());
-    EXPECT_EQ(bytes.substr(bytes.find('/')), "/" + std::to_string(*Disk_State::Mail_Size(1) / 1024) + "K");
+    EXPECT_EQ(bytes.substr(bytes.find('/')), "/" + std::to_string(Mail_Size(1) / 1024) + "K");
 }
 
 TEST_F(Net_Disk_Fixture, DownloadRefusalsAndFailuresWriteNothing)
@@ -233,24 +245,29 @@ TEST_F(Net_Disk_Fixture, DownloadRefusalsAndFailuresWriteNothing)
     Dialog_Script::Answer_Text(target);
     Click(Control<QPushButton>("按钮_下载文件"));
     Wait_Idle();
-    EXPECT_EQ(Status(), G(" ::: 不能成功下载文件! 文件中不具有真实文件或者U盘序号(邮件接收)号错误,您可以尝试[刷新]命令后下载!"));
+    EXPECT_EQ(Status(),
+              G(" ::: 不能成功下载文件! 文件中不具有真实文件或者U盘序号(邮件接收)号错误,您可以尝试[刷新]命令后下载!"));
 
-    Delete_Elsewhere(1); // mail 2 ("two.txt") is now mail 1; mail 3 no longer exists
-    Select_Rows({"empty.txt"});
-    Dialog_Script::Answer_Text(target);
-    Click(Control<QPushButton>("按钮_下载文件"));
-    Wait_Idle();
-    EXPECT_EQ(Status().rfind(G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:"), 0), 0u) << Codec::To_Utf8(Status());
-
+    // Another program deleted mail 1: the row of mail 3 names a number that no longer exists;
+    // then an ordinary mail took the number of "two.txt". Neither is fetched; the disk is read again.
+    Delete_Elsewhere(1);
     Send_Plain("ordinary");
-    Delete_Elsewhere(1); // mail 2 is now the ordinary mail
-    Select_Rows({"two.txt"});
-    Dialog_Script::Answer_Text(target);
-    Click(Control<QPushButton>("按钮_下载文件"));
-    Wait_Idle();
-    EXPECT_EQ(Status(), G(" ::: 网络U盘文件下载失败!可能是邮件序号发生改变,请点击左边的[刷新],再下载改文件!"));
+    for (const std::string &row : {std::string("empty.txt"), std::string("two.txt")}) {
+        if (row == "two.txt")
+            Delete_Elsewhere(1); // after the refresh "two.txt" was mail 1; now the ordinary mail is
+        Select_Directory("d");
+        Select_Rows({row});
+        Dialog_Script::Take_Shown();
+        Dialog_Script::Answer_Text(target);
+        Click(Control<QPushButton>("按钮_下载文件"));
+        Wait_Idle();
+        shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 2u) << row;
+        EXPECT_EQ(shown[1].title, G("邮件已经改变")) << row;
+        EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!")) << "the disk was read again";
+    }
     EXPECT_FALSE(Files::Exists(target));
-    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{});
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {});
 }
 
 TEST_F(Net_Disk_Fixture, DownloadCutOrCancelledMidwayLeavesNoFile)
@@ -272,21 +289,20 @@ TEST_F(Net_Disk_Fixture, DownloadCutOrCancelledMidwayLeavesNoFile)
     };
     const std::vector<Case> cases = {
         {"cancel", [this] { Click(Control<QPushButton>("按钮_取消下载")); }, G(" ::: 您取消了网络U盘文件下载!")},
-        {"session cut on the way", [&relay] { relay.kill(); },
-         G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:")},
+        {"session cut on the way", [&relay] { relay.kill(); }, G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:")},
     };
     for (const Case &c : cases) {
         const std::string target = program.Path(std::string("big-") + c.why);
         Select_Rows({"big.bin"});
-        State().Download_Received = 0;
+        auto *bytes = Control<QLabel>("标签_下载字节");
+        bytes->clear();
         Dialog_Script::Answer_Text(target);
         Click(Control<QPushButton>("按钮_下载文件"));
-        ASSERT_TRUE(QTest::qWaitFor([] { return State().Download_Received > 0; }, 20000)) << c.why;
+        ASSERT_TRUE(QTest::qWaitFor([bytes] { return !bytes->text().isEmpty(); }, 20000)) << c.why;
         c.interrupt();
         Wait_Idle();
         EXPECT_EQ(Status().rfind(c.status_prefix, 0), 0u) << c.why << ": " << Codec::To_Utf8(Status());
         EXPECT_FALSE(Files::Exists(target)) << c.why;
-        EXPECT_LT(State().Download_Received, static_cast<long long>(big.size())) << c.why;
     }
 }
 
@@ -302,7 +318,7 @@ TEST_F(Net_Disk_Fixture, DeletingFilesHidesThemAndRemovesTheirMails)
     Select_Rows({"a.txt", "c.txt"});
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
     Click(Control<QPushButton>("按钮_删除文件"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string>{"b.txt"}; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"b.txt"}; }, 20000));
     EXPECT_TRUE(Wait_Status(G(" ::: 文件删除成功!")));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 20000));
 
@@ -314,7 +330,7 @@ TEST_F(Net_Disk_Fixture, DeletingFilesHidesThemAndRemovesTheirMails)
     window->On_Refresh_Button_Click(); // the session ends and the deletions take effect
     Wait_Idle();
     Select_Directory("w");
-    EXPECT_EQ(Row_Texts(), std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(Row_Texts(), std::vector<std::string> {"b.txt"});
 }
 
 TEST_F(Net_Disk_Fixture, DirectoryDeleteEmptiesSystemDirectoriesAndRemovesOthers)
@@ -333,29 +349,66 @@ TEST_F(Net_Disk_Fixture, DirectoryDeleteEmptiesSystemDirectoriesAndRemovesOthers
         Control<QLabel>("标签_说明显示")->clear();
     }
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"keep"}));
-    EXPECT_EQ(State().Delete_Directory_Mode, 0);
     window->On_Refresh_Button_Click();
     Wait_Idle();
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"keep"}));
     EXPECT_EQ(Mail_Count(), 1);
 }
 
-TEST_F(Net_Disk_Fixture, DeleteOfAMailGoneElsewhereStopsWithTheReason)
+TEST_F(Net_Disk_Fixture, DeleteIsConfirmedByTheServerBeforeItIsReported)
 {
     Store("x", "1.txt", "1");
     Store("x", "2.txt", "2");
     Open();
-    Click(Control<QPushButton>("按钮_刷新目录"));
     Select_Directory("x");
     Select_Rows({"1.txt"});
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
     Click(Control<QPushButton>("按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 文件删除成功!")));
+    // The server drops every session of the user now: a deletion still pending would be rolled back.
+    QProcess::execute(
+        "doveadm", {"-c", QString::fromStdString(servers.dovecot_conf), "kick", QString::fromStdString(servers.user)});
+    EXPECT_EQ(Mail_Count(), 1) << "the deletion was final when it was reported";
+
+    // The next delete without a refresh works on the numbers the server gave after the first.
     Select_Directory("x");
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    window->On_Delete_Dir_Button_Click(); // mail 1 is already deleted in this session
-    ASSERT_TRUE(Wait_Status(G(" ::: 文件删除失败!出现意外中断! 错误信息:"))) << Codec::To_Utf8(Status());
-    EXPECT_EQ(Tree_Texts(), With_System_Directories({"x"})) << "the directory item stays";
+    window->On_Delete_Dir_Button_Click();
+    ASSERT_TRUE(Wait_Status(G(" ::: 目录成功被删除!"))) << Codec::To_Utf8(Status());
+    EXPECT_EQ(Mail_Count(), 0);
+}
+
+TEST_F(Net_Disk_Fixture, ARowWhoseNumberNowNamesAnotherMailIsNeitherDeletedNorDownloaded)
+{
+    Store("x", "a.txt", "a");
+    Store("x", "b.txt", "b");
+    Store("x", "c.txt", "c");
+    Open();
+    Delete_Elsewhere(1);  // b and c move down one number
+    Send_Plain("friend"); // and an ordinary mail takes number 3, the number of the row "c.txt"
+    Select_Directory("x");
+    Select_Rows({"c.txt"});
+    Dialog_Script::Take_Shown();
+    Control<QLabel>("标签_说明显示")->clear();
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Control<QPushButton>("按钮_删除文件"));
+    ASSERT_TRUE(Wait_Status(G(" ::: 获取网络U盘数据成功!"))) << "the disk was read again";
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, G("邮件已经改变"));
+    EXPECT_EQ(Mail_Count(), 3) << "the friend's mail was not deleted";
+
+    Delete_Elsewhere(1); // now the row "b.txt" (mail 1) names the store mail of c.txt
+    Select_Directory("x");
+    Select_Rows({"b.txt"});
+    const std::string target = program.Path("b.txt");
+    Dialog_Script::Answer_Text(target);
+    Click(Control<QPushButton>("按钮_下载文件"));
+    Wait_Idle();
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, G("邮件已经改变"));
+    EXPECT_FALSE(Files::Exists(target)) << "no other file's bytes under the chosen name";
 }
 
 TEST_F(Net_Disk_Fixture, DeleteWithoutSmtpDeletesNothing)
@@ -368,7 +421,7 @@ TEST_F(Net_Disk_Fixture, DeleteWithoutSmtpDeletesNothing)
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
     Click(Control<QPushButton>("按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息!")));
-    EXPECT_EQ(Row_Texts(), std::vector<std::string>{"s.txt"});
+    EXPECT_EQ(Row_Texts(), std::vector<std::string> {"s.txt"});
 }
 
 // ---- The window
@@ -377,7 +430,7 @@ TEST_F(Net_Disk_Fixture, ClosingFollowsTheContractAndHelpOpensItsFile)
 {
     Open();
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
-    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{}) << "no help file in this program folder";
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {}) << "no help file in this program folder";
     program.Write(G("使用说明.chm"), "help");
     {
         Desktop_Viewers no_viewer(false);
@@ -390,7 +443,7 @@ TEST_F(Net_Disk_Fixture, ClosingFollowsTheContractAndHelpOpensItsFile)
     }
     Desktop_Viewers viewer(true);
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
-    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string>{program.Path(G("使用说明.chm"))});
+    EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {program.Path(G("使用说明.chm"))});
 
     State().Net_Disk_Opened_From_Menu = 1;
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮_关闭窗口"))->click();
@@ -416,8 +469,8 @@ TEST_F(Net_Disk_Fixture, ClosingFollowsTheContractAndHelpOpensItsFile)
 TEST(Net_Disk_List, PicturesFollowTheTextAfterTheLastDot)
 {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"a.b.txt", 1}, {"a.7zip", 4}, {"song.Mp3", 0}, {"x.JEPG", 2}, {"x.jpeg", 5}, {"noext", 5},
-        {"tool.exe", 3}, {"x.rtf ", 1}, {"a.", 5}, {G("图片.PNG"), 2},
+        {"a.b.txt", 1}, {"a.7zip", 4},   {"song.Mp3", 0}, {"x.JEPG", 2}, {"x.jpeg", 5},
+        {"noext", 5},   {"tool.exe", 3}, {"x.rtf ", 1},   {"a.", 5},     {G("图片.PNG"), 2},
     };
     for (const auto &[name, picture] : cases)
         EXPECT_EQ(File_Picture(name), picture) << name;
@@ -426,9 +479,18 @@ TEST(Net_Disk_List, PicturesFollowTheTextAfterTheLastDot)
 TEST(Net_Disk_List, SaveDialogOffersAPlainFileNameOnly)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"report.doc", "report.doc"},      {"../../etc/passwd", "passwd"}, {"..\\..\\x.txt", "x.txt"},
-        {"/abs/path/y.bin", "y.bin"},      {"..", ""},                     {".", ""},
-        {"dir/", ""},                      {G("文件 名.txt"), G("文件 名.txt")}, {"a\nb.txt", "ab.txt"},
+        {"report.doc", "report.doc"},
+        {"../../etc/passwd", "passwd"},
+        {"..\\..\\x.txt", "x.txt"},
+        {"/abs/path/y.bin", "y.bin"},
+        {"..", ""},
+        {".", ""},
+        {"dir/", ""},
+        {G("文件 名.txt"), G("文件 名.txt")},
+        {"a\nb.txt", "ab.txt"},
+        {G("謀略.txt"), G("謀略.txt")}, // second bytes 0x5C are no path separators
+        {G("昞昞.txt"), G("昞昞.txt")},
+        {G("誠/衆.txt"), G("衆.txt")},
     };
     for (const auto &[row, offered] : cases)
         EXPECT_EQ(Net_Disk_Window::Save_Name_For(row), offered) << row;

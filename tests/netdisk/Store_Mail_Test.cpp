@@ -37,9 +37,14 @@ TEST(Store_Mail, RecognitionLooksAtTheFirst34BytesOnly)
 
 TEST(Store_Mail, MailPartsAreBuiltAsStored)
 {
-    EXPECT_EQ(Store_Mail::File_Name("C:\\a/b\\c d.txt"), "c d.txt");
-    EXPECT_EQ(Store_Mail::File_Name("/home/u/a\\b.txt"), "b.txt");
-    EXPECT_EQ(Store_Mail::File_Name("plain.txt"), "plain.txt");
+    // 謀, 昞 and 誠 end in the byte of "\\" (D6 5C, 95 5C, D5 5C): a path splits on characters only.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"C:\\a/b\\c d.txt", "c d.txt"}, {"/home/u/a\\b.txt", "b.txt"},          {"plain.txt", "plain.txt"},
+        {G("謀略.txt"), G("謀略.txt")},  {G("/home/u/謀略.txt"), G("謀略.txt")}, {G("C:\\誠\\昞昞.txt"), G("昞昞.txt")},
+        {G("謀/誠.bin"), G("誠.bin")},
+    };
+    for (const auto &[path, name] : names)
+        EXPECT_EQ(Store_Mail::File_Name(path), name) << path;
     EXPECT_EQ(Store_Mail::From(G("照片.jpg"), Mailbox), G("照片.jpg") + "<" + Mailbox + ">");
     EXPECT_EQ(Store_Mail::Subject(G("我的日记")), Store_Mail_Marker + G("我的日记"));
     EXPECT_EQ(Store_Mail::Body(), G("此邮件为 ZANTO 网络U盘 所调用!"));
@@ -48,8 +53,8 @@ TEST(Store_Mail, MailPartsAreBuiltAsStored)
 TEST(Store_Mail, FilesAndDirectoriesFromTheRecords)
 {
     const std::vector<Disk_File_Record> records = {
-        {"a.txt", "work", 10, 1, {}},         {" . ", "empty dir", 5, 2, {}}, {Mailbox, "work", 5, 3, {}},
-        {"b c.txt", G("我的图片"), 7, 4, {}}, {"a.txt", "work", 11, 5, {}},   {"z", "", 1, 6, {}},
+        {"a.txt", "work", 10, 1, {}, {}},         {" . ", "empty dir", 5, 2, {}, {}}, {Mailbox, "work", 5, 3, {}, {}},
+        {"b c.txt", G("我的图片"), 7, 4, {}, {}}, {"a.txt", "work", 11, 5, {}, {}},   {"z", "", 1, 6, {}, {}},
     };
     std::vector<std::string> expected = Store_Mail::System_Directories();
     expected.insert(expected.end(), {"work", "empty dir", ""});
@@ -79,13 +84,14 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     ASSERT_EQ(smtp.Send_Mail("just a mail", "body", me, me, me), "");
     ASSERT_EQ(servers.Wait_For_Count(servers.user, 3), 3);
 
-    ASSERT_TRUE(Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
+    Pop3::Session pop3;
+    ASSERT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
     std::vector<long long> sizes;
     int count = 0;
-    ASSERT_TRUE(Pop3::List_Sizes(-1, sizes, count));
+    ASSERT_TRUE(pop3.List_Sizes(-1, sizes, count));
     std::vector<Disk_File_Record> records;
     for (int n = 1; n <= count; ++n) {
-        const auto header = Pop3::Get_Header(n);
+        const auto header = pop3.Get_Header(n);
         ASSERT_TRUE(header);
         if (Store_Mail::Is_Store_Mail(header->Subject))
             records.push_back(Store_Mail::Record_From_Mail(*header, sizes[n - 1], n));
@@ -98,14 +104,14 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     const auto directories = Store_Mail::Directories(records);
     EXPECT_EQ(directories.back(), G("新目录"));
 
-    const auto stored = Pop3::Retrieve(files[0].mail_number);
+    const auto stored = pop3.Retrieve(files[0].mail_number);
     ASSERT_TRUE(stored && Store_Mail::Is_Store_Mail(stored->Subject));
     EXPECT_TRUE(Store_Mail::Stored_File(*stored) == data);
-    const auto marker = Pop3::Retrieve(records[0].mail_number == files[0].mail_number ? records[1].mail_number
-                                                                                      : records[0].mail_number);
+    const auto marker =
+        pop3.Retrieve(records[0].mail_number == files[0].mail_number ? records[1].mail_number : records[0].mail_number);
     ASSERT_TRUE(marker);
     EXPECT_FALSE(Store_Mail::Stored_File(*marker)) << "a directory marker holds no file";
-    Pop3::Close();
+    pop3.Close();
 
     const Disk_File_Record upload = Store_Mail::Record_From_Upload(program.Path(G("文件 一.txt")), "d", count);
     EXPECT_EQ(upload.name, G("文件 一.txt"));

@@ -12,6 +12,8 @@ Scenarios:
   drop-in-list     five store mails; the connection drops after the second header
   drop-in-retrieve one store mail; the connection drops halfway through its retrieval
   slow-list        forty store mails whose headers come 50 ms apart
+  endless-top      one mail whose header never ends (header lines as fast as the line takes them)
+  trickling-top    one mail whose header never ends, 1 KB every 5 ms
 """
 import base64
 import socketserver
@@ -53,6 +55,8 @@ SCENARIOS = {
     "drop-in-list": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 6)],
     "drop-in-retrieve": [store_mail(b"d", b"half.bin", b"h" * 200000)],
     "slow-list": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 41)],
+    "endless-top": [store_mail(b"d", b"a.txt", b"a")],
+    "trickling-top": [store_mail(b"d", b"a.txt", b"a")],
 }
 
 
@@ -103,6 +107,12 @@ class Session(socketserver.StreamRequestHandler):
                 headers_sent += 1
                 if scenario == "slow-list":
                     time.sleep(0.05)
+                if scenario.endswith("endless-top"):
+                    self.send(b"+OK\r\n")
+                    while True:  # until the client goes
+                        self.send(b"X-Filler: " + b"f" * 1012 + b"\r\n")
+                        if scenario == "trickling-top":
+                            time.sleep(0.005)
                 if not 1 <= n <= len(mails):
                     self.send(b"-ERR no such message\r\n")
                     continue

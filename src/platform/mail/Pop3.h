@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QDateTime>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Receiving mail: one POP3 session for the whole process, usable from any thread (calls are
-// serialised; Close may come from another thread while a retrieve runs). Texts are GBK.
-// Port 995 speaks TLS from the start; other ports switch to TLS when the server offers STLS.
-// Server certificates are verified against the system CA store.
+// Receiving mail: one POP3 session per job that needs one. A session is used from one thread at
+// a time; only Cancel may come from another. Texts are GBK. Port 995 speaks TLS from the start;
+// other ports switch to TLS when the server offers STLS. Server certificates are verified against
+// the system CA store.
 
 namespace Pop3 {
 
@@ -32,62 +35,106 @@ struct Mail
 /** kind 3: bytes more bytes of mail n were received. Returning false cancels the retrieve. */
 using Progress_Callback = std::function<bool(int kind, int n, long long bytes)>;
 
-/**
- * Ends any previous session (QUIT, so its deletions take effect) and logs in with USER/PASS.
- * timeout_ms: how long a command may wait for data before it fails (0: no limit).
- * mode is accepted for callers' sake and has no effect.
- */
-bool Login(std::string_view server, int port, std::string_view user, std::string_view password,
-                long long timeout_ms, int mode = 3);
-
-/** STAT: the number of mails and their total size in bytes. */
-bool Status(int &count, long long &total_size);
-
-/**
- * LIST: sizes[i - 1] is the size of mail i. message -1 lists every mail; a number lists that
- * one mail only (sizes then holds one element). count receives the number of sizes.
- */
-bool List_Sizes(int message, std::vector<long long> &sizes, int &count);
-
-/**
- * TOP n 0: Subject, Date and Sender_Display_Name of mail n (no attachments). The display name
- * is the address itself when From has no display part.
- */
-std::optional<Mail> Get_Header(int n, int mode = 3);
-
 /** Hears of one header of Get_Headers (nothing when the server refused it); false stops the reading. */
 using Header_Callback = std::function<bool(int n, std::optional<Mail> header)>;
 
+/** The most bytes of one mail's header that a header read accepts; more fails the read. */
+constexpr size_t Max_Header_Bytes = 1024 * 1024;
+
+class Session
+{
+public:
+    Session();
+    /** Ends the session: QUIT when it is still usable and was not cancelled. */
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    /**
+     * Ends any previous session of this object (QUIT) and logs in with USER/PASS.
+     * timeout_ms: how long a command may wait for data before it fails (0: no limit).
+     * mode is accepted for callers' sake and has no effect.
+     */
+    bool Login(std::string_view server, int port, std::string_view user, std::string_view password,
+               long long timeout_ms, int mode = 3);
+
+    /** STAT: the number of mails and their total size in bytes. */
+    bool Status(int &count, long long &total_size);
+
+    /**
+     * LIST: sizes[i - 1] is the size of mail i. message -1 lists every mail; a number lists that
+     * one mail only (sizes then holds one element). count receives the number of sizes.
+     */
+    bool List_Sizes(int message, std::vector<long long> &sizes, int &count);
+
+    /**
+     * UIDL: ids[i - 1] is the unique id of mail i. False when the server does not offer UIDL or
+     * refused it (the session goes on).
+     */
+    bool Unique_Ids(std::vector<std::string> &ids);
+    /** UIDL n: the unique id of mail n; nothing when refused or not offered. */
+    std::optional<std::string> Unique_Id(int n);
+
+    /**
+     * TOP n 0: Subject, Date and Sender_Display_Name of mail n (no attachments). The display name
+     * is the address itself when From has no display part.
+     */
+    std::optional<Mail> Get_Header(int n, int mode = 3);
+
+    /**
+     * The headers of mails first to last, one TOP n 0 each, handed to on_header in order. Where
+     * the server announces PIPELINING the requests go out ahead of the answers, so a slow line
+     * costs one wait for many mails rather than one per mail. False when the connection failed,
+     * a header was larger than Max_Header_Bytes or the session was cancelled (Last_Error says
+     * why): the mails after it get no call and the session has ended.
+     */
+    bool Get_Headers(int first, int last, const Header_Callback &on_header);
+
+    /** The routine every later Retrieve reports its progress to, on the retrieving thread. */
+    void Set_Progress_Callback(Progress_Callback callback);
+
+    /** RETR n: the whole mail with its attachments; nothing when it failed or was cancelled. */
+    std::optional<Mail> Retrieve(int n);
+
+    /** DELE n: true when the server accepted it; it takes effect when Close confirms the end. */
+    bool Delete(int n);
+
+    /**
+     * Ends the session with QUIT. True when the server confirmed it: only then have this
+     * session's deletions taken effect.
+     */
+    bool Close();
+
+    /**
+     * From any thread: the running command and every later one fail at once, and the session
+     * ends without QUIT (its deletions are rolled back).
+     */
+    void Cancel();
+    bool Cancelled() const;
+
+    /** The text of the last failure (GBK); never holds the password. */
+    std::string Last_Error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
+/** The most MIME parts a retrieved mail may have; a mail with more is refused. */
+constexpr int Max_Mail_Parts = 1000;
+
+/** A mail with more than Max_Mail_Parts parts; what() is the Chinese text for the user (GBK). */
+struct Too_Many_Parts : std::runtime_error
+{
+    Too_Many_Parts();
+};
+
 /**
- * The headers of mails first to last, one TOP n 0 each, handed to on_header in order on the
- * calling thread (which must not call this session from there). Where the server announces
- * PIPELINING the requests go out ahead of the answers, so a slow line costs one wait for many
- * mails rather than one per mail. False when the connection failed (Last_Error says why): the
- * mails after the failure get no call and the session has ended.
+ * Reads a mail's bytes as the layer does (exposed for tests and fuzzing). The largest base64
+ * attachment is decoded in place of the mail's bytes, so a mail costs little more than its own
+ * size while it is read. Throws Too_Many_Parts (with_attachments only); nothing else.
  */
-bool Get_Headers(int first, int last, const Header_Callback &on_header);
-
-/** The routine every later Retrieve reports its progress to, on the retrieving thread. */
-void Set_Progress_Callback(Progress_Callback callback);
-
-/** RETR n: the whole mail with its attachments; nothing when it failed or was cancelled. */
-std::optional<Mail> Retrieve(int n);
-
-/** DELE n: true when the server accepted it; it takes effect when the session ends. */
-bool Delete(int n);
-
-/**
- * Ends the session (QUIT); a command running on another thread stops soon after, and Close returns
- * once it has (so the progress routine must not wait for the thread that closes). Called from the
- * progress routine itself, it stops the retrieve at once and the session ends as it returns.
- */
-void Close();
-
-/** The text of the last failure (GBK); never holds the password. */
-std::string Last_Error();
-
-/** Reads a mail's bytes as the layer does (exposed for tests and fuzzing). */
-Mail Parse_Mail(const std::string &bytes, bool with_attachments);
+Mail Parse_Mail(std::string bytes, bool with_attachments);
 /** Reads only Subject, Date and the sender's display name of a mail's header, cheaply. */
 Mail Parse_Header(std::string_view bytes);
 

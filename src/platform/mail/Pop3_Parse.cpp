@@ -1,10 +1,12 @@
 #include "platform/mail/Pop3.h"
 
+#include "platform/core/Codec.h"
 #include "platform/mail/Mail_Vmime.h"
 
 #include <QTimeZone>
 
 #include <array>
+#include <map>
 
 #include <istream>
 #include <vmime/contentTypeField.hpp>
@@ -129,7 +131,8 @@ std::string Display_Name_Of(const std::string &from)
     const std::string_view display = Trim(value.substr(0, open));
     if (display.empty()) {
         const size_t close = value.find('>', open);
-        return std::string(Trim(value.substr(open + 1, (close == std::string_view::npos ? value.size() : close) - open - 1)));
+        return std::string(
+            Trim(value.substr(open + 1, (close == std::string_view::npos ? value.size() : close) - open - 1)));
     }
     if (display.size() >= 2 && display.front() == '"' && display.back() == '"') {
         const std::string inner = Unquote(display);
@@ -169,7 +172,7 @@ public:
 protected:
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
     {
-        const off_type base = direction == std::ios_base::beg ? 0
+        const off_type base = direction == std::ios_base::beg   ? 0
                               : direction == std::ios_base::cur ? off_type(gptr() - eback())
                                                                 : off_type(egptr() - eback());
         return seekpos(pos_type(base + offset), std::ios_base::in);
@@ -183,12 +186,70 @@ protected:
     }
 };
 
+/** The value of each base64 letter; -1 for bytes outside the alphabet. */
+const std::array<signed char, 256> &Base64_Values()
+{
+    static const std::array<signed char, 256> values = [] {
+        std::array<signed char, 256> table {};
+        table.fill(-1);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return table;
+    }();
+    return values;
+}
+
+/**
+ * Decodes the base64 text in bytes[begin, end) to the start of bytes, as Base64_Decoder does, and
+ * cuts bytes to the result. The writing never overtakes the reading: 4 letters give 3 bytes.
+ */
+void Decode_Base64_In_Place(std::string &bytes, size_t begin, size_t end)
+{
+    const std::array<signed char, 256> &values = Base64_Values();
+    char *const data = bytes.data();
+    size_t out = 0;
+    unsigned bits = 0;
+    int held = 0;
+    auto finish = [&] {
+        if (held == 2)
+            data[out++] = char(bits >> 4);
+        else if (held == 3) {
+            data[out++] = char(bits >> 10);
+            data[out++] = char(bits >> 2);
+        }
+        bits = 0;
+        held = 0;
+    };
+    for (size_t i = begin; i < end; ++i) {
+        const int value = values[static_cast<unsigned char>(data[i])];
+        if (value < 0) {
+            if (data[i] == '=')
+                finish();
+            continue;
+        }
+        bits = (bits << 6) | unsigned(value);
+        if (++held == 4) {
+            data[out++] = char(bits >> 16);
+            data[out++] = char(bits >> 8);
+            data[out++] = char(bits);
+            bits = 0;
+            held = 0;
+        }
+    }
+    finish();
+    bytes.resize(out);
+}
+
 /** Decodes base64 as it is written to it, skipping line ends and anything else outside the alphabet. */
 class Base64_Decoder : public vmime::utility::outputStream
 {
 public:
-    explicit Base64_Decoder(std::string &out) : m_out(out) {}
-    void flush() override {}
+    explicit Base64_Decoder(std::string &out)
+        : m_out(out)
+    {
+    }
+    void flush() override { }
 
     /** The bytes of a last group that came without its padding. */
     void Finish()
@@ -206,14 +267,7 @@ public:
 protected:
     void writeImpl(const vmime::byte_t *const data, const size_t count) override
     {
-        static const std::array<signed char, 256> values = [] {
-            std::array<signed char, 256> table{};
-            table.fill(-1);
-            const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-            for (int i = 0; i < 64; ++i)
-                table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
-            return table;
-        }();
+        const std::array<signed char, 256> &values = Base64_Values();
         for (size_t i = 0; i < count; ++i) {
             const int value = values[data[i]];
             if (value < 0) {
@@ -258,10 +312,15 @@ class Mail_Structure
 {
 public:
     explicit Mail_Structure(const std::string &bytes)
-        : m_bytes(bytes), m_buffer(bytes), m_in(&m_buffer),
-          m_stream(std::make_shared<vmime::utility::inputStreamAdapter>(m_in))
+        : m_bytes(bytes)
+        , m_buffer(bytes)
+        , m_in(&m_buffer)
+        , m_stream(std::make_shared<vmime::utility::inputStreamAdapter>(m_in))
     {
     }
+
+    /** Where each part's content lies in the mail's bytes, by its content handler. */
+    std::map<const vmime::contentHandler *, std::pair<size_t, size_t>> regions;
 
     std::shared_ptr<vmime::message> Message()
     {
@@ -278,7 +337,8 @@ private:
     {
         if (begin < end && (m_bytes[begin] == '\n' || m_bytes.compare(begin, 2, "\r\n") == 0))
             return begin + (m_bytes[begin] == '\n' ? 1 : 2); // no header at all
-        for (size_t at = m_bytes.find('\n', begin); at != std::string::npos && at < end; at = m_bytes.find('\n', at + 1)) {
+        for (size_t at = m_bytes.find('\n', begin); at != std::string::npos && at < end;
+             at = m_bytes.find('\n', at + 1)) {
             if (at + 1 < end && m_bytes[at + 1] == '\n')
                 return at + 2;
             if (at + 2 < end && m_bytes[at + 1] == '\r' && m_bytes[at + 2] == '\n')
@@ -294,8 +354,11 @@ private:
         if (m_bytes.compare(begin, delimiter.size(), delimiter) == 0)
             found.push_back(begin);
         for (size_t at = m_bytes.find("\n" + delimiter, begin); at != std::string::npos && at + 1 < end;
-             at = m_bytes.find("\n" + delimiter, at + 1))
+             at = m_bytes.find("\n" + delimiter, at + 1)) {
+            if (found.size() > size_t(Pop3::Max_Mail_Parts) + 1) // the closing delimiter may follow the last
+                throw Pop3::Too_Many_Parts();
             found.push_back(at + 1);
+        }
         return found;
     }
 
@@ -338,6 +401,8 @@ private:
                 break; // the closing delimiter
             const size_t start = Line_End(m_bytes, delimiters[i], end);
             const size_t stop = i + 1 < delimiters.size() ? Content_End(start, delimiters[i + 1]) : end;
+            if (++m_parts > Pop3::Max_Mail_Parts)
+                throw Pop3::Too_Many_Parts();
             auto child = std::make_shared<vmime::bodyPart>();
             Build(*child, start, std::max(start, stop), depth + 1);
             part.getBody()->appendPart(child);
@@ -351,37 +416,72 @@ private:
             if (const auto value = field->getValue<vmime::encoding>())
                 encoding = *value;
         auto region = std::make_shared<vmime::utility::seekableInputStreamRegionAdapter>(m_stream, body, end - body);
-        part.getBody()->setContents(std::make_shared<vmime::streamContentHandler>(region, end - body, encoding));
+        auto contents = std::make_shared<vmime::streamContentHandler>(region, end - body, encoding);
+        regions[contents.get()] = {body, end};
+        part.getBody()->setContents(contents);
     }
 
     const std::string &m_bytes;
+    int m_parts = 0;
     Memory_Buffer m_buffer;
     std::istream m_in;
     std::shared_ptr<vmime::utility::inputStreamAdapter> m_stream;
 };
 
-std::vector<Pop3::Attachment> Attachments_Of(const std::shared_ptr<const vmime::message> &message)
+Pop3::Attachment Extract(const vmime::attachment &attachment)
 {
-    std::vector<Pop3::Attachment> result;
-    for (const auto &attachment : vmime::attachmentHelper::findAttachmentsInMessage(message)) {
-        Pop3::Attachment item;
-        try {
-            item.Name = Name_Of(*attachment);
-            const auto data = attachment->getData();
-            item.Data.reserve(Decoded_Size_Bound(*data));
-            if (data->getEncoding().getName() == vmime::encodingTypes::BASE64) {
-                Base64_Decoder output(item.Data); // much faster than the library's own decoder
-                data->extractRaw(output);
-                output.Finish();
-            } else {
-                vmime::utility::outputStreamStringAdapter output(item.Data);
-                data->extract(output);
-                output.flush();
-            }
-        } catch (const std::exception &) {
-            // A part whose content cannot be decoded still counts, with what was read of it.
+    Pop3::Attachment item;
+    try {
+        item.Name = Name_Of(attachment);
+        const auto data = attachment.getData();
+        item.Data.reserve(Decoded_Size_Bound(*data));
+        if (data->getEncoding().getName() == vmime::encodingTypes::BASE64) {
+            Base64_Decoder output(item.Data); // much faster than the library's own decoder
+            data->extractRaw(output);
+            output.Finish();
+        } else {
+            vmime::utility::outputStreamStringAdapter output(item.Data);
+            data->extract(output);
+            output.flush();
         }
-        result.push_back(std::move(item));
+    } catch (const std::exception &) {
+        // A part whose content cannot be decoded still counts, with what was read of it.
+    }
+    return item;
+}
+
+/**
+ * The attachments of the message read from bytes. The largest base64 one is decoded last, in
+ * place of the mail's bytes (which are used up then), so its file is never held twice.
+ */
+std::vector<Pop3::Attachment> Attachments_Of(const std::shared_ptr<const vmime::message> &message,
+                                             const Mail_Structure &structure, std::string &bytes)
+{
+    const auto attachments = vmime::attachmentHelper::findAttachmentsInMessage(message);
+    std::optional<size_t> in_place;
+    std::pair<size_t, size_t> in_place_region;
+    for (size_t i = 0; i < attachments.size(); ++i) {
+        const auto data = attachments[i]->getData();
+        const auto found = structure.regions.find(data.get());
+        if (found == structure.regions.end() || data->getEncoding().getName() != vmime::encodingTypes::BASE64)
+            continue;
+        const auto [begin, end] = found->second;
+        if (!in_place || end - begin > in_place_region.second - in_place_region.first) {
+            in_place = i;
+            in_place_region = found->second;
+        }
+    }
+    std::vector<Pop3::Attachment> result(attachments.size());
+    for (size_t i = 0; i < attachments.size(); ++i)
+        if (i != in_place)
+            result[i] = Extract(*attachments[i]);
+    if (in_place) {
+        try {
+            result[*in_place].Name = Name_Of(*attachments[*in_place]);
+        } catch (const std::exception &) {
+        }
+        Decode_Base64_In_Place(bytes, in_place_region.first, in_place_region.second);
+        result[*in_place].Data = std::move(bytes);
     }
     return result;
 }
@@ -405,14 +505,21 @@ Pop3::Mail Pop3::Parse_Header(std::string_view bytes)
     return mail;
 }
 
-Pop3::Mail Pop3::Parse_Mail(const std::string &bytes, bool with_attachments)
+Pop3::Too_Many_Parts::Too_Many_Parts()
+    : std::runtime_error(G("邮件的部分太多(超过") + std::to_string(Max_Mail_Parts) + G("个),读取已中止"))
+{
+}
+
+Pop3::Mail Pop3::Parse_Mail(std::string bytes, bool with_attachments)
 {
     Mail mail = Parse_Header(bytes);
     if (!with_attachments)
         return mail;
     try {
         Mail_Structure structure(bytes);
-        mail.Attachments = Attachments_Of(structure.Message());
+        mail.Attachments = Attachments_Of(structure.Message(), structure, bytes);
+    } catch (const Too_Many_Parts &) {
+        throw;
     } catch (const std::exception &) {
         // A mail whose body cannot be read holds no attachment.
     }

@@ -14,16 +14,14 @@ const size_t Max_Status_Line = 64 * 1024;
 
 Pop3_Reader::Pop3_Reader(std::shared_ptr<vmime::net::socket> socket,
                          std::shared_ptr<vmime::net::timeoutHandler> timeout)
-    : m_socket(std::move(socket)), m_timeout(std::move(timeout))
+    : m_socket(std::move(socket))
+    , m_timeout(std::move(timeout))
 {
     if (m_timeout)
         m_timeout->resetTimeOut();
 }
 
-void Pop3_Reader::Send(const std::string &lines)
-{
-    m_socket->send(lines);
-}
+void Pop3_Reader::Send(const std::string &lines) { m_socket->send(lines); }
 
 void Pop3_Reader::Fill()
 {
@@ -93,13 +91,13 @@ void Pop3_Reader::Read_Data(std::string &data, size_t limit, Excess excess,
     {
         std::function<void(size_t)> &callback;
         ~Forget() { callback = nullptr; }
-    } forget{m_on_received};
+    } forget {m_on_received};
     if (m_on_received && m_buffer.size() > m_at)
         m_on_received(m_buffer.size() - m_at); // data that came with the status line
     auto keep = [&](std::string_view bytes) {
         if (data.size() + bytes.size() > limit) {
             if (excess == Excess::Fail)
-                throw std::runtime_error("the mail is larger than this program accepts");
+                throw Too_Large();
             bytes = bytes.substr(0, limit - std::min(limit, data.size()));
         }
         data.append(bytes);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class Pop3_Reader
@@ -22,8 +23,15 @@ public:
     /** The next status line without its line end; true for "+OK". */
     bool Read_Status(std::string &line);
 
-    /** What becomes of data beyond the limit: read and dropped, or the read fails. */
+    /** What becomes of data beyond the limit: read and dropped, or the read fails (Too_Large). */
     enum class Excess { Drop, Fail };
+    struct Too_Large : std::runtime_error
+    {
+        Too_Large()
+            : std::runtime_error("the mail is larger than this program accepts")
+        {
+        }
+    };
     /**
      * The data of a multi-line answer after its status line, with the dot-stuffing undone and
      * without the closing "."; on_received hears of every chunk that came from the server.

@@ -1,5 +1,5 @@
-// Logs in to the test servers' POP3, deletes mail argv[1] and ends without Pop3::Close: the
-// layer must still end the session properly so that the deletion takes effect.
+// Logs in to the test servers' POP3, deletes mail argv[1] and ends without closing: the session's
+// end must still be a proper one so that the deletion takes effect.
 #include "Mail_Servers.h"
 #include "platform/mail/Mail.h"
 
@@ -12,7 +12,8 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     const Mail_Servers &servers = Servers();
-    const bool deleted = Pop3::Login(servers.host, servers.pop3_port, servers.user, servers.password, 10000) &&
-                         Pop3::Delete(std::atoi(argv[1]));
+    Pop3::Session pop3;
+    const bool deleted = pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 10000) &&
+                         pop3.Delete(std::atoi(argv[1]));
     return deleted ? 0 : 1;
 }

@@ -197,7 +197,7 @@ Answer Plain_Smtp()
 class Mail_Hostile_Server : public ::testing::Test
 {
 protected:
-    void TearDown() override { Pop3::Close(); }
+    Pop3::Session session;
 };
 
 } // namespace
@@ -212,8 +212,8 @@ TEST_F(Mail_Hostile_Server, NoPasswordGoesUnencryptedToAnotherMachine)
     ASSERT_GT(pop3.Port(), 0);
     ASSERT_GT(smtp.Port(), 0);
 
-    EXPECT_FALSE(Pop3::Login(Text_Of(outside), pop3.Port(), "user", "Secret-42", 5000));
-    EXPECT_EQ(Pop3::Last_Error(), Mail_Vmime::No_Tls_Error_Text());
+    EXPECT_FALSE(session.Login(Text_Of(outside), pop3.Port(), "user", "Secret-42", 5000));
+    EXPECT_EQ(session.Last_Error(), Mail_Vmime::No_Tls_Error_Text());
     EXPECT_FALSE(pop3.Received("PASS"));
     EXPECT_FALSE(pop3.Received("USER"));
 
@@ -253,7 +253,7 @@ TEST_F(Mail_Hostile_Server, AServerOnThisMachineMayTakeThePasswordInTheClear)
 {
     const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", Plain_Pop3());
     ASSERT_GT(pop3.Port(), 0);
-    EXPECT_TRUE(Pop3::Login("127.0.0.1", pop3.Port(), "user", "Secret-42", 5000)) << Pop3::Last_Error();
+    EXPECT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "Secret-42", 5000)) << session.Last_Error();
     EXPECT_TRUE(pop3.Received("PASS"));
 }
 
@@ -273,14 +273,14 @@ TEST_F(Mail_Hostile_Server, SizesAndNumbersBeyondTheMailCountAreNotTaken)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", Plain_Pop3(c.list_answer));
-        ASSERT_TRUE(Pop3::Login("127.0.0.1", pop3.Port(), "user", "pw", 5000)) << Pop3::Last_Error();
+        ASSERT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "pw", 5000)) << session.Last_Error();
         int count = 0;
         long long total = 0;
-        ASSERT_TRUE(Pop3::Status(count, total));
+        ASSERT_TRUE(session.Status(count, total));
         std::vector<long long> sizes;
-        ASSERT_TRUE(Pop3::List_Sizes(0, sizes, count));
+        ASSERT_TRUE(session.List_Sizes(0, sizes, count));
         EXPECT_EQ(sizes, c.sizes);
-        Pop3::Close();
+        session.Close();
     }
 }
 

@@ -20,12 +20,11 @@ TEST(Mail_Parse, HeaderTextsKeepTheirChineseBytes)
     const std::string gbk = G("喆镕堃 文件");
     const std::string b64 = QByteArray::fromStdString(gbk).toBase64().toStdString();
     const std::vector<Case> cases = {
-        {"gb2312 label on GBK-only characters", "Subject: =?gb2312?B?" + b64 + "?=\r\nFrom: =?GB2312?B?" + b64 +
-                                                    "?= <a@b.c>\r\n\r\nbody",
-         gbk, gbk},
+        {"gb2312 label on GBK-only characters",
+         "Subject: =?gb2312?B?" + b64 + "?=\r\nFrom: =?GB2312?B?" + b64 + "?= <a@b.c>\r\n\r\nbody", gbk, gbk},
         {"raw 8-bit header bytes", "Subject: " + gbk + "\r\nFrom: " + gbk + " <a@b.c>\r\n\r\n", gbk, gbk},
-        {"UTF-8 words", "Subject: =?UTF-8?B?" + QByteArray("\xe4\xb8\xad\xe6\x96\x87").toBase64().toStdString() +
-                            "?=\r\n\r\n",
+        {"UTF-8 words",
+         "Subject: =?UTF-8?B?" + QByteArray("\xe4\xb8\xad\xe6\x96\x87").toBase64().toStdString() + "?=\r\n\r\n",
          G("中文"), ""},
         {"Latin-1 word", "Subject: =?iso-8859-1?Q?caf=E9?=\r\n\r\n", Codec::From_Utf8("caf\xc3\xa9"), ""},
         {"folded subject", "Subject: =?GBK?B?" + b64 + "?=\r\n =?GBK?B?" + b64 + "?=\r\n\r\n", gbk + gbk, ""},
@@ -34,9 +33,8 @@ TEST(Mail_Parse, HeaderTextsKeepTheirChineseBytes)
         {"no display part: the address", "From: <me@zanto.test>\r\n\r\n", "", "me@zanto.test"},
         {"bare address", "From: me@zanto.test\r\n\r\n", "", "me@zanto.test"},
         {"bare address with a comment name", "From: me@zanto.test (Me Myself)\r\n\r\n", "", "Me Myself"},
-        {"encoded name with blanks", "From: =?GB18030?B?" + QByteArray(" x y ").toBase64().toStdString() +
-                                         "?= <a@b.c>\r\n\r\n",
-         "", " x y "},
+        {"encoded name with blanks",
+         "From: =?GB18030?B?" + QByteArray(" x y ").toBase64().toStdString() + "?= <a@b.c>\r\n\r\n", "", " x y "},
         {"field names in any case, the first one counts", "sUbJeCt: one\r\nSubject: two\r\n\r\n", "one", ""},
         {"no Subject", "From: a <a@b.c>\r\n\r\n", "", "a"},
     };
@@ -80,18 +78,50 @@ TEST(Mail_Parse, AttachmentsComeBackWhole)
                "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
                QByteArray::fromStdString(data).toBase64().toStdString() + "\r\n";
     };
-    for (const std::string &data : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
-                                     std::string("\0\r\n.\r\n\xff", 7)}) {
-        const std::string mail = "Subject: s\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"out\"\r\n\r\n"
-                                 "preamble\r\n--out\r\nContent-Type: text/plain\r\n\r\nbody\r\n--out\r\n"
-                                 "Content-Type: multipart/mixed; boundary=\"in\"\r\n\r\n--in\r\n" +
-                                 part("first.bin", data) + "--in\r\n" + part("second.bin", data + data) +
-                                 "--in--\r\n--out--\r\n";
+    for (const std::string &data :
+         {std::string(), std::string("a"), std::string("ab"), std::string("abc"), std::string("\0\r\n.\r\n\xff", 7)}) {
+        const std::string mail =
+            "Subject: s\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"out\"\r\n\r\n"
+            "preamble\r\n--out\r\nContent-Type: text/plain\r\n\r\nbody\r\n--out\r\n"
+            "Content-Type: multipart/mixed; boundary=\"in\"\r\n\r\n--in\r\n" +
+            part("first.bin", data) + "--in\r\n" + part("second.bin", data + data) + "--in--\r\n--out--\r\n";
         const Pop3::Mail parsed = Pop3::Parse_Mail(mail, true);
         ASSERT_EQ(parsed.Attachment_Count, 2) << data.size();
         EXPECT_EQ(parsed.Attachments[0].Name, "first.bin");
         EXPECT_TRUE(parsed.Attachments[0].Data == data) << data.size();
+        EXPECT_EQ(parsed.Attachments[1].Name, "second.bin") << "the part decoded in place keeps its name";
         EXPECT_TRUE(parsed.Attachments[1].Data == data + data) << data.size();
+    }
+}
+
+// A hostile mail of very many tiny parts would cost far more memory than its bytes: refused.
+TEST(Mail_Parse, MailsWithMorePartsThanTheBoundAreRefused)
+{
+    auto mail_of = [](int parts, bool nested) {
+        std::string mail = "Subject: s\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+        if (nested)
+            mail += "--b\r\nContent-Type: multipart/mixed; boundary=\"c\"\r\n\r\n";
+        const std::string delimiter = nested ? "--c" : "--b";
+        for (int i = 0; i < parts - (nested ? 1 : 0); ++i)
+            mail += delimiter + "\r\nContent-Type: text/plain\r\n\r\nx\r\n";
+        return mail + (nested ? "--c--\r\n--b--\r\n" : "--b--\r\n");
+    };
+    const struct
+    {
+        int parts;
+        bool nested;
+        bool refused;
+    } cases[] = {{Pop3::Max_Mail_Parts, false, false},
+                 {Pop3::Max_Mail_Parts + 1, false, true},
+                 {Pop3::Max_Mail_Parts + 1, true, true},
+                 {100'000, false, true}};
+    for (const auto &c : cases) {
+        const std::string mail = mail_of(c.parts, c.nested);
+        if (c.refused)
+            EXPECT_THROW(Pop3::Parse_Mail(mail, true), Pop3::Too_Many_Parts) << c.parts;
+        else
+            EXPECT_NO_THROW(Pop3::Parse_Mail(mail, true)) << c.parts;
+        EXPECT_NO_THROW(Pop3::Parse_Mail(mail, false)) << "a header read counts no parts";
     }
 }
 

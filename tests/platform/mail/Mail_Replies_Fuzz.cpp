@@ -80,20 +80,21 @@ void Serve(int listener, std::vector<std::string> answers)
 
 void Talk_Pop3(int port)
 {
-    if (!Pop3::Login("127.0.0.1", port, "user", "password", 2000))
+    Pop3::Session pop3;
+    if (!pop3.Login("127.0.0.1", port, "user", "password", 2000))
         return;
     int count = 0;
     long long total = 0;
-    Pop3::Status(count, total);
+    pop3.Status(count, total);
     std::vector<long long> sizes;
-    Pop3::List_Sizes(0, sizes, count);
+    pop3.List_Sizes(0, sizes, count);
     if (sizes.size() > 1000000)
         __builtin_trap();
-    Pop3::List_Sizes(1, sizes, count);
-    Pop3::Get_Header(1);
-    Pop3::Retrieve(1);
-    Pop3::Delete(1);
-    Pop3::Close();
+    pop3.List_Sizes(1, sizes, count);
+    pop3.Get_Header(1);
+    pop3.Retrieve(1);
+    pop3.Delete(1);
+    pop3.Close();
 }
 
 void Talk_Smtp(int port)

@@ -32,20 +32,23 @@ const long long Timeout_Ms = 30000;
 class Mail_Test : public ::testing::Test
 {
 protected:
+    std::unique_ptr<Pop3::Session> pop3 = std::make_unique<Pop3::Session>();
+
     void SetUp() override
     {
         Servers().Empty_Mailbox(Servers().user);
-        Pop3::Set_Progress_Callback(nullptr);
     }
-    void TearDown() override { Pop3::Close(); }
+    void TearDown() override { pop3.reset(); }
 
     bool Login_Smtp(int port)
     {
         return m_smtp.Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
     }
-    static bool Login_Pop3(int port)
+    /** Logs in on a new session (the previous one ends with QUIT). */
+    bool Login_Pop3(int port)
     {
-        return Pop3::Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+        pop3 = std::make_unique<Pop3::Session>();
+        return pop3->Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
     }
     /** Sends to the test account itself, as the network disk does. */
     std::string Send(const std::string &subject, const std::string &display_name)
@@ -88,13 +91,13 @@ TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
         ASSERT_EQ(Send(c.subject, c.display_name), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(cases.size())), int(cases.size()));
 
-    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << Pop3::Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << pop3->Last_Error();
     int count = 0;
     long long total = 0;
-    ASSERT_TRUE(Pop3::Status(count, total));
+    ASSERT_TRUE(pop3->Status(count, total));
     std::vector<long long> sizes;
     int listed = 0;
-    ASSERT_TRUE(Pop3::List_Sizes(-1, sizes, listed));
+    ASSERT_TRUE(pop3->List_Sizes(-1, sizes, listed));
     ASSERT_EQ(listed, int(cases.size()));
     long long sum = 0;
     for (long long size : sizes)
@@ -105,8 +108,8 @@ TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
     for (const Case &c : cases)
         expected.emplace(c.subject, c.display_name);
     for (int n = 1; n <= listed; ++n) {
-        const auto mail = Pop3::Get_Header(n);
-        ASSERT_TRUE(mail) << Pop3::Last_Error();
+        const auto mail = pop3->Get_Header(n);
+        ASSERT_TRUE(mail) << pop3->Last_Error();
         received.emplace(mail->Subject, mail->Sender_Display_Name);
         EXPECT_LT(std::abs(mail->Date.secsTo(QDateTime::currentDateTime())), 300);
     }
@@ -123,21 +126,21 @@ TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
     ASSERT_EQ(Send("#:::$-Card-Orvanith-ZANTO-Soft:::#", G("报告 2024.bin")), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
 
-    ASSERT_TRUE(Login_Pop3(Servers().pop3s_port)) << Pop3::Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3s_port)) << pop3->Last_Error();
     std::vector<long long> sizes;
     int count = 0;
-    ASSERT_TRUE(Pop3::List_Sizes(1, sizes, count));
+    ASSERT_TRUE(pop3->List_Sizes(1, sizes, count));
     long long received = 0;
     int calls = 0;
-    Pop3::Set_Progress_Callback([&](int kind, int n, long long bytes) {
+    pop3->Set_Progress_Callback([&](int kind, int n, long long bytes) {
         EXPECT_EQ(kind, 3);
         EXPECT_EQ(n, 1);
         received += bytes;
         ++calls;
         return true;
     });
-    const auto mail = Pop3::Retrieve(1);
-    ASSERT_TRUE(mail) << Pop3::Last_Error();
+    const auto mail = pop3->Retrieve(1);
+    ASSERT_TRUE(mail) << pop3->Last_Error();
     ASSERT_EQ(mail->Attachment_Count, 1);
     EXPECT_EQ(mail->Attachments[0].Name, G("报告 2024.bin"));
     EXPECT_TRUE(mail->Attachments[0].Data == data);
@@ -157,22 +160,22 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, count), count);
     // The server numbers mails in the order it delivered them, not the order they were sent: each
     // number's mail is read alone first, then the pipelined answers must match it.
-    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << Pop3::Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << pop3->Last_Error();
     std::vector<std::string> subject_of(count + 1);
     std::set<std::string> subjects;
     for (int n = 1; n <= count; ++n) {
-        const auto header = Pop3::Get_Header(n);
-        ASSERT_TRUE(header) << Pop3::Last_Error();
+        const auto header = pop3->Get_Header(n);
+        ASSERT_TRUE(header) << pop3->Last_Error();
         ASSERT_EQ(header->Sender_Display_Name, "name " + header->Subject.substr(5)) << n;
         subject_of[size_t(n)] = header->Subject;
         subjects.insert(header->Subject);
     }
     ASSERT_EQ(subjects.size(), size_t(count)) << "every mail arrived once";
-    Pop3::Close();
+    pop3->Close();
     for (const int port : {Servers().pop3_port, Servers().pop3s_port}) {
-        ASSERT_TRUE(Login_Pop3(port)) << Pop3::Last_Error();
+        ASSERT_TRUE(Login_Pop3(port)) << pop3->Last_Error();
         int expected = 1;
-        ASSERT_TRUE(Pop3::Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
+        ASSERT_TRUE(pop3->Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
             EXPECT_EQ(n, expected++);
             EXPECT_TRUE(header && header->Subject == subject_of[size_t(n)]) << n;
             EXPECT_TRUE(header && header->Sender_Display_Name == "name " + subject_of[size_t(n)].substr(5)) << n;
@@ -180,17 +183,17 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
         }));
         EXPECT_EQ(expected, count + 1);
         int calls = 0;
-        ASSERT_TRUE(Pop3::Get_Headers(1, count, [&](int, std::optional<Pop3::Mail>) { return ++calls < 10; }));
+        ASSERT_TRUE(pop3->Get_Headers(1, count, [&](int, std::optional<Pop3::Mail>) { return ++calls < 10; }));
         EXPECT_EQ(calls, 10);
-        const auto next = Pop3::Get_Header(11);
+        const auto next = pop3->Get_Header(11);
         ASSERT_TRUE(next) << "the answers still under way were read off";
         EXPECT_EQ(next->Subject, subject_of[11]);
-        Pop3::Close();
+        pop3->Close();
     }
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
-    ASSERT_TRUE(Pop3::Delete(7));
+    ASSERT_TRUE(pop3->Delete(7));
     std::vector<int> missing;
-    ASSERT_TRUE(Pop3::Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
+    ASSERT_TRUE(pop3->Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
         if (!header)
             missing.push_back(n);
         return true;
@@ -198,7 +201,7 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
     EXPECT_EQ(missing, std::vector<int> {7});
 }
 
-TEST_F(Mail_Test, CloseFromAnotherThreadEndsARunningRetrieve)
+TEST_F(Mail_Test, CancelFromAnotherThreadEndsARunningRetrieve)
 {
     m_program.Write("big.bin", Random_Bytes(12 * 1024 * 1024));
     m_smtp.Add_Attachment(m_program.Path("big.bin"));
@@ -210,25 +213,25 @@ TEST_F(Mail_Test, CloseFromAnotherThreadEndsARunningRetrieve)
     std::atomic<bool> close_requested = false;
     QElapsedTimer since_close;
     std::thread closer;
-    Pop3::Set_Progress_Callback([&](int, int, long long) {
+    pop3->Set_Progress_Callback([&](int, int, long long) {
         if (!close_requested.exchange(true)) {
             since_close.start();
-            closer = std::thread([] { Pop3::Close(); });
+            closer = std::thread([this] { pop3->Cancel(); });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a slow consumer
         return true;
     });
-    const auto mail = Pop3::Retrieve(1);
+    const auto mail = pop3->Retrieve(1);
     const qint64 elapsed = since_close.elapsed();
     closer.join();
     EXPECT_FALSE(mail);
     EXPECT_LT(elapsed, 2000);
     int count = 0;
     long long size = 0;
-    EXPECT_FALSE(Pop3::Status(count, size)) << "the session is over";
+    EXPECT_FALSE(pop3->Status(count, size)) << "the session is over";
     // The mailbox is intact and a new session works.
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
-    EXPECT_TRUE(Pop3::Status(count, size));
+    EXPECT_TRUE(pop3->Status(count, size));
     EXPECT_EQ(count, 1);
 }
 
@@ -247,9 +250,8 @@ auto Within_Seconds(int seconds, Call call)
     return result.get();
 }
 
-TEST_F(Mail_Test, CloseFromTheProgressRoutineEndsTheRetrieve)
+TEST_F(Mail_Test, CancelFromTheProgressRoutineEndsTheRetrieve)
 {
-    // The network disk's cancel closes the session from inside its progress routine.
     m_program.Write("big.bin", Random_Bytes(4 * 1024 * 1024));
     m_smtp.Add_Attachment(m_program.Path("big.bin"));
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
@@ -259,25 +261,22 @@ TEST_F(Mail_Test, CloseFromTheProgressRoutineEndsTheRetrieve)
 
     std::atomic<int> calls_after_close = 0;
     std::atomic<bool> closed = false;
-    Pop3::Set_Progress_Callback([&](int, int, long long) {
+    pop3->Set_Progress_Callback([&](int, int, long long) {
         if (closed)
             ++calls_after_close;
         else {
             closed = true;
-            int busy_count = 0;
-            long long busy_size = 0;
-            EXPECT_FALSE(Pop3::Status(busy_count, busy_size)) << "the session is busy with this retrieve";
-            Pop3::Close();
+            pop3->Cancel();
         }
         return true;
     });
-    EXPECT_FALSE(Within_Seconds(10, [] { return Pop3::Retrieve(1).has_value(); }));
+    EXPECT_FALSE(Within_Seconds(10, [this] { return pop3->Retrieve(1).has_value(); }));
     EXPECT_EQ(calls_after_close, 0);
     int count = 0;
     long long size = 0;
-    EXPECT_FALSE(Within_Seconds(10, [&] { return Pop3::Status(count, size); })) << "the session is over";
+    EXPECT_FALSE(Within_Seconds(10, [&] { return pop3->Status(count, size); })) << "the session is over";
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
-    EXPECT_TRUE(Pop3::Status(count, size));
+    EXPECT_TRUE(pop3->Status(count, size));
     EXPECT_EQ(count, 1);
 }
 
@@ -306,19 +305,19 @@ private:
     int m_port = 0;
 };
 
-TEST_F(Mail_Test, CloseEndsALoginToAServerThatNeverAnswers)
+TEST_F(Mail_Test, CancelEndsALoginToAServerThatNeverAnswers)
 {
     const Silent_Server server;
     ASSERT_GT(server.Port(), 0);
-    std::thread closer([] {
+    std::thread closer([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Pop3::Close();
+        pop3->Cancel();
     });
     QElapsedTimer timer;
     timer.start();
     const int port = server.Port();
-    const bool logged_in = Within_Seconds(10, [port] {
-        return Pop3::Login("127.0.0.1", port, Servers().user, Servers().password, 0); // no time-out of its own
+    const bool logged_in = Within_Seconds(10, [this, port] {
+        return pop3->Login("127.0.0.1", port, Servers().user, Servers().password, 0); // no time-out of its own
     });
     closer.join();
     EXPECT_FALSE(logged_in);
@@ -361,26 +360,28 @@ TEST_F(Mail_Test, TwoSessionsKeepTheirOwnLoginAndAttachments)
     EXPECT_NE(disk.Send_Mail("never", "b", me, me, me), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
-    const auto mail = Pop3::Retrieve(1);
+    const auto mail = pop3->Retrieve(1);
     ASSERT_TRUE(mail);
     ASSERT_EQ(mail->Attachments.size(), 1u);
     EXPECT_EQ(mail->Attachments[0].Data, "sender's file");
 }
 
-TEST_F(Mail_Test, ThreadsShareTheOneSessionSafely)
+TEST_F(Mail_Test, ThreadsReadOnSessionsOfTheirOwn)
 {
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ(Send("mail " + std::to_string(i + 1), "x"), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 8), 8);
-    ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
     std::atomic<int> failures = 0;
     std::vector<std::thread> readers;
     for (int t = 0; t < 4; ++t)
         readers.emplace_back([&] {
+            Pop3::Session session;
+            if (!session.Login(Servers().host, Servers().pop3_port, Servers().user, Servers().password, Timeout_Ms))
+                ++failures;
             for (int round = 0; round < 5; ++round)
                 for (int n = 1; n <= 8; ++n) {
-                    const auto mail = Pop3::Get_Header(n);
+                    const auto mail = session.Get_Header(n);
                     if (!mail || mail->Subject.rfind("mail ", 0) != 0)
                         ++failures;
                 }
@@ -399,21 +400,21 @@ TEST_F(Mail_Test, DeletedMailIsGoneForTheNextLogin)
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
     int count = 0;
     long long size = 0;
-    ASSERT_TRUE(Pop3::Status(count, size));
+    ASSERT_TRUE(pop3->Status(count, size));
     int two = 0;
     for (int n = 1; n <= count; ++n)
-        if (Pop3::Get_Header(n)->Subject == "two")
+        if (pop3->Get_Header(n)->Subject == "two")
             two = n;
     ASSERT_GT(two, 0);
-    EXPECT_TRUE(Pop3::Delete(two));
-    EXPECT_FALSE(Pop3::Delete(99)) << "no such mail";
-    EXPECT_FALSE(Pop3::Last_Error().empty());
+    EXPECT_TRUE(pop3->Delete(two));
+    EXPECT_FALSE(pop3->Delete(99)) << "no such mail";
+    EXPECT_FALSE(pop3->Last_Error().empty());
 
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port)); // a new login ends the session that deleted
-    ASSERT_TRUE(Pop3::Status(count, size));
+    ASSERT_TRUE(pop3->Status(count, size));
     EXPECT_EQ(count, 2);
     for (int n = 1; n <= count; ++n)
-        EXPECT_NE(Pop3::Get_Header(n)->Subject, "two");
+        EXPECT_NE(pop3->Get_Header(n)->Subject, "two");
 }
 
 TEST_F(Mail_Test, DeletionsTakeEffectWhenTheProcessEndsWithoutAClose)
@@ -422,22 +423,22 @@ TEST_F(Mail_Test, DeletionsTakeEffectWhenTheProcessEndsWithoutAClose)
     for (const char *name : {"one", "two"})
         ASSERT_EQ(Send(name, name), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
-    Pop3::Close();
+    pop3->Close();
     // Another process logs in, deletes mail 1 and ends without closing the session.
     EXPECT_EQ(QProcess::execute(QStringLiteral(MAIL_DELETE_AND_EXIT), {"1"}), 0);
     int count = 0;
     long long size = 0;
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
-    ASSERT_TRUE(Pop3::Status(count, size));
+    ASSERT_TRUE(pop3->Status(count, size));
     EXPECT_EQ(count, 1);
 }
 
 TEST_F(Mail_Test, FailuresReportTheReasonWithoutThePassword)
 {
     const std::string wrong = "Wrong-Secret-42";
-    EXPECT_FALSE(Pop3::Login(Servers().host, Servers().pop3_port, Servers().user, wrong, Timeout_Ms));
-    EXPECT_NE(Pop3::Last_Error().find("Authentication failed"), std::string::npos) << Pop3::Last_Error();
-    EXPECT_EQ(Pop3::Last_Error().find(wrong), std::string::npos);
+    EXPECT_FALSE(pop3->Login(Servers().host, Servers().pop3_port, Servers().user, wrong, Timeout_Ms));
+    EXPECT_NE(pop3->Last_Error().find("Authentication failed"), std::string::npos) << pop3->Last_Error();
+    EXPECT_EQ(pop3->Last_Error().find(wrong), std::string::npos);
 
     EXPECT_FALSE(m_smtp.Login(Servers().host, Servers().smtp_port, Servers().user, wrong, Timeout_Ms));
     EXPECT_FALSE(m_smtp.Last_Error().empty());
@@ -446,16 +447,16 @@ TEST_F(Mail_Test, FailuresReportTheReasonWithoutThePassword)
     QElapsedTimer timer;
     timer.start();
     const int closed_port = Unused_Port();
-    EXPECT_FALSE(Pop3::Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
-    EXPECT_FALSE(Pop3::Last_Error().empty());
+    EXPECT_FALSE(pop3->Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
+    EXPECT_FALSE(pop3->Last_Error().empty());
     EXPECT_FALSE(m_smtp.Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
     EXPECT_NE(m_smtp.Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address()), "");
     EXPECT_LT(timer.elapsed(), 5000);
 
     int count = 0;
     long long size = 0;
-    EXPECT_FALSE(Pop3::Status(count, size)) << "no session after a failed login";
-    EXPECT_FALSE(Pop3::Retrieve(1));
+    EXPECT_FALSE(pop3->Status(count, size)) << "no session after a failed login";
+    EXPECT_FALSE(pop3->Retrieve(1));
 }
 
 TEST_F(Mail_Test, ServerRefusalsComeBackAsErrorTexts)

@@ -1,0 +1,235 @@
+#include "netdisk/Disk_Jobs.h"
+
+#include "platform/core/Codec.h"
+
+#include <chrono>
+
+namespace {
+
+// How long a command waits for data before it fails.
+const long long Structure_Timeout_Ms = 180'000;
+const long long Upload_Timeout_Ms = 180'000;
+const long long Download_Timeout_Ms = 820'130;
+const long long Delete_Timeout_Ms = 180'000;
+// Download progress reaches the window at most this often.
+const auto Progress_Interval = std::chrono::milliseconds(50);
+
+} // namespace
+
+Disk_Job::~Disk_Job() { Stop(); }
+
+void Disk_Job::Start()
+{
+    m_registration = std::make_unique<Running_Work::Registration>(m_work_name, [this] { Cancel(); });
+    m_running = true;
+    m_thread = std::thread([this] {
+        Run();
+        m_running = false;
+        QMetaObject::invokeMethod(this, &Disk_Job::On_Thread_Ended, Qt::QueuedConnection);
+    });
+}
+
+void Disk_Job::On_Thread_Ended()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_registration.reset();
+}
+
+void Disk_Job::Cancel()
+{
+    m_cancel = true;
+    m_pop3.Cancel();
+    m_smtp.Cancel();
+}
+
+void Disk_Job::Stop()
+{
+    if (m_thread.joinable()) {
+        Cancel();
+        m_thread.join();
+    }
+    m_registration.reset();
+}
+
+bool Disk_Job::Log_In_Pop3(long long timeout_ms)
+{
+    return m_pop3.Login(m_account.pop3_server, m_account.pop3_port, m_account.login, m_account.password, timeout_ms);
+}
+
+bool Disk_Job::Still_The_Mail(const Disk_File_Record &record)
+{
+    if (!record.unique_id.empty()) {
+        const std::optional<std::string> id = m_pop3.Unique_Id(record.mail_number);
+        return id && *id == record.unique_id;
+    }
+    const std::optional<Pop3::Mail> header = m_pop3.Get_Header(record.mail_number);
+    if (!header || !Store_Mail::Is_Store_Mail(header->Subject))
+        return false;
+    const Disk_File_Record seen = Store_Mail::Record_From_Mail(*header, 0, record.mail_number);
+    return seen.name == record.name && seen.directory == record.directory;
+}
+
+Structure_Read_Job::Structure_Read_Job(Current_Account_Values account)
+    : Disk_Job(std::move(account), G("网络U盘: 读取结构"))
+{
+}
+
+void Structure_Read_Job::Run()
+{
+    auto structure = std::make_shared<Disk_Structure>();
+    structure->logged_in = Log_In_Pop3(Structure_Timeout_Ms);
+    if (!structure->logged_in) {
+        Q_EMIT Finished(structure);
+        return;
+    }
+    Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在组织提取网络U盘结构信息!"));
+    long long total = 0;
+    int count = 0, listed = 0;
+    structure->status_read = m_pop3.Status(count, total);
+    m_pop3.List_Sizes(-1, structure->sizes, listed);
+    structure->mail_count = structure->status_read ? count : 0;
+    if (!structure->status_read) {
+        Q_EMIT Finished(structure);
+        return;
+    }
+    std::vector<std::string> ids;
+    m_pop3.Unique_Ids(ids); // a server without UIDL: the rows are checked by their headers instead
+    int shown_percent = 0;
+    const bool read = count == 0 || m_pop3.Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
+        if (header && Store_Mail::Is_Store_Mail(header->Subject)) {
+            const size_t i = size_t(n) - 1;
+            Disk_File_Record record =
+                Store_Mail::Record_From_Mail(*header, i < structure->sizes.size() ? structure->sizes[i] : 0, n);
+            record.unique_id = i < ids.size() ? ids[i] : std::string();
+            structure->records.push_back(std::move(record));
+        }
+        const int percent = int(100LL * n / count);
+        if (percent != shown_percent)
+            Q_EMIT Progress(shown_percent = percent);
+        return !Cancel_Requested();
+    });
+    structure->read_through = read || Cancel_Requested(); // a cancel keeps what was read, as a success
+    if (!structure->read_through)
+        structure->error = m_pop3.Last_Error();
+    m_pop3.Close();
+    Q_EMIT Finished(structure);
+}
+
+Upload_Job::Upload_Job(Current_Account_Values account, std::string path, std::string directory, std::string name)
+    : Disk_Job(std::move(account), G("网络U盘: 上传文件"))
+    , m_path(std::move(path))
+    , m_directory(std::move(directory))
+    , m_name(std::move(name))
+{
+}
+
+void Upload_Job::Run()
+{
+    if (!m_path.empty())
+        m_smtp.Add_Attachment(m_path);
+    if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
+                      Upload_Timeout_Ms)) {
+        Q_EMIT Finished(false, m_smtp.Last_Error());
+        return;
+    }
+    Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
+    const std::string from = Store_Mail::From(m_name, m_account.mailbox);
+    const std::string result = m_smtp.Send_Mail(Store_Mail::Subject(m_directory), Store_Mail::Body(), m_account.mailbox,
+                                                from, m_account.mailbox);
+    Q_EMIT Finished(true, result);
+}
+
+Download_Job::Download_Job(Current_Account_Values account, Disk_File_Record record, long long size)
+    : Disk_Job(std::move(account), G("网络U盘: 下载文件"))
+    , m_record(std::move(record))
+    , m_size(size)
+{
+}
+
+void Download_Job::Run()
+{
+    std::shared_ptr<Pop3::Mail> mail;
+    const int outcome = Retrieve(mail);
+    if (outcome == Retrieved)
+        m_pop3.Close();
+    Q_EMIT Finished(Cancel_Requested() ? Cancelled : outcome, outcome == Retrieved ? mail : nullptr,
+                    m_pop3.Last_Error());
+}
+
+int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
+{
+    if (!Log_In_Pop3(Download_Timeout_Ms))
+        return Login_Failed;
+    Q_EMIT Status_Changed(G(" ::: 正在下载网络U盘文件到您的电脑!"));
+    if (!Still_The_Mail(m_record))
+        return Mail_Changed;
+    if (m_size <= 0) { // uploaded since the last structure read: this session knows its size
+        std::vector<long long> listed;
+        int count = 0;
+        if (m_pop3.List_Sizes(m_record.mail_number, listed, count) && count == 1)
+            m_size = listed.front();
+    }
+    using Clock = std::chrono::steady_clock;
+    long long received = 0;
+    Clock::time_point shown {};
+    m_pop3.Set_Progress_Callback([&](int kind, int, long long bytes) {
+        if (kind != 3)
+            return true;
+        received += bytes;
+        if (Clock::now() - shown >= Progress_Interval || received >= m_size) {
+            shown = Clock::now();
+            Q_EMIT Progress(received, m_size);
+        }
+        return !Cancel_Requested();
+    });
+    std::optional<Pop3::Mail> retrieved = m_pop3.Retrieve(m_record.mail_number);
+    if (Cancel_Requested())
+        return Cancelled;
+    if (!retrieved)
+        return Failed;
+    if (!Store_Mail::Is_Store_Mail(retrieved->Subject))
+        return Not_Store_Mail;
+    if (retrieved->Attachment_Count == 0 || retrieved->Attachments.empty())
+        return No_File;
+    mail = std::make_shared<Pop3::Mail>(std::move(*retrieved));
+    return Retrieved;
+}
+
+Delete_Job::Delete_Job(Current_Account_Values account, std::vector<Disk_File_Record> queue)
+    : Disk_Job(std::move(account), G("网络U盘: 删除文件"))
+    , m_queue(std::move(queue))
+{
+}
+
+void Delete_Job::Run()
+{
+    // The SMTP login only tests that the account's server is reachable, before anything is deleted.
+    if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
+                      Delete_Timeout_Ms) ||
+        !Log_In_Pop3(Delete_Timeout_Ms)) {
+        Q_EMIT Finished(Unreachable, {}, {});
+        return;
+    }
+    Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在删除您选择的文件!"));
+    int outcome = Deleted;
+    std::vector<int> accepted;
+    for (const Disk_File_Record &record : m_queue) {
+        if (!Still_The_Mail(record)) {
+            outcome = Mail_Changed;
+            break;
+        }
+        if (!m_pop3.Delete(record.mail_number)) {
+            outcome = Refused;
+            break;
+        }
+        accepted.push_back(record.mail_number);
+    }
+    const std::string error = m_pop3.Last_Error();
+    // Deletions take effect only when the server confirms the end of the session.
+    if (!accepted.empty() && !m_pop3.Close()) {
+        Q_EMIT Finished(Not_Confirmed, {}, m_pop3.Last_Error());
+        return;
+    }
+    Q_EMIT Finished(outcome, accepted, error);
+}
