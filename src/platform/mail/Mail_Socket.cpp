@@ -116,7 +116,6 @@ public:
             m_status |= STATUS_WOULDBLOCK;
             return 0;
         }
-        Quick_Ack();
         Reset_Time_Out();
         return size_t(got);
     }
@@ -202,17 +201,6 @@ private:
             Check_Time_Out();
         }
         return false;
-    }
-    /**
-     * Acknowledges what arrives at once: pipelined replies come in several writes, and a server that
-     * holds back a small write until the previous one is acknowledged would otherwise wait for the
-     * delayed acknowledgement (about 40 ms) on every mail. The kernel clears the flag again, so it is
-     * set after every read.
-     */
-    void Quick_Ack()
-    {
-        const int on = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     }
     void Check_Time_Out()
     {

@@ -240,7 +240,8 @@ TEST_F(Mail_Hostile_Server, TheLoopbackExceptionHoldsOnlyForTheAddressActuallyCo
     ASSERT_GT(pop3.Port(), 0);
     ASSERT_GT(smtp.Port(), 0);
 
-    Pop3::Login("pop3.flip.zanto.test", pop3.Port(), "user", "Secret-42", 5000);
+    Pop3::Session pop3_session;
+    pop3_session.Login("pop3.flip.zanto.test", pop3.Port(), "user", "Secret-42", 5000);
     EXPECT_FALSE(pop3.Received_From_Outside("USER"));
     EXPECT_FALSE(pop3.Received_From_Outside("PASS"));
     Smtp::Session smtp_session;

@@ -511,11 +511,11 @@ TEST_F(Mail_Test, AttachmentNamesWithTheByteOfABackslashInsideACharacterArriveWh
     }
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(names.size())), int(names.size()));
 
-    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << Pop3::Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << pop3->Last_Error();
     std::multiset<std::string> received;
     for (int n = 1; n <= int(names.size()); ++n) {
-        const auto mail = Pop3::Retrieve(n);
-        ASSERT_TRUE(mail) << Pop3::Last_Error();
+        const auto mail = pop3->Retrieve(n);
+        ASSERT_TRUE(mail) << pop3->Last_Error();
         ASSERT_EQ(mail->Attachment_Count, 1);
         EXPECT_EQ(mail->Attachments[0].Data, "data of " + mail->Attachments[0].Name);
         received.insert(mail->Attachments[0].Name);
@@ -600,15 +600,15 @@ TEST_F(Mail_Test, FailuresReadInChineseWithTheLibraryDetailOnlyInBrackets)
          [&] { return m_smtp.Login(host, Servers().smtp_port, user, wrong, Timeout_Ms) ? "" : m_smtp.Last_Error(); },
          G("登录失败, 用户名或密码不正确")},
         {"POP3 refused",
-         [&] { return Pop3::Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms) ? "" : Pop3::Last_Error(); },
+         [&] { return pop3->Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms) ? "" : pop3->Last_Error(); },
          G("服务器拒绝连接")},
         {"POP3 dropped",
          [&] {
-             return Pop3::Login("127.0.0.1", pop3_hang_up.Port(), user, wrong, Timeout_Ms) ? "" : Pop3::Last_Error();
+             return pop3->Login("127.0.0.1", pop3_hang_up.Port(), user, wrong, Timeout_Ms) ? "" : pop3->Last_Error();
          },
          G("连接已断开")},
         {"POP3 wrong password",
-         [&] { return Pop3::Login(host, Servers().pop3_port, user, wrong, Timeout_Ms) ? "" : Pop3::Last_Error(); },
+         [&] { return pop3->Login(host, Servers().pop3_port, user, wrong, Timeout_Ms) ? "" : pop3->Last_Error(); },
          G("登录失败, 用户名或密码不正确")},
     };
     for (const Case &c : cases) {
