@@ -64,9 +64,6 @@ struct Process_State
     Shared_Text Download_Path;
     std::atomic<long long> Download_Received {0};
     Shared_Text Dropped_File;
-
-    // Registry tool
-    Shared_Text Registry_Backup_File;
 };
 
 /** The one process-wide state; created with its initial values on first use. */
