@@ -52,9 +52,6 @@ struct Process_State
 
     // Launcher
     std::string Quick_Start_File_Path;
-
-    // Registry tool
-    Shared_Text Registry_Backup_File;
 };
 
 /** The one process-wide state; created with its initial values on first use. */

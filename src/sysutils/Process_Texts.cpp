@@ -35,7 +35,7 @@ std::string Module_Size(std::uint64_t bytes)
 
 const std::array<Version_Label, 12> &Version_Labels()
 {
-    static const std::array<Version_Label, 12> labels{{
+    static const std::array<Version_Label, 12> labels {{
         {"Comments", G("备注")},
         {"CompanyName", G("公司名")},
         {"FileDescription", G("描述")},
@@ -54,10 +54,9 @@ const std::array<Version_Label, 12> &Version_Labels()
 
 std::string Version_Line(std::string_view label, std::string_view value)
 {
-    constexpr size_t value_column = 12;
     std::string line = std::string(label) + G("：");
-    if (line.size() < value_column)
-        line.append(value_column - line.size(), ' ');
+    if (line.size() < Version_Value_Column)
+        line.append(Version_Value_Column - line.size(), ' ');
     return line.append(value);
 }
 

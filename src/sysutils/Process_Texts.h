@@ -26,7 +26,10 @@ struct Version_Label
 /** The twelve version strings in query order, with the label shown for each. */
 const std::array<Version_Label, 12> &Version_Labels();
 
-/** label, the full-width colon, blanks up to 12 bytes (none past it), then value. */
+/** Where a version line's value starts, in GBK bytes, unless the label is longer. */
+constexpr size_t Version_Value_Column = 12;
+
+/** label, the full-width colon, blanks up to Version_Value_Column bytes (none past it), then value. */
 std::string Version_Line(std::string_view label, std::string_view value);
 
 /** The path up to and including its last "\" or "/"; "" without one. */

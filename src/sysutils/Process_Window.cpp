@@ -10,6 +10,7 @@
 #include "platform/processes/Processes.h"
 #include "platform/version_info/Version_Info.h"
 #include "sysutils/Process_Texts.h"
+#include "sysutils/Version_Line_Delegate.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -133,6 +134,7 @@ void Process_Window::Build_Lists()
         {{"进程名称", 170}, {"进程ID", 60, 8}, {"优先级", 50}, {"线程数", 50}, {"引用数", 50}, {"父进程ID", 60, 8}},
         true);
     列表框_版本信息 = Controls::Make<QListWidget>(this, "列表框_版本信息", 180, 217, 477, 96);
+    列表框_版本信息->setItemDelegate(new Version_Line_Delegate(列表框_版本信息));
     超级列表框_进程模块信息 = Controls::Make<QTreeWidget>(this, "超级列表框_进程模块信息", 25, 312, 632, 92);
     Set_Up_Report_List(超级列表框_进程模块信息,
                        {{"模块名称", 100},

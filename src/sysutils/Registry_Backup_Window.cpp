@@ -119,7 +119,7 @@ void Registry_Backup_Window::On_Restore_Click()
     Start_When_Confirmed(&Registry_Backup_Window::Restore_Thread, Registry_Backup_Work::Unattended_Restore);
 }
 
-void Registry_Backup_Window::Start_When_Confirmed(void (*work)(QPointer<QObject>), int unattended_mode)
+void Registry_Backup_Window::Start_When_Confirmed(Worker work, int unattended_mode)
 {
     if (Ask_For_File())
         Start_Worker(work);
@@ -136,11 +136,11 @@ bool Registry_Backup_Window::Ask_For_File()
     return confirmed;
 }
 
-void Registry_Backup_Window::Start_Worker(void (*work)(QPointer<QObject>))
+void Registry_Backup_Window::Start_Worker(Worker work)
 {
-    State().Registry_Backup_File.Set(通用对话框_注册表文件.file_name);
     Registry_Backup_Work::Set_Running(true);
-    std::thread(work, QPointer<QObject>(this)).detach();
+    // The worker gets its own copy of the chosen file: the dialog may be asked again meanwhile.
+    std::thread(work, QPointer<QObject>(this), 通用对话框_注册表文件.file_name).detach();
 }
 
 void Registry_Backup_Window::On_Close_Timer()
@@ -192,18 +192,16 @@ void Registry_Backup_Window::End_Work(const QPointer<QObject> &window, int unatt
     Ui_Thread::Run([] { Shell_Link::Set_Mini_Window_Busy(false); });
 }
 
-void Registry_Backup_Window::Backup_Thread(QPointer<QObject> window)
+void Registry_Backup_Window::Backup_Thread(QPointer<QObject> window, std::string file)
 {
     Begin_Work(window, Registry_Backup_Work::Unattended_Backup);
-    Registry_Backup_Work::Backup(State().Registry_Backup_File.Get(),
-                                 [&](std::string_view text) { Set_Status(window, text); });
+    Registry_Backup_Work::Backup(file, [&](std::string_view text) { Set_Status(window, text); });
     End_Work(window, Registry_Backup_Work::Unattended_Backup);
 }
 
-void Registry_Backup_Window::Restore_Thread(QPointer<QObject> window)
+void Registry_Backup_Window::Restore_Thread(QPointer<QObject> window, std::string file)
 {
     Begin_Work(window, Registry_Backup_Work::Unattended_Restore);
-    Registry_Backup_Work::Restore(State().Registry_Backup_File.Get(),
-                                  [&](std::string_view text) { Set_Status(window, text); });
+    Registry_Backup_Work::Restore(file, [&](std::string_view text) { Set_Status(window, text); });
     End_Work(window, Registry_Backup_Work::Unattended_Restore);
 }

@@ -35,20 +35,23 @@ protected:
     void On_Minimise_Button_Click() override;
 
 private:
+    /** A worker thread's body: the window to report to and the backup file. */
+    using Worker = void (*)(QPointer<QObject>, std::string);
+
     void Build_Controls();
     void On_Backup_Click();
     void On_Restore_Click();
     /** Asks for the file and starts work when confirmed; an unattended run of that mode closes when not. */
-    void Start_When_Confirmed(void (*work)(QPointer<QObject>), int unattended_mode);
+    void Start_When_Confirmed(Worker work, int unattended_mode);
     /** Shows the file dialog with the reminder timer stopped; true when confirmed. */
     bool Ask_For_File();
-    void Start_Worker(void (*work)(QPointer<QObject>));
+    void Start_Worker(Worker work);
     void On_Close_Timer();
     void On_Minimize_Click();
 
     // The worker threads and the steps they hand to the UI thread (dropped once the window is gone).
-    static void Backup_Thread(QPointer<QObject> window);
-    static void Restore_Thread(QPointer<QObject> window);
+    static void Backup_Thread(QPointer<QObject> window, std::string file);
+    static void Restore_Thread(QPointer<QObject> window, std::string file);
     static void On_Window(const QPointer<QObject> &window, void (*step)(Registry_Backup_Window &));
     static void Set_Status(const QPointer<QObject> &window, std::string_view text);
     static void Begin_Work(const QPointer<QObject> &window, int unattended_mode);

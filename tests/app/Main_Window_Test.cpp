@@ -81,6 +81,24 @@ TEST_F(Main_Window_Test, StartUpDocksTheWindowAndRecordsTheDesignLayout)
     EXPECT_EQ(Control<QTreeWidget>("树型框_常规启动")->height(), screen_height - 28 - 204);
 }
 
+TEST_F(Main_Window_Test, AWindowOpeningOverTheDockedWindowMovesBesideItUnlessItStaysOnTop)
+{
+    Main_Window *window = Start();
+    const int beside = window->frameGeometry().right() + 1;
+    for (bool on_top : {false, true}) {
+        auto *opened = new Runtime_Window;
+        opened->setGeometry(50, 100, 300, 200);
+        opened->Set_Always_On_Top(on_top);
+        opened->show();
+        const QRect before = opened->frameGeometry();
+        Windows::Show(opened, false);
+        const QRect expected = on_top ? before : before.translated(beside - before.left(), 0);
+        EXPECT_EQ(opened->frameGeometry(), expected) << "always on top: " << on_top;
+        opened->Destroy();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(Main_Window_Test, LayoutDistancesAreThoseOfTheDesignHeightWhateverHeightTheWindowGot)
 {
     auto *window = new Main_Window;

@@ -1,7 +1,8 @@
 // Prints how long the database browser takes to show the first rows of a large table (SQLite,
 // 100,000 and 1,000,000 records; the Access fixtures) beside the command-line tools printing
 // the first 50 rows, what the window's memory grows by, and the cost of the last row, a search
-// and an export on the same table.
+// and an export on the same table; on the million records, a search with 11 matches beside the
+// sqlite3 command running the same LIKE.
 #include "sysutils/Database_Browser_Window.h"
 #include "Process_Memory.h"
 
@@ -13,6 +14,7 @@
 #include "platform/gui/Windows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -52,15 +54,13 @@ double Best_Command_Ms(const QString &command)
     return best;
 }
 
-template <class T> T *Control(QWidget *window, const char *name)
+template <class T>
+T *Control(QWidget *window, const char *name)
 {
     return window->findChild<T *>(QString::fromUtf8(name));
 }
 
-double Ms(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
+double Ms(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
 
 // Opens the file, chooses the table and paints the grid; returns the time from the choice on.
 double First_Rows_Ms(Database_Browser_Window *window, const std::string &path, const std::string &table)
@@ -83,12 +83,51 @@ double First_Rows_Ms(Database_Browser_Window *window, const std::string &path, c
     return Ms(timer);
 }
 
+// The window's search against the sqlite3 command running the same LIKE: 11 matches in the
+// records' names, every found row's values read as the grid shows them.
+void Bench_Search(const std::string &path)
+{
+    const char *keyword = "称99999";
+    const double cli = Best_Command_Ms(QStringLiteral("sqlite3 '%1' \"SELECT * FROM 货品 WHERE 品名 LIKE '%%2%'\"")
+                                           .arg(QString::fromStdString(path), QString::fromUtf8(keyword)));
+    auto *window = Windows::Load<Database_Browser_Window>();
+    auto *grid = Control<QTableView>(window, "列表框_字段显示");
+    double best_back = 1e9;
+    double best_all = 1e9;
+    int found = 0;
+    qsizetype shown_chars = 0;
+    for (int i = 0; i < 5; ++i) {
+        First_Rows_Ms(window, path, G("货品"));
+        auto *fields = Control<QComboBox>(window, "组合框_字段显示");
+        fields->setCurrentIndex(fields->findText(QStringLiteral("品名")));
+        Control<QLineEdit>(window, "编辑框_关键字")->setText(QString::fromUtf8(keyword));
+        QElapsedTimer timer;
+        timer.start();
+        Control<QPushButton>(window, "按钮_查找关键字")->click();
+        grid->viewport()->repaint();
+        best_back = std::min(best_back, Ms(timer));
+        Control<QPushButton>(window, "按钮_记录_尾记录")->click();
+        const QAbstractItemModel *model = grid->model();
+        found = model->rowCount();
+        shown_chars = 0;
+        for (int row = 0; row < found; ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                shown_chars += model->data(model->index(row, column)).toString().size();
+        best_all = std::min(best_all, Ms(timer));
+    }
+    Windows::Destroy<Database_Browser_Window>();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("  search '%%%s%%' in 品名, best of 5: window back after %.1f ms, all %d rows' values read "
+                "(%lld characters) after %.1f ms; sqlite3 running the same LIKE: %.1f ms, ratio %.2f\n",
+                keyword, best_back, found, static_cast<long long>(shown_chars), best_all, cli, best_all / cli);
+}
+
 void Bench_Sqlite(const Temp_Program &program, int records)
 {
     const std::string path = program.Path("big" + std::to_string(records) + ".db");
     Make_Table(path, records);
-    const double cli = Best_Command_Ms(QStringLiteral("sqlite3 '%1' 'SELECT * FROM \"货品\" LIMIT 50'")
-                                           .arg(QString::fromStdString(path)));
+    const double cli = Best_Command_Ms(
+        QStringLiteral("sqlite3 '%1' 'SELECT * FROM \"货品\" LIMIT 50'").arg(QString::fromStdString(path)));
     auto *window = Windows::Load<Database_Browser_Window>();
     window->resize(900, 700);
     QApplication::processEvents();
@@ -134,6 +173,8 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     std::printf("  export of every record: %.0f ms (%.1f MB), memory after all: +%ld KB\n", exported,
                 double(Files::Size(program.Path("export.txt"))) / 1e6, rss_end - rss_before);
     Files::Delete_File(program.Path("export.txt"));
+    if (records >= 1000000)
+        Bench_Search(path);
     Files::Delete_File(path);
 }
 
@@ -144,8 +185,8 @@ void Bench_Access(const std::string &file, const char *table)
         std::printf("Access %s: missing (run the record_source_fixtures test first)\n", file.c_str());
         return;
     }
-    const double cli = Best_Command_Ms(QStringLiteral("mdb-export '%1' '%2' | head -51")
-                                           .arg(QString::fromStdString(path), QString::fromUtf8(table)));
+    const double cli = Best_Command_Ms(
+        QStringLiteral("mdb-export '%1' '%2' | head -51").arg(QString::fromStdString(path), QString::fromUtf8(table)));
     auto *window = Windows::Load<Database_Browser_Window>();
     double best = 1e9;
     for (int i = 0; i < 5; ++i)

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -296,6 +297,37 @@ TEST_F(Process_Window_Test, VersionListsFromWindowsProgramFiles)
     Environment_Guard path("PATH", qgetenv("ZANTO_PE_FIXTURES"));
     Process_Window::Show_Version_Info("strings-i686.exe", list);
     EXPECT_EQ(list->count(), 12);
+}
+
+TEST_F(Process_Window_Test, VersionValuesStartAtTheSameXInTheVersionList)
+{
+    Open();
+    QListWidget *list = Version_List();
+    auto drawn = [list](const std::string &line) {
+        list->clear();
+        list->addItem(Codec::To_Unicode(line));
+        list->doItemsLayout();
+        return list->viewport()->grab().toImage();
+    };
+    auto value_x = [&](const std::string &label) {
+        const QImage without = drawn(Process_Texts::Version_Line(label, ""));
+        const QImage with = drawn(Process_Texts::Version_Line(label, "X"));
+        for (int x = 0; x < with.width(); ++x)
+            for (int y = 0; y < with.height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    return x;
+        return -1;
+    };
+    const int column = value_x(G("备注"));
+    ASSERT_GT(column, 0);
+    for (const auto &row : Process_Texts::Version_Labels()) {
+        const int x = value_x(row.label);
+        if (row.label.size() + G("：").size() <= Process_Texts::Version_Value_Column)
+            EXPECT_EQ(x, column) << row.string_name;
+        else
+            EXPECT_GT(x, column) << row.string_name << ": a longer label pushes its value on";
+    }
+    list->clear();
 }
 
 TEST_F(Process_Window_Test, DamagedWindowsProgramFilesGiveNoLinesAndNoTrouble)
