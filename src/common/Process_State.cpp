@@ -18,18 +18,6 @@ void Release_State()
 
 } // namespace
 
-std::string Shared_Text::Get() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_text;
-}
-
-void Shared_Text::Set(std::string_view text)
-{
-    std::lock_guard lock(m_mutex);
-    m_text = std::string(text);
-}
-
 Process_State &State()
 {
     auto &state = Instance();

@@ -1,32 +1,19 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <string>
-#include <string_view>
-#include <vector>
 
-// The process-wide values every window reads and writes, one copy each: the shell sets the
-// opened-from-menu flags and start parameters, the tool windows read and clear them here. They
-// live from before the main window is created until the process ends. Values that worker threads
-// share are atomic or guarded.
+// The process-wide values that more than one window reads: the shell sets the opened-from-menu
+// flags and start parameters, the tool windows read and clear them here, and the reminder engine and
+// the mini window share the re-raise permission. A value that one window alone reads lives in that
+// window or its job. They live from before the main window is created until the process ends and
+// are atomic where a worker thread may read them.
 //
-// Values whose types belong to another subsystem (the current mail account, the network disk's
-// file cache and mail objects, the search engine table, the catalog XML document) are kept by that subsystem beside their types, under the same rules.
+// Values whose types belong to another subsystem (the current mail account, the search engine
+// table, the catalog XML document) are kept by that subsystem beside their types, under the same
+// rules.
 
 using Flag = std::atomic<int>;
-
-/** A text that a worker thread and the UI thread both read and write. */
-class Shared_Text
-{
-public:
-    std::string Get() const;
-    void Set(std::string_view text);
-
-private:
-    mutable std::mutex m_mutex;
-    std::string m_text;
-};
 
 struct Process_State
 {
