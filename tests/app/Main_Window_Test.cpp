@@ -11,6 +11,7 @@
 #include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Desktop.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Windows.h"
@@ -344,7 +345,7 @@ TEST_F(Main_Window_Test, ClosingReallyEndsTheProcessWithZero)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
+TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsItFirstAndExitsCleanly)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -352,13 +353,19 @@ TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsAtOnce)
             Shell::Set_Process_Ender({});
             Start();
             Windows::Load<Mini_Window>();
-            std::thread([] {
-                for (int busy = 0;; busy ^= 1) { // works forever, sharing the state and the mini window
+            // A worker as every job is: registered while it runs, so quitting cancels it and waits
+            // until it no longer touches the state and the mini window.
+            static std::atomic<bool> cancelled {false};
+            auto *registration = new Running_Work::Registration("worker", [] { cancelled = true; });
+            std::thread([registration] {
+                for (int busy = 0; !cancelled; busy ^= 1) {
                     ++State().Mini_Window_Raise_Allowed;
                     Mini_Window::Set_Busy(busy);
                 }
+                delete registration;
             }).detach();
             QTest::qWait(50);
+            Dialog_Script::Answer_Message(Dialogs::Result_Yes); // "quit and stop the work?"
             Control<Picture_Button>("图形按钮_关闭窗口")->click();
             std::exit(3);
         },
