@@ -47,17 +47,6 @@ std::function<void(const std::string &)> &Damaged_Catalog_Handler()
     return handler;
 }
 
-/** Renames a catalog that exists but cannot be read to a free name beside it that says so; "" when it could not. */
-std::string Keep_Damaged(std::string_view file)
-{
-    const std::string path(file);
-    const size_t separator = path.find_last_of("/\\");
-    const std::string folder = separator == std::string::npos ? std::string(".") : path.substr(0, separator);
-    const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    const std::string kept = Files::Unique_File_Name(folder, name + G(".已损坏"), "");
-    return Files::Rename(file, kept) ? kept : std::string();
-}
-
 /** Loads the catalog, or starts a new document; a damaged catalog is kept aside first and the user told. */
 void Load_Or_Start_Afresh(std::string_view file)
 {
@@ -66,7 +55,7 @@ void Load_Or_Start_Afresh(std::string_view file)
     Catalog_Document().New(Common::Catalog_Root());
     if (Files::Size(file) <= 0 || Files::Is_Folder(file))
         return; // missing or empty: nothing is lost by writing it
-    const std::string kept = Keep_Damaged(file);
+    const std::string kept = Files::Keep_Aside_As_Damaged(file);
     if (kept.empty()) {
         // Could not be kept: it stays as it is, and the edit goes to nothing.
         Catalog_Document().New(std::string());

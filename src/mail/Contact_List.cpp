@@ -100,16 +100,6 @@ Loaded Load(std::string_view path)
     return {Load_Status::Read, Parse(text)};
 }
 
-std::string Set_Aside(std::string_view path)
-{
-    const std::string file(path);
-    const size_t separator = file.find_last_of('/');
-    const std::string folder = separator == std::string::npos ? std::string(".") : file.substr(0, separator);
-    const std::string name = separator == std::string::npos ? file : file.substr(separator + 1);
-    const std::string kept = Files::Unique_File_Name(folder, name + G(".已损坏"), "");
-    return Files::Rename(path, kept) ? kept : std::string();
-}
-
 bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks)
 {
     return Files::Write_File(path, Format(contacts, keep_checks));

@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include "platform/core/Codec.h"
+#include "platform/core/Text.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -439,6 +440,16 @@ Text_Read Read_Until_Zero(std::string_view path, size_t max_bytes)
     }
     ::close(fd);
     return result;
+}
+
+std::string Keep_Aside_As_Damaged(std::string_view path)
+{
+    const std::string name = Text::File_Name_Part(path);
+    const std::string_view folder_part = path.substr(0, path.size() - name.size());
+    const std::string folder =
+        folder_part.empty() ? std::string(".") : std::string(folder_part.substr(0, folder_part.size() - 1));
+    const std::string kept = Unique_File_Name(folder, name + G(".已损坏"), "");
+    return Rename(path, kept) ? kept : std::string();
 }
 
 } // namespace Files

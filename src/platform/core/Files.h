@@ -76,6 +76,13 @@ bool Remove_Tree(std::string_view path);
 /** A path in folder whose name does not exist yet, made of prefix, a number and extension. */
 std::string Unique_File_Name(std::string_view folder, std::string_view prefix, std::string_view extension);
 
+/**
+ * Renames a file that exists but cannot be read to a free name beside it that says so
+ * ("NAME.已损坏", then "NAME.已损坏1", ...), so nothing rewrites it; the new path, or "" when it
+ * could not be renamed.
+ */
+std::string Keep_Aside_As_Damaged(std::string_view path);
+
 enum class Entry_Kind { Files, Folders, Both };
 /** Names (not paths) in the folder of pattern matching its last component ("*" and "?"), sorted. */
 std::vector<std::string> Find(std::string_view pattern, Entry_Kind kind = Entry_Kind::Files);
