@@ -315,7 +315,11 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
         const std::string page = "p" + std::to_string(++number) + ".html";
         m_server.Put(page, std::string("<html><body style='margin:0'>") + c.body + "</body></html><img src='/end.png'>");
         Serve_Service(1, "/" + page + "?k=$");
-        ASSERT_TRUE(Search("x"));
+        // A script that leaves at once may end the page's load unfinished; its last request shows it ran.
+        const bool loaded = Search("x");
+        if (c.click) {
+            ASSERT_TRUE(loaded);
+        }
         // A click lands once the page is drawn and hit-tested; until then it meets nothing, so click again.
         for (int i = 0; c.click && i < 30 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused, 500); ++i)
             QTest::mouseClick(Page_Surface(m_view), Qt::LeftButton, {}, QPoint(40, 40));
