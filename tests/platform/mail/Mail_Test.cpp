@@ -280,20 +280,27 @@ TEST_F(Mail_Test, CancelFromTheProgressRoutineEndsTheRetrieve)
     EXPECT_EQ(count, 1);
 }
 
+/** A socket listening on a free loopback port; port receives its number (0 when it failed). */
+int Listen_On_Loopback(int &port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(socket, 4) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    return socket;
+}
+
 /** A listening socket that is never accepted: connections open, no greeting ever comes. */
 class Silent_Server
 {
 public:
     Silent_Server()
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-            ::listen(m_socket, 4) == 0 && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
+        m_socket = Listen_On_Loopback(m_port);
     }
     ~Silent_Server() { ::close(m_socket); }
     Silent_Server(const Silent_Server &) = delete;
@@ -529,14 +536,7 @@ class Hang_Up_Server
 public:
     explicit Hang_Up_Server(std::string greeting)
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-            ::listen(m_socket, 4) == 0 && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
+        m_socket = Listen_On_Loopback(m_port);
         m_thread = std::thread([this, greeting = std::move(greeting)] {
             const int client = ::accept(m_socket, nullptr, nullptr);
             if (client < 0)
