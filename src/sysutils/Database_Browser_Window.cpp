@@ -90,7 +90,6 @@ void Database_Browser_Window::On_Window_Created()
                           {m_record_panel, Side::Height},
                           {标签_日期说明, Side::Width},
                           {标签_日期说明, Side::Top}});
-    m_anchors_taken = true;
     m_remembered_field_row = -1;
     m_table_name.clear();
     m_search_bar->Set_Fields({});
@@ -101,8 +100,7 @@ void Database_Browser_Window::On_Window_Created()
 
 void Database_Browser_Window::On_Window_Resized()
 {
-    if (m_anchors_taken) // the window is shown (and sized) before its created handler runs
-        m_anchors.Apply(this);
+    m_anchors.Apply(this); // nothing before the created handler: the window is shown (and sized) before it runs
 }
 
 void Database_Browser_Window::On_Window_Destroy()
@@ -197,13 +195,8 @@ void Database_Browser_Window::On_Close_Database_Click()
     m_database_path = " ";
     m_tables->Clear();
     m_search_bar->Set_Fields({});
-    m_record_panel->Editor()->clear();
-    m_record_panel->Modify_Button()->setEnabled(false);
     m_grid_model->Set_Columns({});
-    {
-        const QSignalBlocker blocker(m_record_panel->Field_List());
-        m_record_panel->Field_List()->clear();
-    }
+    m_record_panel->Close_Record();
     m_records.reset();
     Forget_Damage();
 }
@@ -323,15 +316,7 @@ Database_Browser_Window::Export_Result Database_Browser_Window::Export_Records(i
         Program::Process_Events();
         return self && !Is_Destroyed();
     };
-    switch (Record_Export::Write(*m_records, m_search_bar->Fields(), index, path, keep_going)) {
-    case Record_Export::Result::Written:
-        return Export_Result::Written;
-    case Record_Export::Result::Partial:
-        return Export_Result::Partial;
-    case Record_Export::Result::Failed:
-        break;
-    }
-    return Export_Result::Failed;
+    return Record_Export::Write(*m_records, m_search_bar->Fields(), index, path, keep_going);
 }
 
 void Database_Browser_Window::Export_Click(bool one_record)

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Runtime_Window.h"
 #include "sysutils/Edge_Anchors.h"
+#include "sysutils/Record_Export.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ public:
     explicit Database_Browser_Window(QWidget *parent = nullptr);
     ~Database_Browser_Window() override;
 
-    enum class Export_Result { Written, Partial, Failed };
+    using Export_Result = Record_Export::Result;
 
     /** The table tree from the file: the file's name as root, its tables as children. */
     void List_Tables(const std::string &path);
@@ -82,7 +83,6 @@ private:
     Record_Panel *m_record_panel; // 外形框_背景2: the grid, the move and export buttons, the record
     QLabel *标签_日期说明;
     Edge_Anchors m_anchors;
-    bool m_anchors_taken = false;
 
     std::unique_ptr<Record_Source> m_records; // the open table or search result
     bool m_moving = false;                    // the grid's row is being set by a handler

@@ -94,6 +94,14 @@ void Record_Panel::Clear_Record()
     列表框_记录显示->clear();
 }
 
+void Record_Panel::Close_Record()
+{
+    编辑框_记录修改->clear();
+    按钮_修改记录->setEnabled(false);
+    const QSignalBlocker blocker(列表框_记录显示);
+    列表框_记录显示->clear();
+}
+
 void Record_Panel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);

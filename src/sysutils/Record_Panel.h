@@ -45,6 +45,8 @@ public:
     void Clear_Editor();
     /** Clear_Editor, and the field list empty (no selection signal). */
     void Clear_Record();
+    /** No file open: the editor and the field list empty, 按钮_修改记录 off (the editor as it was). */
+    void Close_Record();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
