@@ -26,7 +26,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -235,7 +234,6 @@ void Diary_Window::Build_Controls()
     setWindowTitle(QStringLiteral("doraz"));
     Set_Skin(Diary_Pictures::Skin());
     Place_Title_Buttons({688, 3, 21, 21}, {715, 3, 21, 21});
-    setMouseTracking(true);
     Build_Date_Column();
     Build_Search_Column();
     Build_Page_Area();
@@ -357,19 +355,8 @@ void Diary_Window::Connect_Hints()
         if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
             Controls::On_Hover(area->viewport(), show_hint);
     }
-    外形框_背景1->installEventFilter(this);
-    installEventFilter(this);
-}
-
-bool Diary_Window::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (watched == this)
-            Set_Drag_Anywhere(true); // the background drags the window ...
-        else if (watched == 外形框_背景1)
-            Set_Drag_Anywhere(false); // ... the tools panel never does
-    }
-    return Skinned_Window::eventFilter(watched, event);
+    Controls::On_Hover(this, [this] { Set_Drag_Anywhere(true); });          // the background drags the window ...
+    Controls::On_Hover(外形框_背景1, [this] { Set_Drag_Anywhere(false); }); // ... the tools panel never does
 }
 
 void Diary_Window::Fill_Date_Tree_For_Year(std::string_view key)

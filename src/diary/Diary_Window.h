@@ -47,7 +47,6 @@ protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
     void On_Minimise_Button_Click() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Build_Controls();
