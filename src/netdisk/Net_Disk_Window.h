@@ -91,8 +91,6 @@ private:
     bool On_Query_Close();
     void Pop_Up_Menu(QMenu *menu, const Picture_Button *button);
     void Set_Status(std::string_view gbk);
-    /** State minimised, then normal; always on top on, then off. */
-    void Come_To_Front();
     void Remove_Added_Directories();
     void Add_Directory(const std::string &name);
 
