@@ -89,8 +89,6 @@ void Diary_Window::On_Window_Destroy()
     Shell_Link::Close_Standard(State().Diary_Opened_From_Menu);
 }
 
-void Diary_Window::On_Minimise_Button_Click() { Set_Minimised(true); }
-
 void Diary_Window::On_Save_Diary_Click()
 {
     if (Save_Diary())

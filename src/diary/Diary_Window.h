@@ -46,7 +46,6 @@ public:
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
-    void On_Minimise_Button_Click() override;
 
 private:
     void Build_Controls();

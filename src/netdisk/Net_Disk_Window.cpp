@@ -187,8 +187,6 @@ void Net_Disk_Window::On_Close_Button_Click()
         Destroy();
 }
 
-void Net_Disk_Window::On_Minimise_Button_Click() { Set_Minimised(true); }
-
 void Net_Disk_Window::On_Window_Destroy()
 {
     Shell_Link::Set_Mini_Window_Busy(false);

@@ -77,7 +77,6 @@ protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
     void On_Close_Button_Click() override;
-    void On_Minimise_Button_Click() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
