@@ -9,9 +9,9 @@
 #include "diary/Diary_Backup.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Pictures.h"
-#include "diary/Diary_Search.h"
 #include "diary/Diary_Store.h"
 #include "diary/Format_Panel.h"
+#include "diary/Search_Column.h"
 #include "diary/Weather_Panel.h"
 #include "platform/cn_calendar/Cn_Calendar.h"
 #include "platform/core/Clock.h"
@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -260,18 +259,10 @@ void Diary_Window::Build_Date_Column()
 
 void Diary_Window::Build_Search_Column()
 {
-    QLabel *keyword_label = Make<QLabel>(this, "外型框_背景6", {27, 173, 203, 18}, " 关键字:");
-    Fill(keyword_label, Qt::white);
-    编辑框_搜索关键字 = Make<QLineEdit>(this, "编辑框_搜索关键字", {76, 174, 76, 16});
-    编辑框_搜索关键字->setFrame(false);
-    按钮_搜索日记 = Make<QPushButton>(this, "按钮_搜索日记", {156, 174, 73, 16}, "搜索日记");
+    m_search_column = new Search_Column(this); // under the tree, whose place its results take
     树型框_日历显示 = new Date_Tree(this);
     树型框_日历显示->setObjectName(QStringLiteral("树型框_日历显示"));
     树型框_日历显示->setGeometry(26, 195, 205, 242);
-    按钮_隐藏搜索结果 = Make<QPushButton>(this, "按钮_隐藏搜索结果", {26, 192, 205, 18}, "关闭搜索结果显示区");
-    按钮_隐藏搜索结果->hide();
-    列表框_搜索结果显示 = Make<QListWidget>(this, "列表框_搜索结果显示", {26, 210, 205, 227});
-    列表框_搜索结果显示->hide();
     外形框_背景2 = new Backup_Bar(this, [this] { return Date_Box(); });
 }
 
@@ -313,9 +304,9 @@ void Diary_Window::Connect_Handlers()
     connect(组合框_最近年份显示, &QComboBox::activated, this, &Diary_Window::On_Year_Combo_Selected);
     connect(组合框_最近年份显示->lineEdit(), &QLineEdit::textEdited, this, &Diary_Window::On_Year_Combo_Text_Changed);
 
-    connect(按钮_搜索日记, &QPushButton::clicked, this, &Diary_Window::On_Search_Click);
-    connect(列表框_搜索结果显示, &QListWidget::itemSelectionChanged, this, &Diary_Window::On_Search_Result_Selected);
-    connect(按钮_隐藏搜索结果, &QPushButton::clicked, this, &Diary_Window::On_Hide_Search_Results_Click);
+    connect(m_search_column, &Search_Column::Results_Shown, this,
+            [this](bool shown) { 树型框_日历显示->setVisible(!shown); });
+    connect(m_search_column, &Search_Column::Day_Chosen, this, &Diary_Window::On_Search_Result_Selected);
     connect(按钮_删除, &QPushButton::clicked, this, &Diary_Window::On_Delete_Click);
     connect(外形框_背景2, &Backup_Bar::Restored, this, &Diary_Window::On_Diary_Restored);
     Connect_Hints();
@@ -324,9 +315,9 @@ void Diary_Window::Connect_Handlers()
 void Diary_Window::Connect_Hints()
 {
     const std::pair<QWidget *, const char *> hints[] = {
-        {按钮_搜索日记, Search_Hint},
-        {编辑框_搜索关键字, Search_Hint},
-        {列表框_搜索结果显示, "显示的是包含您要搜索关键字的日记!选择即可查看!"},
+        {m_search_column->Search_Button(), Search_Hint},
+        {m_search_column->Keyword_Edit(), Search_Hint},
+        {m_search_column->Result_List(), "显示的是包含您要搜索关键字的日记!选择即可查看!"},
         {按钮_写过日记年份, "显示所有含有用户编写过日记的年份!"},
         {按钮_所有年份, "显示前60年和后60年的年份并指向今年!"},
         {组合框_最近年份显示, "直接跳到指定的年份,以便快速的查看和管理日记!"},
@@ -439,38 +430,8 @@ void Diary_Window::On_Year_Combo_Text_Changed()
         Set_Date_Box(first_day);
 }
 
-void Diary_Window::On_Search_Click()
+void Diary_Window::On_Search_Result_Selected(const QDate &date)
 {
-    {
-        QSignalBlocker quiet(列表框_搜索结果显示);
-        列表框_搜索结果显示->clear();
-    }
-    QPointer<QListWidget> list = 列表框_搜索结果显示;
-    std::vector<std::string> hits = Diary_Search::Search(编辑框_搜索关键字->text(), [] { Program::Process_Events(); });
-    if (!list)
-        return; // the window was closed meanwhile
-    if (hits.empty()) {
-        Dialogs::Message_Box(G("搜索已经完毕!没有找到包含您查找的关键字的日记!"), Dialogs::Ok, G("没有找到"), this);
-        return;
-    }
-    {
-        QSignalBlocker quiet(列表框_搜索结果显示);
-        for (const std::string &hit : hits)
-            列表框_搜索结果显示->addItem(Codec::To_Unicode(hit));
-    }
-    按钮_隐藏搜索结果->show();
-    列表框_搜索结果显示->show();
-    树型框_日历显示->hide();
-}
-
-void Diary_Window::On_Search_Result_Selected()
-{
-    QListWidgetItem *item = 列表框_搜索结果显示->currentItem();
-    if (!item)
-        return;
-    QDate date = Clock::From_Text(Codec::From_Unicode(item->text())).date();
-    if (!date.isValid())
-        return; // a folder name that reads as no date
     Set_Date_Box(date);
     Program::Process_Events();
     On_Date_Box_Changed();
@@ -478,13 +439,6 @@ void Diary_Window::On_Search_Result_Selected()
         Set_Date_Box(date);
         On_Date_Box_Changed();
     }
-}
-
-void Diary_Window::On_Hide_Search_Results_Click()
-{
-    按钮_隐藏搜索结果->hide();
-    列表框_搜索结果显示->hide();
-    树型框_日历显示->show();
 }
 
 void Diary_Window::On_Delete_Click()

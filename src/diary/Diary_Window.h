@@ -13,12 +13,11 @@ class Format_Panel;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
+class Search_Column;
 class Weather_Panel;
 
 // The diary: one rich-text page per day with its weather mark, the date tree of one year, the
@@ -78,9 +77,7 @@ private:
     void On_Year_Combo_Text_Changed();
 
     // Search and delete
-    void On_Search_Click();
-    void On_Search_Result_Selected();
-    void On_Hide_Search_Results_Click();
+    void On_Search_Result_Selected(const QDate &date);
     void On_Delete_Click();
     void On_Diary_Restored();
 
@@ -91,10 +88,8 @@ private:
     QPushButton *按钮_所有年份, *按钮_写过日记年份;
     QDateEdit *日期框;
     QPushButton *日记按钮_回到今天, *按钮_编写日记, *按钮_删除;
-    QLineEdit *编辑框_搜索关键字;
-    QPushButton *按钮_搜索日记, *按钮_隐藏搜索结果;
+    Search_Column *m_search_column;
     Date_Tree *树型框_日历显示;
-    QListWidget *列表框_搜索结果显示;
     Backup_Bar *外形框_背景2;
     Format_Panel *外形框_背景1;
     QTextEdit *日记编辑区;
