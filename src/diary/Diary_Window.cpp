@@ -13,6 +13,7 @@
 #include "diary/Format_Panel.h"
 #include "diary/Search_Column.h"
 #include "diary/Weather_Panel.h"
+#include "diary/Year_Bar.h"
 #include "platform/cn_calendar/Cn_Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
@@ -71,9 +72,10 @@ void Diary_Window::On_Window_Created()
     Diary_Backup::Remove_Leftovers(); // also puts back a diary that a killed restore left aside
     日记编辑区->setFocus();
     m_open_time = Clock::Now();
+    m_year_bar->Set_Open_Year(m_open_time.date().year());
     m_weather_code.assign(1, '1');
     On_Back_To_Today_Click();
-    Fill_Year_Combo();
+    m_year_bar->Fill_Year_Combo();
     On_Back_To_Today_Click();
     On_Write_Diary_Click();
     Save_Diary();
@@ -192,7 +194,7 @@ void Diary_Window::Load_Day(const QDate &date, const std::string &path)
 void Diary_Window::On_Back_To_Today_Click()
 {
     QDate today = m_open_time.date();
-    组合框_最近年份显示->setEditText(QString::number(today.year()));
+    m_year_bar->Show_Year(today.year());
     for (int i = 0; i < 2; ++i) {
         Set_Date_Box(today);
         On_Date_Box_Changed();
@@ -242,11 +244,7 @@ void Diary_Window::Build_Date_Column()
 {
     Fill(Make<QLabel>(this, "标签_背景", {26, 150, 205, 20}), QColor(155, 136, 0));
     Fill(Make<QLabel>(this, "标签_背景1", {26, 172, 205, 20}), QColor(155, 136, 0));
-    组合框_最近年份显示 = Make<QComboBox>(this, "组合框_最近年份显示", {26, 107, 60, 17});
-    组合框_最近年份显示->setEditable(true);
-    组合框_最近年份显示->setInsertPolicy(QComboBox::NoInsert);
-    按钮_所有年份 = Make<QPushButton>(this, "按钮_所有年份", {88, 107, 52, 20}, "所有年份");
-    按钮_写过日记年份 = Make<QPushButton>(this, "按钮_写过日记年份", {143, 107, 88, 20}, "写过日记的年份");
+    m_year_bar = new Year_Bar(this);
     日期框 = Make<QDateEdit>(this, "日期框", {26, 128, 112, 21});
     日期框->setCalendarPopup(true);
     日期框->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -299,10 +297,7 @@ void Diary_Window::Connect_Handlers()
 
     connect(树型框_日历显示, &Date_Tree::Selection_Changed, this, &Diary_Window::On_Date_Tree_Selection_Changed);
     connect(树型框_日历显示, &Date_Tree::Item_Expanded, this, &Diary_Window::On_Date_Tree_Item_Expanded);
-    connect(按钮_所有年份, &QPushButton::clicked, this, &Diary_Window::Fill_Year_Combo);
-    connect(按钮_写过日记年份, &QPushButton::clicked, this, &Diary_Window::On_Diary_Years_Click);
-    connect(组合框_最近年份显示, &QComboBox::activated, this, &Diary_Window::On_Year_Combo_Selected);
-    connect(组合框_最近年份显示->lineEdit(), &QLineEdit::textEdited, this, &Diary_Window::On_Year_Combo_Text_Changed);
+    connect(m_year_bar, &Year_Bar::Year_Entered, this, &Diary_Window::On_Year_Entered);
 
     connect(m_search_column, &Search_Column::Results_Shown, this,
             [this](bool shown) { 树型框_日历显示->setVisible(!shown); });
@@ -318,9 +313,9 @@ void Diary_Window::Connect_Hints()
         {m_search_column->Search_Button(), Search_Hint},
         {m_search_column->Keyword_Edit(), Search_Hint},
         {m_search_column->Result_List(), "显示的是包含您要搜索关键字的日记!选择即可查看!"},
-        {按钮_写过日记年份, "显示所有含有用户编写过日记的年份!"},
-        {按钮_所有年份, "显示前60年和后60年的年份并指向今年!"},
-        {组合框_最近年份显示, "直接跳到指定的年份,以便快速的查看和管理日记!"},
+        {m_year_bar->Diary_Years_Button(), "显示所有含有用户编写过日记的年份!"},
+        {m_year_bar->All_Years_Button(), "显示前60年和后60年的年份并指向今年!"},
+        {m_year_bar->Year_Combo(), "直接跳到指定的年份,以便快速的查看和管理日记!"},
         {日期框, "[用户选择的日期] - 指向一个日期,日记编辑区将显示此日的日记,此用户可以在指向的日期编写/删除日记!"},
         {日记按钮_回到今天, "您选择的日期将回到今天!"},
         {按钮_编写日记, "[写日记] - 在用户选择的日期编写日记!"},
@@ -398,36 +393,13 @@ void Diary_Window::On_Date_Tree_Item_Expanded(QTreeWidgetItem *item)
     On_Date_Tree_Selection_Changed(Date_Tree::By_Program);
 }
 
-void Diary_Window::Fill_Year_Combo()
+void Diary_Window::On_Year_Entered(int year, bool chosen)
 {
-    组合框_最近年份显示->clear();
-    for (const std::string &year : Diary_Folders::Year_Span(m_open_time.date().year()))
-        组合框_最近年份显示->addItem(Codec::To_Unicode(year));
-    组合框_最近年份显示->setCurrentIndex(59);
-}
-
-void Diary_Window::On_Diary_Years_Click()
-{
-    组合框_最近年份显示->clear();
-    for (const std::string &year : Diary_Folders::Diary_Years())
-        组合框_最近年份显示->addItem(Codec::To_Unicode(year));
-    组合框_最近年份显示->setCurrentIndex(组合框_最近年份显示->count() - 1);
-}
-
-void Diary_Window::On_Year_Combo_Selected(int index)
-{
-    组合框_最近年份显示->setEditText(组合框_最近年份显示->itemText(index));
-    On_Year_Combo_Text_Changed();
-    On_Date_Box_Changed();
-}
-
-void Diary_Window::On_Year_Combo_Text_Changed()
-{
-    Program::Process_Events();
-    int year = Text::To_Int(Codec::From_Unicode(组合框_最近年份显示->currentText()));
     QDate first_day(year, 1, 1);
     if (first_day >= 日期框->minimumDate() && first_day <= 日期框->maximumDate())
         Set_Date_Box(first_day);
+    if (chosen)
+        On_Date_Box_Changed();
 }
 
 void Diary_Window::On_Search_Result_Selected(const QDate &date)

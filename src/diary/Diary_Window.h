@@ -10,7 +10,6 @@
 class Backup_Bar;
 class Date_Tree;
 class Format_Panel;
-class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -19,6 +18,7 @@ class QToolButton;
 class QTreeWidgetItem;
 class Search_Column;
 class Weather_Panel;
+class Year_Bar;
 
 // The diary: one rich-text page per day with its weather mark, the date tree of one year, the
 // search, the delete, and backup to and restore from archives. Exists at most once.
@@ -71,10 +71,8 @@ private:
     void Select_Date_Node();
     void On_Date_Tree_Selection_Changed(int cause);
     void On_Date_Tree_Item_Expanded(QTreeWidgetItem *item);
-    void Fill_Year_Combo();
-    void On_Diary_Years_Click();
-    void On_Year_Combo_Selected(int index);
-    void On_Year_Combo_Text_Changed();
+    /** A year typed (chosen false) or picked in the year box. */
+    void On_Year_Entered(int year, bool chosen);
 
     // Search and delete
     void On_Search_Result_Selected(const QDate &date);
@@ -84,8 +82,7 @@ private:
     QLabel *标签_日期标题显示;
     QToolButton *按钮_天气;
     Weather_Panel *菜单_天气选择;
-    QComboBox *组合框_最近年份显示;
-    QPushButton *按钮_所有年份, *按钮_写过日记年份;
+    Year_Bar *m_year_bar;
     QDateEdit *日期框;
     QPushButton *日记按钮_回到今天, *按钮_编写日记, *按钮_删除;
     Search_Column *m_search_column;
