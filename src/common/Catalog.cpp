@@ -216,8 +216,10 @@ std::vector<std::string> Catalog_Item_Names(std::string_view category, std::stri
 std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items)
 {
     std::vector<Catalog_Outline_Category> outline;
-    Catalog_Document().Load(file);
-    const Xml_Document::Outline_Node root = Catalog_Document().Outline({Catalog_Root()}, with_items ? 3 : 1);
+    // A document of its own: a tree's worker reads while the UI thread uses the shared one.
+    Xml_Document document;
+    document.Load(file);
+    const Xml_Document::Outline_Node root = document.Outline({Catalog_Root()}, with_items ? 3 : 1);
     for (const Xml_Document::Outline_Node &category : root.children) {
         Catalog_Outline_Category entry {category.name, {}};
         // A lookup by name reaches the first item of that name: every item of that name shows its icon.

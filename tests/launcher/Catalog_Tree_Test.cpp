@@ -7,6 +7,7 @@
 #include "platform/core/Files.h"
 #include "platform/icon_file/Icon_File.h"
 #include "../support/Temp_Program.h"
+#include "../support/Tree_Fill.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -58,8 +59,8 @@ protected:
         std::string path = program.Path("my tools/mark.sh");
         // The marker appears whole or not at all: it is written beside and renamed into place.
         const std::string marker = program.Path("marker");
-        program.Write("my tools/mark.sh",
-                      "#!/bin/sh\necho \"$@\" > \"" + marker + ".part\" && mv \"" + marker + ".part\" \"" + marker + "\"\n");
+        program.Write("my tools/mark.sh", "#!/bin/sh\necho \"$@\" > \"" + marker + ".part\" && mv \"" + marker +
+                                              ".part\" \"" + marker + "\"\n");
         std::filesystem::permissions(Files::Native_Path(path), std::filesystem::perms::owner_all);
         return path;
     }
@@ -80,7 +81,7 @@ TEST_F(Catalog_Tree_Test, EachItemShowsItsOwnIconAndMissingOnesAreEmpty)
     Common::Xml_Add_Item(G("工具"), "Bad", "ICON/Bad.ico", "/bin/true", file);
     Add_Item(G("工具"), "Blue", Qt::blue, "/bin/true", file);
     for (int load = 0; load < 2; ++load) { // a second load shows the same pictures
-        Common::Load_Tree_From_Xml(&quick_start, true, file);
+        ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
         ASSERT_EQ(quick_start.topLevelItemCount(), 2);
         QTreeWidgetItem *tools = quick_start.topLevelItem(0);
         EXPECT_EQ(tools->text(0), QStringLiteral("工具"));
@@ -93,7 +94,8 @@ TEST_F(Catalog_Tree_Test, EachItemShowsItsOwnIconAndMissingOnesAreEmpty)
         EXPECT_EQ(qAlpha(Shown(tools->child(1), QIcon::Normal, 16).pixel(8, 8)), 0);
         EXPECT_EQ(qAlpha(Shown(tools->child(2), QIcon::Normal, 16).pixel(8, 8)), 0);
         EXPECT_EQ(Shown(tools->child(3), QIcon::Selected, 16).pixel(8, 8), qRgb(0, 0, 255));
-        EXPECT_EQ(Shown(tools, QIcon::Normal, 16), Launcher_Pictures::Folder().toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(Shown(tools, QIcon::Normal, 16),
+                  Launcher_Pictures::Folder().toImage().convertToFormat(QImage::Format_ARGB32));
         EXPECT_EQ(Shown(tools, QIcon::Selected, 16),
                   Launcher_Pictures::Pointing_Hand().toImage().convertToFormat(QImage::Format_ARGB32));
     }
@@ -109,7 +111,7 @@ TEST_F(Catalog_Tree_Test, IconNamesOfPipesOrDevicesGiveEmptyPicturesWithoutWaiti
     // A regular file to look at whose reading fails with an I/O error.
     Common::Xml_Add_Item("C", "Memory", "../../../../../../../../proc/self/mem", "/bin/true", file);
     Common::Xml_Add_Item("C", "Folder", "ICON", "/bin/true", file);
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     ASSERT_EQ(quick_start.topLevelItem(0)->childCount(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(qAlpha(Shown(quick_start.topLevelItem(0)->child(i), QIcon::Normal, 16).pixel(8, 8)), 0);
@@ -123,7 +125,7 @@ TEST_F(Catalog_Tree_Test, TheCommonToolsTreeStartsFromItsOnePicture)
     Files::Create_Folder(program.Path("DATA"));
     Common::Xml_Add_Category(Common::Common_Tools_Category(), tools_file);
     Add_Item(Common::Common_Tools_Category(), "Calc", Qt::green, "/bin/true", tools_file);
-    Common::Load_Tree_From_Xml(&common_tools, true, tools_file);
+    ASSERT_TRUE(Load_And_Wait(&common_tools, true, tools_file));
     ASSERT_EQ(common_tools.topLevelItemCount(), 1);
     QTreeWidgetItem *tool = common_tools.topLevelItem(0)->child(0);
     EXPECT_EQ(Catalog_Tree::Image_Count(&common_tools), 2);
@@ -136,16 +138,16 @@ TEST_F(Catalog_Tree_Test, TheCommonToolsTreeStartsFromItsOnePicture)
 TEST_F(Catalog_Tree_Test, MissingOrBrokenCatalogsGiveEmptyTrees)
 {
     Common::Xml_Add_Category("Q", file);
-    Common::Load_Tree_From_Xml(&common_tools, true, file);
+    ASSERT_TRUE(Load_And_Wait(&common_tools, true, file));
     ASSERT_EQ(common_tools.topLevelItemCount(), 1);
-    Common::Load_Tree_From_Xml(&common_tools, true, Common::Common_Tools_Catalog_Path());
+    ASSERT_TRUE(Load_And_Wait(&common_tools, true, Common::Common_Tools_Catalog_Path()));
     EXPECT_EQ(common_tools.topLevelItemCount(), 0) << "never the content of the other catalog";
     Files::Write_File(file, "<?xml version=\"1.0\"?><broken");
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     EXPECT_EQ(quick_start.topLevelItemCount(), 0);
     Files::Delete_File(file);
     ASSERT_TRUE(Files::Create_Folder(file));
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     EXPECT_EQ(quick_start.topLevelItemCount(), 0) << "a folder in place of the catalog reads as empty";
     Common::Xml_Add_Category("Q", file);
     EXPECT_TRUE(Files::Is_Folder(file)) << "and stays";
@@ -157,7 +159,7 @@ TEST_F(Catalog_Tree_Test, CategoriesExpandCollapseAndToggleOnSelection)
         Common::Xml_Add_Category(name, file);
         Add_Item(name, name + "1", Qt::red, "/bin/true", file);
     }
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     Launcher_Handlers::On_Expand_All_Click(&quick_start);
     EXPECT_TRUE(quick_start.topLevelItem(0)->isExpanded() && quick_start.topLevelItem(1)->isExpanded());
     Launcher_Handlers::On_Collapse_All_Click(&quick_start);
@@ -179,7 +181,7 @@ TEST_F(Catalog_Tree_Test, OnlyProgramItemsRunWithTheirCommandLineUnquoted)
     Common::Xml_Add_Category("C", file);
     Add_Item("C", "Mark", Qt::red, command, file);
     Add_Item("C", "Silent", Qt::red, "", file);
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     Launcher_Handlers::On_Run_Program_Click(&quick_start, file); // nothing selected
     quick_start.setCurrentItem(quick_start.topLevelItem(0));
     Launcher_Handlers::On_Quick_Start_Run(&quick_start, file);
@@ -200,6 +202,7 @@ TEST_F(Catalog_Tree_Test, CommonToolsRunExceptTheCategoryItem)
     // A command line that is not one file is split into words without a shell.
     Add_Item(category, "Mark", Qt::red, "\"" + Marker_Program() + "\" one 'two words'", tools_file);
     Launcher_Handlers::Reload_Main_Trees(&quick_start, &common_tools, file);
+    ASSERT_TRUE(Wait_Until_Filled(&common_tools));
     EXPECT_TRUE(common_tools.topLevelItem(0)->isExpanded());
     common_tools.setCurrentItem(common_tools.topLevelItem(0));
     Launcher_Handlers::On_Common_Tool_Run(&common_tools);
