@@ -1,5 +1,7 @@
 #include "launcher/Catalog_Tree.h"
 
+#include "launcher/Catalog_Read_Job.h"
+
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
@@ -9,7 +11,9 @@
 #include "../support/Temp_Program.h"
 #include "../support/Tree_Fill.h"
 
+#include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -29,6 +33,57 @@ QImage Filled(QColor colour)
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
+}
+
+/** A catalog written whole: categories named prefix + number, each of items_each items. */
+void Write_Catalog(const std::string &file, const std::string &prefix, int categories, int items_each)
+{
+    std::string xml = "<" + G("所有分类") + ">";
+    for (int c = 0; c < categories; ++c) {
+        xml += "<" + prefix + std::to_string(c) + ">";
+        for (int i = 0; i < items_each; ++i)
+            xml += "<i" + std::to_string(i) + "><" + G("路径") + ">/bin/true</" + G("路径") + "><" + G("图标") +
+                   ">ICON/none.ico</" + G("图标") + "></i" + std::to_string(i) + ">";
+        xml += "</" + prefix + std::to_string(c) + ">";
+    }
+    Files::Write_File(file, xml + "</" + G("所有分类") + ">");
+}
+
+/** The tree as text: each category's name and item count, and whether its items are i0, i1, ... in order. */
+std::vector<std::string> Outline(const QTreeWidget &tree)
+{
+    std::vector<std::string> lines;
+    for (int c = 0; c < tree.topLevelItemCount(); ++c) {
+        const QTreeWidgetItem *category = tree.topLevelItem(c);
+        bool in_order = true;
+        for (int i = 0; i < category->childCount(); ++i)
+            in_order = in_order && category->child(i)->text(0) == QStringLiteral("i%1").arg(i);
+        lines.push_back(category->text(0).toStdString() + " " + std::to_string(category->childCount()) +
+                        (in_order ? "" : " out of order"));
+    }
+    return lines;
+}
+
+std::vector<std::string> Expected_Outline(const std::string &prefix, int categories, int items_each)
+{
+    std::vector<std::string> lines;
+    for (int c = 0; c < categories; ++c)
+        lines.push_back(prefix + std::to_string(c) + " " + std::to_string(items_each));
+    return lines;
+}
+
+/** Threads of this process. */
+qsizetype Thread_Count()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+int Item_Count(const QTreeWidget &tree)
+{
+    int count = 0;
+    for (int c = 0; c < tree.topLevelItemCount(); ++c)
+        count += 1 + tree.topLevelItem(c)->childCount();
+    return count;
 }
 
 class Catalog_Tree_Test : public ::testing::Test
@@ -211,6 +266,83 @@ TEST_F(Catalog_Tree_Test, CommonToolsRunExceptTheCategoryItem)
     Launcher_Handlers::On_Common_Tool_Run(&common_tools);
     ASSERT_TRUE(Ran(5000));
     EXPECT_EQ(program.Read("marker"), "one two words\n");
+}
+
+// A large catalog goes in over several steps of the event loop, which meanwhile serves others.
+TEST_F(Catalog_Tree_Test, TheEventLoopRunsBetweenTheSlicesOfALargeFill)
+{
+    Write_Catalog(file, "C", 10, 1000);
+    int beats_while_partly_filled = 0, beats_after_filled = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const int items = Item_Count(quick_start);
+        if (Catalog_Tree::Is_Filling(&quick_start) && items > 0 && items < 10 * 1001)
+            ++beats_while_partly_filled;
+        else if (!Catalog_Tree::Is_Filling(&quick_start))
+            ++beats_after_filled;
+    });
+    int filled = 0;
+    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    Catalog_Tree::When_Filled(&quick_start, &quick_start, [&] { ++filled; });
+    heartbeat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats_after_filled > 0; }, 10000));
+    EXPECT_EQ(filled, 1);
+    EXPECT_GT(beats_while_partly_filled, 0) << "the items went in all in one step";
+    EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
+    EXPECT_EQ(Catalog_Tree::Image_Count(&quick_start), 44 + 10000);
+}
+
+// A reload ends the fill under way, whether its catalog was still being read or going in.
+TEST_F(Catalog_Tree_Test, AReloadDuringAFillShowsExactlyTheNewCatalog)
+{
+    const std::string other = program.Path("other.xml");
+    Write_Catalog(other, "New", 3, 900);
+    for (bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "while read" : "while going in");
+        Write_Catalog(file, "Old", 10, 1000);
+        Common::Load_Tree_From_Xml(&quick_start, true, file);
+        if (!reading) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 10000));
+        }
+        ASSERT_TRUE(Catalog_Tree::Is_Filling(&quick_start));
+        int filled = 0;
+        Catalog_Tree::When_Filled(&quick_start, &quick_start, [&] { ++filled; });
+        Common::Load_Tree_From_Xml(&quick_start, true, other);
+        ASSERT_TRUE(Wait_Until_Filled(&quick_start));
+        EXPECT_EQ(filled, 1);
+        // Every read has ended: a late message of the first would show now.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quick_start.findChildren<Catalog_Read_Job *>().isEmpty(); }, 10000));
+        EXPECT_EQ(Outline(quick_start), Expected_Outline("New", 3, 900));
+        EXPECT_EQ(Catalog_Tree::Image_Count(&quick_start), 44 + 2700);
+    }
+}
+
+// The tree, and with it the window, may go at any moment of a fill.
+TEST_F(Catalog_Tree_Test, DestroyingATreeDuringItsFillIsClean)
+{
+    Write_Catalog(file, "C", 10, 1000);
+    enum Moment { While_Read, While_Going_In, While_Old_Items_Go };
+    for (Moment moment : {While_Read, While_Going_In, While_Old_Items_Go}) {
+        SCOPED_TRACE(moment);
+        auto *tree = new QTreeWidget;
+        Catalog_Tree::Set_Up(tree, false);
+        tree->show();
+        QCoreApplication::processEvents();
+        const qsizetype threads = Thread_Count();
+        if (moment == While_Old_Items_Go) {
+            ASSERT_TRUE(Load_And_Wait(tree, true, file));
+        }
+        Common::Load_Tree_From_Xml(tree, true, file);
+        if (moment == While_Going_In) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(*tree) > 0; }, 10000));
+        }
+        ASSERT_TRUE(Catalog_Tree::Is_Filling(tree));
+        delete tree;
+        EXPECT_EQ(Thread_Count(), threads) << "the worker is joined";
+        QCoreApplication::sendPostedEvents(); // whatever it posted is queued by now
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace
