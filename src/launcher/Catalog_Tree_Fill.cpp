@@ -59,11 +59,9 @@ Catalog_Tree_Fill::Catalog_Tree_Fill(QTreeWidget *tree)
     : QObject(tree)
     , m_tree(tree)
 {
-    m_steps.setInterval(0);
-    connect(&m_steps, &QTimer::timeout, this, &Catalog_Tree_Fill::Next_Step);
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &Catalog_Tree_Fill::Insert_Slice);
 }
-
-Catalog_Tree_Fill::~Catalog_Tree_Fill() { Delete_Retired(m_retired.size()); }
 
 Catalog_Tree_Fill *Catalog_Tree_Fill::Of(QTreeWidget *tree)
 {
@@ -79,17 +77,12 @@ Catalog_Tree_Fill *Catalog_Tree_Fill::Find(const QTreeWidget *tree)
 void Catalog_Tree_Fill::Start(bool with_items, const std::string &file)
 {
     Retire_Job();
-    m_steps.stop();
+    m_slices.stop();
     m_listing.reset();
     m_category = m_item = 0;
     m_category_item = nullptr;
     m_filling = true;
-    // The items of the last fill leave the tree at once and are deleted over the next steps: a
-    // reload over a large tree does not stop the window either.
-    for (QTreeWidgetItem *category : m_tree->invisibleRootItem()->takeChildren())
-        m_retired.push_back(category);
-    if (!m_retired.empty())
-        m_steps.start();
+    m_tree->clear(); // a model reset: cheaper for the view than taking the items out
     const bool common_tools = Is_Common_Tools_Tree(m_tree);
     m_images = std::make_shared<Catalog_Images>(common_tools, common_tools ? 32 : 16);
     m_job = new Catalog_Read_Job(file, with_items, this);
@@ -112,32 +105,7 @@ void Catalog_Tree_Fill::On_Read(const std::shared_ptr<const Catalog_Listing> &li
     m_images->Reserve(listing->item_count);
     Insert_Slice(); // the first screen at once
     if (m_filling)
-        m_steps.start();
-}
-
-/** One step of the zero timer: old items deleted, then new ones put in, a slice in all. */
-void Catalog_Tree_Fill::Next_Step()
-{
-    if (Delete_Retired(Slice_Items) == Slice_Items)
-        return;
-    if (m_listing)
-        Insert_Slice();
-    else
-        m_steps.stop(); // nothing to put in until the job has read
-}
-
-size_t Catalog_Tree_Fill::Delete_Retired(size_t count)
-{
-    size_t deleted = 0;
-    for (; deleted < count && !m_retired.empty(); ++deleted) {
-        QTreeWidgetItem *item = m_retired.back();
-        m_retired.pop_back();
-        // Children taken first: each is then deleted without being looked up in its parent.
-        for (QTreeWidgetItem *child : item->takeChildren())
-            m_retired.push_back(child);
-        delete item;
-    }
-    return deleted;
+        m_slices.start();
 }
 
 /** Puts the next items into the tree; a category goes in with its first items. */
@@ -174,8 +142,7 @@ void Catalog_Tree_Fill::Insert_Slice()
 
 void Catalog_Tree_Fill::Finish()
 {
-    if (m_retired.empty())
-        m_steps.stop();
+    m_slices.stop();
     m_listing.reset();
     m_image_count = m_images->Count();
     m_filling = false;

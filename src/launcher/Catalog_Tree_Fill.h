@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class Catalog_Read_Job;
 class Catalog_Images;
@@ -40,13 +39,9 @@ Q_SIGNALS:
 
 private:
     explicit Catalog_Tree_Fill(QTreeWidget *tree);
-    ~Catalog_Tree_Fill() override;
 
     void On_Read(const std::shared_ptr<const Catalog_Listing> &listing);
-    void Next_Step();
     void Insert_Slice();
-    /** Deletes up to count items of an earlier fill; how many it deleted. */
-    size_t Delete_Retired(size_t count);
     void Retire_Job();
     void Finish();
 
@@ -56,8 +51,7 @@ private:
     std::shared_ptr<Catalog_Images> m_images;
     size_t m_category = 0, m_item = 0;
     QTreeWidgetItem *m_category_item = nullptr;
-    std::vector<QTreeWidgetItem *> m_retired; // taken out of the tree, deleted a slice at a time
-    QTimer m_steps;
+    QTimer m_slices;
     bool m_filling = false;
     int m_image_count = 0;
 };

@@ -1,6 +1,6 @@
 // Prints how long filling a launcher tree takes for catalogs of 1,000, 10,000 and 100,000 items,
 // each with its own icon file, from the load until the tree is filled, and the longest time the
-// UI thread went without answering meanwhile (a zero-timer heartbeat measures the gaps); then how
+// UI thread went without answering meanwhile (a 1 ms heartbeat measures the gaps); then how
 // long the first screen of items takes to draw, the memory the filled tree holds, the same for a
 // reload over the filled tree, and how long one command-line lookup takes in them.
 #include "common/Catalog.h"
@@ -83,8 +83,9 @@ Fill_Figures Fill(QTreeWidget *tree, const std::string &file)
 {
     Fill_Figures figures;
     QElapsedTimer since_beat, fill;
-    QTimer heartbeat;
-    heartbeat.setInterval(0);
+    QTimer heartbeat; // every millisecond: often enough to see a stall, rarely enough to cost nothing
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         figures.longest_stall_ms = std::max(figures.longest_stall_ms, Milliseconds(since_beat));
         ++figures.heartbeats;

@@ -322,15 +322,15 @@ TEST_F(Catalog_Tree_Test, AReloadDuringAFillShowsExactlyTheNewCatalog)
 TEST_F(Catalog_Tree_Test, DestroyingATreeDuringItsFillIsClean)
 {
     Write_Catalog(file, "C", 10, 1000);
-    enum Moment { While_Read, While_Going_In, While_Old_Items_Go };
-    for (Moment moment : {While_Read, While_Going_In, While_Old_Items_Go}) {
+    enum Moment { While_Read, While_Going_In, While_Refilled };
+    for (Moment moment : {While_Read, While_Going_In, While_Refilled}) {
         SCOPED_TRACE(moment);
         auto *tree = new QTreeWidget;
         Catalog_Tree::Set_Up(tree, false);
         tree->show();
         QCoreApplication::processEvents();
         const qsizetype threads = Thread_Count();
-        if (moment == While_Old_Items_Go) {
+        if (moment == While_Refilled) {
             ASSERT_TRUE(Load_And_Wait(tree, true, file));
         }
         Common::Load_Tree_From_Xml(tree, true, file);
