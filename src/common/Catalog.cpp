@@ -216,7 +216,9 @@ std::vector<std::string> Catalog_Item_Names(std::string_view category, std::stri
 std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items)
 {
     std::vector<Catalog_Outline_Category> outline;
-    // A document of its own: a tree's worker reads while the UI thread uses the shared one.
+    // A document of its own and no shared static: a tree's worker reads while the UI thread uses
+    // the shared document, and may still be reading while the process exits.
+    const std::string icon_field = G("图标");
     Xml_Document document;
     document.Load(file);
     const Xml_Document::Outline_Node root = document.Outline({Catalog_Root()}, with_items ? 3 : 1);
@@ -227,7 +229,7 @@ std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file
         for (const Xml_Document::Outline_Node &item : category.children) {
             auto icon =
                 std::find_if(item.children.begin(), item.children.end(),
-                             [](const Xml_Document::Outline_Node &field) { return field.name == Icon_Field(); });
+                             [&](const Xml_Document::Outline_Node &field) { return field.name == icon_field; });
             first_icons.emplace(item.name, icon == item.children.end() ? std::string() : icon->text);
             entry.items.push_back({item.name, first_icons[item.name]});
         }
