@@ -36,13 +36,14 @@ QImage Filled(QColor colour)
 }
 
 /** A catalog written whole: categories named prefix + number, each of items_each items. */
-void Write_Catalog(const std::string &file, const std::string &prefix, int categories, int items_each)
+void Write_Catalog(const std::string &file, const std::string &prefix, int categories, int items_each,
+                   const std::string &command = "/bin/true")
 {
     std::string xml = "<" + G("所有分类") + ">";
     for (int c = 0; c < categories; ++c) {
         xml += "<" + prefix + std::to_string(c) + ">";
         for (int i = 0; i < items_each; ++i)
-            xml += "<i" + std::to_string(i) + "><" + G("路径") + ">/bin/true</" + G("路径") + "><" + G("图标") +
+            xml += "<i" + std::to_string(i) + "><" + G("路径") + ">" + command + "</" + G("路径") + "><" + G("图标") +
                    ">ICON/none.ico</" + G("图标") + "></i" + std::to_string(i) + ">";
         xml += "</" + prefix + std::to_string(c) + ">";
     }
@@ -343,6 +344,20 @@ TEST_F(Catalog_Tree_Test, DestroyingATreeDuringItsFillIsClean)
         QCoreApplication::sendPostedEvents(); // whatever it posted is queued by now
         QCoreApplication::processEvents();
     }
+}
+
+// What is in the tree already answers: a program item runs while the rest is still going in.
+TEST_F(Catalog_Tree_Test, AnItemRunsWhileItsTreeIsStillFilling)
+{
+    Write_Catalog(file, "C", 10, 1000, Marker_Program());
+    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 10000));
+    ASSERT_TRUE(Catalog_Tree::Is_Filling(&quick_start));
+    quick_start.setCurrentItem(quick_start.topLevelItem(0)->child(0));
+    Launcher_Handlers::On_Quick_Start_Run(&quick_start, file);
+    ASSERT_TRUE(Wait_Until_Filled(&quick_start));
+    EXPECT_TRUE(Ran(5000));
+    EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
 }
 
 } // namespace
