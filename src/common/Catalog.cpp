@@ -227,9 +227,8 @@ std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file
         // A lookup by name reaches the first item of that name: every item of that name shows its icon.
         std::unordered_map<std::string, std::string> first_icons;
         for (const Xml_Document::Outline_Node &item : category.children) {
-            auto icon =
-                std::find_if(item.children.begin(), item.children.end(),
-                             [&](const Xml_Document::Outline_Node &field) { return field.name == icon_field; });
+            auto icon = std::find_if(item.children.begin(), item.children.end(),
+                                     [&](const Xml_Document::Outline_Node &field) { return field.name == icon_field; });
             first_icons.emplace(item.name, icon == item.children.end() ? std::string() : icon->text);
             entry.items.push_back({item.name, first_icons[item.name]});
         }

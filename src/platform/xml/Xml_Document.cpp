@@ -93,8 +93,7 @@ const std::string &Cached_Logical_Name(const pugi::xml_node &node, Name_Cache &c
     return known->second;
 }
 
-void Add_Outline_Children(const pugi::xml_node &node, int depth, Xml_Document::Outline_Node &outline,
-                          Name_Cache &names)
+void Add_Outline_Children(const pugi::xml_node &node, int depth, Xml_Document::Outline_Node &outline, Name_Cache &names)
 {
     if (depth <= 0)
         return;
