@@ -132,11 +132,6 @@ void Calendar_Window::On_Write_Diary_Click()
     Shell_Link::Open_Tool(Shell_Link::Tool::Diary);
 }
 
-void Calendar_Window::On_Minimise_Button_Click()
-{
-    Set_Minimised(true);
-}
-
 void Calendar_Window::Show_Mode(int kind, std::string_view memo_note)
 {
     if (kind == Alarm_Page)

@@ -53,7 +53,6 @@ private:
     void Show_Page(int page, std::string_view title_utf8);
 
     void On_Write_Diary_Click();
-    void On_Minimise_Button_Click() override;
     void On_Set_Alarm_Button_Click();
     void On_Memo_Button_Click();
     void On_Back_To_Calendar_Click();
