@@ -11,6 +11,7 @@
 #include "netdisk/Store_Mail.h"
 #include "platform/core/Codec.h"
 #include "platform/mail/Mail.h"
+#include "platform/mail/Pop3_Parse.h"
 
 #include <QCoreApplication>
 #include <QDir>
