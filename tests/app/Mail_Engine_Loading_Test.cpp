@@ -64,12 +64,14 @@ TEST(Mail_Engine_Loading, A_Session_Loads_The_Mail_Libraries_On_Its_First_Login_
     smtp.Clear_Attachments();
     EXPECT_FALSE(Is_Loaded("libzanto_mail_engine")) << "making a session loads the engine";
 
-    EXPECT_FALSE(pop3.Login("127.0.0.1", Closed_Port(), "user", "password", 5000));
+    std::string error;
+    EXPECT_FALSE(pop3.Login("127.0.0.1", Closed_Port(), "user", "password", 5000, &error));
     EXPECT_TRUE(Is_Loaded("libzanto_mail_engine"));
     EXPECT_TRUE(Is_Loaded("libvmime"));
-    EXPECT_EQ(pop3.Last_Error().find("libzanto_mail_engine"), std::string::npos) << pop3.Last_Error();
-    EXPECT_FALSE(smtp.Login("127.0.0.1", Closed_Port(), "", "", 5000));
-    EXPECT_EQ(smtp.Last_Error().find("libzanto_mail_engine"), std::string::npos) << smtp.Last_Error();
+    EXPECT_EQ(error.find("libzanto_mail_engine"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(smtp.Login("127.0.0.1", Closed_Port(), "", "", 5000, &error));
+    EXPECT_EQ(error.find("libzanto_mail_engine"), std::string::npos) << error;
 }
 
 TEST(Mail_Engine_Loading, The_Program_Does_Not_Link_The_Mail_Libraries)

@@ -36,6 +36,23 @@ struct Pop3::Session::State
         std::lock_guard lock(mutex);
         return engine.get();
     }
+
+    /** Passes a failure's reason on to error (when given); gives ok. */
+    bool Result(bool ok, std::string *error)
+    {
+        if (!ok && error) {
+            Pop3_Engine *made = Existing();
+            *error = made ? made->Last_Error() : last_error;
+        }
+        return ok;
+    }
+
+    template <typename T>
+    std::optional<T> Result(std::optional<T> value, std::string *error)
+    {
+        Result(value.has_value(), error);
+        return value;
+    }
 };
 
 Pop3::Session::Session()
@@ -46,48 +63,48 @@ Pop3::Session::Session()
 Pop3::Session::~Session() { Close(); }
 
 bool Pop3::Session::Login(std::string_view server, int port, std::string_view user, std::string_view password,
-                          long long timeout_ms, int)
+                          long long timeout_ms, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine && engine->Login(server, port, Mail_Engine_Loader::Is_Implicit_Tls_Port(port, false), user, password,
-                                   timeout_ms);
+    const bool implicit_tls = Mail_Engine_Loader::Is_Implicit_Tls_Port(port, false);
+    return m->Result(engine && engine->Login(server, port, implicit_tls, user, password, timeout_ms), error);
 }
 
-bool Pop3::Session::Status(int &count, long long &total_size)
+bool Pop3::Session::Status(int &count, long long &total_size, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine && engine->Status(count, total_size);
+    return m->Result(engine && engine->Status(count, total_size), error);
 }
 
-bool Pop3::Session::List_Sizes(int message, std::vector<long long> &sizes, int &count)
+bool Pop3::Session::List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine && engine->List_Sizes(message, sizes, count);
+    return m->Result(engine && engine->List_Sizes(message, sizes, count), error);
 }
 
-bool Pop3::Session::Unique_Ids(std::vector<std::string> &ids)
+bool Pop3::Session::Unique_Ids(std::vector<std::string> &ids, std::string *error)
 {
     ids.clear();
     Pop3_Engine *engine = m->Engine();
-    return engine && engine->Unique_Ids(ids);
+    return m->Result(engine && engine->Unique_Ids(ids), error);
 }
 
-std::optional<std::string> Pop3::Session::Unique_Id(int n)
+std::optional<std::string> Pop3::Session::Unique_Id(int n, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine ? engine->Unique_Id(n) : std::nullopt;
+    return m->Result(engine ? engine->Unique_Id(n) : std::nullopt, error);
 }
 
-std::optional<Pop3::Mail> Pop3::Session::Get_Header(int n, int)
+std::optional<Pop3::Mail> Pop3::Session::Get_Header(int n, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine ? engine->Get_Header(n) : std::nullopt;
+    return m->Result(engine ? engine->Get_Header(n) : std::nullopt, error);
 }
 
-bool Pop3::Session::Get_Headers(int first, int last, const Header_Callback &on_header)
+bool Pop3::Session::Get_Headers(int first, int last, const Header_Callback &on_header, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine && engine->Get_Headers(first, last, on_header);
+    return m->Result(engine && engine->Get_Headers(first, last, on_header), error);
 }
 
 void Pop3::Session::Set_Progress_Callback(Progress_Callback callback)
@@ -98,23 +115,23 @@ void Pop3::Session::Set_Progress_Callback(Progress_Callback callback)
         m->engine->Set_Progress_Callback(m->progress);
 }
 
-std::optional<Pop3::Mail> Pop3::Session::Retrieve(int n)
+std::optional<Pop3::Mail> Pop3::Session::Retrieve(int n, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine ? engine->Retrieve(n) : std::nullopt;
+    return m->Result(engine ? engine->Retrieve(n) : std::nullopt, error);
 }
 
-bool Pop3::Session::Delete(int n)
+bool Pop3::Session::Delete(int n, std::string *error)
 {
     Pop3_Engine *engine = m->Engine();
-    return engine && engine->Delete(n);
+    return m->Result(engine && engine->Delete(n), error);
 }
 
-bool Pop3::Session::Close()
+bool Pop3::Session::Close(std::string *error)
 {
     // A session that never reached the engine has nothing to end (and loads nothing for it).
     Pop3_Engine *engine = m->Existing();
-    return engine && engine->Close();
+    return m->Result(engine && engine->Close(), error);
 }
 
 void Pop3::Session::Cancel()
@@ -126,9 +143,3 @@ void Pop3::Session::Cancel()
 }
 
 bool Pop3::Session::Cancelled() const { return m->cancelled; }
-
-std::string Pop3::Session::Last_Error() const
-{
-    Pop3_Engine *engine = m->Existing();
-    return engine ? engine->Last_Error() : m->last_error;
-}

@@ -39,6 +39,16 @@ struct Smtp::Session::State
         std::lock_guard lock(mutex);
         return engine.get();
     }
+
+    /** Passes a failure's reason on to error (when given); gives ok. */
+    bool Result(bool ok, std::string *error)
+    {
+        if (!ok && error) {
+            Smtp_Engine *made = Existing();
+            *error = made ? made->Last_Error() : last_error;
+        }
+        return ok;
+    }
 };
 
 Smtp::Session::Session()
@@ -49,11 +59,11 @@ Smtp::Session::Session()
 Smtp::Session::~Session() = default;
 
 bool Smtp::Session::Login(std::string_view server, int port, std::string_view user, std::string_view password,
-                          long long timeout_ms)
+                          long long timeout_ms, std::string *error)
 {
     Smtp_Engine *engine = m->Engine();
-    return engine && engine->Login(server, port, Mail_Engine_Loader::Is_Implicit_Tls_Port(port, true), user, password,
-                                   timeout_ms);
+    const bool implicit_tls = Mail_Engine_Loader::Is_Implicit_Tls_Port(port, true);
+    return m->Result(engine && engine->Login(server, port, implicit_tls, user, password, timeout_ms), error);
 }
 
 void Smtp::Session::Clear_Attachments()
@@ -69,17 +79,11 @@ bool Smtp::Session::Add_Attachment(std::string_view path)
     return Files::Exists(path) && !Files::Is_Folder(path);
 }
 
-std::string Smtp::Session::Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
-                                     std::string_view from, std::string_view sender)
+bool Smtp::Session::Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
+                              std::string_view from, std::string_view sender, std::string *error)
 {
     Smtp_Engine *engine = m->Engine();
-    return engine ? engine->Send_Mail(subject, body, to, from, sender, m->attachments) : m->last_error;
-}
-
-std::string Smtp::Session::Last_Error() const
-{
-    Smtp_Engine *engine = m->Existing();
-    return engine ? engine->Last_Error() : m->last_error;
+    return m->Result(engine && engine->Send_Mail(subject, body, to, from, sender, m->attachments).empty(), error);
 }
 
 void Smtp::Session::Cancel()
