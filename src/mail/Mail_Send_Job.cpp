@@ -78,9 +78,8 @@ void Mail_Send_Job::Run()
                 subject = m_subject;
                 body = m_body;
             }
-            if (m_session
-                    .Send_Mail(subject, body, m_request.recipients[size_t(i - 1)], account.mailbox, account.mailbox)
-                    .empty())
+            if (m_session.Send_Mail(subject, body, m_request.recipients[size_t(i - 1)], account.mailbox,
+                                    account.mailbox))
                 ++k;
             Q_EMIT Progress(n, i, k);
         }

@@ -54,16 +54,17 @@ void Disk_Job::Stop()
 
 bool Disk_Job::Log_In_Pop3(long long timeout_ms)
 {
-    return m_pop3.Login(m_account.pop3_server, m_account.pop3_port, m_account.login, m_account.password, timeout_ms);
+    return m_pop3.Login(m_account.pop3_server, m_account.pop3_port, m_account.login, m_account.password, timeout_ms,
+                        &m_pop3_error);
 }
 
 bool Disk_Job::Still_The_Mail(const Disk_File_Record &record)
 {
     if (!record.unique_id.empty()) {
-        const std::optional<std::string> id = m_pop3.Unique_Id(record.mail_number);
+        const std::optional<std::string> id = m_pop3.Unique_Id(record.mail_number, &m_pop3_error);
         return id && *id == record.unique_id;
     }
-    const std::optional<Pop3::Mail> header = m_pop3.Get_Header(record.mail_number);
+    const std::optional<Pop3::Mail> header = m_pop3.Get_Header(record.mail_number, &m_pop3_error);
     if (!header || !Store_Mail::Is_Store_Mail(header->Subject))
         return false;
     const Disk_File_Record seen = Store_Mail::Record_From_Mail(*header, 0, record.mail_number);
@@ -86,32 +87,35 @@ void Structure_Read_Job::Run()
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在组织提取网络U盘结构信息!"));
     long long total = 0;
     int count = 0, listed = 0;
-    structure->status_read = m_pop3.Status(count, total);
-    m_pop3.List_Sizes(-1, structure->sizes, listed);
+    structure->status_read = m_pop3.Status(count, total, &m_pop3_error);
+    m_pop3.List_Sizes(-1, structure->sizes, listed, &m_pop3_error);
     structure->mail_count = structure->status_read ? count : 0;
     if (!structure->status_read) {
         Q_EMIT Finished(structure);
         return;
     }
     std::vector<std::string> ids;
-    m_pop3.Unique_Ids(ids); // a server without UIDL: the rows are checked by their headers instead
+    m_pop3.Unique_Ids(ids, &m_pop3_error); // a server without UIDL: the rows are checked by their headers instead
     int shown_percent = 0;
-    const bool read = count == 0 || m_pop3.Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
-        if (header && Store_Mail::Is_Store_Mail(header->Subject)) {
-            const size_t i = size_t(n) - 1;
-            Disk_File_Record record =
-                Store_Mail::Record_From_Mail(*header, i < structure->sizes.size() ? structure->sizes[i] : 0, n);
-            record.unique_id = i < ids.size() ? ids[i] : std::string();
-            structure->records.push_back(std::move(record));
-        }
-        const int percent = int(100LL * n / count);
-        if (percent != shown_percent)
-            Q_EMIT Progress(shown_percent = percent);
-        return !Cancel_Requested();
-    });
+    const bool read = count == 0 || m_pop3.Get_Headers(
+                                        1, count,
+                                        [&](int n, std::optional<Pop3::Mail> header) {
+                                            if (header && Store_Mail::Is_Store_Mail(header->Subject)) {
+                                                const size_t i = size_t(n) - 1;
+                                                Disk_File_Record record = Store_Mail::Record_From_Mail(
+                                                    *header, i < structure->sizes.size() ? structure->sizes[i] : 0, n);
+                                                record.unique_id = i < ids.size() ? ids[i] : std::string();
+                                                structure->records.push_back(std::move(record));
+                                            }
+                                            const int percent = int(100LL * n / count);
+                                            if (percent != shown_percent)
+                                                Q_EMIT Progress(shown_percent = percent);
+                                            return !Cancel_Requested();
+                                        },
+                                        &m_pop3_error);
     structure->read_through = read || Cancel_Requested(); // a cancel keeps what was read, as a success
     if (!structure->read_through)
-        structure->error = m_pop3.Last_Error();
+        structure->error = m_pop3_error;
     m_pop3.Close();
     Q_EMIT Finished(structure);
 }
@@ -129,14 +133,15 @@ void Upload_Job::Run()
     if (!m_path.empty())
         m_smtp.Add_Attachment(m_path);
     if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
-                      Upload_Timeout_Ms)) {
-        Q_EMIT Finished(false, m_smtp.Last_Error());
+                      Upload_Timeout_Ms, &m_smtp_error)) {
+        Q_EMIT Finished(false, m_smtp_error);
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
     const std::string from = Store_Mail::From(m_name, m_account.mailbox);
-    const std::string result = m_smtp.Send_Mail(Store_Mail::Subject(m_directory), Store_Mail::Body(), m_account.mailbox,
-                                                from, m_account.mailbox);
+    std::string result; // stays empty when the server took the mail
+    m_smtp.Send_Mail(Store_Mail::Subject(m_directory), Store_Mail::Body(), m_account.mailbox, from, m_account.mailbox,
+                     &result);
     Q_EMIT Finished(true, result);
 }
 
@@ -152,9 +157,8 @@ void Download_Job::Run()
     std::shared_ptr<Pop3::Mail> mail;
     const int outcome = Retrieve(mail);
     if (outcome == Retrieved)
-        m_pop3.Close();
-    Q_EMIT Finished(Cancel_Requested() ? Cancelled : outcome, outcome == Retrieved ? mail : nullptr,
-                    m_pop3.Last_Error());
+        m_pop3.Close(&m_pop3_error);
+    Q_EMIT Finished(Cancel_Requested() ? Cancelled : outcome, outcome == Retrieved ? mail : nullptr, m_pop3_error);
 }
 
 int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
@@ -167,7 +171,7 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
     if (m_size <= 0) { // uploaded since the last structure read: this session knows its size
         std::vector<long long> listed;
         int count = 0;
-        if (m_pop3.List_Sizes(m_record.mail_number, listed, count) && count == 1)
+        if (m_pop3.List_Sizes(m_record.mail_number, listed, count, &m_pop3_error) && count == 1)
             m_size = listed.front();
     }
     using Clock = std::chrono::steady_clock;
@@ -183,7 +187,7 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
         }
         return !Cancel_Requested();
     });
-    std::optional<Pop3::Mail> retrieved = m_pop3.Retrieve(m_record.mail_number);
+    std::optional<Pop3::Mail> retrieved = m_pop3.Retrieve(m_record.mail_number, &m_pop3_error);
     if (Cancel_Requested())
         return Cancelled;
     if (!retrieved)
@@ -206,7 +210,7 @@ void Delete_Job::Run()
 {
     // The SMTP login only tests that the account's server is reachable, before anything is deleted.
     if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
-                      Delete_Timeout_Ms) ||
+                      Delete_Timeout_Ms, &m_smtp_error) ||
         !Log_In_Pop3(Delete_Timeout_Ms)) {
         Q_EMIT Finished(Unreachable, {}, {});
         return;
@@ -219,16 +223,16 @@ void Delete_Job::Run()
             outcome = Mail_Changed;
             break;
         }
-        if (!m_pop3.Delete(record.mail_number)) {
+        if (!m_pop3.Delete(record.mail_number, &m_pop3_error)) {
             outcome = Refused;
             break;
         }
         accepted.push_back(record.mail_number);
     }
-    const std::string error = m_pop3.Last_Error();
+    const std::string error = m_pop3_error;
     // Deletions take effect only when the server confirms the end of the session.
-    if (!accepted.empty() && !m_pop3.Close()) {
-        Q_EMIT Finished(Not_Confirmed, {}, m_pop3.Last_Error());
+    if (!accepted.empty() && !m_pop3.Close(&m_pop3_error)) {
+        Q_EMIT Finished(Not_Confirmed, {}, m_pop3_error);
         return;
     }
     Q_EMIT Finished(outcome, accepted, error);

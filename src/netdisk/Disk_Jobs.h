@@ -51,6 +51,8 @@ protected:
     const Current_Account_Values m_account;
     Pop3::Session m_pop3;
     Smtp::Session m_smtp;
+    std::string m_pop3_error; // why the last failed call of m_pop3 failed
+    std::string m_smtp_error;
 
 private:
     void On_Thread_Ended();

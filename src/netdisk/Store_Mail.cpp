@@ -48,7 +48,9 @@ std::string Send(Smtp::Session &session, std::string_view directory, std::string
     if (!marker)
         session.Add_Attachment(path);
     const std::string name = marker ? std::string(".") : File_Name(path);
-    return session.Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox);
+    std::string error; // stays empty when the server took the mail
+    session.Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox, &error);
+    return error;
 }
 
 Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number)

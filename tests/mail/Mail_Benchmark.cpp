@@ -56,8 +56,9 @@ double Our_Headers_Per_Second(const Mail_Servers &servers, const std::string &us
     QElapsedTimer timer;
     timer.start();
     Pop3::Session pop3;
-    if (!pop3.Login(servers.host, servers.pop3_port, user, servers.password, 60000)) {
-        std::printf("login failed: %s\n", pop3.Last_Error().c_str());
+    std::string error;
+    if (!pop3.Login(servers.host, servers.pop3_port, user, servers.password, 60000, &error)) {
+        std::printf("login failed: %s\n", error.c_str());
         return 0;
     }
     int count = 0;
@@ -115,8 +116,9 @@ void Send_Attachment(const Mail_Servers &servers)
         }
     }
     Smtp::Session smtp;
-    if (!smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
-        std::printf("SMTP login failed: %s\n", smtp.Last_Error().c_str());
+    std::string error;
+    if (!smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000, &error)) {
+        std::printf("SMTP login failed: %s\n", error.c_str());
         return;
     }
     smtp.Clear_Attachments();
@@ -126,7 +128,8 @@ void Send_Attachment(const Mail_Servers &servers)
     const long before = Process_Memory::Resident_Kb();
     QElapsedTimer timer;
     timer.start();
-    const std::string result = smtp.Send_Mail("benchmark", "body", me, "bench<" + me + ">", me);
+    std::string result; // stays empty when the server took the mail
+    smtp.Send_Mail("benchmark", "body", me, "bench<" + me + ">", me, &result);
     const double seconds = timer.elapsed() / 1000.0;
     const long peak = Process_Memory::Peak_Kb();
     if (!result.empty()) {

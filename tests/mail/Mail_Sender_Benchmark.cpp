@@ -57,8 +57,9 @@ void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body
     timer.start();
     const double cpu = Cpu_Seconds();
     Smtp::Session smtp;
-    if (!smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000)) {
-        std::printf("SMTP login failed: %s\n", smtp.Last_Error().c_str());
+    std::string error;
+    if (!smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000, &error)) {
+        std::printf("SMTP login failed: %s\n", error.c_str());
         return;
     }
     smtp.Clear_Attachments();
@@ -68,7 +69,6 @@ void Ours(const Mail_Servers &servers, const QString &attachment, bool vary_body
     for (int i = 0; i < recipients; ++i)
         sent += smtp.Send_Mail(G("季度报告"), G("各位好, 附件是报告。") + (vary_body ? std::to_string(i) : ""), to,
                                from, from)
-                        .empty()
                     ? 1
                     : 0;
     const double seconds = timer.elapsed() / 1000.0, cpu_seconds = Cpu_Seconds() - cpu;

@@ -288,12 +288,12 @@ TEST_F(Mail_Sender_Send, ABodyOrAttachmentChangedBetweenMailsGoesOutAsItIsNow)
     smtp.Clear_Attachments();
     m_program.Write("a.bin", std::string(1000, 'a'));
     ASSERT_TRUE(smtp.Add_Attachment(m_program.Path("a.bin")));
-    ASSERT_EQ(smtp.Send_Mail("1", "body one", me, me, me), "");
+    ASSERT_TRUE(smtp.Send_Mail("1", "body one", me, me, me));
     m_program.Write("a.bin", std::string(1000, 'b')); // same size, new file
-    ASSERT_EQ(smtp.Send_Mail("2", "body one", me, me, me), "");
-    ASSERT_EQ(smtp.Send_Mail("3", "body two", me, me, me), "");
+    ASSERT_TRUE(smtp.Send_Mail("2", "body one", me, me, me));
+    ASSERT_TRUE(smtp.Send_Mail("3", "body two", me, me, me));
     Files::Delete_File(m_program.Path("a.bin"));
-    EXPECT_NE(smtp.Send_Mail("4", "body two", me, me, me), "") << "a vanished attachment fails the mail";
+    EXPECT_FALSE(smtp.Send_Mail("4", "body two", me, me, me)) << "a vanished attachment fails the mail";
     ASSERT_EQ(Servers().Wait_For_Count("reader1", 3), 3);
     auto mails = Read_Mailbox("reader1");
     ASSERT_EQ(mails.size(), 3u);

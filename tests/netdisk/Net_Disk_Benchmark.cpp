@@ -11,6 +11,7 @@
 #include "netdisk/Store_Mail.h"
 #include "platform/core/Codec.h"
 #include "platform/mail/Mail.h"
+#include "platform/mail/Pop3_Parse.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,8 +69,9 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
     QElapsedTimer timer;
     timer.start();
     Pop3::Session pop3;
-    if (!pop3.Login(servers.host, port, user, servers.password, 60000)) {
-        std::printf("login failed: %s\n", pop3.Last_Error().c_str());
+    std::string error;
+    if (!pop3.Login(servers.host, port, user, servers.password, 60000, &error)) {
+        std::printf("login failed: %s\n", error.c_str());
         return -1;
     }
     int count = 0, listed = 0;
@@ -268,8 +270,8 @@ print(time.monotonic() - start)
     smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000);
     smtp.Clear_Attachments();
     smtp.Add_Attachment(Codec::From_Unicode(path));
-    const std::string sent =
-        smtp.Send_Mail(Store_Mail::Subject("bench"), Store_Mail::Body(), me, Store_Mail::From("stored.bin", me), me);
+    std::string sent; // stays empty when the server took the mail
+    smtp.Send_Mail(Store_Mail::Subject("bench"), Store_Mail::Body(), me, Store_Mail::From("stored.bin", me), me, &sent);
     const double our_upload = timer.elapsed() / 1000.0;
     smtp.Clear_Attachments();
     if (!sent.empty())
@@ -344,12 +346,13 @@ print(len(raw))
     pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000);
     Process_Memory::Reset_Peak();
     const long before = Process_Memory::Status_Kb("VmRSS:");
-    const bool retrieved = pop3.Retrieve(1).has_value();
+    std::string error;
+    const bool retrieved = pop3.Retrieve(1, &error).has_value();
     const long peak = Process_Memory::Status_Kb("VmHWM:");
     const long after = Process_Memory::Status_Kb("VmRSS:");
     std::printf("Hostile mail of 100000 parts (%.1f MB): %s; peak %.1f MB above the %.1f MB before, %.1f MB kept "
                 "after it\n",
-                bytes / (1024 * 1024), retrieved ? "read" : ("refused: " + Codec::To_Utf8(pop3.Last_Error())).c_str(),
+                bytes / (1024 * 1024), retrieved ? "read" : ("refused: " + Codec::To_Utf8(error)).c_str(),
                 (peak - before) / 1024.0, before / 1024.0, (after - before) / 1024.0);
 }
 

@@ -61,9 +61,8 @@ void Net_Disk_Fixture::Store(const std::string &directory, const std::string &na
         program.Write("upload/" + name, *data);
         smtp.Add_Attachment(program.Path("upload/" + name));
     }
-    ASSERT_EQ(
-        smtp.Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()), Me()),
-        "");
+    ASSERT_TRUE(
+        smtp.Send_Mail(Store_Mail::Subject(directory), Store_Mail::Body(), Me(), Store_Mail::From(name, Me()), Me()));
     smtp.Clear_Attachments();
     ++m_expected_count;
     ASSERT_EQ(servers.Wait_For_Count(servers.user, m_expected_count), m_expected_count);
@@ -74,7 +73,7 @@ void Net_Disk_Fixture::Send_Plain(const std::string &subject)
     Smtp::Session smtp;
     ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
     smtp.Clear_Attachments();
-    ASSERT_EQ(smtp.Send_Mail(subject, "an ordinary mail", Me(), "friend<" + Me() + ">", Me()), "");
+    ASSERT_TRUE(smtp.Send_Mail(subject, "an ordinary mail", Me(), "friend<" + Me() + ">", Me()));
     ++m_expected_count;
     ASSERT_EQ(servers.Wait_For_Count(servers.user, m_expected_count), m_expected_count);
 }

@@ -1,4 +1,5 @@
 #include "netdisk/Store_Mail.h"
+#include "platform/mail/Pop3_Parse.h"
 
 #include <cstdint>
 #include <string>

@@ -1,34 +1,113 @@
 #include "platform/mail/Mail.h"
 
-#include "platform/mail/Mail_Vmime.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/mail/Mail_Engine_Loader.h"
 
+#include <dlfcn.h>
+
+#include <filesystem>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
-std::mutex g_ports_mutex;
+const char Engine_Library[] = "libzanto_mail_engine.so";
+const size_t Max_Certificate_File = size_t(4) << 20;
+
+std::mutex g_mutex;
 std::set<int> g_pop3_tls_ports = {995};
 std::set<int> g_smtp_tls_ports = {465};
+std::vector<std::string> g_trusted_pem; // every certificate file trusted, for an engine loaded later
+bool g_load_tried = false;
+Mail_Engine *g_engine = nullptr;
+std::string g_load_failure;
+
+std::vector<std::string> Library_Candidates()
+{
+    std::vector<std::string> candidates;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        candidates.push_back((program.parent_path() / Engine_Library).string());
+    candidates.emplace_back(ZANTO_MAIL_ENGINE_BUILD_PATH);
+    return candidates;
+}
+
+/** Loads the library; g_mutex is held. The library stays loaded for the rest of the process. */
+Mail_Engine *Load_Engine()
+{
+    for (const std::string &path : Library_Candidates()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            continue;
+        void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char *why = dlerror();
+            g_load_failure = why ? why : "";
+            continue;
+        }
+        auto *get = reinterpret_cast<Get_Mail_Engine *>(dlsym(library, Get_Mail_Engine_Symbol));
+        if (Mail_Engine *engine = get ? get() : nullptr)
+            return engine;
+        g_load_failure = std::string(Get_Mail_Engine_Symbol) + " is missing";
+    }
+    return nullptr;
+}
+
+/** Whether the bytes hold at least one whole PEM certificate. */
+bool Holds_Certificate(const std::string &pem)
+{
+    const size_t begin = pem.find("-----BEGIN CERTIFICATE-----");
+    return begin != std::string::npos && pem.find("-----END CERTIFICATE-----", begin) != std::string::npos;
+}
 
 } // namespace
 
+Mail_Engine *Mail_Engine_Loader::Engine()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_load_tried) {
+        g_load_tried = true;
+        g_engine = Load_Engine();
+        if (g_engine)
+            for (const std::string &pem : g_trusted_pem)
+                g_engine->Trust_Certificates(pem);
+    }
+    return g_engine;
+}
+
+std::string Mail_Engine_Loader::Not_Loaded_Text()
+{
+    std::lock_guard lock(g_mutex);
+    std::string text = G("无法载入邮件组件 ") + Engine_Library + G(",请检查程序文件夹是否完整");
+    if (!g_load_failure.empty())
+        text += " (" + Codec::From_Utf8(g_load_failure) + ")";
+    return text;
+}
+
+bool Mail_Engine_Loader::Is_Implicit_Tls_Port(int port, bool smtp)
+{
+    std::lock_guard lock(g_mutex);
+    return (smtp ? g_smtp_tls_ports : g_pop3_tls_ports).count(port) > 0;
+}
+
 bool Mail_Tls::Trust_Certificate_File(std::string_view pem_path)
 {
-    return Mail_Vmime::Trust_Certificate_File(pem_path);
+    const std::optional<std::string> pem = Files::Try_Read_File(pem_path, Max_Certificate_File);
+    if (!pem || !Holds_Certificate(*pem))
+        return false;
+    std::lock_guard lock(g_mutex);
+    g_trusted_pem.push_back(*pem);
+    return g_engine ? g_engine->Trust_Certificates(*pem) : true;
 }
 
 void Mail_Tls::Add_Implicit_Tls_Ports(int pop3_port, int smtp_port)
 {
-    std::lock_guard lock(g_ports_mutex);
+    std::lock_guard lock(g_mutex);
     if (pop3_port > 0)
         g_pop3_tls_ports.insert(pop3_port);
     if (smtp_port > 0)
         g_smtp_tls_ports.insert(smtp_port);
-}
-
-bool Mail_Vmime::Is_Implicit_Tls_Port(int port, bool smtp)
-{
-    std::lock_guard lock(g_ports_mutex);
-    return (smtp ? g_smtp_tls_ports : g_pop3_tls_ports).count(port) > 0;
 }

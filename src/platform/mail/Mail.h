@@ -6,6 +6,9 @@
 #include <string_view>
 
 // The mail services: receiving (Pop3.h) and sending (Smtp.h), with the TLS settings they share.
+// The sessions load the mail engine (libzanto_mail_engine.so, beside the executable) when they are
+// first used; when it cannot be loaded, they fail with a text that says so. The settings below
+// apply to sessions whenever they are made, before the engine is loaded or after.
 
 namespace Mail_Tls {
 

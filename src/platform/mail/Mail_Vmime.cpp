@@ -1,7 +1,6 @@
 #include "platform/mail/Mail_Vmime.h"
 
 #include "platform/core/Codec.h"
-#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "platform/mail/Mail_Socket.h"
 
@@ -253,10 +252,10 @@ std::shared_ptr<vmime::security::cert::certificateVerifier> Certificate_Verifier
     return verifier;
 }
 
-bool Trust_Certificate_File(std::string_view pem_path)
+bool Trust_Certificates(const std::string &pem)
 {
     Ensure_Platform();
-    const Certificates read = Read_Pem_Certificates(Files::Read_File(pem_path));
+    const Certificates read = Read_Pem_Certificates(pem);
     std::lock_guard lock(Trust_Mutex());
     Trusted_Certificates().insert(Trusted_Certificates().end(), read.begin(), read.end());
     return !read.empty();

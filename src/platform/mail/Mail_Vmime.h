@@ -16,11 +16,8 @@ void Ensure_Platform();
 /** Verifies server certificates against the system CA store and the certificates trusted by tests. */
 std::shared_ptr<vmime::security::cert::certificateVerifier> Certificate_Verifier();
 
-/** Adds the PEM certificates of a file to the trusted ones; false when none could be read. */
-bool Trust_Certificate_File(std::string_view pem_path);
-
-/** True for the ports that speak TLS from the first byte (POP3S 995, SMTPS 465). */
-bool Is_Implicit_Tls_Port(int port, bool smtp);
+/** Adds the PEM certificates of these bytes to the trusted ones; false when none could be read. */
+bool Trust_Certificates(const std::string &pem);
 
 /** True when every address of the host is a loopback address, as the name resolves now. */
 bool Is_Loopback_Host(std::string_view host);

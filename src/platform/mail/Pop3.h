@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +12,8 @@
 // Receiving mail: one POP3 session per job that needs one. A session is used from one thread at
 // a time; only Cancel may come from another. Texts are GBK. Port 995 speaks TLS from the start;
 // other ports switch to TLS when the server offers STLS. Server certificates are verified against
-// the system CA store.
+// the system CA store. A function that fails puts the reason (GBK, never holding the password)
+// into error when it is given: what the server answered, or what went wrong on the way.
 
 namespace Pop3 {
 
@@ -53,57 +53,56 @@ public:
     /**
      * Ends any previous session of this object (QUIT) and logs in with USER/PASS.
      * timeout_ms: how long a command may wait for data before it fails (0: no limit).
-     * mode is accepted for callers' sake and has no effect.
      */
     bool Login(std::string_view server, int port, std::string_view user, std::string_view password,
-               long long timeout_ms, int mode = 3);
+               long long timeout_ms, std::string *error = nullptr);
 
     /** STAT: the number of mails and their total size in bytes. */
-    bool Status(int &count, long long &total_size);
+    bool Status(int &count, long long &total_size, std::string *error = nullptr);
 
     /**
      * LIST: sizes[i - 1] is the size of mail i. message -1 lists every mail; a number lists that
      * one mail only (sizes then holds one element). count receives the number of sizes.
      */
-    bool List_Sizes(int message, std::vector<long long> &sizes, int &count);
+    bool List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error = nullptr);
 
     /**
      * UIDL: ids[i - 1] is the unique id of mail i. False when the server does not offer UIDL or
      * refused it (the session goes on).
      */
-    bool Unique_Ids(std::vector<std::string> &ids);
+    bool Unique_Ids(std::vector<std::string> &ids, std::string *error = nullptr);
     /** UIDL n: the unique id of mail n; nothing when refused or not offered. */
-    std::optional<std::string> Unique_Id(int n);
+    std::optional<std::string> Unique_Id(int n, std::string *error = nullptr);
 
     /**
      * TOP n 0: Subject, Date and Sender_Display_Name of mail n (no attachments). The display name
      * is the address itself when From has no display part.
      */
-    std::optional<Mail> Get_Header(int n, int mode = 3);
+    std::optional<Mail> Get_Header(int n, std::string *error = nullptr);
 
     /**
      * The headers of mails first to last, one TOP n 0 each, handed to on_header in order. Where
      * the server announces PIPELINING the requests go out ahead of the answers, so a slow line
      * costs one wait for many mails rather than one per mail. False when the connection failed,
-     * a header was larger than Max_Header_Bytes or the session was cancelled (Last_Error says
+     * a header was larger than Max_Header_Bytes or the session was cancelled (error says
      * why): the mails after it get no call and the session has ended.
      */
-    bool Get_Headers(int first, int last, const Header_Callback &on_header);
+    bool Get_Headers(int first, int last, const Header_Callback &on_header, std::string *error = nullptr);
 
     /** The routine every later Retrieve reports its progress to, on the retrieving thread. */
     void Set_Progress_Callback(Progress_Callback callback);
 
     /** RETR n: the whole mail with its attachments; nothing when it failed or was cancelled. */
-    std::optional<Mail> Retrieve(int n);
+    std::optional<Mail> Retrieve(int n, std::string *error = nullptr);
 
     /** DELE n: true when the server accepted it; it takes effect when Close confirms the end. */
-    bool Delete(int n);
+    bool Delete(int n, std::string *error = nullptr);
 
     /**
      * Ends the session with QUIT. True when the server confirmed it: only then have this
      * session's deletions taken effect.
      */
-    bool Close();
+    bool Close(std::string *error = nullptr);
 
     /**
      * From any thread: the running command and every later one fail at once, and the session
@@ -112,30 +111,9 @@ public:
     void Cancel();
     bool Cancelled() const;
 
-    /** The text of the last failure (GBK); never holds the password. */
-    std::string Last_Error() const;
-
 private:
     struct State;
     std::unique_ptr<State> m;
 };
-
-/** The most MIME parts a retrieved mail may have; a mail with more is refused. */
-constexpr int Max_Mail_Parts = 1000;
-
-/** A mail with more than Max_Mail_Parts parts; what() is the Chinese text for the user (GBK). */
-struct Too_Many_Parts : std::runtime_error
-{
-    Too_Many_Parts();
-};
-
-/**
- * Reads a mail's bytes as the layer does (exposed for tests and fuzzing). The largest base64
- * attachment is decoded in place of the mail's bytes, so a mail costs little more than its own
- * size while it is read. Throws Too_Many_Parts (with_attachments only); nothing else.
- */
-Mail Parse_Mail(std::string bytes, bool with_attachments);
-/** Reads only Subject, Date and the sender's display name of a mail's header, cheaply. */
-Mail Parse_Header(std::string_view bytes);
 
 } // namespace Pop3

@@ -1,4 +1,4 @@
-#include "platform/mail/Pop3.h"
+#include "platform/mail/Pop3_Parse.h"
 
 #include "platform/core/Codec.h"
 #include "platform/mail/Mail_Vmime.h"

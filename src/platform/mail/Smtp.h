@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// Sending mail. Texts are GBK.
+// Sending mail. Texts are GBK; a function that fails puts the reason (never holding the password)
+// into error when it is given.
 // Port 465 speaks TLS from the start; other ports switch to TLS when the server offers STARTTLS.
 // Server certificates are verified against the system CA store.
 
@@ -27,7 +28,7 @@ public:
      * wait for the server before it fails (0: no limit). The connection stays open for later sends.
      */
     bool Login(std::string_view server, int port, std::string_view user, std::string_view password,
-               long long timeout_ms);
+               long long timeout_ms, std::string *error = nullptr);
 
     void Clear_Attachments();
 
@@ -38,18 +39,15 @@ public:
     bool Add_Attachment(std::string_view path);
 
     /**
-     * Sends one mail over the last Login with every listed file attached; "" when the server
-     * took it, else the error text (the server's own answer when it refused).
+     * Sends one mail over the last Login with every listed file attached; true when the server
+     * took it, else error says why (the server's own answer when it refused).
      * from: an address, or a display name followed by the address in angle brackets ("name<a@b>");
      * sender: the envelope sender. Subject and display name go out RFC 2047 encoded, so whatever
      * they hold (blanks, quotes, "<", line breaks) comes back unchanged and cannot add a header.
      * A connection the server has closed meanwhile is opened again once.
      */
-    std::string Send_Mail(std::string_view subject, std::string_view body, std::string_view to, std::string_view from,
-                          std::string_view sender);
-
-    /** The text of the last failure of Login or Send_Mail (GBK); never holds the password. */
-    std::string Last_Error() const;
+    bool Send_Mail(std::string_view subject, std::string_view body, std::string_view to, std::string_view from,
+                   std::string_view sender, std::string *error = nullptr);
 
     /**
      * Any thread: ends a running Login or Send_Mail within a few milliseconds (it fails) and makes

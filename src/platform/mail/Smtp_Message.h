@@ -15,7 +15,10 @@ namespace Smtp_Message {
 /** A mail that cannot be sent as asked (an unusable address or attachment); no retry helps. */
 struct Refused : std::exception
 {
-    explicit Refused(std::string why) : text(std::move(why)) {}
+    explicit Refused(std::string why)
+        : text(std::move(why))
+    {
+    }
     const char *what() const noexcept override { return text.c_str(); }
     std::string text;
 };

@@ -212,14 +212,16 @@ TEST_F(Mail_Hostile_Server, NoPasswordGoesUnencryptedToAnotherMachine)
     ASSERT_GT(pop3.Port(), 0);
     ASSERT_GT(smtp.Port(), 0);
 
-    EXPECT_FALSE(session.Login(Text_Of(outside), pop3.Port(), "user", "Secret-42", 5000));
-    EXPECT_EQ(session.Last_Error(), Mail_Vmime::No_Tls_Error_Text());
+    std::string error;
+    EXPECT_FALSE(session.Login(Text_Of(outside), pop3.Port(), "user", "Secret-42", 5000, &error));
+    EXPECT_EQ(error, Mail_Vmime::No_Tls_Error_Text());
     EXPECT_FALSE(pop3.Received("PASS"));
     EXPECT_FALSE(pop3.Received("USER"));
 
     Smtp::Session smtp_session;
-    EXPECT_FALSE(smtp_session.Login(Text_Of(outside), smtp.Port(), "user", "Secret-42", 5000));
-    EXPECT_EQ(smtp_session.Last_Error(), Mail_Vmime::No_Tls_Error_Text());
+    error.clear();
+    EXPECT_FALSE(smtp_session.Login(Text_Of(outside), smtp.Port(), "user", "Secret-42", 5000, &error));
+    EXPECT_EQ(error, Mail_Vmime::No_Tls_Error_Text());
     EXPECT_FALSE(smtp.Received("AUTH"));
 }
 
@@ -254,7 +256,8 @@ TEST_F(Mail_Hostile_Server, AServerOnThisMachineMayTakeThePasswordInTheClear)
 {
     const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", Plain_Pop3());
     ASSERT_GT(pop3.Port(), 0);
-    EXPECT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "Secret-42", 5000)) << session.Last_Error();
+    std::string error;
+    EXPECT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "Secret-42", 5000, &error)) << error;
     EXPECT_TRUE(pop3.Received("PASS"));
 }
 
@@ -274,7 +277,8 @@ TEST_F(Mail_Hostile_Server, SizesAndNumbersBeyondTheMailCountAreNotTaken)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", Plain_Pop3(c.list_answer));
-        ASSERT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "pw", 5000)) << session.Last_Error();
+        std::string error;
+        ASSERT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "pw", 5000, &error)) << error;
         int count = 0;
         long long total = 0;
         ASSERT_TRUE(session.Status(count, total));

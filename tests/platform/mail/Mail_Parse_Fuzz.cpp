@@ -1,4 +1,4 @@
-#include "platform/mail/Pop3.h"
+#include "platform/mail/Pop3_Parse.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -33,28 +33,28 @@ class Mail_Test : public ::testing::Test
 {
 protected:
     std::unique_ptr<Pop3::Session> pop3 = std::make_unique<Pop3::Session>();
+    std::string m_error; // why the last session call that was given it failed
 
-    void SetUp() override
-    {
-        Servers().Empty_Mailbox(Servers().user);
-    }
+    void SetUp() override { Servers().Empty_Mailbox(Servers().user); }
     void TearDown() override { pop3.reset(); }
 
     bool Login_Smtp(int port)
     {
-        return m_smtp.Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+        return m_smtp.Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms, &m_error);
     }
     /** Logs in on a new session (the previous one ends with QUIT). */
     bool Login_Pop3(int port)
     {
         pop3 = std::make_unique<Pop3::Session>();
-        return pop3->Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms);
+        return pop3->Login(Servers().host, port, Servers().user, Servers().password, Timeout_Ms, &m_error);
     }
-    /** Sends to the test account itself, as the network disk does. */
+    /** Sends to the test account itself, as the network disk does; "" or why it failed. */
     std::string Send(const std::string &subject, const std::string &display_name)
     {
         const std::string me = Servers().Address();
-        return m_smtp.Send_Mail(subject, G("此邮件为 ZANTO 网络U盘 所调用!"), me, display_name + "<" + me + ">", me);
+        std::string error;
+        m_smtp.Send_Mail(subject, G("此邮件为 ZANTO 网络U盘 所调用!"), me, display_name + "<" + me + ">", me, &error);
+        return error;
     }
     static std::string Random_Bytes(size_t size)
     {
@@ -86,12 +86,12 @@ TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
         {marker + std::string(300, 'x') + G("长长的目录名"), "a\"b,c<d>@e;f:g"},
         {G("主题\r\nBcc: victim@example.org"), "x\r\nBcc: victim@example.org"},
     };
-    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_smtp.Last_Error();
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_error;
     for (const Case &c : cases)
         ASSERT_EQ(Send(c.subject, c.display_name), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(cases.size())), int(cases.size()));
 
-    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << pop3->Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << m_error;
     int count = 0;
     long long total = 0;
     ASSERT_TRUE(pop3->Status(count, total));
@@ -108,8 +108,8 @@ TEST_F(Mail_Test, GbkSubjectsAndDisplayNamesComeBackByteForByte)
     for (const Case &c : cases)
         expected.emplace(c.subject, c.display_name);
     for (int n = 1; n <= listed; ++n) {
-        const auto mail = pop3->Get_Header(n);
-        ASSERT_TRUE(mail) << pop3->Last_Error();
+        const auto mail = pop3->Get_Header(n, &m_error);
+        ASSERT_TRUE(mail) << m_error;
         received.emplace(mail->Subject, mail->Sender_Display_Name);
         EXPECT_LT(std::abs(mail->Date.secsTo(QDateTime::currentDateTime())), 300);
     }
@@ -122,11 +122,11 @@ TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
     const std::string path = m_program.Path(G("上传/报告 2024.bin"));
     m_program.Write(G("上传/报告 2024.bin"), data);
     ASSERT_TRUE(m_smtp.Add_Attachment(path));
-    ASSERT_TRUE(Login_Smtp(Servers().smtps_port)) << m_smtp.Last_Error();
+    ASSERT_TRUE(Login_Smtp(Servers().smtps_port)) << m_error;
     ASSERT_EQ(Send("#:::$-Card-Orvanith-ZANTO-Soft:::#", G("报告 2024.bin")), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
 
-    ASSERT_TRUE(Login_Pop3(Servers().pop3s_port)) << pop3->Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3s_port)) << m_error;
     std::vector<long long> sizes;
     int count = 0;
     ASSERT_TRUE(pop3->List_Sizes(1, sizes, count));
@@ -139,8 +139,8 @@ TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
         ++calls;
         return true;
     });
-    const auto mail = pop3->Retrieve(1);
-    ASSERT_TRUE(mail) << pop3->Last_Error();
+    const auto mail = pop3->Retrieve(1, &m_error);
+    ASSERT_TRUE(mail) << m_error;
     ASSERT_EQ(mail->Attachment_Count, 1);
     EXPECT_EQ(mail->Attachments[0].Name, G("报告 2024.bin"));
     EXPECT_TRUE(mail->Attachments[0].Data == data);
@@ -154,18 +154,18 @@ TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
 TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
 {
     const int count = 40;
-    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_smtp.Last_Error();
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_error;
     for (int n = 1; n <= count; ++n)
         ASSERT_EQ(Send("mail " + std::to_string(n), "name " + std::to_string(n)), "");
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, count), count);
     // The server numbers mails in the order it delivered them, not the order they were sent: each
     // number's mail is read alone first, then the pipelined answers must match it.
-    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << pop3->Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << m_error;
     std::vector<std::string> subject_of(count + 1);
     std::set<std::string> subjects;
     for (int n = 1; n <= count; ++n) {
-        const auto header = pop3->Get_Header(n);
-        ASSERT_TRUE(header) << pop3->Last_Error();
+        const auto header = pop3->Get_Header(n, &m_error);
+        ASSERT_TRUE(header) << m_error;
         ASSERT_EQ(header->Sender_Display_Name, "name " + header->Subject.substr(5)) << n;
         subject_of[size_t(n)] = header->Subject;
         subjects.insert(header->Subject);
@@ -173,7 +173,7 @@ TEST_F(Mail_Test, HeadersOfManyMailsComeBackInOrderAndStoppingKeepsTheSession)
     ASSERT_EQ(subjects.size(), size_t(count)) << "every mail arrived once";
     pop3->Close();
     for (const int port : {Servers().pop3_port, Servers().pop3s_port}) {
-        ASSERT_TRUE(Login_Pop3(port)) << pop3->Last_Error();
+        ASSERT_TRUE(Login_Pop3(port)) << m_error;
         int expected = 1;
         ASSERT_TRUE(pop3->Get_Headers(1, count, [&](int n, std::optional<Pop3::Mail> header) {
             EXPECT_EQ(n, expected++);
@@ -298,10 +298,7 @@ int Listen_On_Loopback(int &port)
 class Silent_Server
 {
 public:
-    Silent_Server()
-    {
-        m_socket = Listen_On_Loopback(m_port);
-    }
+    Silent_Server() { m_socket = Listen_On_Loopback(m_port); }
     ~Silent_Server() { ::close(m_socket); }
     Silent_Server(const Silent_Server &) = delete;
     Silent_Server &operator=(const Silent_Server &) = delete;
@@ -363,8 +360,8 @@ TEST_F(Mail_Test, TwoSessionsKeepTheirOwnLoginAndAttachments)
     EXPECT_FALSE(disk.Login("127.0.0.1", Unused_Port(), Servers().user, Servers().password, Timeout_Ms));
     disk.Clear_Attachments();
     const std::string me = Servers().Address();
-    ASSERT_EQ(sender.Send_Mail("with file", "b", me, me, me), "") << sender.Last_Error();
-    EXPECT_NE(disk.Send_Mail("never", "b", me, me, me), "");
+    ASSERT_TRUE(sender.Send_Mail("with file", "b", me, me, me, &m_error)) << m_error;
+    EXPECT_FALSE(disk.Send_Mail("never", "b", me, me, me));
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
     const auto mail = pop3->Retrieve(1);
@@ -414,8 +411,8 @@ TEST_F(Mail_Test, DeletedMailIsGoneForTheNextLogin)
             two = n;
     ASSERT_GT(two, 0);
     EXPECT_TRUE(pop3->Delete(two));
-    EXPECT_FALSE(pop3->Delete(99)) << "no such mail";
-    EXPECT_FALSE(pop3->Last_Error().empty());
+    EXPECT_FALSE(pop3->Delete(99, &m_error)) << "no such mail";
+    EXPECT_FALSE(m_error.empty());
 
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port)); // a new login ends the session that deleted
     ASSERT_TRUE(pop3->Status(count, size));
@@ -443,21 +440,26 @@ TEST_F(Mail_Test, DeletionsTakeEffectWhenTheProcessEndsWithoutAClose)
 TEST_F(Mail_Test, FailuresReportTheReasonWithoutThePassword)
 {
     const std::string wrong = "Wrong-Secret-42";
-    EXPECT_FALSE(pop3->Login(Servers().host, Servers().pop3_port, Servers().user, wrong, Timeout_Ms));
-    EXPECT_NE(pop3->Last_Error().find("Authentication failed"), std::string::npos) << pop3->Last_Error();
-    EXPECT_EQ(pop3->Last_Error().find(wrong), std::string::npos);
+    std::string pop3_error, smtp_error;
+    EXPECT_FALSE(pop3->Login(Servers().host, Servers().pop3_port, Servers().user, wrong, Timeout_Ms, &pop3_error));
+    EXPECT_NE(pop3_error.find("Authentication failed"), std::string::npos) << pop3_error;
+    EXPECT_EQ(pop3_error.find(wrong), std::string::npos);
 
-    EXPECT_FALSE(m_smtp.Login(Servers().host, Servers().smtp_port, Servers().user, wrong, Timeout_Ms));
-    EXPECT_FALSE(m_smtp.Last_Error().empty());
-    EXPECT_EQ(m_smtp.Last_Error().find(wrong), std::string::npos);
+    EXPECT_FALSE(m_smtp.Login(Servers().host, Servers().smtp_port, Servers().user, wrong, Timeout_Ms, &smtp_error));
+    EXPECT_FALSE(smtp_error.empty());
+    EXPECT_EQ(smtp_error.find(wrong), std::string::npos);
 
     QElapsedTimer timer;
     timer.start();
     const int closed_port = Unused_Port();
-    EXPECT_FALSE(pop3->Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
-    EXPECT_FALSE(pop3->Last_Error().empty());
+    pop3_error.clear();
+    EXPECT_FALSE(pop3->Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms, &pop3_error));
+    EXPECT_FALSE(pop3_error.empty());
     EXPECT_FALSE(m_smtp.Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms));
-    EXPECT_NE(m_smtp.Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address()), "");
+    smtp_error.clear();
+    EXPECT_FALSE(
+        m_smtp.Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address(), &smtp_error));
+    EXPECT_FALSE(smtp_error.empty());
     EXPECT_LT(timer.elapsed(), 5000);
 
     int count = 0;
@@ -471,13 +473,14 @@ TEST_F(Mail_Test, ServerRefusalsComeBackAsErrorTexts)
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port));
     const std::string me = Servers().Address();
     const std::string unknown = Servers().Address("nobody");
-    const std::string refused = m_smtp.Send_Mail("s", "b", unknown, me, me);
+    std::string refused;
+    EXPECT_FALSE(m_smtp.Send_Mail("s", "b", unknown, me, me, &refused));
     EXPECT_NE(refused.find("550"), std::string::npos) << refused;
-    EXPECT_NE(m_smtp.Send_Mail("s", "b", "evil@x\r\nRCPT TO:<y@z>", me, me), "");
+    EXPECT_FALSE(m_smtp.Send_Mail("s", "b", "evil@x\r\nRCPT TO:<y@z>", me, me));
     m_smtp.Add_Attachment(m_program.Path("missing.bin"));
-    EXPECT_NE(m_smtp.Send_Mail("s", "b", me, me, me), "");
+    EXPECT_FALSE(m_smtp.Send_Mail("s", "b", me, me, me));
     m_smtp.Clear_Attachments();
-    EXPECT_EQ(m_smtp.Send_Mail("s", "b", me, me, me), "") << "the connection survives refusals";
+    EXPECT_TRUE(m_smtp.Send_Mail("s", "b", me, me, me)) << "the connection survives refusals";
 }
 
 TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerDroppedTheConnection)
@@ -490,7 +493,7 @@ TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerDroppedTheConnection)
     ASSERT_EQ(QProcess::execute("postfix", {"-c", config, "start"}), 0);
     QThread::msleep(1000);
     const std::string me = Servers().Address();
-    EXPECT_EQ(m_smtp.Send_Mail("after reload", "b", me, me, me), "");
+    EXPECT_TRUE(m_smtp.Send_Mail("after reload", "b", me, me, me));
     EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
 }
 
@@ -499,9 +502,9 @@ TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerClosedAnIdleConnection)
     // The server answers "421 ... timeout exceeded" and hangs up, as every server does after a while.
     ASSERT_TRUE(m_smtp.Login(Servers().host, Servers().smtp_idle_port, Servers().user, Servers().password, Timeout_Ms));
     const std::string me = Servers().Address();
-    ASSERT_EQ(m_smtp.Send_Mail("before the pause", "b", me, me, me), "");
+    ASSERT_TRUE(m_smtp.Send_Mail("before the pause", "b", me, me, me));
     QThread::msleep(3500);
-    EXPECT_EQ(m_smtp.Send_Mail("after the pause", "b", me, me, me), "");
+    EXPECT_TRUE(m_smtp.Send_Mail("after the pause", "b", me, me, me));
     EXPECT_EQ(Servers().Wait_For_Count(Servers().user, 2), 2);
 }
 
@@ -509,7 +512,7 @@ TEST_F(Mail_Test, AttachmentNamesWithTheByteOfABackslashInsideACharacterArriveWh
 {
     // Each of these characters has 0x5C ('\') as its second GBK byte.
     const std::vector<std::string> names = {G("謀略.txt"), G("誠.doc"), G("昞昞.txt"), G("衆禱 報告.bin")};
-    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_smtp.Last_Error();
+    ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_error;
     for (const std::string &name : names) {
         m_program.Write(G("資料/") + name, "data of " + name);
         m_smtp.Clear_Attachments();
@@ -518,11 +521,11 @@ TEST_F(Mail_Test, AttachmentNamesWithTheByteOfABackslashInsideACharacterArriveWh
     }
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, int(names.size())), int(names.size()));
 
-    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << pop3->Last_Error();
+    ASSERT_TRUE(Login_Pop3(Servers().pop3_port)) << m_error;
     std::multiset<std::string> received;
     for (int n = 1; n <= int(names.size()); ++n) {
-        const auto mail = pop3->Retrieve(n);
-        ASSERT_TRUE(mail) << pop3->Last_Error();
+        const auto mail = pop3->Retrieve(n, &m_error);
+        ASSERT_TRUE(mail) << m_error;
         ASSERT_EQ(mail->Attachment_Count, 1);
         EXPECT_EQ(mail->Attachments[0].Data, "data of " + mail->Attachments[0].Name);
         received.insert(mail->Attachments[0].Name);
@@ -589,26 +592,46 @@ TEST_F(Mail_Test, FailuresReadInChineseWithTheLibraryDetailOnlyInBrackets)
         std::string meaning;
     } cases[] = {
         {"SMTP refused",
-         [&] { return m_smtp.Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms) ? "" : m_smtp.Last_Error(); },
+         [&] {
+             std::string error;
+             m_smtp.Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms, &error);
+             return error;
+         },
          G("服务器拒绝连接")},
         {"SMTP dropped",
          [&] {
-             return m_smtp.Login("127.0.0.1", smtp_hang_up.Port(), user, wrong, Timeout_Ms) ? "" : m_smtp.Last_Error();
+             std::string error;
+             m_smtp.Login("127.0.0.1", smtp_hang_up.Port(), user, wrong, Timeout_Ms, &error);
+             return error;
          },
          G("连接已断开")},
         {"SMTP wrong password",
-         [&] { return m_smtp.Login(host, Servers().smtp_port, user, wrong, Timeout_Ms) ? "" : m_smtp.Last_Error(); },
+         [&] {
+             std::string error;
+             m_smtp.Login(host, Servers().smtp_port, user, wrong, Timeout_Ms, &error);
+             return error;
+         },
          G("登录失败, 用户名或密码不正确")},
         {"POP3 refused",
-         [&] { return pop3->Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms) ? "" : pop3->Last_Error(); },
+         [&] {
+             std::string error;
+             pop3->Login("127.0.0.1", closed_port, user, wrong, Timeout_Ms, &error);
+             return error;
+         },
          G("服务器拒绝连接")},
         {"POP3 dropped",
          [&] {
-             return pop3->Login("127.0.0.1", pop3_hang_up.Port(), user, wrong, Timeout_Ms) ? "" : pop3->Last_Error();
+             std::string error;
+             pop3->Login("127.0.0.1", pop3_hang_up.Port(), user, wrong, Timeout_Ms, &error);
+             return error;
          },
          G("连接已断开")},
         {"POP3 wrong password",
-         [&] { return pop3->Login(host, Servers().pop3_port, user, wrong, Timeout_Ms) ? "" : pop3->Last_Error(); },
+         [&] {
+             std::string error;
+             pop3->Login(host, Servers().pop3_port, user, wrong, Timeout_Ms, &error);
+             return error;
+         },
          G("登录失败, 用户名或密码不正确")},
     };
     for (const Case &c : cases) {

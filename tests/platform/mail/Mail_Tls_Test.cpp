@@ -25,19 +25,20 @@ TEST(Mail_Tls, ServersAreRefusedUntilTheirCertificateIsTrusted)
                           {"SMTP over TLS", true, servers.smtps_port}};
     Pop3::Session pop3;
     Smtp::Session smtp_session;
+    std::string error;
     auto login = [&](const Case &c) {
-        return c.smtp ? smtp_session.Login(servers.host, c.port, servers.user, password, 10000)
-                      : pop3.Login(servers.host, c.port, servers.user, password, 10000);
+        error.clear();
+        return c.smtp ? smtp_session.Login(servers.host, c.port, servers.user, password, 10000, &error)
+                      : pop3.Login(servers.host, c.port, servers.user, password, 10000, &error);
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(login(c)) << c.what;
-        const std::string error = c.smtp ? smtp_session.Last_Error() : pop3.Last_Error();
         EXPECT_NE(error, "") << c.what;
         EXPECT_EQ(error.find(password), std::string::npos) << c.what;
     }
     Servers(); // trusts the test certificate
     for (const Case &c : cases)
-        EXPECT_TRUE(login(c)) << c.what << ": " << (c.smtp ? smtp_session.Last_Error() : pop3.Last_Error());
+        EXPECT_TRUE(login(c)) << c.what << ": " << error;
     pop3.Close();
 }
 

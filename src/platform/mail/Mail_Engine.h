@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/mail/Pop3.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The contract between the mail sessions (Pop3.h, Smtp.h) and the mail engine module, the one
+// library that links the mail and TLS libraries. The module is loaded into the process when the
+// first session needs it, never before. No function of the contract lets an exception out; a
+// session object is used as the matching public session describes.
+
+class Pop3_Engine
+{
+public:
+    virtual ~Pop3_Engine() = default;
+    /** implicit_tls: the port speaks TLS from the first byte. */
+    virtual bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
+                       std::string_view password, long long timeout_ms) noexcept = 0;
+    virtual bool Status(int &count, long long &total_size) noexcept = 0;
+    virtual bool List_Sizes(int message, std::vector<long long> &sizes, int &count) noexcept = 0;
+    virtual bool Unique_Ids(std::vector<std::string> &ids) noexcept = 0;
+    virtual std::optional<std::string> Unique_Id(int n) noexcept = 0;
+    virtual std::optional<Pop3::Mail> Get_Header(int n) noexcept = 0;
+    virtual bool Get_Headers(int first, int last, const Pop3::Header_Callback &on_header) noexcept = 0;
+    virtual void Set_Progress_Callback(Pop3::Progress_Callback callback) noexcept = 0;
+    virtual std::optional<Pop3::Mail> Retrieve(int n) noexcept = 0;
+    virtual bool Delete(int n) noexcept = 0;
+    virtual bool Close() noexcept = 0;
+    /** Any thread. */
+    virtual void Cancel() noexcept = 0;
+    virtual std::string Last_Error() const noexcept = 0;
+};
+
+class Smtp_Engine
+{
+public:
+    virtual ~Smtp_Engine() = default;
+    virtual bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
+                       std::string_view password, long long timeout_ms) noexcept = 0;
+    /** Sends over the last Login with these files (GBK paths) attached; "" or the error text. */
+    virtual std::string Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
+                                  std::string_view from, std::string_view sender,
+                                  const std::vector<std::string> &attachments) noexcept = 0;
+    /** Drops the body kept for the last attachment list. */
+    virtual void Release_Attachments() noexcept = 0;
+    /** Any thread. */
+    virtual void Cancel() noexcept = 0;
+    virtual std::string Last_Error() const noexcept = 0;
+};
+
+class Mail_Engine
+{
+public:
+    virtual ~Mail_Engine() = default;
+    /** A new session; nothing when there is no memory for one. The caller owns it. */
+    virtual Pop3_Engine *New_Pop3_Session() noexcept = 0;
+    virtual Smtp_Engine *New_Smtp_Session() noexcept = 0;
+    /** Trusts the PEM certificates of these bytes besides the system CA store; false when they hold none. */
+    virtual bool Trust_Certificates(const std::string &pem) noexcept = 0;
+};
+
+/** The module's one entry point: the engine, which lives as long as the process. */
+using Get_Mail_Engine = Mail_Engine *();
+inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";

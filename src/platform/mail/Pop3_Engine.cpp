@@ -1,0 +1,405 @@
+// The POP3 session of the mail engine module, over vmime.
+#include "platform/core/Codec.h"
+#include "platform/core/Text.h"
+#include "platform/mail/Mail_Engine_Sessions.h"
+#include "platform/mail/Mail_Vmime.h"
+#include "platform/mail/Pop3_Parse.h"
+#include "platform/mail/Pop3_Reader.h"
+
+#include <vmime/net/pop3/POP3Command.hpp>
+#include <vmime/net/pop3/POP3Response.hpp>
+#include <vmime/net/pop3/POP3Store.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+using Pop3::Header_Callback;
+using Pop3::Mail;
+using Pop3::Max_Header_Bytes;
+using Pop3::Progress_Callback;
+using vmime::net::pop3::POP3Command;
+using vmime::net::pop3::POP3Response;
+
+namespace {
+
+struct Transfer_Cancelled : std::exception
+{
+    const char *what() const noexcept override { return "the transfer was cancelled"; }
+};
+
+/** A server's "-ERR" answer: the connection itself is still sound. */
+struct Server_Refused : std::exception
+{
+    explicit Server_Refused(std::string answer)
+        : text(std::move(answer))
+    {
+    }
+    const char *what() const noexcept override { return text.c_str(); }
+    std::string text;
+};
+
+// What a server may make this program hold: more is refused or cut, never allocated.
+constexpr long long Largest_Mail_Count = 1'000'000;
+const size_t Max_Mail_Bytes = 512 * 1024 * 1024;
+const size_t Max_Unique_Id_Line = 80; // "n " and an id of at most 70 characters (RFC 1939)
+// Header requests under way at once when the server takes pipelined requests, and how many
+// answers are read before the window is topped up again (one write for many requests). 2048
+// requests ("TOP n 0", at most 17 bytes) fit the sockets' buffers, so a write never waits for
+// answers that nobody reads, and on a slow line the answers of a typical mailbox all travel in
+// one round trip.
+const int Pipeline_Depth = 2048;
+const int Pipeline_Refill = 16;
+
+/** The leading numbers of an answer such as "3 581" or "2 1024". */
+std::vector<long long> Numbers(const std::string &text)
+{
+    std::vector<long long> numbers;
+    std::istringstream words(text);
+    for (long long value; words >> value;)
+        numbers.push_back(value);
+    return numbers;
+}
+
+/** "n id" of a UIDL answer: the id when it is one RFC 1939 allows (1 to 70 printable characters). */
+std::optional<std::string> Unique_Id_Of(std::string_view line, long long &n)
+{
+    std::istringstream words {std::string(line)};
+    std::string id;
+    if (!(words >> n >> id) || id.size() > 70)
+        return std::nullopt;
+    for (const char c : id)
+        if (c < 0x21 || c > 0x7E)
+            return std::nullopt;
+    return id;
+}
+
+class Vmime_Pop3_Session final : public Pop3_Engine
+{
+public:
+    ~Vmime_Pop3_Session() override { Close(); }
+
+    bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user, std::string_view password,
+               long long timeout_ms) noexcept override;
+    bool Status(int &count, long long &total_size) noexcept override;
+    bool List_Sizes(int message, std::vector<long long> &sizes, int &count) noexcept override;
+    bool Unique_Ids(std::vector<std::string> &ids) noexcept override;
+    std::optional<std::string> Unique_Id(int n) noexcept override;
+    std::optional<Mail> Get_Header(int n) noexcept override;
+    bool Get_Headers(int first, int last, const Header_Callback &on_header) noexcept override;
+    void Set_Progress_Callback(Progress_Callback callback) noexcept override { progress = std::move(callback); }
+    std::optional<Mail> Retrieve(int n) noexcept override;
+    bool Delete(int n) noexcept override;
+    bool Close() noexcept override;
+    void Cancel() noexcept override { cancel->store(true); }
+    std::string Last_Error() const noexcept override { return last_error; }
+
+private:
+    std::shared_ptr<vmime::net::session> net_session;
+    std::shared_ptr<vmime::net::pop3::POP3Store> store;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    std::string password;
+    long long mail_count = -1;      // as the last STAT gave it
+    std::optional<bool> pipelining; // the server takes pipelined requests (asked once)
+    std::string last_error;
+    Progress_Callback progress;
+
+    void Set_Error(const std::string &text) { last_error = Mail_Vmime::Mask_Password(text, password); }
+
+    bool Connected() const { return store && store->isConnected(); }
+
+    std::shared_ptr<vmime::net::pop3::POP3Connection> Connection()
+    {
+        if (cancel->load())
+            throw Transfer_Cancelled();
+        if (!Connected())
+            throw std::runtime_error("not logged in to a POP3 server");
+        return store->getConnection();
+    }
+
+    Pop3_Reader Reader()
+    {
+        auto connection = Connection();
+        return Pop3_Reader(connection->getSocket(), connection->getTimeoutHandler());
+    }
+
+    std::shared_ptr<POP3Response> Command(const std::shared_ptr<POP3Command> &command)
+    {
+        auto connection = Connection();
+        command->send(connection);
+        auto response = POP3Response::readResponse(connection);
+        if (!response->isSuccess())
+            throw Server_Refused(response->getFirstLine());
+        return response;
+    }
+
+    /** Drops the connection without QUIT: the server rolls this session's deletions back. */
+    void Drop()
+    {
+        try {
+            if (store && store->getConnection() && store->getConnection()->getSocket())
+                store->getConnection()->getSocket()->disconnect();
+        } catch (const std::exception &) {
+            // It is closed either way.
+        }
+        store.reset();
+        net_session.reset();
+    }
+
+    /** Runs one operation; a refusal leaves the session as it is, any other failure ends it. */
+    template <typename Operation>
+    bool Run(Operation &&operation)
+    {
+        try {
+            operation();
+            return true;
+        } catch (const Server_Refused &refused) {
+            Set_Error(Mail_Vmime::Error_Text(refused));
+        } catch (const std::exception &error) {
+            Set_Error(cancel->load() ? Mail_Vmime::Cancelled_Text() : Mail_Vmime::Error_Text(error));
+            Drop();
+        }
+        return false;
+    }
+
+    /** True when the server takes several requests before the first answer (CAPA, RFC 2449). */
+    bool Takes_Pipelining()
+    {
+        if (!pipelining) {
+            Pop3_Reader reader = Reader();
+            reader.Send("CAPA\r\n");
+            std::string status, capabilities;
+            if (reader.Read_Status(status))
+                reader.Read_Data(capabilities, Max_Header_Bytes, Pop3_Reader::Excess::Drop);
+            pipelining = false;
+            std::istringstream lines(capabilities);
+            for (std::string line; std::getline(lines, line);)
+                if (Text::To_Upper_Ascii(Text::Trim(line)) == "PIPELINING")
+                    pipelining = true;
+        }
+        return *pipelining;
+    }
+
+    /** The header data of one TOP answer; nothing when the server refused that mail. */
+    std::optional<Mail> Read_Header(Pop3_Reader &reader)
+    {
+        std::string status;
+        if (!reader.Read_Status(status))
+            return std::nullopt;
+        std::string bytes;
+        try {
+            reader.Read_Data(bytes, Max_Header_Bytes, Pop3_Reader::Excess::Fail);
+        } catch (const Pop3_Reader::Too_Large &) {
+            throw std::runtime_error(G("邮件头超过了允许的大小(1MB),读取已中止"));
+        }
+        return Pop3::Parse_Header(bytes);
+    }
+};
+
+bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
+                               std::string_view password, long long timeout_ms) noexcept
+{
+    Mail_Vmime::Ensure_Platform();
+    Close();
+    if (cancel->load()) {
+        Set_Error("the POP3 session was closed");
+        return false;
+    }
+    this->password = std::string(password);
+    mail_count = -1;
+    pipelining.reset();
+    try {
+        net_session = vmime::net::session::create();
+        const vmime::utility::url url(implicit_tls ? "pop3s" : "pop3", std::string(server), port);
+        store = std::dynamic_pointer_cast<vmime::net::pop3::POP3Store>(net_session->getStore(url));
+        if (!store)
+            throw std::runtime_error("POP3 is not available");
+        store->setProperty("options.sasl", false);
+        store->setProperty("options.apop", false);
+        store->setProperty("auth.username", std::string(user));
+        store->setProperty("auth.password", std::string(password));
+        Mail_Vmime::Set_Tls_Properties(*store, std::string(server), implicit_tls, true);
+        store->setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
+        store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel));
+        store->connect();
+        return true;
+    } catch (const std::exception &error) {
+        const bool tls_required = Mail_Vmime::Tls_Required(std::string(server), implicit_tls, true);
+        Set_Error(tls_required && Mail_Vmime::Is_Missing_Tls(error) ? Mail_Vmime::No_Tls_Error_Text()
+                                                                    : Mail_Vmime::Error_Text(error));
+        Drop();
+        return false;
+    }
+}
+
+bool Vmime_Pop3_Session::Status(int &count, long long &total_size) noexcept
+{
+    return Run([&] {
+        const std::vector<long long> numbers = Numbers(Command(POP3Command::STAT())->getText());
+        if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
+            throw Server_Refused("unreadable STAT answer");
+        count = int(numbers[0]);
+        total_size = numbers[1];
+        mail_count = numbers[0];
+    });
+}
+
+bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, int &count) noexcept
+{
+    return Run([&] {
+        sizes.clear();
+        if (message > 0) {
+            const std::vector<long long> numbers = Numbers(Command(POP3Command::LIST(message))->getText());
+            if (numbers.size() < 2 || numbers[1] < 0)
+                throw Server_Refused("unreadable LIST answer");
+            sizes.push_back(numbers[1]);
+        } else {
+            auto connection = Connection();
+            POP3Command::LIST()->send(connection);
+            auto response = POP3Response::readMultilineResponse(connection);
+            if (!response->isSuccess())
+                throw Server_Refused(response->getFirstLine());
+            // A message number is at most the count STAT gave (or, without one, the lines listed).
+            const long long last = std::min(
+                Largest_Mail_Count, mail_count >= 0 ? mail_count : static_cast<long long>(response->getLineCount()));
+            for (size_t i = 0; i < response->getLineCount(); ++i) {
+                const std::vector<long long> numbers = Numbers(response->getLineAt(i));
+                if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > last || numbers[1] < 0)
+                    continue;
+                if (sizes.size() < size_t(numbers[0]))
+                    sizes.resize(size_t(numbers[0]), 0);
+                sizes[size_t(numbers[0]) - 1] = numbers[1];
+            }
+        }
+        count = int(sizes.size());
+    });
+}
+
+bool Vmime_Pop3_Session::Unique_Ids(std::vector<std::string> &ids) noexcept
+{
+    ids.clear();
+    return Run([&] {
+        Pop3_Reader reader = Reader();
+        reader.Send("UIDL\r\n");
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        const long long last = mail_count >= 0 ? mail_count : Largest_Mail_Count;
+        std::string lines;
+        reader.Read_Data(lines, size_t(last + 1) * Max_Unique_Id_Line, Pop3_Reader::Excess::Drop);
+        std::istringstream stream(lines);
+        for (std::string line; std::getline(stream, line);) {
+            long long n = 0;
+            const std::optional<std::string> id = Unique_Id_Of(line, n);
+            if (!id || n < 1 || n > last)
+                continue;
+            if (ids.size() < size_t(n))
+                ids.resize(size_t(n));
+            ids[size_t(n) - 1] = *id;
+        }
+    });
+}
+
+std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n) noexcept
+{
+    std::optional<std::string> id;
+    Run([&] {
+        const std::string line = Command(POP3Command::UIDL(n))->getText();
+        long long number = 0;
+        id = Unique_Id_Of(line, number);
+        if (number != n)
+            id.reset();
+    });
+    return id;
+}
+
+std::optional<Mail> Vmime_Pop3_Session::Get_Header(int n) noexcept
+{
+    std::optional<Mail> header;
+    const bool ok = Run([&] {
+        Pop3_Reader reader = Reader();
+        reader.Send("TOP " + std::to_string(n) + " 0\r\n");
+        header = Read_Header(reader);
+        if (!header)
+            throw Server_Refused("TOP " + std::to_string(n) + " refused");
+    });
+    return ok ? header : std::nullopt;
+}
+
+bool Vmime_Pop3_Session::Get_Headers(int first, int last, const Header_Callback &on_header) noexcept
+{
+    return Run([&] {
+        const int depth = Takes_Pipelining() ? Pipeline_Depth : 1;
+        const int refill = std::min(Pipeline_Refill, depth);
+        Pop3_Reader reader = Reader();
+        int sent = first - 1;
+        auto send_more = [&](int n) { // keeps up to depth requests under way, sent in one write
+            std::string requests;
+            for (; sent < last && sent - n + 1 < depth; ++sent)
+                requests += "TOP " + std::to_string(sent + 1) + " 0\r\n";
+            if (!requests.empty())
+                reader.Send(requests);
+        };
+        for (int n = first; n <= last; ++n) {
+            if (sent - n + 1 <= depth - refill)
+                send_more(n);
+            if (!on_header(n, Read_Header(reader))) {
+                for (int k = n + 1; k <= sent; ++k) // the answers still under way
+                    Read_Header(reader);
+                return;
+            }
+        }
+    });
+}
+
+std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
+{
+    std::string bytes;
+    const bool ok = Run([&] {
+        // The mail's size first, so that its bytes are held once, without growing copies.
+        const std::vector<long long> listed = Numbers(Command(POP3Command::LIST(n))->getText());
+        if (listed.size() >= 2 && listed[1] > 0)
+            bytes.reserve(size_t(std::min<long long>(listed[1], Max_Mail_Bytes)));
+        Pop3_Reader reader = Reader();
+        reader.Send("RETR " + std::to_string(n) + "\r\n");
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        const auto report = [this, n](size_t received) {
+            if (cancel->load() || (progress && !progress(3, n, static_cast<long long>(received))))
+                throw Transfer_Cancelled();
+        };
+        reader.Read_Data(bytes, Max_Mail_Bytes, Pop3_Reader::Excess::Fail, report);
+    });
+    if (!ok)
+        return std::nullopt;
+    std::optional<Mail> mail;
+    if (!Run([&] { mail = Pop3::Parse_Mail(std::move(bytes), true); }))
+        return std::nullopt;
+    return mail;
+}
+
+bool Vmime_Pop3_Session::Delete(int n) noexcept
+{
+    return Run([&] { Command(POP3Command::DELE(n)); });
+}
+
+bool Vmime_Pop3_Session::Close() noexcept
+{
+    if (!Connected() || cancel->load()) {
+        Drop();
+        return false;
+    }
+    const bool confirmed = Run([&] {
+        Pop3_Reader reader = Reader();
+        reader.Send("QUIT\r\n");
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw std::runtime_error(status);
+    });
+    Drop();
+    return confirmed;
+}
+
+} // namespace
+
+std::unique_ptr<Pop3_Engine> Mail_Engine_Sessions::New_Pop3() { return std::make_unique<Vmime_Pop3_Session>(); }

@@ -1,0 +1,204 @@
+// The SMTP session of the mail engine module, over vmime.
+#include "platform/core/Codec.h"
+#include "platform/core/Text.h"
+#include "platform/mail/Mail_Engine_Sessions.h"
+#include "platform/mail/Mail_Vmime.h"
+#include "platform/mail/Smtp_Message.h"
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+using Smtp_Message::Refused;
+
+struct Login_Details
+{
+    std::string server;
+    int port = 0;
+    bool implicit_tls = false;
+    std::string user;
+    std::string password;
+    long long timeout_ms = 0;
+};
+
+struct Connection
+{
+    std::shared_ptr<vmime::net::session> net_session;
+    std::shared_ptr<vmime::net::transport> transport;
+};
+
+void Disconnect(Connection &connection)
+{
+    try {
+        if (connection.transport && connection.transport->isConnected())
+            connection.transport->disconnect();
+    } catch (const std::exception &) {
+        // Already broken: closed either way.
+    }
+    connection = {};
+}
+
+Connection Connect(const Login_Details &login, const std::shared_ptr<std::atomic<bool>> &cancel)
+{
+    Mail_Vmime::Ensure_Platform();
+    if (cancel->load())
+        throw Refused(Mail_Vmime::Cancelled_Text());
+    Connection connection;
+    connection.net_session = vmime::net::session::create();
+    const bool implicit_tls = login.implicit_tls;
+    const vmime::utility::url url(implicit_tls ? "smtps" : "smtp", login.server, login.port);
+    connection.transport = connection.net_session->getTransport(url);
+    auto &transport = *connection.transport;
+    transport.setProperty("options.need-authentication", !login.user.empty());
+    transport.setProperty("auth.username", login.user);
+    transport.setProperty("auth.password", login.password);
+    Mail_Vmime::Set_Tls_Properties(transport, login.server, implicit_tls, !login.user.empty());
+    transport.setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
+    transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, cancel));
+    try {
+        transport.connect();
+    } catch (...) {
+        Disconnect(connection);
+        throw;
+    }
+    return connection;
+}
+
+/** The address of "name<address>" or of a bare address, refused when it could break a header. */
+std::string Address_Of(std::string_view text, std::string *display_name = nullptr)
+{
+    std::string address(text);
+    const size_t open = text.rfind('<');
+    if (open != std::string_view::npos) {
+        const size_t close = text.find('>', open);
+        address =
+            std::string(text.substr(open + 1, (close == std::string_view::npos ? text.size() : close) - open - 1));
+        if (display_name)
+            *display_name = std::string(text.substr(0, open));
+    }
+    address = Text::Trim(address);
+    bool usable = !address.empty() && address.find_first_of("<>\"(),;: ") == std::string::npos;
+    for (unsigned char c : address)
+        usable = usable && c > 0x20 && c < 0x7f; // no line breaks, controls or 8-bit bytes in a header
+    if (!usable)
+        throw Refused(G("收件人或发件人地址 \"") + Text::Left(address, 100) + G("\" 无法使用"));
+    return address;
+}
+
+/** The From field: the display name RFC 2047 encoded, so whatever it holds cannot add a header. */
+std::string From_Field(std::string_view from)
+{
+    std::string display_name;
+    const std::string address = Address_Of(from, &display_name);
+    const std::string name = Mail_Vmime::Encode_Words(display_name);
+    return name.empty() ? address : name + " <" + address + ">";
+}
+
+/** The failure as the user reads it: our own refusals as they are, the library's in Chinese. */
+std::string Text_Of(const std::exception &error, const std::atomic<bool> &cancelled)
+{
+    if (cancelled)
+        return Mail_Vmime::Cancelled_Text();
+    if (const auto *refused = dynamic_cast<const Refused *>(&error))
+        return refused->text;
+    return Mail_Vmime::Error_Text(error);
+}
+
+class Vmime_Smtp_Session final : public Smtp_Engine
+{
+public:
+    ~Vmime_Smtp_Session() override { Disconnect(connection); }
+
+    bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user, std::string_view password,
+               long long timeout_ms) noexcept override;
+    std::string Send_Mail(std::string_view subject, std::string_view body, std::string_view to, std::string_view from,
+                          std::string_view sender, const std::vector<std::string> &attachments) noexcept override;
+    void Release_Attachments() noexcept override { prepared.Release(); }
+    void Cancel() noexcept override { cancel->store(true); }
+    std::string Last_Error() const noexcept override { return last_error; }
+
+private:
+    Login_Details login;
+    Connection connection;
+    Smtp_Message::Prepared_Mail prepared; // the body of the last mail, kept for the next recipient
+    std::string last_error;
+    const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+
+    std::string Without_Password(std::string text) const { return Mail_Vmime::Mask_Password(text, login.password); }
+
+    void Send_Once(const std::string &header, const vmime::mailbox &expeditor, const vmime::mailboxList &recipients)
+    {
+        if (!connection.transport || !connection.transport->isConnected()) {
+            if (login.server.empty())
+                throw Refused(Mail_Vmime::Not_Logged_In_Text());
+            connection = Connect(login, cancel);
+        }
+        Smtp_Message::Joined_Input input(header, prepared.Body_Path());
+        if (!input.Is_Open())
+            throw Refused(G("无法从临时文件夹读回邮件"));
+        connection.transport->send(expeditor, recipients, input, header.size() + prepared.Body_Size(), nullptr,
+                                   expeditor);
+    }
+};
+
+bool Vmime_Smtp_Session::Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
+                               std::string_view password, long long timeout_ms) noexcept
+{
+    Disconnect(connection);
+    login = {std::string(server), port, implicit_tls, std::string(user), std::string(password), timeout_ms};
+    try {
+        connection = Connect(login, cancel);
+        last_error.clear();
+        return true;
+    } catch (const std::exception &error) {
+        Disconnect(connection);
+        last_error = Without_Password(Text_Of(error, *cancel));
+        return false;
+    }
+}
+
+std::string Vmime_Smtp_Session::Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
+                                          std::string_view from, std::string_view sender,
+                                          const std::vector<std::string> &attachments) noexcept
+{
+    try {
+        if (cancel->load())
+            throw Refused(Mail_Vmime::Cancelled_Text());
+        const std::string to_address = Address_Of(to);
+        const vmime::mailbox expeditor(vmime::emailAddress(Address_Of(sender.empty() ? from : sender)));
+        vmime::mailboxList recipients;
+        recipients.appendMailbox(std::make_shared<vmime::mailbox>(vmime::emailAddress(to_address)));
+        const std::string from_field = From_Field(from);
+        prepared.Prepare(std::string(body), attachments);
+        const std::string header = prepared.Header(Mail_Vmime::Encode_Words(subject), from_field, to_address);
+        try {
+            Send_Once(header, expeditor, recipients);
+        } catch (const vmime::exceptions::command_error &) {
+            throw; // the server refused the mail: sending again would not help
+        } catch (const Refused &) {
+            throw;
+        } catch (const std::exception &) {
+            if (cancel->load())
+                throw;
+            Disconnect(connection); // servers close idle connections: open it again, once
+            Send_Once(header, expeditor, recipients);
+        }
+        last_error.clear();
+        return "";
+    } catch (const std::exception &error) {
+        std::string text = Without_Password(Text_Of(error, *cancel));
+        if (text.empty())
+            text = G("邮件没有发送成功");
+        last_error = text;
+        // A refusal leaves the replies to the rest of the pipelined commands unread: the next mail on
+        // this connection would read them as its own. The next send opens a new one.
+        if (!dynamic_cast<const Refused *>(&error))
+            Disconnect(connection);
+        return text;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Smtp_Engine> Mail_Engine_Sessions::New_Smtp() { return std::make_unique<Vmime_Smtp_Session>(); }
