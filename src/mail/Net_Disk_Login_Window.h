@@ -25,7 +25,6 @@ public:
 
 protected:
     void On_Window_Destroy() override;
-    void On_Close_Button_Click() override;
     void On_Minimise_Button_Click() override;
 
 private:
