@@ -42,7 +42,7 @@ void Backup(const std::string &archive_path, const Status &status)
             return; // the settings program cannot start: nothing is said
         status(G("::: 创建基础备份文件成功,正在压缩备份文件..."));
     }
-    if (scratch.Made() && Archive::Compress(scratch_file, archive_path) >= 1)
+    if (scratch.Made() && Archive::Compress(scratch_file, archive_path))
         Dialogs::Message_Box(G("已经成功压缩备份注册表文件!"), Dialogs::Ok, G("压缩备份成功"));
     else
         Dialogs::Message_Box(G("压缩备份注册表文件失败!"), Dialogs::Warning, G("压缩备份失败"));
@@ -54,7 +54,7 @@ void Restore(const std::string &archive_path, const Status &status)
     status(G("::: 开始解压恢复您的注册表..."));
     // Only the one expected file is unpacked, into a folder of the user's own.
     Scratch_Folder scratch;
-    if (!scratch.Made() || Archive::Extract_One(archive_path, Settings_File_Name, scratch.Path(), Largest_Settings_File) <= 0) {
+    if (!scratch.Made() || !Archive::Extract_One(archive_path, Settings_File_Name, scratch.Path(), Largest_Settings_File)) {
         Dialogs::Message_Box(G("解压缩您的注册表备份文件失败,请检测备份文件是否正确!"), Dialogs::Warning,
                              G("解压缩注册表备份文件失败"));
         return;

@@ -224,7 +224,7 @@ TEST_F(Registry_Session, InteractiveBackupThenRestoreBringsAChangedKeyBack)
     EXPECT_TRUE(Temp_Is_Empty());
     // The archive holds the one settings file.
     std::string unpacked = m_program.Path("unpacked");
-    ASSERT_EQ(Archive::Extract(file, unpacked), 1);
+    ASSERT_TRUE(Archive::Extract(file, unpacked));
     EXPECT_EQ(QDir(QString::fromStdString(Files::Native_Path(unpacked).string())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{"RegBack.reg"});
     EXPECT_NE(Files::Read_File(unpacked + "/RegBack.reg").find("greeting='first'"), std::string::npos);
