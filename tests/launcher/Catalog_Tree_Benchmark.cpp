@@ -26,7 +26,7 @@ void Write_Icons(int count)
     Files::Create_Folder(Program::Directory() + "/ICON");
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::darkCyan);
-    const std::string icon = Icon_File::Write(picture, 16);
+    const std::string icon = Icon_File::Write(picture, 16).value();
     constexpr size_t Pixels = 6 + 16 + 40; // icon header, its one entry, the bitmap header
     for (int i = 0; i < count; ++i) {
         const std::string name = Program::Directory() + "/ICON/" + std::to_string(i) + ".ico";
