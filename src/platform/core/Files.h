@@ -78,10 +78,10 @@ std::string Unique_File_Name(std::string_view folder, std::string_view prefix, s
 
 /**
  * Renames a file that exists but cannot be read to a free name beside it that says so
- * ("NAME.已损坏", then "NAME.已损坏1", ...), so nothing rewrites it; the new path, or "" when it
- * could not be renamed.
+ * ("NAME.已损坏1", then "NAME.已损坏2", ...), so nothing rewrites it; the new path, or nothing
+ * when it could not be renamed, error then says why.
  */
-std::string Keep_Aside_As_Damaged(std::string_view path);
+std::optional<std::string> Keep_Aside_As_Damaged(std::string_view path, std::string *error = nullptr);
 
 enum class Entry_Kind { Files, Folders, Both };
 /** Names (not paths) in the folder of pattern matching its last component ("*" and "?"), sorted. */
