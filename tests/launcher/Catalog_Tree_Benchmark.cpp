@@ -90,7 +90,7 @@ void Measure(int categories, int items_each)
     const double lookup_ms = Milliseconds(timer);
     std::printf("%6d items, one icon file each (%9lld bytes): tree filled in %7.1f ms (UI thread busy), first "
                 "screen drawn in %5.1f ms, tree holds %6.1f MB, process %6.1f MB; one command-line lookup %6.1f ms\n",
-                categories * items_each, Files::Size(file), load_ms, first_screen_ms,
+                categories * items_each, Files::Size(file).value_or(-1), load_ms, first_screen_ms,
                 double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024, lookup_ms);
     std::fflush(stdout);
     delete tree;

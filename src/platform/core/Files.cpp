@@ -295,11 +295,15 @@ bool Rename(std::string_view from, std::string_view to)
     return !ec;
 }
 
-long long Size(std::string_view path)
+std::optional<long long> Size(std::string_view path, std::string *error)
 {
     std::error_code ec;
     auto size = fs::file_size(Native_Path(path), ec);
-    return ec ? -1 : static_cast<long long>(size);
+    if (!ec)
+        return static_cast<long long>(size);
+    if (error)
+        *error = Codec::From_Utf8(ec.message());
+    return std::nullopt;
 }
 
 bool Set_Read_Only(std::string_view path, bool read_only)

@@ -65,8 +65,8 @@ bool Is_Folder(std::string_view path);
 bool Copy_File(std::string_view from, std::string_view to, bool overwrite = true);
 bool Delete_File(std::string_view path);
 bool Rename(std::string_view from, std::string_view to);
-/** Size in bytes, or -1 when missing. */
-long long Size(std::string_view path);
+/** Size in bytes; nothing when the file is missing or cannot be looked at, error then says why. */
+std::optional<long long> Size(std::string_view path, std::string *error = nullptr);
 /** Makes the file read-only or writable (the only attribute that means something here). */
 bool Set_Read_Only(std::string_view path, bool read_only);
 /** Creates the folder and any missing parents. */

@@ -42,7 +42,6 @@ TEST(Files, WriteReplacesAtomicallyAndFailsCleanly)
 
     EXPECT_FALSE(Files::Write_File(program.Path("no/such/folder/x"), "x"));
     EXPECT_EQ(Files::Read_File(program.Path("missing")), "");
-    EXPECT_EQ(Files::Size(program.Path("missing")), -1);
     EXPECT_FALSE(Files::Write_File(program.Directory(), "x")) << "a folder is not replaced by a file";
 }
 
@@ -212,5 +211,28 @@ TEST(Files, DamagedFilesAreKeptAsideOrSayWhyNot)
             EXPECT_EQ(Files::Read_File(*c.kept), c.content);
         }
         EXPECT_FALSE(Files::Exists(damaged));
+    }
+}
+
+TEST(Files, SizeIsNothingWithAReasonWhereThereIsNoFile)
+{
+    Temp_Program program;
+    program.Write("five.txt", "12345");
+    struct Case
+    {
+        const char *path;
+        std::optional<long long> size;
+        const char *error;
+    } cases[] = {
+        {"five.txt", 5, ""},
+        {"missing", std::nullopt, "No such file or directory"},
+        {"", std::nullopt, "Is a directory"}, // the program's folder
+        {"five.txt/inside", std::nullopt, "Not a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_EQ(Files::Size(program.Path(c.path), &error), c.size);
+        EXPECT_EQ(error, c.error);
     }
 }
