@@ -138,7 +138,7 @@ QImage File_Icon(std::string_view path, int size)
         if (!picture.isNull())
             return picture;
     }
-    std::string own = Executable_Icon(bytes);
+    std::string own = Executable_Icon(bytes).value_or("");
     if (!own.empty()) {
         QImage picture = Read(own, size);
         if (!picture.isNull())

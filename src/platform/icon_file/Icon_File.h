@@ -19,8 +19,11 @@ QImage Read(std::string_view bytes, int size);
  */
 std::optional<std::string> Write(const QImage &picture, int size, std::string *error = nullptr);
 
-/** The .ico bytes of the first icon group of a Windows executable or library; "" when it has none. */
-std::string Executable_Icon(std::string_view bytes);
+/**
+ * The .ico bytes of the first icon group of a Windows executable or library; nothing when it has
+ * none or it is damaged, error then says which.
+ */
+std::optional<std::string> Executable_Icon(std::string_view bytes, std::string *error = nullptr);
 
 /**
  * The picture the desktop shows for a file, at size x size: a desktop entry's icon, a Windows

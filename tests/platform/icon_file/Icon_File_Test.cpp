@@ -78,14 +78,35 @@ TEST(Icon_File, TheExecutableIconIsItsFirstGroupWithTheClosestPicture)
 {
     std::string executable = Fixture_Executable();
     ASSERT_FALSE(executable.empty());
-    std::string icon = Icon_File::Executable_Icon(executable);
+    std::string icon = Icon_File::Executable_Icon(executable).value_or("");
     ASSERT_FALSE(icon.empty());
     EXPECT_EQ(icon[4], 2) << "both pictures of the group";
     EXPECT_EQ(Icon_File::Read(icon, 16).pixel(8, 8), qRgba(255, 0, 0, 255));
     EXPECT_EQ(Icon_File::Read(icon, 32).pixel(8, 8), qRgba(0, 0, 255, 255));
     for (size_t cut : {size_t(0), size_t(64), size_t(0x200), size_t(0x260), executable.size() - 1})
         EXPECT_NO_FATAL_FAILURE(Icon_File::Executable_Icon(executable.substr(0, cut)));
-    EXPECT_TRUE(Icon_File::Executable_Icon("MZ not really").empty());
+}
+
+TEST(Icon_File, ProgramsWithoutAnIconSayWhy)
+{
+    const std::string executable = Fixture_Executable();
+    ASSERT_FALSE(executable.empty());
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *error;
+    } cases[] = {
+        {"no program", "MZ not really", "not a Windows program file with resources"},
+        {"a Linux program", Files::Read_File("/proc/self/exe"), "not a Windows program file with resources"},
+        {"cut before its icon", executable.substr(0, 0x200), "the program has no icon"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(Icon_File::Executable_Icon(c.bytes, &error), std::nullopt);
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(Icon_File, FileIconsComeFromDesktopEntriesAndExecutables)
