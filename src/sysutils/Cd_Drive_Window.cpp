@@ -68,9 +68,9 @@ void Cd_Drive_Window::On_Open_Tray_Click()
 {
     // A disc the desktop mounted locks the door: it is unmounted first, and only that failure
     // is worth a word; no drive, no disc or a drive that cannot move its tray stay silent.
-    std::string error;
-    if (!Cd_Drive::Open_Door(&error) && !error.empty())
-        Dialogs::Message_Box(G("光盘正在使用, 无法打开光驱:\n") + error, Dialogs::Warning, G("打开光驱失败"));
+    std::string why;
+    if (!Cd_Drive::Open_Door(&why) && !why.empty())
+        Dialogs::Message_Box(G("光盘正在使用, 无法打开光驱:\n") + why, Dialogs::Warning, G("打开光驱失败"));
 }
 
 void Cd_Drive_Window::On_Close_Tray_Click()
