@@ -196,9 +196,14 @@ void Main_Window::On_Window_Created()
     if (Common::Read_Config_Item(Common::Mini_Window_Section, G("显示窗口"), "1") == "1")
         Windows::Load<Mini_Window>();
     state.Mini_Window_Raise_Allowed = 1;
-    if (QTreeWidgetItem *root = m_common_tools_page->Tree()->topLevelItem(0))
-        root->setExpanded(true);
-    Launcher_Handlers::On_Expand_All_Click(m_quick_start_page->Tree());
+    QTreeWidget *common_tools = m_common_tools_page->Tree();
+    Catalog_Tree::When_Filled(common_tools, this, [common_tools] {
+        if (QTreeWidgetItem *root = common_tools->topLevelItem(0))
+            root->setExpanded(true);
+    });
+    QTreeWidget *quick_start = m_quick_start_page->Tree();
+    Catalog_Tree::When_Filled(quick_start, this,
+                              [quick_start] { Launcher_Handlers::On_Expand_All_Click(quick_start); });
     Switch_Page(3, Hot_Button(2));
     Record_Layout_Offsets();
     bool autostart = Autostart::Read() == Program::Directory() + "\\" + Program::File_Name();

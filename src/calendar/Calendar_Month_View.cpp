@@ -8,7 +8,6 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Fitted_Label.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -38,15 +37,9 @@ QToolButton *Arrow(QWidget *view, const char *name, int left, Qt::ArrowType dire
     return arrow;
 }
 
-std::string Field_Text(const QLineEdit *field)
-{
-    return Codec::From_Unicode(field->text());
-}
+std::string Field_Text(const QLineEdit *field) { return Codec::From_Unicode(field->text()); }
 
-void Set_Field(QLineEdit *field, int value)
-{
-    field->setText(QString::number(value));
-}
+void Set_Field(QLineEdit *field, int value) { field->setText(QString::number(value)); }
 
 } // namespace
 
@@ -109,8 +102,10 @@ void Calendar_Month_View::Connect_Handlers()
     connect(按钮_后一年, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框1, 1, 0, 0); });
     connect(按钮_前一月, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框2, -1, 12, 1); });
     connect(后一月, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框2, 1, 12, 1); });
-    connect(按钮_前一日, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框3, -1, Days_In_Field_Month(), 1); });
-    connect(按钮_后一日, &QToolButton::clicked, this, [this] { Step_Date_Field(编辑框3, 1, Days_In_Field_Month(), 1); });
+    connect(按钮_前一日, &QToolButton::clicked, this,
+            [this] { Step_Date_Field(编辑框3, -1, Days_In_Field_Month(), 1); });
+    connect(按钮_后一日, &QToolButton::clicked, this,
+            [this] { Step_Date_Field(编辑框3, 1, Days_In_Field_Month(), 1); });
     connect(编辑框1, &QLineEdit::textChanged, this, &Calendar_Month_View::On_Year_Edit_Change);
     connect(编辑框2, &QLineEdit::textChanged, this, &Calendar_Month_View::On_Month_Edit_Change);
     connect(编辑框3, &QLineEdit::textChanged, this, &Calendar_Month_View::On_Day_Edit_Change);
@@ -140,8 +135,7 @@ void Calendar_Month_View::Describe_Selected_Date()
 void Calendar_Month_View::Build_Day_Buttons()
 {
     Day_Button *model = m_day_buttons[0];
-    model->installEventFilter(this);
-    connect(model, &QPushButton::clicked, this, &Calendar_Month_View::On_Day_Button_Click);
+    Watch_Day_Button(model);
     for (int i = 1; i <= 30; ++i) {
         auto *copy = new Day_Button(画板_日历);
         copy->setObjectName(model->objectName());
@@ -149,8 +143,7 @@ void Calendar_Month_View::Build_Day_Buttons()
         copy->setFont(model->font());
         copy->setProperty("tag", QString::number(i + 1));
         copy->setText(QString::number(i + 1));
-        copy->installEventFilter(this);
-        connect(copy, &QPushButton::clicked, this, &Calendar_Month_View::On_Day_Button_Click);
+        Watch_Day_Button(copy);
         copy->show();
         m_day_buttons[size_t(i)] = copy;
     }
@@ -196,10 +189,7 @@ void Calendar_Month_View::On_Month_Edit_Change()
     Layout_Month_Grid(Selected_Date());
 }
 
-void Calendar_Month_View::On_Day_Edit_Change()
-{
-    Layout_Month_Grid(Selected_Date());
-}
+void Calendar_Month_View::On_Day_Edit_Change() { Layout_Month_Grid(Selected_Date()); }
 
 void Calendar_Month_View::On_Today_Click()
 {
@@ -218,18 +208,15 @@ void Calendar_Month_View::On_Day_Button_Click()
 
 void Calendar_Month_View::On_Day_Button_Mouse_Move(Day_Button *button)
 {
-    QDate date = Calendar_Logic::Date_Of_Fields(Field_Text(编辑框1), Field_Text(编辑框2),
-                                                Codec::From_Unicode(button->text()));
+    QDate date =
+        Calendar_Logic::Date_Of_Fields(Field_Text(编辑框1), Field_Text(编辑框2), Codec::From_Unicode(button->text()));
     QString text = Codec::To_Unicode(Calendar_Logic::Describe_Date(date));
     if (标签_日期说明->text() != text)
         标签_日期说明->setText(text);
 }
 
-bool Calendar_Month_View::eventFilter(QObject *watched, QEvent *event)
+void Calendar_Month_View::Watch_Day_Button(Day_Button *button)
 {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (auto *button = qobject_cast<Day_Button *>(watched))
-            On_Day_Button_Mouse_Move(button);
-    }
-    return QWidget::eventFilter(watched, event);
+    Controls::On_Hover(button, [this, button] { On_Day_Button_Mouse_Move(button); });
+    connect(button, &QPushButton::clicked, this, &Calendar_Month_View::On_Day_Button_Click);
 }

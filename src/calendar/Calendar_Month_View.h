@@ -30,9 +30,6 @@ public:
     /** Steps a numeric field with wrap-around (max 0: no bounds) and describes the selected date. */
     void Step_Date_Field(QLineEdit *field, int step, int max, int min);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void Build_Date_Row();
     void Build_Grid();
@@ -47,6 +44,7 @@ private:
     void On_Today_Click();
     void On_Day_Button_Click();
     void On_Day_Button_Mouse_Move(Day_Button *button);
+    void Watch_Day_Button(Day_Button *button);
 
     QLineEdit *编辑框1, *编辑框2, *编辑框3;
     QToolButton *按钮_前一年, *按钮_后一年, *按钮_前一月, *后一月, *按钮_前一日, *按钮_后一日;
@@ -54,5 +52,5 @@ private:
     QWidget *画板_日历;
     QLabel *标签_日期底;
     QLabel *标签_日期说明;
-    std::array<Day_Button *, 31> m_day_buttons{}; // [0] is the template 按钮_日, the rest its copies
+    std::array<Day_Button *, 31> m_day_buttons {}; // [0] is the template 按钮_日, the rest its copies
 };

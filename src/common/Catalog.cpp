@@ -216,16 +216,19 @@ std::vector<std::string> Catalog_Item_Names(std::string_view category, std::stri
 std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items)
 {
     std::vector<Catalog_Outline_Category> outline;
-    Catalog_Document().Load(file);
-    const Xml_Document::Outline_Node root = Catalog_Document().Outline({Catalog_Root()}, with_items ? 3 : 1);
+    // A document of its own and no shared static: a tree's worker reads while the UI thread uses
+    // the shared document, and may still be reading while the process exits.
+    const std::string icon_field = G("图标");
+    Xml_Document document;
+    document.Load(file);
+    const Xml_Document::Outline_Node root = document.Outline({Catalog_Root()}, with_items ? 3 : 1);
     for (const Xml_Document::Outline_Node &category : root.children) {
         Catalog_Outline_Category entry {category.name, {}};
         // A lookup by name reaches the first item of that name: every item of that name shows its icon.
         std::unordered_map<std::string, std::string> first_icons;
         for (const Xml_Document::Outline_Node &item : category.children) {
-            auto icon =
-                std::find_if(item.children.begin(), item.children.end(),
-                             [](const Xml_Document::Outline_Node &field) { return field.name == Icon_Field(); });
+            auto icon = std::find_if(item.children.begin(), item.children.end(),
+                                     [&](const Xml_Document::Outline_Node &field) { return field.name == icon_field; });
             first_icons.emplace(item.name, icon == item.children.end() ? std::string() : icon->text);
             entry.items.push_back({item.name, first_icons[item.name]});
         }

@@ -52,7 +52,8 @@ struct Catalog_Outline_Category
     std::vector<Catalog_Outline_Item> items;
 };
 
-/** The categories in document order, with their items when with_items; empty when unreadable. */
+/** The categories in document order, with their items when with_items; empty when unreadable.
+ *  Reads into a document of its own, so it may run on any thread. */
 std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items);
 
 /**

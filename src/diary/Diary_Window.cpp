@@ -9,10 +9,11 @@
 #include "diary/Diary_Backup.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Pictures.h"
-#include "diary/Diary_Search.h"
 #include "diary/Diary_Store.h"
 #include "diary/Format_Panel.h"
+#include "diary/Search_Column.h"
 #include "diary/Weather_Panel.h"
+#include "diary/Year_Bar.h"
 #include "platform/cn_calendar/Cn_Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
@@ -26,11 +27,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -73,9 +72,10 @@ void Diary_Window::On_Window_Created()
     Diary_Backup::Remove_Leftovers(); // also puts back a diary that a killed restore left aside
     日记编辑区->setFocus();
     m_open_time = Clock::Now();
+    m_year_bar->Set_Open_Year(m_open_time.date().year());
     m_weather_code.assign(1, '1');
     On_Back_To_Today_Click();
-    Fill_Year_Combo();
+    m_year_bar->Fill_Year_Combo();
     On_Back_To_Today_Click();
     On_Write_Diary_Click();
     Save_Diary();
@@ -89,8 +89,6 @@ void Diary_Window::On_Window_Destroy()
     m_open_path.clear(); // nothing is saved: an unsaved page is lost
     Shell_Link::Close_Standard(State().Diary_Opened_From_Menu);
 }
-
-void Diary_Window::On_Minimise_Button_Click() { Set_Minimised(true); }
 
 void Diary_Window::On_Save_Diary_Click()
 {
@@ -196,7 +194,7 @@ void Diary_Window::Load_Day(const QDate &date, const std::string &path)
 void Diary_Window::On_Back_To_Today_Click()
 {
     QDate today = m_open_time.date();
-    组合框_最近年份显示->setEditText(QString::number(today.year()));
+    m_year_bar->Show_Year(today.year());
     for (int i = 0; i < 2; ++i) {
         Set_Date_Box(today);
         On_Date_Box_Changed();
@@ -235,7 +233,6 @@ void Diary_Window::Build_Controls()
     setWindowTitle(QStringLiteral("doraz"));
     Set_Skin(Diary_Pictures::Skin());
     Place_Title_Buttons({688, 3, 21, 21}, {715, 3, 21, 21});
-    setMouseTracking(true);
     Build_Date_Column();
     Build_Search_Column();
     Build_Page_Area();
@@ -247,11 +244,7 @@ void Diary_Window::Build_Date_Column()
 {
     Fill(Make<QLabel>(this, "标签_背景", {26, 150, 205, 20}), QColor(155, 136, 0));
     Fill(Make<QLabel>(this, "标签_背景1", {26, 172, 205, 20}), QColor(155, 136, 0));
-    组合框_最近年份显示 = Make<QComboBox>(this, "组合框_最近年份显示", {26, 107, 60, 17});
-    组合框_最近年份显示->setEditable(true);
-    组合框_最近年份显示->setInsertPolicy(QComboBox::NoInsert);
-    按钮_所有年份 = Make<QPushButton>(this, "按钮_所有年份", {88, 107, 52, 20}, "所有年份");
-    按钮_写过日记年份 = Make<QPushButton>(this, "按钮_写过日记年份", {143, 107, 88, 20}, "写过日记的年份");
+    m_year_bar = new Year_Bar(this);
     日期框 = Make<QDateEdit>(this, "日期框", {26, 128, 112, 21});
     日期框->setCalendarPopup(true);
     日期框->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -264,18 +257,10 @@ void Diary_Window::Build_Date_Column()
 
 void Diary_Window::Build_Search_Column()
 {
-    QLabel *keyword_label = Make<QLabel>(this, "外型框_背景6", {27, 173, 203, 18}, " 关键字:");
-    Fill(keyword_label, Qt::white);
-    编辑框_搜索关键字 = Make<QLineEdit>(this, "编辑框_搜索关键字", {76, 174, 76, 16});
-    编辑框_搜索关键字->setFrame(false);
-    按钮_搜索日记 = Make<QPushButton>(this, "按钮_搜索日记", {156, 174, 73, 16}, "搜索日记");
+    m_search_column = new Search_Column(this); // under the tree, whose place its results take
     树型框_日历显示 = new Date_Tree(this);
     树型框_日历显示->setObjectName(QStringLiteral("树型框_日历显示"));
     树型框_日历显示->setGeometry(26, 195, 205, 242);
-    按钮_隐藏搜索结果 = Make<QPushButton>(this, "按钮_隐藏搜索结果", {26, 192, 205, 18}, "关闭搜索结果显示区");
-    按钮_隐藏搜索结果->hide();
-    列表框_搜索结果显示 = Make<QListWidget>(this, "列表框_搜索结果显示", {26, 210, 205, 227});
-    列表框_搜索结果显示->hide();
     外形框_背景2 = new Backup_Bar(this, [this] { return Date_Box(); });
 }
 
@@ -312,14 +297,11 @@ void Diary_Window::Connect_Handlers()
 
     connect(树型框_日历显示, &Date_Tree::Selection_Changed, this, &Diary_Window::On_Date_Tree_Selection_Changed);
     connect(树型框_日历显示, &Date_Tree::Item_Expanded, this, &Diary_Window::On_Date_Tree_Item_Expanded);
-    connect(按钮_所有年份, &QPushButton::clicked, this, &Diary_Window::Fill_Year_Combo);
-    connect(按钮_写过日记年份, &QPushButton::clicked, this, &Diary_Window::On_Diary_Years_Click);
-    connect(组合框_最近年份显示, &QComboBox::activated, this, &Diary_Window::On_Year_Combo_Selected);
-    connect(组合框_最近年份显示->lineEdit(), &QLineEdit::textEdited, this, &Diary_Window::On_Year_Combo_Text_Changed);
+    connect(m_year_bar, &Year_Bar::Year_Entered, this, &Diary_Window::On_Year_Entered);
 
-    connect(按钮_搜索日记, &QPushButton::clicked, this, &Diary_Window::On_Search_Click);
-    connect(列表框_搜索结果显示, &QListWidget::itemSelectionChanged, this, &Diary_Window::On_Search_Result_Selected);
-    connect(按钮_隐藏搜索结果, &QPushButton::clicked, this, &Diary_Window::On_Hide_Search_Results_Click);
+    connect(m_search_column, &Search_Column::Results_Shown, this,
+            [this](bool shown) { 树型框_日历显示->setVisible(!shown); });
+    connect(m_search_column, &Search_Column::Day_Chosen, this, &Diary_Window::On_Search_Result_Selected);
     connect(按钮_删除, &QPushButton::clicked, this, &Diary_Window::On_Delete_Click);
     connect(外形框_背景2, &Backup_Bar::Restored, this, &Diary_Window::On_Diary_Restored);
     Connect_Hints();
@@ -328,12 +310,12 @@ void Diary_Window::Connect_Handlers()
 void Diary_Window::Connect_Hints()
 {
     const std::pair<QWidget *, const char *> hints[] = {
-        {按钮_搜索日记, Search_Hint},
-        {编辑框_搜索关键字, Search_Hint},
-        {列表框_搜索结果显示, "显示的是包含您要搜索关键字的日记!选择即可查看!"},
-        {按钮_写过日记年份, "显示所有含有用户编写过日记的年份!"},
-        {按钮_所有年份, "显示前60年和后60年的年份并指向今年!"},
-        {组合框_最近年份显示, "直接跳到指定的年份,以便快速的查看和管理日记!"},
+        {m_search_column->Search_Button(), Search_Hint},
+        {m_search_column->Keyword_Edit(), Search_Hint},
+        {m_search_column->Result_List(), "显示的是包含您要搜索关键字的日记!选择即可查看!"},
+        {m_year_bar->Diary_Years_Button(), "显示所有含有用户编写过日记的年份!"},
+        {m_year_bar->All_Years_Button(), "显示前60年和后60年的年份并指向今年!"},
+        {m_year_bar->Year_Combo(), "直接跳到指定的年份,以便快速的查看和管理日记!"},
         {日期框, "[用户选择的日期] - 指向一个日期,日记编辑区将显示此日的日记,此用户可以在指向的日期编写/删除日记!"},
         {日记按钮_回到今天, "您选择的日期将回到今天!"},
         {按钮_编写日记, "[写日记] - 在用户选择的日期编写日记!"},
@@ -357,19 +339,8 @@ void Diary_Window::Connect_Hints()
         if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
             Controls::On_Hover(area->viewport(), show_hint);
     }
-    外形框_背景1->installEventFilter(this);
-    installEventFilter(this);
-}
-
-bool Diary_Window::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (watched == this)
-            Set_Drag_Anywhere(true); // the background drags the window ...
-        else if (watched == 外形框_背景1)
-            Set_Drag_Anywhere(false); // ... the tools panel never does
-    }
-    return Skinned_Window::eventFilter(watched, event);
+    Controls::On_Hover(this, [this] { Set_Drag_Anywhere(true); });          // the background drags the window ...
+    Controls::On_Hover(外形框_背景1, [this] { Set_Drag_Anywhere(false); }); // ... the tools panel never does
 }
 
 void Diary_Window::Fill_Date_Tree_For_Year(std::string_view key)
@@ -422,70 +393,17 @@ void Diary_Window::On_Date_Tree_Item_Expanded(QTreeWidgetItem *item)
     On_Date_Tree_Selection_Changed(Date_Tree::By_Program);
 }
 
-void Diary_Window::Fill_Year_Combo()
+void Diary_Window::On_Year_Entered(int year, bool chosen)
 {
-    组合框_最近年份显示->clear();
-    for (const std::string &year : Diary_Folders::Year_Span(m_open_time.date().year()))
-        组合框_最近年份显示->addItem(Codec::To_Unicode(year));
-    组合框_最近年份显示->setCurrentIndex(59);
-}
-
-void Diary_Window::On_Diary_Years_Click()
-{
-    组合框_最近年份显示->clear();
-    for (const std::string &year : Diary_Folders::Diary_Years())
-        组合框_最近年份显示->addItem(Codec::To_Unicode(year));
-    组合框_最近年份显示->setCurrentIndex(组合框_最近年份显示->count() - 1);
-}
-
-void Diary_Window::On_Year_Combo_Selected(int index)
-{
-    组合框_最近年份显示->setEditText(组合框_最近年份显示->itemText(index));
-    On_Year_Combo_Text_Changed();
-    On_Date_Box_Changed();
-}
-
-void Diary_Window::On_Year_Combo_Text_Changed()
-{
-    Program::Process_Events();
-    int year = Text::To_Int(Codec::From_Unicode(组合框_最近年份显示->currentText()));
     QDate first_day(year, 1, 1);
     if (first_day >= 日期框->minimumDate() && first_day <= 日期框->maximumDate())
         Set_Date_Box(first_day);
+    if (chosen)
+        On_Date_Box_Changed();
 }
 
-void Diary_Window::On_Search_Click()
+void Diary_Window::On_Search_Result_Selected(const QDate &date)
 {
-    {
-        QSignalBlocker quiet(列表框_搜索结果显示);
-        列表框_搜索结果显示->clear();
-    }
-    QPointer<QListWidget> list = 列表框_搜索结果显示;
-    std::vector<std::string> hits = Diary_Search::Search(编辑框_搜索关键字->text(), [] { Program::Process_Events(); });
-    if (!list)
-        return; // the window was closed meanwhile
-    if (hits.empty()) {
-        Dialogs::Message_Box(G("搜索已经完毕!没有找到包含您查找的关键字的日记!"), Dialogs::Ok, G("没有找到"), this);
-        return;
-    }
-    {
-        QSignalBlocker quiet(列表框_搜索结果显示);
-        for (const std::string &hit : hits)
-            列表框_搜索结果显示->addItem(Codec::To_Unicode(hit));
-    }
-    按钮_隐藏搜索结果->show();
-    列表框_搜索结果显示->show();
-    树型框_日历显示->hide();
-}
-
-void Diary_Window::On_Search_Result_Selected()
-{
-    QListWidgetItem *item = 列表框_搜索结果显示->currentItem();
-    if (!item)
-        return;
-    QDate date = Clock::From_Text(Codec::From_Unicode(item->text())).date();
-    if (!date.isValid())
-        return; // a folder name that reads as no date
     Set_Date_Box(date);
     Program::Process_Events();
     On_Date_Box_Changed();
@@ -493,13 +411,6 @@ void Diary_Window::On_Search_Result_Selected()
         Set_Date_Box(date);
         On_Date_Box_Changed();
     }
-}
-
-void Diary_Window::On_Hide_Search_Results_Click()
-{
-    按钮_隐藏搜索结果->hide();
-    列表框_搜索结果显示->hide();
-    树型框_日历显示->show();
 }
 
 void Diary_Window::On_Delete_Click()

@@ -10,16 +10,15 @@
 class Backup_Bar;
 class Date_Tree;
 class Format_Panel;
-class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
+class Search_Column;
 class Weather_Panel;
+class Year_Bar;
 
 // The diary: one rich-text page per day with its weather mark, the date tree of one year, the
 // search, the delete, and backup to and restore from archives. Exists at most once.
@@ -46,8 +45,6 @@ public:
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
-    void On_Minimise_Button_Click() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Build_Controls();
@@ -74,29 +71,22 @@ private:
     void Select_Date_Node();
     void On_Date_Tree_Selection_Changed(int cause);
     void On_Date_Tree_Item_Expanded(QTreeWidgetItem *item);
-    void Fill_Year_Combo();
-    void On_Diary_Years_Click();
-    void On_Year_Combo_Selected(int index);
-    void On_Year_Combo_Text_Changed();
+    /** A year typed (chosen false) or picked in the year box. */
+    void On_Year_Entered(int year, bool chosen);
 
     // Search and delete
-    void On_Search_Click();
-    void On_Search_Result_Selected();
-    void On_Hide_Search_Results_Click();
+    void On_Search_Result_Selected(const QDate &date);
     void On_Delete_Click();
     void On_Diary_Restored();
 
     QLabel *标签_日期标题显示;
     QToolButton *按钮_天气;
     Weather_Panel *菜单_天气选择;
-    QComboBox *组合框_最近年份显示;
-    QPushButton *按钮_所有年份, *按钮_写过日记年份;
+    Year_Bar *m_year_bar;
     QDateEdit *日期框;
     QPushButton *日记按钮_回到今天, *按钮_编写日记, *按钮_删除;
-    QLineEdit *编辑框_搜索关键字;
-    QPushButton *按钮_搜索日记, *按钮_隐藏搜索结果;
+    Search_Column *m_search_column;
     Date_Tree *树型框_日历显示;
-    QListWidget *列表框_搜索结果显示;
     Backup_Bar *外形框_背景2;
     Format_Panel *外形框_背景1;
     QTextEdit *日记编辑区;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
+class QObject;
 class QTreeWidget;
 
 // Loading a launcher catalog into a tree box. A tree's image list is decided by its icon size:
@@ -11,7 +13,12 @@ class QTreeWidget;
 // one shown while selected.
 namespace Common {
 
-/** Fills the tree box from a catalog file: categories, and their items when with_items. */
+/**
+ * Clears the tree box and starts filling it from a catalog file: categories, and their items
+ * when with_items. The file is read off the UI thread and the items go in over several steps of
+ * the event loop; Catalog_Tree::When_Filled tells when the tree is complete. A new load of the
+ * tree ends the one under way.
+ */
 void Load_Tree_From_Xml(QTreeWidget *tree, bool with_items, std::string_view file);
 
 } // namespace Common
@@ -23,7 +30,16 @@ enum Roles { Image_Role = 0x0100 + 1, Selected_Image_Role };
 /** Makes a tree box a quick-start tree (16x16 pictures) or a common-tools tree (32x32). */
 void Set_Up(QTreeWidget *tree, bool common_tools);
 
-/** How many pictures the tree's image list holds after the last load. */
+/** True from a load until the tree holds the whole catalog. */
+bool Is_Filling(const QTreeWidget *tree);
+
+/**
+ * Runs then on the UI thread once the tree holds the whole catalog of its latest load: at once
+ * when no load is under way. Dropped when context is destroyed first.
+ */
+void When_Filled(QTreeWidget *tree, QObject *context, std::function<void()> then);
+
+/** How many pictures the tree's image list holds after the last complete load. */
 int Image_Count(const QTreeWidget *tree);
 
 } // namespace Catalog_Tree

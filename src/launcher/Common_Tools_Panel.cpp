@@ -96,8 +96,10 @@ void Common_Tools_Panel::Reload_Tools()
 
 void Common_Tools_Panel::Expand_Category()
 {
-    if (树型框_常规启动->topLevelItemCount() > 0)
-        树型框_常规启动->topLevelItem(0)->setExpanded(true);
+    Catalog_Tree::When_Filled(树型框_常规启动, this, [this] {
+        if (树型框_常规启动->topLevelItemCount() > 0)
+            树型框_常规启动->topLevelItem(0)->setExpanded(true);
+    });
 }
 
 QTreeWidgetItem *Common_Tools_Panel::Selected_Tool() const

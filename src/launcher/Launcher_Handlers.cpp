@@ -35,15 +35,9 @@ void Run_Without_Waiting(const std::string &command_line)
 
 namespace Launcher_Handlers {
 
-void On_Expand_All_Click(QTreeWidget *quick_start_tree)
-{
-    Set_Categories_Expanded(quick_start_tree, true);
-}
+void On_Expand_All_Click(QTreeWidget *quick_start_tree) { Set_Categories_Expanded(quick_start_tree, true); }
 
-void On_Collapse_All_Click(QTreeWidget *quick_start_tree)
-{
-    Set_Categories_Expanded(quick_start_tree, false);
-}
+void On_Collapse_All_Click(QTreeWidget *quick_start_tree) { Set_Categories_Expanded(quick_start_tree, false); }
 
 void On_Quick_Start_Item_Click(QTreeWidget *quick_start_tree)
 {
@@ -78,14 +72,18 @@ void On_Common_Tool_Run(QTreeWidget *common_tools_tree)
         Common::Get_Item_Program_Path(Common::Common_Tools_Category(), name, Common::Common_Tools_Catalog_Path()));
 }
 
-void Reload_Main_Trees(QTreeWidget *quick_start_tree, QTreeWidget *common_tools_tree,
-                       std::string_view quick_start_file)
+void Reload_Main_Trees(QTreeWidget *quick_start_tree, QTreeWidget *common_tools_tree, std::string_view quick_start_file)
 {
     Common::Load_Tree_From_Xml(quick_start_tree, true, quick_start_file);
     Common::Load_Tree_From_Xml(common_tools_tree, true, Common::Common_Tools_Catalog_Path());
-    if (common_tools_tree && common_tools_tree->topLevelItemCount() > 0)
-        common_tools_tree->topLevelItem(0)->setExpanded(true);
-    On_Expand_All_Click(quick_start_tree);
+    if (common_tools_tree)
+        Catalog_Tree::When_Filled(common_tools_tree, common_tools_tree, [common_tools_tree] {
+            if (common_tools_tree->topLevelItemCount() > 0)
+                common_tools_tree->topLevelItem(0)->setExpanded(true);
+        });
+    if (quick_start_tree)
+        Catalog_Tree::When_Filled(quick_start_tree, quick_start_tree,
+                                  [quick_start_tree] { On_Expand_All_Click(quick_start_tree); });
 }
 
 } // namespace Launcher_Handlers

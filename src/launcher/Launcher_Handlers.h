@@ -22,8 +22,8 @@ void On_Run_Program_Click(QTreeWidget *quick_start_tree, std::string_view quick_
 void On_Common_Tool_Run(QTreeWidget *common_tools_tree);
 
 /**
- * Fills both trees with items (start-up and the editor's closing), expands the common-tools
- * category and then every quick-start category.
+ * Fills both trees with items (start-up and the editor's closing); once each is filled, expands
+ * the common-tools category and every quick-start category.
  */
 void Reload_Main_Trees(QTreeWidget *quick_start_tree, QTreeWidget *common_tools_tree,
                        std::string_view quick_start_file);

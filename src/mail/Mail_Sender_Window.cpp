@@ -16,7 +16,6 @@
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -149,13 +148,7 @@ void Mail_Sender_Window::Connect_Handlers()
     connect(外形框_联系人管理, &Contact_Panel::Add_Checked_To_Recipients_Clicked, this,
             &Mail_Sender_Window::On_Add_Checked_To_Recipients_Click);
     for (const auto &[control, handler] : Hover_Handlers())
-        Watch_Hover(control);
-}
-
-void Mail_Sender_Window::Watch_Hover(QWidget *control)
-{
-    control->setMouseTracking(true);
-    control->installEventFilter(this);
+        Controls::On_Hover(control, [this, handler] { (this->*handler)(); });
 }
 
 void Mail_Sender_Window::On_Window_Created()
@@ -372,15 +365,6 @@ std::array<Mail_Sender_Window::Hover, 8> Mail_Sender_Window::Hover_Handlers() co
              {按钮_添加附件, &Mail_Sender_Window::On_Add_Attachment_Hover},
              {按钮_清除附件, &Mail_Sender_Window::On_Clear_Attachments_Hover},
              {图形按钮_发送邮件, &Mail_Sender_Window::On_Send_Button_Hover}}};
-}
-
-bool Mail_Sender_Window::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
-        for (const auto &[control, handler] : Hover_Handlers())
-            if (watched == control)
-                (this->*handler)();
-    return Skinned_Window::eventFilter(watched, event);
 }
 
 void Mail_Sender_Window::On_Choose_Recipients_Hover()

@@ -40,7 +40,6 @@ protected:
     void On_Window_Destroy() override;
     void On_Close_Button_Click() override;
     void On_Minimise_Button_Click() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Mail_Texts
@@ -55,7 +54,6 @@ private:
     /** A control that shows a hint under the mouse, with its hover handler. */
     using Hover = std::pair<QWidget *, void (Mail_Sender_Window::*)()>;
     std::array<Hover, 8> Hover_Handlers() const;
-    void Watch_Hover(QWidget *control);
 
     void On_Send_Click();
     void On_Send_Login_Failed();

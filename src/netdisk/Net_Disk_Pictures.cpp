@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
-
 namespace Net_Disk_Pictures {
 namespace {
 
@@ -56,8 +54,12 @@ void Draw_Tree_Picture(QPainter &painter, int picture)
 {
     const QColor folder(0xf0, 0xc0, 0x50);
     switch (picture) {
-    case 0: Draw_Folder(painter, folder, false); break;
-    case 1: Draw_Folder(painter, folder, true); break;
+    case 0:
+        Draw_Folder(painter, folder, false);
+        break;
+    case 1:
+        Draw_Folder(painter, folder, true);
+        break;
     case 2: // framed picture
         painter.setPen(QPen(QColor(0x80, 0x50, 0x20), 1.5));
         painter.setBrush(QColor(0x9c, 0xd4, 0xf5));
@@ -119,7 +121,8 @@ void Draw_List_Picture(QPainter &painter, int picture)
         for (int y = 9; y <= 23; y += 4)
             painter.drawLine(QPointF(8, y), QPointF(20, y));
         painter.setBrush(QColor(0x2b, 0x6c, 0xb0));
-        painter.drawPolygon(QPolygonF({QPointF(27, 8), QPointF(30, 11), QPointF(18, 24), QPointF(15, 25), QPointF(16, 21)}));
+        painter.drawPolygon(
+            QPolygonF({QPointF(27, 8), QPointF(30, 11), QPointF(18, 24), QPointF(15, 25), QPointF(16, 21)}));
         break;
     case 2: // picture
         painter.setBrush(QColor(0x9c, 0xd4, 0xf5));
@@ -185,10 +188,7 @@ QImage Background()
     return image;
 }
 
-QImage Shape()
-{
-    return Pictures::Window_Skin(QSize(690, 446), QString());
-}
+QImage Shape() { return Pictures::Window_Skin(QSize(690, 446), QString()); }
 
 QPixmap Word_Button(QSize size, int state)
 {
@@ -212,22 +212,6 @@ QIcon Tree_Icon(int picture)
 QIcon List_Icon(int picture)
 {
     return QIcon(Pictures::Drawn(QSize(32, 32), [picture](QPainter &painter) { Draw_List_Picture(painter, picture); }));
-}
-
-QPixmap Busy_Frame(int frame)
-{
-    return Pictures::Drawn(QSize(72, 64), [frame](QPainter &painter) {
-        const QPointF centre(36, 32);
-        for (int i = 0; i < Busy_Frame_Count; ++i) {
-            const double angle = 2 * M_PI * i / Busy_Frame_Count;
-            const int age = (frame - i + Busy_Frame_Count) % Busy_Frame_Count;
-            QColor dot = Pictures::Accent();
-            dot.setAlpha(255 - age * 18);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(dot);
-            painter.drawEllipse(centre + QPointF(22 * std::sin(angle), -22 * std::cos(angle)), 4.5, 4.5);
-        }
-    });
 }
 
 } // namespace Net_Disk_Pictures

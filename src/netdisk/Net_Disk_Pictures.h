@@ -22,8 +22,4 @@ QIcon Tree_Icon(int picture);
  *  blank pages. */
 QIcon List_Icon(int picture);
 
-/** One frame of the busy animation (72 x 64). */
-QPixmap Busy_Frame(int frame);
-const int Busy_Frame_Count = 12;
-
 } // namespace Net_Disk_Pictures

@@ -187,8 +187,6 @@ void Net_Disk_Window::On_Close_Button_Click()
         Destroy();
 }
 
-void Net_Disk_Window::On_Minimise_Button_Click() { Set_Minimised(true); }
-
 void Net_Disk_Window::On_Window_Destroy()
 {
     Shell_Link::Set_Mini_Window_Busy(false);
@@ -280,14 +278,6 @@ void Net_Disk_Window::On_File_List_Double_Click()
 
 void Net_Disk_Window::Set_Status(std::string_view gbk) { Controls::Set_Caption(标签_说明显示, gbk); }
 
-void Net_Disk_Window::Come_To_Front()
-{
-    Set_Minimised(true);
-    Set_Minimised(false);
-    Set_Always_On_Top(true);
-    Set_Always_On_Top(false);
-}
-
 void Net_Disk_Window::Remove_Added_Directories()
 {
     while (树型框_目录显示->topLevelItemCount() > System_Directory_Count)
@@ -352,7 +342,7 @@ void Net_Disk_Window::On_Structure_Read(const std::shared_ptr<const Disk_Structu
     m_file_cache = structure->records;
     if (!structure->status_read) {
         Dialogs::Beep();
-        Come_To_Front();
+        Bring_To_Front();
         Set_Status(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置!"));
         End_Transfer_Ui();
         return;
@@ -370,7 +360,7 @@ void Net_Disk_Window::On_Structure_Read(const std::shared_ptr<const Disk_Structu
     Set_Status(structure->read_through
                    ? G(" ::: 获取网络U盘数据成功!")
                    : G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:") + structure->error);
-    Come_To_Front();
+    Bring_To_Front();
 }
 
 // Upload and directory creation

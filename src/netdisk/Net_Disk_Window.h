@@ -77,7 +77,6 @@ protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
     void On_Close_Button_Click() override;
-    void On_Minimise_Button_Click() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -91,8 +90,6 @@ private:
     bool On_Query_Close();
     void Pop_Up_Menu(QMenu *menu, const Picture_Button *button);
     void Set_Status(std::string_view gbk);
-    /** State minimised, then normal; always on top on, then off. */
-    void Come_To_Front();
     void Remove_Added_Directories();
     void Add_Directory(const std::string &name);
 

@@ -1,6 +1,6 @@
 #include "netdisk/Transfer_Overlay.h"
 
-#include "netdisk/Net_Disk_Pictures.h"
+#include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Pictures.h"
 
@@ -20,7 +20,8 @@ QLabel *Text_Label(QWidget *parent, const char *utf8_name, QRect place, const ch
 
 } // namespace
 
-Transfer_Overlay::Transfer_Overlay(QWidget *parent) : QFrame(parent)
+Transfer_Overlay::Transfer_Overlay(QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("外型框_背景1"));
     setAutoFillBackground(true);
@@ -36,12 +37,10 @@ Transfer_Overlay::Transfer_Overlay(QWidget *parent) : QFrame(parent)
     标签_更新数据4 = Text_Label(this, "标签_更新数据4", QRect(8, 8, 627, 295), "正在传输网络文件");
     标签_更新数据4->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     标签_更新数据4->lower();
-    图片框_上传等待 = Controls::Make<QLabel>(this, "图片框_上传等待", 75, 127, 72, 64);
-    图片框_上传等待->setPixmap(Net_Disk_Pictures::Busy_Frame(0));
+    图片框_上传等待 = Controls::Make<Busy_Spinner>(this, "图片框_上传等待", 75, 127, 72, 64, Busy_Spinner::Transfer());
     Build_Structure_Frame();
     Build_Upload_Frame();
     Build_Download_Frame();
-    connect(&m_busy_timer, &QTimer::timeout, this, &Transfer_Overlay::Show_Next_Busy_Frame);
     hide();
 }
 
@@ -99,17 +98,6 @@ void Transfer_Overlay::Begin(const QString &title, int kind)
         传输等待框_取结构数据->show();
     show();
     raise();
-    m_busy_timer.start(80);
 }
 
-void Transfer_Overlay::End()
-{
-    hide();
-    m_busy_timer.stop();
-}
-
-void Transfer_Overlay::Show_Next_Busy_Frame()
-{
-    m_busy_frame = (m_busy_frame + 1) % Net_Disk_Pictures::Busy_Frame_Count;
-    图片框_上传等待->setPixmap(Net_Disk_Pictures::Busy_Frame(m_busy_frame));
-}
+void Transfer_Overlay::End() { hide(); }

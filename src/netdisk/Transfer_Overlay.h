@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFrame>
-#include <QTimer>
 
+class Busy_Spinner;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -35,11 +35,10 @@ private:
     void Build_Structure_Frame();
     void Build_Upload_Frame();
     void Build_Download_Frame();
-    void Show_Next_Busy_Frame();
 
     QLabel *标签_等待标题;
     QLabel *标签_更新数据4;
-    QLabel *图片框_上传等待;
+    Busy_Spinner *图片框_上传等待;
     QFrame *传输等待框_取结构数据 = nullptr;
     QFrame *传输等待框_上传 = nullptr;
     QFrame *传输等待框_下载 = nullptr;
@@ -49,6 +48,4 @@ private:
     QLabel *标签_下载字节 = nullptr;
     QProgressBar *进度条_下载进度 = nullptr;
     QPushButton *按钮_取消下载 = nullptr;
-    QTimer m_busy_timer;
-    int m_busy_frame = 0;
 };

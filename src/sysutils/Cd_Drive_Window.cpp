@@ -98,21 +98,6 @@ std::string Cd_Drive_Window::Find_First_Cd_Drive()
     return drives.empty() ? std::string() : drives.front();
 }
 
-void Cd_Drive_Window::On_Close_Button_Click()
-{
-    Destroy();
-}
-
-void Cd_Drive_Window::On_Minimise_Button_Click()
-{
-    On_Minimize_Click();
-}
-
-void Cd_Drive_Window::On_Minimize_Click()
-{
-    Set_Minimised(true);
-}
-
 void Cd_Drive_Window::On_Window_Destroy()
 {
     Shell_Link::Close_Standard(State().Cd_Drive_Opened_From_Menu);

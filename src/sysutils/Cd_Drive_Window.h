@@ -26,12 +26,8 @@ public:
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
-    void On_Close_Button_Click() override;
-    void On_Minimise_Button_Click() override;
 
 private:
-    void On_Minimize_Click();
-
     QPushButton *按钮_打开光驱;
     QPushButton *按钮_关闭光驱;
     QPushButton *按钮_浏览光盘内容;

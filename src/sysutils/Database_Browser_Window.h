@@ -1,23 +1,18 @@
 #pragma once
 
 #include "platform/gui/Runtime_Window.h"
+#include "sysutils/Edge_Anchors.h"
+#include "sysutils/Record_Export.h"
 
-#include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
-class QComboBox;
-class QIcon;
-class QFrame;
+class Keyword_Search_Bar;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTableView;
-class QTreeWidget;
 class Record_Grid_Model;
+class Record_Panel;
 class Record_Source;
+class Table_Tree_Panel;
 
 // Browses one database file: its tables in a tree, a table's records in a grid, one record as
 // a field/value list with one value editable, a keyword search in one field, and the export
@@ -28,12 +23,10 @@ class Database_Browser_Window final : public Runtime_Window
     Q_DISABLE_COPY_MOVE(Database_Browser_Window)
 
 public:
-    enum class Anchor_Property { Left, Top, Width, Height };
-
     explicit Database_Browser_Window(QWidget *parent = nullptr);
     ~Database_Browser_Window() override;
 
-    enum class Export_Result { Written, Partial, Failed };
+    using Export_Result = Record_Export::Result;
 
     /** The table tree from the file: the file's name as root, its tables as children. */
     void List_Tables(const std::string &path);
@@ -59,14 +52,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Build_Controls();
-    void Build_Record_Area();
     void Connect_Handlers();
-    struct Anchor;
-    std::vector<Anchor> Layout_Anchors() const;
-    void Take_Layout_Anchors();
-    static QIcon Table_Icon();
-    static QIcon File_Icon();
 
     void On_Open_Database_Click();
     void On_Table_Tree_Selection();
@@ -84,7 +70,6 @@ private:
     void On_Damage_Found();
 
     void Reset_Record_View();
-    void Set_Editing(bool enabled);
     int Grid_Row() const;
     void Go_To_Grid_Row(int row);
     void Export_Click(bool one_record);
@@ -92,36 +77,17 @@ private:
     void Fill_Record_Rows();
     void Forget_Damage();
 
-    QLabel *标签_标题;
-    QLabel *标签_标题背景;
-    QComboBox *组合框_字段显示;
-    QLineEdit *编辑框_关键字;
-    QPushButton *按钮_查找关键字;
-    QFrame *外形框_背景1;
-    QPushButton *按钮_打开数据库;
-    QPushButton *按钮_关闭数据库;
-    QTreeWidget *树型框_表显示;
-    QFrame *外形框_背景2;
-    QTableView *列表框_字段显示;
-    QFrame *外形框_记录位置;
-    QPushButton *按钮_记录_首记录;
-    QPushButton *按钮_记录_上一条;
-    QPushButton *按钮_记录_下一条;
-    QPushButton *按钮_记录_尾记录;
-    QPushButton *按钮_记录_导出单条记录;
-    QPushButton *按钮_记录_导出所有记录;
-    QTreeWidget *列表框_记录显示;
-    QPlainTextEdit *编辑框_记录修改;
-    QPushButton *按钮_修改记录;
-    QLabel *标签_日期说明;
-
     Record_Grid_Model *m_grid_model;
+    Keyword_Search_Bar *m_search_bar; // 组合框_字段显示, 编辑框_关键字, 按钮_查找关键字
+    Table_Tree_Panel *m_tables; // 外形框_背景1: 按钮_打开数据库, 按钮_关闭数据库, 树型框_表显示
+    Record_Panel *m_record_panel; // 外形框_背景2: the grid, the move and export buttons, the record
+    QLabel *标签_日期说明;
+    Edge_Anchors m_anchors;
+
     std::unique_ptr<Record_Source> m_records; // the open table or search result
     bool m_moving = false;                    // the grid's row is being set by a handler
     bool m_exporting = false;
-    bool m_anchors_taken = false;
     bool m_damage_told = false; // the damage message was shown for the open file
-    std::array<int, 17> m_anchor_distances {};
     int m_remembered_field_row = 0;
     std::string m_table_name;
     std::string m_database_path;

@@ -227,12 +227,6 @@ void Process_Window::On_Run_Button_Click()
     Program::Open_Through_Desktop(request.file_name, Process_Texts::Folder_Of(request.file_name));
 }
 
-void Process_Window::On_Minimise_Button_Click() { On_Minimize_Button_Click(); }
-
-void Process_Window::On_Minimize_Button_Click() { Set_Minimised(true); }
-
-void Process_Window::On_Close_Button_Click() { Destroy(); }
-
 void Process_Window::On_Exit_Button_Click() { Destroy(); }
 
 void Process_Window::On_Window_Destroy() { Shell_Link::Close_Standard(State().Process_Manager_Opened_From_Menu); }

@@ -32,8 +32,6 @@ public:
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
-    void On_Close_Button_Click() override;
-    void On_Minimise_Button_Click() override;
 
 private:
     void Build_Controls();
@@ -44,7 +42,6 @@ private:
     /** Ends the process with the user's own rights; false when it could not be signalled. */
     static bool Terminate_Process(std::uint32_t process_id, std::uint64_t start_time);
     void On_Run_Button_Click();
-    void On_Minimize_Button_Click();
     void On_Exit_Button_Click();
     void On_Process_List_Selection();
 

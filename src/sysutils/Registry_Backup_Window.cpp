@@ -8,14 +8,11 @@
 #include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Pictures.h"
-#include "platform/gui/Ui_Thread.h"
-#include "sysutils/Registry_Backup_Work.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
-
-#include <thread>
 
 namespace {
 
@@ -61,6 +58,8 @@ Registry_Backup_Window::Registry_Backup_Window(QWidget *parent)
     connect(&时钟_关闭调用, &QTimer::timeout, this, &Registry_Backup_Window::On_Close_Timer);
 }
 
+Registry_Backup_Window::~Registry_Backup_Window() { delete m_job; }
+
 void Registry_Backup_Window::Build_Controls()
 {
     按钮_备份注册表 = Controls::Make<QPushButton>(this, "按钮_备份注册表", 125, 185, 171, 35);
@@ -101,28 +100,28 @@ std::string Registry_Backup_Window::Default_Backup_Name(const QDateTime &now)
 
 void Registry_Backup_Window::On_Backup_Click()
 {
-    if (Registry_Backup_Work::Running())
+    if (m_job)
         return; // one backup or restore at a time: they would share the settings file
     通用对话框_注册表文件.save = true;
     通用对话框_注册表文件.file_name = Default_Backup_Name(Clock::Now());
     通用对话框_注册表文件.extension = "rbak";
     通用对话框_注册表文件.title = G("请输入要保存的注册表备份文件名");
-    Start_When_Confirmed(&Registry_Backup_Window::Backup_Thread, Registry_Backup_Work::Unattended_Backup);
+    Start_When_Confirmed(Registry_Backup_Job::Kind::Backup, Registry_Backup_Work::Unattended_Backup);
 }
 
 void Registry_Backup_Window::On_Restore_Click()
 {
-    if (Registry_Backup_Work::Running())
+    if (m_job)
         return;
     通用对话框_注册表文件.save = false;
     通用对话框_注册表文件.title = G("请选择一个注册表备份文件(*.rbak)");
-    Start_When_Confirmed(&Registry_Backup_Window::Restore_Thread, Registry_Backup_Work::Unattended_Restore);
+    Start_When_Confirmed(Registry_Backup_Job::Kind::Restore, Registry_Backup_Work::Unattended_Restore);
 }
 
-void Registry_Backup_Window::Start_When_Confirmed(Worker work, int unattended_mode)
+void Registry_Backup_Window::Start_When_Confirmed(Registry_Backup_Job::Kind kind, int unattended_mode)
 {
     if (Ask_For_File())
-        Start_Worker(work);
+        Start_Job(kind, unattended_mode);
     else if (State().Registry_Backup_Mode == unattended_mode)
         Destroy(); // the hidden window of an unattended run has nothing left to do
 }
@@ -136,11 +135,40 @@ bool Registry_Backup_Window::Ask_For_File()
     return confirmed;
 }
 
-void Registry_Backup_Window::Start_Worker(Worker work)
+void Registry_Backup_Window::Start_Job(Registry_Backup_Job::Kind kind, int unattended_mode)
 {
-    Registry_Backup_Work::Set_Running(true);
-    // The worker gets its own copy of the chosen file: the dialog may be asked again meanwhile.
-    std::thread(work, QPointer<QObject>(this), 通用对话框_注册表文件.file_name).detach();
+    // The job gets its own copy of the chosen file: the dialog may be asked again meanwhile.
+    m_job = new Registry_Backup_Job(kind, 通用对话框_注册表文件.file_name, this);
+    connect(m_job, &Registry_Backup_Job::Status_Changed, this,
+            [this](const std::string &text) { Controls::Set_Caption(标签_说明, text); });
+    connect(
+        m_job, &Registry_Backup_Job::Finished, this,
+        [this, unattended_mode](Registry_Backup_Work::Outcome outcome) { On_Job_Finished(outcome, unattended_mode); });
+    if (State().Registry_Backup_Mode == unattended_mode)
+        hide();
+    Shell_Link::Set_Mini_Window_Busy(true);
+    图片框_备份等待->show();
+    if (!m_job->Start())
+        On_Job_Finished(Registry_Backup_Work::Outcome::Cancelled, unattended_mode);
+}
+
+// The job's thread has ended: the user is told how it went, then the window waits for the next operation.
+void Registry_Backup_Window::On_Job_Finished(Registry_Backup_Work::Outcome outcome, int unattended_mode)
+{
+    m_job->deleteLater(); // not before the current event is done, not inside the message box's loop
+    m_job = nullptr;
+    const QPointer<Registry_Backup_Window> self(this); // the message box runs events of its own
+    const Registry_Backup_Work::Report report = Registry_Backup_Work::Report_Of(outcome);
+    if (report.message)
+        Dialogs::Message_Box(G(report.message), report.flags, G(report.title));
+    if (!self)
+        return;
+    if (report.status)
+        Controls::Set_Caption(标签_说明, G(report.status));
+    图片框_备份等待->hide();
+    if (State().Registry_Backup_Mode == unattended_mode)
+        Controls::Set_Timer(时钟_关闭调用, Close_Delay_Ms);
+    Shell_Link::Set_Mini_Window_Busy(false);
 }
 
 void Registry_Backup_Window::On_Close_Timer()
@@ -149,59 +177,10 @@ void Registry_Backup_Window::On_Close_Timer()
     Destroy();
 }
 
-void Registry_Backup_Window::On_Close_Button_Click() { Destroy(); }
-
-void Registry_Backup_Window::On_Minimise_Button_Click() { On_Minimize_Click(); }
-
-void Registry_Backup_Window::On_Minimize_Click() { Set_Minimised(true); }
-
 void Registry_Backup_Window::On_Window_Destroy()
 {
     State().Registry_Backup_Mode = Registry_Backup_Work::Interactive;
     Shell_Link::Set_Mini_Window_Busy(false);
     Shell_Link::Set_Reminder_Timer(Reminder_Interval_Ms);
     Shell_Link::Close_Standard(State().Registry_Backup_Opened_From_Menu);
-}
-
-void Registry_Backup_Window::On_Window(const QPointer<QObject> &window, void (*step)(Registry_Backup_Window &))
-{
-    Ui_Thread::Run(window, [&] { step(*static_cast<Registry_Backup_Window *>(window.data())); });
-}
-
-void Registry_Backup_Window::Set_Status(const QPointer<QObject> &window, std::string_view text)
-{
-    Ui_Thread::Run(
-        window, [&] { Controls::Set_Caption(static_cast<Registry_Backup_Window *>(window.data())->标签_说明, text); });
-}
-
-void Registry_Backup_Window::Begin_Work(const QPointer<QObject> &window, int unattended_mode)
-{
-    if (State().Registry_Backup_Mode == unattended_mode)
-        On_Window(window, [](Registry_Backup_Window &w) { w.hide(); });
-    Ui_Thread::Run([] { Shell_Link::Set_Mini_Window_Busy(true); });
-    On_Window(window, [](Registry_Backup_Window &w) { w.图片框_备份等待->show(); });
-}
-
-void Registry_Backup_Window::End_Work(const QPointer<QObject> &window, int unattended_mode)
-{
-    On_Window(window, [](Registry_Backup_Window &w) { w.图片框_备份等待->hide(); });
-    if (State().Registry_Backup_Mode == unattended_mode)
-        On_Window(window, [](Registry_Backup_Window &w) { Controls::Set_Timer(w.时钟_关闭调用, Close_Delay_Ms); });
-    // The worker is done before the busy picture goes: a new operation may start from here.
-    Registry_Backup_Work::Set_Running(false);
-    Ui_Thread::Run([] { Shell_Link::Set_Mini_Window_Busy(false); });
-}
-
-void Registry_Backup_Window::Backup_Thread(QPointer<QObject> window, std::string file)
-{
-    Begin_Work(window, Registry_Backup_Work::Unattended_Backup);
-    Registry_Backup_Work::Backup(file, [&](std::string_view text) { Set_Status(window, text); });
-    End_Work(window, Registry_Backup_Work::Unattended_Backup);
-}
-
-void Registry_Backup_Window::Restore_Thread(QPointer<QObject> window, std::string file)
-{
-    Begin_Work(window, Registry_Backup_Work::Unattended_Restore);
-    Registry_Backup_Work::Restore(file, [&](std::string_view text) { Set_Status(window, text); });
-    End_Work(window, Registry_Backup_Work::Unattended_Restore);
 }

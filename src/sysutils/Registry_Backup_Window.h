@@ -2,13 +2,12 @@
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Skinned_Window.h"
+#include "sysutils/Registry_Backup_Job.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QTimer>
 
 #include <string>
-#include <string_view>
 
 class Busy_Spinner;
 class QLabel;
@@ -16,7 +15,7 @@ class QPushButton;
 
 // Backs the desktop settings up into a compressed file and writes such a backup back. Opens
 // interactive, or hidden for one unattended backup (Registry_Backup_Mode 32) or restore (64)
-// that closes the window when done. The work runs in a worker thread per operation.
+// that closes the window when done. Each operation is a job the window owns.
 class Registry_Backup_Window final : public Skinned_Window
 {
     Q_OBJECT
@@ -24,6 +23,8 @@ class Registry_Backup_Window final : public Skinned_Window
 
 public:
     explicit Registry_Backup_Window(QWidget *parent = nullptr);
+    /** A running job is cancelled and waited for before the window goes. */
+    ~Registry_Backup_Window() override;
 
     /** The backup file the save dialog offers: the date as "%y-%m-%d ", the time, ".rbak". */
     static std::string Default_Backup_Name(const QDateTime &now);
@@ -31,31 +32,18 @@ public:
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
-    void On_Close_Button_Click() override;
-    void On_Minimise_Button_Click() override;
 
 private:
-    /** A worker thread's body: the window to report to and the backup file. */
-    using Worker = void (*)(QPointer<QObject>, std::string);
-
     void Build_Controls();
     void On_Backup_Click();
     void On_Restore_Click();
-    /** Asks for the file and starts work when confirmed; an unattended run of that mode closes when not. */
-    void Start_When_Confirmed(Worker work, int unattended_mode);
+    /** Asks for the file and starts the job when confirmed; an unattended run of that mode closes when not. */
+    void Start_When_Confirmed(Registry_Backup_Job::Kind kind, int unattended_mode);
     /** Shows the file dialog with the reminder timer stopped; true when confirmed. */
     bool Ask_For_File();
-    void Start_Worker(Worker work);
+    void Start_Job(Registry_Backup_Job::Kind kind, int unattended_mode);
+    void On_Job_Finished(Registry_Backup_Work::Outcome outcome, int unattended_mode);
     void On_Close_Timer();
-    void On_Minimize_Click();
-
-    // The worker threads and the steps they hand to the UI thread (dropped once the window is gone).
-    static void Backup_Thread(QPointer<QObject> window, std::string file);
-    static void Restore_Thread(QPointer<QObject> window, std::string file);
-    static void On_Window(const QPointer<QObject> &window, void (*step)(Registry_Backup_Window &));
-    static void Set_Status(const QPointer<QObject> &window, std::string_view text);
-    static void Begin_Work(const QPointer<QObject> &window, int unattended_mode);
-    static void End_Work(const QPointer<QObject> &window, int unattended_mode);
 
     QPushButton *按钮_备份注册表;
     QPushButton *按钮_恢复注册表;
@@ -63,4 +51,5 @@ private:
     QLabel *标签_说明;
     Dialogs::File_Request 通用对话框_注册表文件;
     QTimer 时钟_关闭调用;
+    Registry_Backup_Job *m_job = nullptr; // the operation running, one at a time
 };

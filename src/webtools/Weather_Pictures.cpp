@@ -1,7 +1,5 @@
 #include "webtools/Weather_Pictures.h"
 
-#include "platform/gui/Pictures.h"
-
 #include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +26,8 @@ void Draw_Cloud(QPainter &painter, QRectF box, QColor colour)
     QPainterPath cloud;
     cloud.addEllipse(box.x(), box.y() + box.height() * 0.35, box.width() * 0.45, box.height() * 0.65);
     cloud.addEllipse(box.x() + box.width() * 0.25, box.y(), box.width() * 0.5, box.height() * 0.8);
-    cloud.addEllipse(box.x() + box.width() * 0.55, box.y() + box.height() * 0.3, box.width() * 0.45, box.height() * 0.7);
+    cloud.addEllipse(box.x() + box.width() * 0.55, box.y() + box.height() * 0.3, box.width() * 0.45,
+                     box.height() * 0.7);
     painter.setPen(QPen(colour.darker(140), 1));
     painter.setBrush(colour);
     painter.drawPath(cloud.simplified());
@@ -49,7 +48,7 @@ void Draw_Hand(QPainter &painter)
 {
     painter.setPen(QPen(QColor(120, 70, 20), 1));
     painter.setBrush(QColor(255, 220, 170));
-    painter.drawRoundedRect(QRectF(2, 8, 9, 9), 2, 2);     // the fist
+    painter.drawRoundedRect(QRectF(2, 8, 9, 9), 2, 2);          // the fist
     painter.drawRoundedRect(QRectF(9, 8.5, 12, 3.5), 1.5, 1.5); // the pointing finger
     painter.drawLine(QPointF(11, 13.5), QPointF(11, 16));
 }
@@ -104,41 +103,3 @@ QPixmap Transparent(int index)
 }
 
 } // namespace Weather_Pictures
-
-Waiting_Picture::Waiting_Picture(QWidget *parent) : QLabel(parent)
-{
-    setAutoFillBackground(true);
-    m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % 12;
-        update();
-    });
-}
-
-void Waiting_Picture::paintEvent(QPaintEvent *event)
-{
-    QLabel::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QPointF centre(width() / 2.0, height() / 2.0 - 30);
-    for (int dot = 0; dot < 12; ++dot) {
-        const qreal angle = dot * M_PI / 6;
-        QColor colour = Pictures::Accent();
-        colour.setAlpha(40 + 215 * ((dot - m_step + 12) % 12) / 11);
-        painter.setBrush(colour);
-        painter.drawEllipse(centre + QPointF(std::cos(angle), std::sin(angle)) * 18, 3, 3);
-    }
-}
-
-void Waiting_Picture::showEvent(QShowEvent *event)
-{
-    QLabel::showEvent(event);
-    m_timer.start();
-}
-
-void Waiting_Picture::hideEvent(QHideEvent *event)
-{
-    QLabel::hideEvent(event);
-    m_timer.stop();
-}

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QLabel>
 #include <QPixmap>
-#include <QTimer>
 
 #include <vector>
 
@@ -16,21 +14,3 @@ const std::vector<QPixmap> &Icon_List();
 QPixmap Transparent(int index);
 
 } // namespace Weather_Pictures
-
-/** The waiting panel's animation: dots turning while the panel is shown. */
-class Waiting_Picture final : public QLabel
-{
-    Q_OBJECT
-
-public:
-    explicit Waiting_Picture(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer m_timer;
-    int m_step = 0;
-};

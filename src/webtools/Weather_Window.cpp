@@ -4,6 +4,7 @@
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
 #include "platform/core/Codec.h"
+#include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Pictures.h"
@@ -49,7 +50,8 @@ QLabel *Transparent_Label(QWidget *parent, const char *name, int x, int y, int w
 
 } // namespace
 
-Weather_Window::Weather_Window(QWidget *parent) : Skinned_Window(parent)
+Weather_Window::Weather_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("星语天气预报小精灵 - 老婆(星语)永远爱你!!"));
     Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
@@ -73,7 +75,8 @@ void Weather_Window::Build_Controls()
     树型框_表显示->setHeaderHidden(true);
     树型框_表显示->setRootIsDecorated(false);
     树型框_表显示->setIconSize(QSize(23, 23));
-    图片框_更新等待 = Controls::Make<Waiting_Picture>(this, "图片框_更新等待", 30, 137, 175, 230);
+    图片框_更新等待 =
+        Controls::Make<Busy_Spinner>(this, "图片框_更新等待", 30, 137, 175, 230, Busy_Spinner::Waiting_Panel());
     标签_更新数据1 = Controls::Make<QLabel>(图片框_更新等待, "标签_更新数据1", 21, 166, 120, 14);
     标签_更新数据1->setText(QStringLiteral("正在更新网络数据"));
     标签_更新数据2 = Controls::Make<QLabel>(图片框_更新等待, "标签_更新数据2", 42, 183, 79, 14);
@@ -254,8 +257,8 @@ void Weather_Window::On_City_Tree_Selection_Changed()
         return;
     const Forecast_Record &r = records[size_t(i)];
     const auto show_day = [](QLabel *date, QLabel *weather, QLabel *temperature, QLabel *wind, QLabel *picture,
-                             const std::string &d, const std::string &w, const std::string &t,
-                             const std::string &f, int p) {
+                             const std::string &d, const std::string &w, const std::string &t, const std::string &f,
+                             int p) {
         Controls::Set_Caption(date, d);
         Controls::Set_Caption(weather, w);
         Controls::Set_Caption(temperature, t);

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class Waiting_Picture;
+class Busy_Spinner;
 class Weather_Fetch_Job;
 
 // The weather viewer: the cities of the weather page in a tree and the two-day forecast of the
@@ -53,7 +53,7 @@ private:
     QLineEdit *编辑框_搜索;
     QPushButton *按钮_搜索;
     QTreeWidget *树型框_表显示;
-    Waiting_Picture *图片框_更新等待;
+    Busy_Spinner *图片框_更新等待;
     QLabel *标签_更新数据1;
     QLabel *标签_更新数据2;
     QPushButton *按钮_刷新显示;

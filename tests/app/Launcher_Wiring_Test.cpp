@@ -12,6 +12,8 @@
 #include "platform/core/Program.h"
 #include "platform/gui/Windows.h"
 
+#include "Tree_Fill.h"
+
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -43,6 +45,14 @@ protected:
         Register_Tool_Loaders();
     }
 
+    /** Starts the main window and waits until both launcher trees hold their catalogs. */
+    void Start_Filled()
+    {
+        Start();
+        for (const char *tree : {"树型框_快速启动", "树型框_常规启动"})
+            ASSERT_TRUE(Wait_Until_Filled(Control<QTreeWidget>(tree))) << tree;
+    }
+
     bool Ran()
     {
         return QTest::qWaitFor([this] { return Files::Exists(m_marker); }, 3000);
@@ -53,7 +63,7 @@ protected:
 
 TEST_F(Launcher_Wiring_Test, StartUpFillsAndExpandsBothTrees)
 {
-    Start();
+    Start_Filled();
     auto *quick = Control<QTreeWidget>("树型框_快速启动");
     auto *common = Control<QTreeWidget>("树型框_常规启动");
     ASSERT_EQ(quick->topLevelItemCount(), 3);
@@ -67,7 +77,7 @@ TEST_F(Launcher_Wiring_Test, StartUpFillsAndExpandsBothTrees)
 
 TEST_F(Launcher_Wiring_Test, PageButtonsExpandCollapseAndRun)
 {
-    Start();
+    Start_Filled();
     m_window->Hot_Button(1)->click();
     auto *quick = Control<QTreeWidget>("树型框_快速启动");
     Control<QToolButton>("按钮_全部收拢")->click();
@@ -81,7 +91,7 @@ TEST_F(Launcher_Wiring_Test, PageButtonsExpandCollapseAndRun)
 
 TEST_F(Launcher_Wiring_Test, ActivatingACommonToolRunsIt)
 {
-    Start();
+    Start_Filled();
     auto *common = Control<QTreeWidget>("树型框_常规启动");
     QTreeWidgetItem *tool = common->topLevelItem(0)->child(0);
     common->setCurrentItem(tool);
@@ -91,7 +101,7 @@ TEST_F(Launcher_Wiring_Test, ActivatingACommonToolRunsIt)
 
 TEST_F(Launcher_Wiring_Test, CatalogEditorClosingReloadsTheTreesUnlessOpenedFromTheMenu)
 {
-    Start();
+    Start_Filled();
     m_window->Hot_Button(1)->click();
     Control<QToolButton>("按钮_项目设置")->click();
     ASSERT_TRUE(Windows::Is_Loaded<Quick_Start_Window>());
@@ -99,6 +109,7 @@ TEST_F(Launcher_Wiring_Test, CatalogEditorClosingReloadsTheTreesUnlessOpenedFrom
     Common::Xml_Add_Category(G("新分类"), Common::Quick_Start_Catalog_Path());
     Windows::Destroy<Quick_Start_Window>();
     EXPECT_TRUE(m_window->isVisible());
+    ASSERT_TRUE(Wait_Until_Filled(Control<QTreeWidget>("树型框_快速启动")));
     EXPECT_EQ(Control<QTreeWidget>("树型框_快速启动")->topLevelItemCount(), 4);
 
     Delete_Destroyed_Windows();

@@ -4,6 +4,7 @@
 #include "app/Main_Window.h"
 #include "Benchmark.h"
 #include "Process_Memory.h"
+#include "Tree_Fill.h"
 #include "app/Reminder_Link.h"
 #include "app/Shell.h"
 #include "app/Tool_Loaders.h"
@@ -84,6 +85,8 @@ int Benchmark::Run()
     Start_Reminder_Engine();
     Main_Window *window = Windows::Load<Main_Window>();
     bool exposed = QTest::qWaitForWindowExposed(window, 5000);
+    for (const char *name : {"树型框_快速启动", "树型框_常规启动"})
+        Wait_Until_Filled(window->findChild<QTreeWidget *>(QString::fromUtf8(name)));
     double window_ms = clock.nsecsElapsed() / 1e6;
 
     QTest::qWait(3000);

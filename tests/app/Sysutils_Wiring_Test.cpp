@@ -2,6 +2,7 @@
 #include "Process_Memory.h"
 
 #include "app/Main_Window.h"
+#include "app/Shell.h"
 #include "app/Tool_Loaders.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -105,6 +107,34 @@ TEST_F(Sysutils_Wiring_Test, WhatAToolFreedGoesBackToTheSystemOnceItsWindowIsGon
     Close_Window<Cd_Drive_Window>();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Process_Memory::Resident_Kb() < freed_kb - 32 * 1024; }, 5000))
         << "resident " << Process_Memory::Resident_Kb() << " kB, " << freed_kb << " kB with the blocks freed";
+}
+
+TEST_F(Sysutils_Wiring_Test, QuittingDuringARegistryRestoreAsksAndTheDeclinedRestoreStillReportsToItsWindow)
+{
+    Menu_Item("注册表备份专家")->trigger();
+    Registry_Backup_Window *window = Windows::Find<Registry_Backup_Window>();
+    ASSERT_NE(window, nullptr);
+    m_program->Write("not-a-backup.rbak", "plain text, no archive"); // fails before the settings are touched
+    Dialog_Script::Take_Shown();
+    Dialog_Script::Answer_Text(m_program->Path("not-a-backup.rbak"));
+    window->findChild<QPushButton *>(QStringLiteral("按钮_恢复注册表"))->click();
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    EXPECT_FALSE(Shell::Confirm_Quit()) << "the restore runs: quitting asks first";
+
+    const auto failure = G("解压缩您的注册表备份文件失败,请检测备份文件是否正确!");
+    std::vector<Dialog_Script::Shown> shown;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (auto &one : Dialog_Script::Take_Shown())
+            shown.push_back(one);
+        return !shown.empty() && shown.back().text == failure;
+    }));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].kind, "file");
+    EXPECT_EQ(shown[1].title, G("退出ZANTO"));
+    EXPECT_EQ(shown[2].title, G("解压缩注册表备份文件失败"));
+    EXPECT_TRUE(Shell::Confirm_Quit()) << "nothing runs any more";
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+    Close_Window(window);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Prints how long filling a launcher tree takes for catalogs of 1,000, 10,000 and 100,000 items,
-// each with its own icon file, how long the first screen of items takes to draw, the memory the
-// filled tree holds, and how long one command-line lookup takes in them.
+// each with its own icon file, from the load until the tree is filled, and the longest time the
+// UI thread went without answering meanwhile (a 1 ms heartbeat measures the gaps); then how
+// long the first screen of items takes to draw, the memory the filled tree holds, the same for a
+// reload over the filled tree, and how long one command-line lookup takes in them.
 #include "common/Catalog.h"
 #include "launcher/Catalog_Tree.h"
 #include "platform/core/Codec.h"
@@ -11,9 +13,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -67,6 +72,37 @@ double Milliseconds(QElapsedTimer &timer)
     return ms;
 }
 
+struct Fill_Figures
+{
+    double fill_ms = 0, longest_stall_ms = 0;
+    int heartbeats = 0;
+};
+
+/** Loads the catalog into the tree and runs the event loop until it is filled, a heartbeat beside. */
+Fill_Figures Fill(QTreeWidget *tree, const std::string &file)
+{
+    Fill_Figures figures;
+    QElapsedTimer since_beat, fill;
+    QTimer heartbeat; // every millisecond: often enough to see a stall, rarely enough to cost nothing
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        figures.longest_stall_ms = std::max(figures.longest_stall_ms, Milliseconds(since_beat));
+        ++figures.heartbeats;
+    });
+    heartbeat.start();
+    fill.start();
+    since_beat.start();
+    Common::Load_Tree_From_Xml(tree, true, file);
+    QEventLoop loop;
+    Catalog_Tree::When_Filled(tree, &loop, [&loop] { loop.quit(); });
+    if (Catalog_Tree::Is_Filling(tree))
+        loop.exec();
+    figures.longest_stall_ms = std::max(figures.longest_stall_ms, Milliseconds(since_beat));
+    figures.fill_ms = Milliseconds(fill);
+    return figures;
+}
+
 void Measure(int categories, int items_each)
 {
     const std::string file = Common::Quick_Start_Catalog_Path();
@@ -77,21 +113,25 @@ void Measure(int categories, int items_each)
     tree->resize(223, 600);
     tree->show();
     QApplication::processEvents();
+    const Fill_Figures first = Fill(tree, file);
     QElapsedTimer timer;
     timer.start();
-    Common::Load_Tree_From_Xml(tree, true, file);
-    const double load_ms = Milliseconds(timer);
     // The first screen: every category open, as after "全部展开", drawn once.
     tree->expandAll();
     tree->grab();
     const double first_screen_ms = Milliseconds(timer);
     const long filled_kb = Process_Memory::Resident_Kb();
+    const Fill_Figures reload = Fill(tree, file); // over the filled tree, as the editor's closing does
+    const long refilled_kb = Process_Memory::Resident_Kb();
+    timer.restart();
     Common::Get_Item_Program_Path(G("分类0"), G("程序") + std::to_string(items_each - 1), file);
     const double lookup_ms = Milliseconds(timer);
-    std::printf("%6d items, one icon file each (%9lld bytes): tree filled in %7.1f ms (UI thread busy), first "
-                "screen drawn in %5.1f ms, tree holds %6.1f MB, process %6.1f MB; one command-line lookup %6.1f ms\n",
-                categories * items_each, Files::Size(file).value_or(-1), load_ms, first_screen_ms,
-                double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024, lookup_ms);
+    std::printf("%6d items, one icon file each (%9lld bytes): tree filled in %7.1f ms, longest UI stall %5.1f ms "
+                "(%5d heartbeats), first screen drawn in %5.1f ms, tree holds %6.1f MB, process %6.1f MB; reload "
+                "over it %7.1f ms, longest stall %5.1f ms, process %6.1f MB; one command-line lookup %6.1f ms\n",
+                categories * items_each, Files::Size(file).value_or(-1), first.fill_ms, first.longest_stall_ms, first.heartbeats,
+                first_screen_ms, double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024, reload.fill_ms,
+                reload.longest_stall_ms, double(refilled_kb) / 1024, lookup_ms);
     std::fflush(stdout);
     delete tree;
 }

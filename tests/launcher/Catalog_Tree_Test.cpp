@@ -1,5 +1,7 @@
 #include "launcher/Catalog_Tree.h"
 
+#include "launcher/Catalog_Read_Job.h"
+
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
@@ -7,8 +9,11 @@
 #include "platform/core/Files.h"
 #include "platform/icon_file/Icon_File.h"
 #include "../support/Temp_Program.h"
+#include "../support/Tree_Fill.h"
 
+#include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -28,6 +33,58 @@ QImage Filled(QColor colour)
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
+}
+
+/** A catalog written whole: categories named prefix + number, each of items_each items. */
+void Write_Catalog(const std::string &file, const std::string &prefix, int categories, int items_each,
+                   const std::string &command = "/bin/true")
+{
+    std::string xml = "<" + G("所有分类") + ">";
+    for (int c = 0; c < categories; ++c) {
+        xml += "<" + prefix + std::to_string(c) + ">";
+        for (int i = 0; i < items_each; ++i)
+            xml += "<i" + std::to_string(i) + "><" + G("路径") + ">" + command + "</" + G("路径") + "><" + G("图标") +
+                   ">ICON/none.ico</" + G("图标") + "></i" + std::to_string(i) + ">";
+        xml += "</" + prefix + std::to_string(c) + ">";
+    }
+    Files::Write_File(file, xml + "</" + G("所有分类") + ">");
+}
+
+/** The tree as text: each category's name and item count, and whether its items are i0, i1, ... in order. */
+std::vector<std::string> Outline(const QTreeWidget &tree)
+{
+    std::vector<std::string> lines;
+    for (int c = 0; c < tree.topLevelItemCount(); ++c) {
+        const QTreeWidgetItem *category = tree.topLevelItem(c);
+        bool in_order = true;
+        for (int i = 0; i < category->childCount(); ++i)
+            in_order = in_order && category->child(i)->text(0) == QStringLiteral("i%1").arg(i);
+        lines.push_back(category->text(0).toStdString() + " " + std::to_string(category->childCount()) +
+                        (in_order ? "" : " out of order"));
+    }
+    return lines;
+}
+
+std::vector<std::string> Expected_Outline(const std::string &prefix, int categories, int items_each)
+{
+    std::vector<std::string> lines;
+    for (int c = 0; c < categories; ++c)
+        lines.push_back(prefix + std::to_string(c) + " " + std::to_string(items_each));
+    return lines;
+}
+
+/** Threads of this process. */
+qsizetype Thread_Count()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+int Item_Count(const QTreeWidget &tree)
+{
+    int count = 0;
+    for (int c = 0; c < tree.topLevelItemCount(); ++c)
+        count += 1 + tree.topLevelItem(c)->childCount();
+    return count;
 }
 
 class Catalog_Tree_Test : public ::testing::Test
@@ -58,8 +115,8 @@ protected:
         std::string path = program.Path("my tools/mark.sh");
         // The marker appears whole or not at all: it is written beside and renamed into place.
         const std::string marker = program.Path("marker");
-        program.Write("my tools/mark.sh",
-                      "#!/bin/sh\necho \"$@\" > \"" + marker + ".part\" && mv \"" + marker + ".part\" \"" + marker + "\"\n");
+        program.Write("my tools/mark.sh", "#!/bin/sh\necho \"$@\" > \"" + marker + ".part\" && mv \"" + marker +
+                                              ".part\" \"" + marker + "\"\n");
         std::filesystem::permissions(Files::Native_Path(path), std::filesystem::perms::owner_all);
         return path;
     }
@@ -80,7 +137,7 @@ TEST_F(Catalog_Tree_Test, EachItemShowsItsOwnIconAndMissingOnesAreEmpty)
     Common::Xml_Add_Item(G("工具"), "Bad", "ICON/Bad.ico", "/bin/true", file);
     Add_Item(G("工具"), "Blue", Qt::blue, "/bin/true", file);
     for (int load = 0; load < 2; ++load) { // a second load shows the same pictures
-        Common::Load_Tree_From_Xml(&quick_start, true, file);
+        ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
         ASSERT_EQ(quick_start.topLevelItemCount(), 2);
         QTreeWidgetItem *tools = quick_start.topLevelItem(0);
         EXPECT_EQ(tools->text(0), QStringLiteral("工具"));
@@ -93,7 +150,8 @@ TEST_F(Catalog_Tree_Test, EachItemShowsItsOwnIconAndMissingOnesAreEmpty)
         EXPECT_EQ(qAlpha(Shown(tools->child(1), QIcon::Normal, 16).pixel(8, 8)), 0);
         EXPECT_EQ(qAlpha(Shown(tools->child(2), QIcon::Normal, 16).pixel(8, 8)), 0);
         EXPECT_EQ(Shown(tools->child(3), QIcon::Selected, 16).pixel(8, 8), qRgb(0, 0, 255));
-        EXPECT_EQ(Shown(tools, QIcon::Normal, 16), Launcher_Pictures::Folder().toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(Shown(tools, QIcon::Normal, 16),
+                  Launcher_Pictures::Folder().toImage().convertToFormat(QImage::Format_ARGB32));
         EXPECT_EQ(Shown(tools, QIcon::Selected, 16),
                   Launcher_Pictures::Pointing_Hand().toImage().convertToFormat(QImage::Format_ARGB32));
     }
@@ -109,7 +167,7 @@ TEST_F(Catalog_Tree_Test, IconNamesOfPipesOrDevicesGiveEmptyPicturesWithoutWaiti
     // A regular file to look at whose reading fails with an I/O error.
     Common::Xml_Add_Item("C", "Memory", "../../../../../../../../proc/self/mem", "/bin/true", file);
     Common::Xml_Add_Item("C", "Folder", "ICON", "/bin/true", file);
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     ASSERT_EQ(quick_start.topLevelItem(0)->childCount(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(qAlpha(Shown(quick_start.topLevelItem(0)->child(i), QIcon::Normal, 16).pixel(8, 8)), 0);
@@ -123,7 +181,7 @@ TEST_F(Catalog_Tree_Test, TheCommonToolsTreeStartsFromItsOnePicture)
     Files::Create_Folder(program.Path("DATA"));
     Common::Xml_Add_Category(Common::Common_Tools_Category(), tools_file);
     Add_Item(Common::Common_Tools_Category(), "Calc", Qt::green, "/bin/true", tools_file);
-    Common::Load_Tree_From_Xml(&common_tools, true, tools_file);
+    ASSERT_TRUE(Load_And_Wait(&common_tools, true, tools_file));
     ASSERT_EQ(common_tools.topLevelItemCount(), 1);
     QTreeWidgetItem *tool = common_tools.topLevelItem(0)->child(0);
     EXPECT_EQ(Catalog_Tree::Image_Count(&common_tools), 2);
@@ -136,16 +194,16 @@ TEST_F(Catalog_Tree_Test, TheCommonToolsTreeStartsFromItsOnePicture)
 TEST_F(Catalog_Tree_Test, MissingOrBrokenCatalogsGiveEmptyTrees)
 {
     Common::Xml_Add_Category("Q", file);
-    Common::Load_Tree_From_Xml(&common_tools, true, file);
+    ASSERT_TRUE(Load_And_Wait(&common_tools, true, file));
     ASSERT_EQ(common_tools.topLevelItemCount(), 1);
-    Common::Load_Tree_From_Xml(&common_tools, true, Common::Common_Tools_Catalog_Path());
+    ASSERT_TRUE(Load_And_Wait(&common_tools, true, Common::Common_Tools_Catalog_Path()));
     EXPECT_EQ(common_tools.topLevelItemCount(), 0) << "never the content of the other catalog";
     Files::Write_File(file, "<?xml version=\"1.0\"?><broken");
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     EXPECT_EQ(quick_start.topLevelItemCount(), 0);
     Files::Delete_File(file);
     ASSERT_TRUE(Files::Create_Folder(file));
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     EXPECT_EQ(quick_start.topLevelItemCount(), 0) << "a folder in place of the catalog reads as empty";
     Common::Xml_Add_Category("Q", file);
     EXPECT_TRUE(Files::Is_Folder(file)) << "and stays";
@@ -157,7 +215,7 @@ TEST_F(Catalog_Tree_Test, CategoriesExpandCollapseAndToggleOnSelection)
         Common::Xml_Add_Category(name, file);
         Add_Item(name, name + "1", Qt::red, "/bin/true", file);
     }
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     Launcher_Handlers::On_Expand_All_Click(&quick_start);
     EXPECT_TRUE(quick_start.topLevelItem(0)->isExpanded() && quick_start.topLevelItem(1)->isExpanded());
     Launcher_Handlers::On_Collapse_All_Click(&quick_start);
@@ -179,7 +237,7 @@ TEST_F(Catalog_Tree_Test, OnlyProgramItemsRunWithTheirCommandLineUnquoted)
     Common::Xml_Add_Category("C", file);
     Add_Item("C", "Mark", Qt::red, command, file);
     Add_Item("C", "Silent", Qt::red, "", file);
-    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
     Launcher_Handlers::On_Run_Program_Click(&quick_start, file); // nothing selected
     quick_start.setCurrentItem(quick_start.topLevelItem(0));
     Launcher_Handlers::On_Quick_Start_Run(&quick_start, file);
@@ -200,6 +258,7 @@ TEST_F(Catalog_Tree_Test, CommonToolsRunExceptTheCategoryItem)
     // A command line that is not one file is split into words without a shell.
     Add_Item(category, "Mark", Qt::red, "\"" + Marker_Program() + "\" one 'two words'", tools_file);
     Launcher_Handlers::Reload_Main_Trees(&quick_start, &common_tools, file);
+    ASSERT_TRUE(Wait_Until_Filled(&common_tools));
     EXPECT_TRUE(common_tools.topLevelItem(0)->isExpanded());
     common_tools.setCurrentItem(common_tools.topLevelItem(0));
     Launcher_Handlers::On_Common_Tool_Run(&common_tools);
@@ -208,6 +267,97 @@ TEST_F(Catalog_Tree_Test, CommonToolsRunExceptTheCategoryItem)
     Launcher_Handlers::On_Common_Tool_Run(&common_tools);
     ASSERT_TRUE(Ran(5000));
     EXPECT_EQ(program.Read("marker"), "one two words\n");
+}
+
+// A large catalog goes in over several steps of the event loop, which meanwhile serves others.
+TEST_F(Catalog_Tree_Test, TheEventLoopRunsBetweenTheSlicesOfALargeFill)
+{
+    Write_Catalog(file, "C", 10, 1000);
+    int beats_while_partly_filled = 0, beats_after_filled = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const int items = Item_Count(quick_start);
+        if (Catalog_Tree::Is_Filling(&quick_start) && items > 0 && items < 10 * 1001)
+            ++beats_while_partly_filled;
+        else if (!Catalog_Tree::Is_Filling(&quick_start))
+            ++beats_after_filled;
+    });
+    int filled = 0;
+    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    Catalog_Tree::When_Filled(&quick_start, &quick_start, [&] { ++filled; });
+    heartbeat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats_after_filled > 0; }, 10000));
+    EXPECT_EQ(filled, 1);
+    EXPECT_GT(beats_while_partly_filled, 0) << "the items went in all in one step";
+    EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
+    EXPECT_EQ(Catalog_Tree::Image_Count(&quick_start), 44 + 10000);
+}
+
+// A reload ends the fill under way, whether its catalog was still being read or going in.
+TEST_F(Catalog_Tree_Test, AReloadDuringAFillShowsExactlyTheNewCatalog)
+{
+    const std::string other = program.Path("other.xml");
+    Write_Catalog(other, "New", 3, 900);
+    for (bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "while read" : "while going in");
+        Write_Catalog(file, "Old", 10, 1000);
+        Common::Load_Tree_From_Xml(&quick_start, true, file);
+        if (!reading) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 10000));
+        }
+        ASSERT_TRUE(Catalog_Tree::Is_Filling(&quick_start));
+        int filled = 0;
+        Catalog_Tree::When_Filled(&quick_start, &quick_start, [&] { ++filled; });
+        Common::Load_Tree_From_Xml(&quick_start, true, other);
+        ASSERT_TRUE(Wait_Until_Filled(&quick_start));
+        EXPECT_EQ(filled, 1);
+        // Every read has ended: a late message of the first would show now.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quick_start.findChildren<Catalog_Read_Job *>().isEmpty(); }, 10000));
+        EXPECT_EQ(Outline(quick_start), Expected_Outline("New", 3, 900));
+        EXPECT_EQ(Catalog_Tree::Image_Count(&quick_start), 44 + 2700);
+    }
+}
+
+// The tree, and with it the window, may go at any moment of a fill.
+TEST_F(Catalog_Tree_Test, DestroyingATreeDuringItsFillIsClean)
+{
+    Write_Catalog(file, "C", 10, 1000);
+    enum Moment { While_Read, While_Going_In, While_Refilled };
+    for (Moment moment : {While_Read, While_Going_In, While_Refilled}) {
+        SCOPED_TRACE(moment);
+        auto *tree = new QTreeWidget;
+        Catalog_Tree::Set_Up(tree, false);
+        tree->show();
+        QCoreApplication::processEvents();
+        const qsizetype threads = Thread_Count();
+        if (moment == While_Refilled) {
+            ASSERT_TRUE(Load_And_Wait(tree, true, file));
+        }
+        Common::Load_Tree_From_Xml(tree, true, file);
+        if (moment == While_Going_In) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(*tree) > 0; }, 10000));
+        }
+        ASSERT_TRUE(Catalog_Tree::Is_Filling(tree));
+        delete tree;
+        EXPECT_EQ(Thread_Count(), threads) << "the worker is joined";
+        QCoreApplication::sendPostedEvents(); // whatever it posted is queued by now
+        QCoreApplication::processEvents();
+    }
+}
+
+// What is in the tree already answers: a program item runs while the rest is still going in.
+TEST_F(Catalog_Tree_Test, AnItemRunsWhileItsTreeIsStillFilling)
+{
+    Write_Catalog(file, "C", 10, 1000, Marker_Program());
+    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 10000));
+    ASSERT_TRUE(Catalog_Tree::Is_Filling(&quick_start));
+    quick_start.setCurrentItem(quick_start.topLevelItem(0)->child(0));
+    Launcher_Handlers::On_Quick_Start_Run(&quick_start, file);
+    ASSERT_TRUE(Wait_Until_Filled(&quick_start));
+    EXPECT_TRUE(Ran(5000));
+    EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
 }
 
 } // namespace

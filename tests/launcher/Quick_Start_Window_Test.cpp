@@ -14,6 +14,7 @@
 #include "platform/icon_file/Icon_File.h"
 #include "platform/gui/Windows.h"
 #include "../support/Temp_Program.h"
+#include "../support/Tree_Fill.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -81,6 +82,14 @@ protected:
         State().Quick_Start_Mode = with_mode;
         m_window = Windows::Load<Quick_Start_Window>();
         ASSERT_NE(m_window, nullptr);
+        Wait_For_Trees();
+    }
+
+    /** The editor's trees hold their catalogs (they fill over several steps of the event loop). */
+    void Wait_For_Trees()
+    {
+        for (const char *tree : {"树型框_表显示", "树型框_常规启动"})
+            ASSERT_TRUE(Wait_Until_Filled(Control<QTreeWidget>(tree))) << tree;
     }
 
     void Close()
@@ -89,7 +98,11 @@ protected:
         m_window = nullptr;
     }
 
-    void Click(const char *name) { Control<QPushButton>(name)->click(); }
+    void Click(const char *name)
+    {
+        Control<QPushButton>(name)->click();
+        Wait_For_Trees();
+    }
     void Type(const char *name, const std::string &gbk) { Control<QLineEdit>(name)->setText(Codec::To_Unicode(gbk)); }
     std::string Text(const char *name) { return Codec::From_Unicode(Control<QLineEdit>(name)->text()); }
     QRgb Board_Pixel(const char *name) { return Control<Icon_Board>(name)->Content().pixel(8, 8); }
@@ -157,6 +170,7 @@ TEST_F(Quick_Start_Window_Test, ClosingRefillsTheMainTreesUnlessTheMenuOpenedIt)
         Type("编辑框1", from_menu ? "Menu" : "Page");
         Click("按钮2");
         Close();
+        ASSERT_TRUE(Wait_Until_Filled(main_window.quick_start));
         EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
         EXPECT_EQ(main_window.Is_Minimised(), from_menu);
         if (from_menu) {

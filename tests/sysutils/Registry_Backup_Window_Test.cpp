@@ -11,6 +11,7 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
@@ -153,7 +154,7 @@ TEST_F(Registry_Window_Fixture, CancellingTheDialogClosesOnlyAnUnattendedWindow)
     EXPECT_EQ(shown[0].text, G("注册表备份文件(*.rbak)|*.rbak|所有文件(*.*)|*.*"));
     EXPECT_EQ(shown[0].flags, 1) << "a save dialog";
     EXPECT_TRUE(Windows::Is_Loaded<Registry_Backup_Window>());
-    EXPECT_EQ(m_shell.reminder_timer, (std::vector<int>{0, 1000}));
+    EXPECT_EQ(m_shell.reminder_timer, (std::vector<int> {0, 1000}));
     Windows::Destroy<Registry_Backup_Window>();
     EXPECT_EQ(m_shell.restored, 1);
 
@@ -167,8 +168,9 @@ TEST_F(Registry_Window_Fixture, CancellingTheDialogClosesOnlyAnUnattendedWindow)
         EXPECT_EQ(Windows::Load<Registry_Backup_Window>(), nullptr) << "closed at once";
         shown = Dialog_Script::Take_Shown();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].title, mode == 32 ? G("请输入要保存的注册表备份文件名") : G("请选择一个注册表备份文件(*.rbak)"));
-        EXPECT_EQ(m_shell.reminder_timer, (std::vector<int>{0, 1000, 1000}));
+        EXPECT_EQ(shown[0].title,
+                  mode == 32 ? G("请输入要保存的注册表备份文件名") : G("请选择一个注册表备份文件(*.rbak)"));
+        EXPECT_EQ(m_shell.reminder_timer, (std::vector<int> {0, 1000, 1000}));
         EXPECT_EQ(m_shell.restored, 0) << "the main window stays as it was";
         EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
         EXPECT_EQ(State().Registry_Backup_Mode, 0);
@@ -187,7 +189,7 @@ TEST(Registry_Backup_Window, SettingsTestsPassInAPrivateSessionBus)
 {
     if (Private_Settings::In_Child())
         GTEST_SKIP() << "this is the child";
-    Private_Settings::Expect_Child_Tests_Pass("Registry_Session.*", 4);
+    Private_Settings::Expect_Child_Tests_Pass("Registry_Session.*", 5);
 }
 
 class Registry_Session : public Registry_Window_Fixture
@@ -225,8 +227,9 @@ TEST_F(Registry_Session, InteractiveBackupThenRestoreBringsAChangedKeyBack)
     // The archive holds the one settings file.
     std::string unpacked = m_program.Path("unpacked");
     ASSERT_TRUE(Archive::Extract(file, unpacked));
-    EXPECT_EQ(QDir(QString::fromStdString(Files::Native_Path(unpacked).string())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList{"RegBack.reg"});
+    EXPECT_EQ(QDir(QString::fromStdString(Files::Native_Path(unpacked).string()))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList {"RegBack.reg"});
     EXPECT_NE(Files::Read_File(unpacked + "/RegBack.reg").find("greeting='first'"), std::string::npos);
 
     Dconf({"write", "/org/zanto/test/greeting", "'second'"});
@@ -238,7 +241,7 @@ TEST_F(Registry_Session, InteractiveBackupThenRestoreBringsAChangedKeyBack)
     EXPECT_EQ(Greeting(), "'first'");
     EXPECT_EQ(Status(), G("::: 完成注册表恢复!"));
     EXPECT_TRUE(Windows::Is_Loaded<Registry_Backup_Window>());
-    EXPECT_EQ(m_shell.reminder_timer, (std::vector<int>{0, 1000, 0, 1000}));
+    EXPECT_EQ(m_shell.reminder_timer, (std::vector<int> {0, 1000, 0, 1000}));
 }
 
 TEST_F(Registry_Session, UnattendedBackupAndRestoreCloseTheHiddenWindowWhenDone)
@@ -277,15 +280,21 @@ TEST_F(Registry_Session, BadRestoreFilesImportNothingAndLeaveNothingBehind)
         const char *message;
     } cases[] = {
         {"not an archive", changed, "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
-        {"no settings file", Zip_Craft::Archive({Zip_Craft::Stored("Other.reg", changed)}), "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
-        {"climbing names", Zip_Craft::Archive({Zip_Craft::Stored("../RegBack.reg", changed), Zip_Craft::Stored("../../RegBack.reg", changed)}),
+        {"no settings file", Zip_Craft::Archive({Zip_Craft::Stored("Other.reg", changed)}),
+         "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"climbing names",
+         Zip_Craft::Archive(
+             {Zip_Craft::Stored("../RegBack.reg", changed), Zip_Craft::Stored("../../RegBack.reg", changed)}),
          "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
         {"absolute name", Zip_Craft::Archive({Zip_Craft::Stored(Files::Native_Path(outside).string(), changed)}),
          "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
-        {"a link", Zip_Craft::Archive({Zip_Craft::Stored("RegBack.reg", Files::Native_Path(outside).string(), 0120777)}),
+        {"a link",
+         Zip_Craft::Archive({Zip_Craft::Stored("RegBack.reg", Files::Native_Path(outside).string(), 0120777)}),
          "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
-        {"huge entry", Zip_Craft::Archive({Zip_Craft::Zeros("RegBack.reg", 65)}), "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
-        {"settings dconf refuses", Zip_Craft::Archive({Zip_Craft::Stored("RegBack.reg", "[org/zanto/test]\ngreeting=not quoted\n")}),
+        {"huge entry", Zip_Craft::Archive({Zip_Craft::Zeros("RegBack.reg", 65)}),
+         "解压缩您的注册表备份文件失败,请检测备份文件是否正确!"},
+        {"settings dconf refuses",
+         Zip_Craft::Archive({Zip_Craft::Stored("RegBack.reg", "[org/zanto/test]\ngreeting=not quoted\n")}),
          "恢复注册表失败!"},
     };
     Windows::Load<Registry_Backup_Window>();
@@ -322,6 +331,61 @@ TEST_F(Registry_Session, AScratchFolderThatCannotBeMadeFailsBothWays)
     EXPECT_EQ(messages[0].title, G("解压缩注册表备份文件失败"));
     EXPECT_EQ(Greeting(), "'first'");
     Program::Set_Temp_Directory(Temp());
+}
+
+// Closing the window or quitting (which cancels every running work and waits for it) while an
+// operation runs: no thread of it is left once that returns, its scratch folder is gone, a backup
+// file is whole or not there, and the settings are restored whole or not at all.
+TEST_F(Registry_Session, ClosingOrQuittingDuringAnOperationEndsItWithNothingHalfDone)
+{
+    Windows::Load<Registry_Backup_Window>();
+    const std::string archive = m_program.Path("first.rbak");
+    Backup(archive);
+    Messages();
+    Dconf({"write", "/org/zanto/test/greeting", "'second'"});
+    struct Case
+    {
+        const char *name;
+        const char *button;
+        bool quit;
+    } cases[] = {
+        {"backup, window closed", "按钮_备份注册表", false},
+        {"restore, window closed", "按钮_恢复注册表", false},
+        {"backup, quit", "按钮_备份注册表", true},
+        {"restore, quit", "按钮_恢复注册表", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool backup = std::string_view(c.button) == "按钮_备份注册表";
+        const std::string file = backup ? m_program.Path("during.rbak") : archive;
+        Files::Delete_File(m_program.Path("during.rbak"));
+        Registry_Backup_Window *window = Windows::Load<Registry_Backup_Window>();
+        Dialog_Script::Answer_Text(file);
+        QTest::mouseClick(Control<QPushButton>(window, c.button), Qt::LeftButton);
+        ASSERT_TRUE(Running_Work::Any()) << "the operation is running work that quitting asks about";
+        if (c.quit) {
+            Running_Work::Cancel_All();
+            ASSERT_TRUE(Running_Work::Wait_All(10000, [] { QCoreApplication::processEvents(); }));
+            EXPECT_TRUE(Control<QWidget>(window, "图片框_备份等待")->isHidden());
+            EXPECT_EQ(m_shell.busy.back(), false);
+        } else {
+            Windows::Destroy<Registry_Backup_Window>();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(Running_Work::Any()) << "the window waited for its job";
+        }
+        EXPECT_TRUE(Temp_Is_Empty()) << "the scratch folder is gone";
+        if (backup && Files::Exists(file)) {
+            const std::string unpacked = m_program.Path("unpacked");
+            EXPECT_TRUE(Archive::Extract_One(file, "RegBack.reg", unpacked, 1 << 20)) << "a whole archive";
+            EXPECT_NE(Files::Read_File(unpacked + "/RegBack.reg").find("greeting='second'"), std::string::npos);
+        }
+        if (!backup) {
+            const std::string greeting = Greeting();
+            EXPECT_TRUE(greeting == "'first'" || greeting == "'second'") << greeting;
+            Dconf({"write", "/org/zanto/test/greeting", "'second'"});
+        }
+        Messages();
+    }
 }
 
 } // namespace

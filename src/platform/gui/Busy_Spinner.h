@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,26 +13,33 @@ class Busy_Spinner final : public QWidget
     Q_DISABLE_COPY_MOVE(Busy_Spinner)
 
 public:
-    /** How a spinner looks; the presets below are the program's two. */
+    /** How a spinner looks; the presets below are the program's four. */
     struct Style
     {
         int dots;
         int frame_ms;
-        QColor background;
-        double corner_radius; // 0: the background fills the square
+        QColor background;    // invalid: the palette's window colour; transparent: none
+        double corner_radius; // 0: the background fills the rectangle
         QColor dot;
         double ring_fraction;       // the ring's radius: this share of the shorter side ...
-        double ring_inset;          // ... less this many pixels
+        double ring_pixels;         // ... plus this many pixels
         double dot_fraction;        // a dot's radius: this share of the ring's radius ...
         double dot_radius;          // ... plus this many pixels
         double first_angle;         // where dot 0 stands, in radians from three o'clock
         double (*opacity)(int age); // of the dot lit age frames ago
+        QPointF centre_offset {};   // the ring's centre from the widget's centre
     };
 
     /** White dots on the accent colour, each older dot a step fainter (the mini window's). */
     static Style Small();
     /** Accent dots on a rounded panel of the body colour, a short fading tail (windows at work). */
     static Style Panel();
+    /** Accent dots on the window's colour above the panel's middle, fading the whole way round
+     *  behind the lit one (the weather window's waiting panel). */
+    static Style Waiting_Panel();
+    /** A large ring of accent dots on whatever lies behind, starting at twelve o'clock (the
+     *  network disk's transfer panel). */
+    static Style Transfer();
 
     explicit Busy_Spinner(QWidget *parent = nullptr, const Style &style = Panel());
 

@@ -7,17 +7,19 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QLabel;
 
 // Small helpers for building windows from named controls.
 namespace Controls {
 
-/** Creates a control of type T on parent with its (Chinese, UTF-8) object name and geometry. */
-template <class T>
-T *Make(QWidget *parent, const char *utf8_name, int x, int y, int width, int height)
+/** Creates a control of type T on parent with its (Chinese, UTF-8) object name and geometry;
+ *  arguments after the geometry go to T's constructor after the parent. */
+template <class T, class... Arguments>
+T *Make(QWidget *parent, const char *utf8_name, int x, int y, int width, int height, Arguments &&...arguments)
 {
-    T *control = new T(parent);
+    T *control = new T(parent, std::forward<Arguments>(arguments)...);
     control->setObjectName(QString::fromUtf8(utf8_name));
     control->setGeometry(x, y, width, height);
     return control;

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -79,15 +80,29 @@ pugi::xml_node Find(pugi::xml_document &document, const Xml_Document::Element_Pa
     return path.empty() ? pugi::xml_node() : node;
 }
 
-void Add_Outline_Children(const pugi::xml_node &node, int depth, Xml_Document::Outline_Node &outline)
+/** Names already converted in one outline: the same field names come back for every item. */
+using Name_Cache = std::unordered_map<std::string_view, std::string>;
+
+const std::string &Cached_Logical_Name(const pugi::xml_node &node, Name_Cache &cache)
+{
+    pugi::xml_attribute kept = node.attribute(Name_Attribute());
+    const std::string_view stored = kept ? kept.value() : node.name();
+    auto known = cache.find(stored);
+    if (known == cache.end())
+        known = cache.emplace(stored, Codec::From_Utf8_Keeping_Bytes(stored)).first;
+    return known->second;
+}
+
+void Add_Outline_Children(const pugi::xml_node &node, int depth, Xml_Document::Outline_Node &outline, Name_Cache &names)
 {
     if (depth <= 0)
         return;
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element)
             continue;
-        outline.children.push_back({Logical_Name(child), Codec::From_Utf8_Keeping_Bytes(child.text().get()), {}});
-        Add_Outline_Children(child, depth - 1, outline.children.back());
+        outline.children.push_back(
+            {Cached_Logical_Name(child, names), Codec::From_Utf8_Keeping_Bytes(child.text().get()), {}});
+        Add_Outline_Children(child, depth - 1, outline.children.back(), names);
     }
 }
 
@@ -179,8 +194,9 @@ Xml_Document::Outline_Node Xml_Document::Outline(const Element_Path &path, int d
 {
     const pugi::xml_node top = Find(m_nodes->document, path);
     Outline_Node outline{top ? Logical_Name(top) : std::string(), Codec::From_Utf8_Keeping_Bytes(top.text().get()), {}};
+    Name_Cache names; // views into the document, which outlives it
     if (top)
-        Add_Outline_Children(top, depth, outline);
+        Add_Outline_Children(top, depth, outline, names);
     return outline;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Both spinners of the program: every frame of a turn is its own picture, and the timer runs
+// Every spinner of the program: every frame of a turn is its own picture, and the timer runs
 // only while the spinner is on the screen (a hidden one costs nothing).
 TEST(Busy_Spinner_Test, TurnsThroughDistinctFramesOnlyWhileShown)
 {
@@ -18,7 +18,9 @@ TEST(Busy_Spinner_Test, TurnsThroughDistinctFramesOnlyWhileShown)
         QSize size;
     };
     for (const Case &c :
-         {Case {"small", Busy_Spinner::Small(), {16, 16}}, Case {"panel", Busy_Spinner::Panel(), {288, 184}}}) {
+         {Case {"small", Busy_Spinner::Small(), {16, 16}}, Case {"panel", Busy_Spinner::Panel(), {288, 184}},
+          Case {"waiting panel", Busy_Spinner::Waiting_Panel(), {175, 230}},
+          Case {"transfer", Busy_Spinner::Transfer(), {72, 64}}}) {
         Busy_Spinner spinner(nullptr, c.style);
         spinner.resize(c.size);
         EXPECT_FALSE(spinner.Turning()) << c.name;
