@@ -87,7 +87,7 @@ void Reminder_Engine::Delete_Fired_Alarm(const std::string &key)
 {
     std::string path = Reminder_Files::Alarm_List_File();
     // The whole file is rewritten; one beyond any list's size is left alone rather than read whole.
-    if (Files::Size(path) > static_cast<long long>(Reminder_Files::Max_List_Bytes))
+    if (Files::Size(path).value_or(0) > static_cast<long long>(Reminder_Files::Max_List_Bytes))
         return;
     std::string text = Common::Replace_All_Ignore_Case(Files::Read_File(path), key, "");
     text = Common::Replace_All_Ignore_Case(text, "||", "|");

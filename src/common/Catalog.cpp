@@ -53,9 +53,9 @@ void Load_Or_Start_Afresh(std::string_view file)
     if (Catalog_Document().Load(file))
         return;
     Catalog_Document().New(Common::Catalog_Root());
-    if (Files::Size(file) <= 0 || Files::Is_Folder(file))
+    if (Files::Size(file).value_or(0) <= 0 || Files::Is_Folder(file))
         return; // missing or empty: nothing is lost by writing it
-    const std::string kept = Files::Keep_Aside_As_Damaged(file);
+    const std::string kept = Files::Keep_Aside_As_Damaged(file).value_or("");
     if (kept.empty()) {
         // Could not be kept: it stays as it is, and the edit goes to nothing.
         Catalog_Document().New(std::string());

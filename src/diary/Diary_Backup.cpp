@@ -216,7 +216,7 @@ bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path)
     std::string staging = staging_parent.Path() + "/DIARY_BAK";
     Make_Folder(staging);
     Stage(mode, date, staging);
-    return Archive::Compress(staging, archive_path) == 1;
+    return Archive::Compress(staging, archive_path);
 }
 
 void Copy_Folder_Tree(std::string_view source, std::string_view target, int depth)
@@ -258,7 +258,7 @@ Restore_Result Extract_Backup_Archive(std::string_view archive_path, Restore how
         return Restore_Result::Not_Written;
     Archive::Extract_Report report;
     std::string unpacked = Files::From_Native(work / Unpacked_Name);
-    if (Archive::Extract(archive_path, unpacked, report, std::uint64_t(Diary_Store::Max_Day_File_Bytes)) != 1)
+    if (!Archive::Extract(archive_path, unpacked, report, std::uint64_t(Diary_Store::Max_Day_File_Bytes)))
         return report.file_too_large ? Restore_Result::Day_Too_Large : Restore_Result::Unreadable;
     std::vector<fs::path> days = Day_Files_Below(work / Unpacked_Name);
     if (days.empty())

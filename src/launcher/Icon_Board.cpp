@@ -34,7 +34,7 @@ void Icon_Board::Draw_Icon_File(std::string_view bytes, int size)
 
 std::string Icon_Board::Icon_Bytes(int size) const
 {
-    return Icon_File::Write(m_content.copy(0, 0, size, size), size);
+    return Icon_File::Write(m_content.copy(0, 0, size, size), size).value_or("");
 }
 
 void Icon_Board::paintEvent(QPaintEvent *)

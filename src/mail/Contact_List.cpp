@@ -88,7 +88,7 @@ Loaded Load(std::string_view path)
 {
     if (!Files::Exists(path))
         return {Load_Status::Missing, {}};
-    if (Files::Is_Regular_File(path) && Files::Size(path) > static_cast<long long>(Max_File_Bytes))
+    if (Files::Is_Regular_File(path) && Files::Size(path).value_or(0) > static_cast<long long>(Max_File_Bytes))
         return {Load_Status::Too_Large, {}};
     const std::optional<std::string> file = Files::Try_Read_File(path, Max_File_Bytes);
     if (!file)

@@ -63,7 +63,7 @@ Disk_File_Record Record_From_Upload(std::string_view path, std::string_view dire
     const bool marker = path == ".";
     return {marker ? std::string(".") : File_Name(path),
             std::string(directory),
-            marker ? 0 : std::max(0LL, Files::Size(path)),
+            marker ? 0 : std::max(0LL, Files::Size(path).value_or(0)),
             mail_count + 1,
             Clock::Now(),
             {}};

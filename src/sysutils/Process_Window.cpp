@@ -255,11 +255,11 @@ void Process_Window::Fill_Module_List(std::uint32_t process_id, QTreeWidget *lis
 void Process_Window::Show_Version_Info(std::string_view file_name, QListWidget *list)
 {
     list->clear();
-    std::string path = Version_Info::Find_File(file_name);
+    std::string path = Version_Info::Find_File(file_name).value_or("");
     if (path.empty())
         return;
-    const Version_Info::Resource resource = Version_Info::Read(path);
-    if (!resource.Found || !resource.Has_Translation)
+    const Version_Info::Resource resource = Version_Info::Read(path).value_or(Version_Info::Resource {});
+    if (!resource.Has_Translation)
         return;
     for (const Process_Texts::Version_Label &row : Process_Texts::Version_Labels()) {
         std::string value = Version_Info::Value(resource, row.string_name);

@@ -33,7 +33,7 @@ Outcome Backup(const std::string &archive_path, const Status &status, const Canc
     if (cancelled())
         return Outcome::Cancelled;
     // The archive is replaced whole or not at all.
-    if (scratch.Made() && Archive::Compress(scratch_file, archive_path) >= 1)
+    if (scratch.Made() && Archive::Compress(scratch_file, archive_path))
         return Outcome::Compressed;
     return Outcome::Not_Compressed;
 }
@@ -46,7 +46,7 @@ Outcome Restore(const std::string &archive_path, const Status &status, const Can
     if (cancelled())
         return Outcome::Cancelled;
     if (!scratch.Made() ||
-        Archive::Extract_One(archive_path, Settings_File_Name, scratch.Path(), Largest_Settings_File) <= 0)
+        !Archive::Extract_One(archive_path, Settings_File_Name, scratch.Path(), Largest_Settings_File))
         return Outcome::Not_Extracted;
     status(G("::: 解压缩备份文件成功,正在恢复注册表..."));
     if (cancelled())

@@ -26,7 +26,7 @@ void Weather_Fetch_Job::Run(const std::string &address)
     Http::Get_Limits limits;
     limits.max_bytes = Weather_Page::Max_Page_Bytes;
     limits.cancelled = [this] { return m_cancelled.load(); };
-    std::string page = Http::Get(address, limits);
+    std::string page = Http::Get(address, limits).value_or("");
     page.resize(std::min(page.size(), page.find('\0')));
     if (page.empty()) // a failed request: no page comes, the window waits until the user ends it
         return;

@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(Diary_Backup::Backup_Diaries(mode, QDate(2024, 5, 7), archive));
         std::string unpacked = program.Path("unpacked");
         Diary_Backup::Remove_Folder_Tree(unpacked);
-        EXPECT_EQ(Archive::Extract(archive, unpacked), 1);
+        EXPECT_TRUE(Archive::Extract(archive, unpacked));
         return Tree(unpacked);
     }
 

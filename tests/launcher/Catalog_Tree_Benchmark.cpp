@@ -31,7 +31,7 @@ void Write_Icons(int count)
     Files::Create_Folder(Program::Directory() + "/ICON");
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::darkCyan);
-    const std::string icon = Icon_File::Write(picture, 16);
+    const std::string icon = Icon_File::Write(picture, 16).value();
     constexpr size_t Pixels = 6 + 16 + 40; // icon header, its one entry, the bitmap header
     for (int i = 0; i < count; ++i) {
         const std::string name = Program::Directory() + "/ICON/" + std::to_string(i) + ".ico";
@@ -129,7 +129,7 @@ void Measure(int categories, int items_each)
     std::printf("%6d items, one icon file each (%9lld bytes): tree filled in %7.1f ms, longest UI stall %5.1f ms "
                 "(%5d heartbeats), first screen drawn in %5.1f ms, tree holds %6.1f MB, process %6.1f MB; reload "
                 "over it %7.1f ms, longest stall %5.1f ms, process %6.1f MB; one command-line lookup %6.1f ms\n",
-                categories * items_each, Files::Size(file), first.fill_ms, first.longest_stall_ms, first.heartbeats,
+                categories * items_each, Files::Size(file).value_or(-1), first.fill_ms, first.longest_stall_ms, first.heartbeats,
                 first_screen_ms, double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024, reload.fill_ms,
                 reload.longest_stall_ms, double(refilled_kb) / 1024, lookup_ms);
     std::fflush(stdout);

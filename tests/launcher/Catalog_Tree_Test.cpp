@@ -105,7 +105,7 @@ protected:
     {
         std::string icon = "ICON/" + item + ".ico";
         if (colour.isValid())
-            program.Write(icon, Icon_File::Write(Filled(colour), 32));
+            program.Write(icon, Icon_File::Write(Filled(colour), 32).value());
         Common::Xml_Add_Item(category, item, icon, command, catalog);
     }
 

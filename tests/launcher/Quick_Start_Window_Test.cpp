@@ -257,7 +257,7 @@ TEST_F(Quick_Start_Window_Test, BrowsingFillsPathTitleAndIconAndAddingStoresThem
 
 TEST_F(Quick_Start_Window_Test, ModifyingTheTitleKeepsTheIconAndThePathReplacesIt)
 {
-    program.Write("ICON/old.ico", Icon_File::Write(QImage(16, 16, QImage::Format_ARGB32), 16));
+    program.Write("ICON/old.ico", Icon_File::Write(QImage(16, 16, QImage::Format_ARGB32), 16).value());
     Common::Xml_Add_Category("C", quick_file);
     Common::Xml_Add_Item("C", "Old", "ICON/old.ico", "/bin/true", quick_file);
     Open(0);
@@ -287,7 +287,7 @@ TEST_F(Quick_Start_Window_Test, ModifyingThePathOfAnItemWhoseIconFileVanishedKee
     Files::Delete_File(program.Path(Icon_Of("C", "T", quick_file)));
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    Catalog_Editing::Modify_Item("C", "T", "T", "/bin/new", Icon_File::Write(red, 16), quick_file);
+    Catalog_Editing::Modify_Item("C", "T", "T", "/bin/new", Icon_File::Write(red, 16).value(), quick_file);
     std::string icon = Icon_Of("C", "T", quick_file);
     EXPECT_EQ(Icon_File::Read(program.Read(icon), 16).pixel(8, 8), qRgba(255, 0, 0, 255)) << icon;
 }
@@ -296,7 +296,7 @@ TEST_F(Quick_Start_Window_Test, AddingAfterSelectingCopiesItsIconAndDeletingRemo
 {
     QImage green(16, 16, QImage::Format_ARGB32);
     green.fill(Qt::green);
-    program.Write("ICON/green.ico", Icon_File::Write(green, 16));
+    program.Write("ICON/green.ico", Icon_File::Write(green, 16).value());
     Common::Xml_Add_Category("C", quick_file);
     Common::Xml_Add_Item("C", "First", "ICON/green.ico", "/bin/true", quick_file);
     Open(0);

@@ -171,7 +171,7 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     std::printf("  search '%%99999%%' in the first field: window back after %.1f ms, all %d found after %.1f ms\n",
                 search_first, found, search_all);
     std::printf("  export of every record: %.0f ms (%.1f MB), memory after all: +%ld KB\n", exported,
-                double(Files::Size(program.Path("export.txt"))) / 1e6, rss_end - rss_before);
+                double(Files::Size(program.Path("export.txt")).value_or(-1)) / 1e6, rss_end - rss_before);
     Files::Delete_File(program.Path("export.txt"));
     if (records >= 1000000)
         Bench_Search(path);
@@ -195,7 +195,7 @@ void Bench_Access(const std::string &file, const char *table)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("Access %s (%lld bytes), table %s: first rows on screen %.1f ms (mdb-export, first 50 rows: "
                 "%.1f ms, ratio %.2f)\n",
-                file.c_str(), Files::Size(path), table, best, cli, best / cli);
+                file.c_str(), Files::Size(path).value_or(-1), table, best, cli, best / cli);
 }
 
 } // namespace

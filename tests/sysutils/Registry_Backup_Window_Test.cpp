@@ -226,7 +226,7 @@ TEST_F(Registry_Session, InteractiveBackupThenRestoreBringsAChangedKeyBack)
     EXPECT_TRUE(Temp_Is_Empty());
     // The archive holds the one settings file.
     std::string unpacked = m_program.Path("unpacked");
-    ASSERT_EQ(Archive::Extract(file, unpacked), 1);
+    ASSERT_TRUE(Archive::Extract(file, unpacked));
     EXPECT_EQ(QDir(QString::fromStdString(Files::Native_Path(unpacked).string()))
                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList {"RegBack.reg"});
@@ -376,7 +376,7 @@ TEST_F(Registry_Session, ClosingOrQuittingDuringAnOperationEndsItWithNothingHalf
         EXPECT_TRUE(Temp_Is_Empty()) << "the scratch folder is gone";
         if (backup && Files::Exists(file)) {
             const std::string unpacked = m_program.Path("unpacked");
-            EXPECT_EQ(Archive::Extract_One(file, "RegBack.reg", unpacked, 1 << 20), 1) << "a whole archive";
+            EXPECT_TRUE(Archive::Extract_One(file, "RegBack.reg", unpacked, 1 << 20)) << "a whole archive";
             EXPECT_NE(Files::Read_File(unpacked + "/RegBack.reg").find("greeting='second'"), std::string::npos);
         }
         if (!backup) {

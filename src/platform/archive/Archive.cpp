@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t default_size_limit = 4ull << 30;
-std::atomic<std::uint64_t> size_limit{default_size_limit};
+std::atomic<std::uint64_t> size_limit {default_size_limit};
 
 // The 22-byte end record of a zip archive without entries (libzip writes no file for those).
 constexpr std::string_view empty_archive("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
@@ -91,8 +91,15 @@ bool Add_Entry(zip_t *archive, const Entry &entry)
         struct stat st;
         mode = S_IFREG | ((::stat(entry.disk.c_str(), &st) == 0) ? (st.st_mode & 0777) : 0644);
     }
-    return index >= 0 &&
-           zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode) << 16) == 0;
+    return index >= 0 && zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                          zip_uint32_t(mode) << 16) == 0;
+}
+
+bool Fail(std::string *error, const char *why)
+{
+    if (error)
+        *error = why;
+    return false;
 }
 
 bool Write_Zip(const fs::path &path, const std::vector<Entry> &entries)
@@ -119,26 +126,21 @@ bool Write_Zip(const fs::path &path, const std::vector<Entry> &entries)
 
 namespace Archive {
 
-int Compress(std::string_view source_path, std::string_view archive_path)
+bool Compress(std::string_view source_path, std::string_view archive_path, std::string *error)
 {
     fs::path source = Files::Native_Path(source_path);
     fs::path target = Files::Native_Path(archive_path);
     std::vector<Entry> entries;
-    if (target.filename().empty() || !Collect(source, target, entries))
-        return 0;
-    if (entries.empty())
-        return Files::Write_File(archive_path, empty_archive) ? 1 : 0;
-    return Write_Zip(target, entries) ? 1 : 0;
+    if (target.filename().empty())
+        return Fail(error, "the archive path names no file");
+    if (!Collect(source, target, entries))
+        return Fail(error, "cannot read the file or folder to pack");
+    bool written = entries.empty() ? Files::Write_File(archive_path, empty_archive) : Write_Zip(target, entries);
+    return written || Fail(error, "cannot write the archive");
 }
 
-std::uint64_t Size_Limit()
-{
-    return size_limit.load();
-}
+std::uint64_t Size_Limit() { return size_limit.load(); }
 
-void Set_Size_Limit(std::uint64_t bytes)
-{
-    size_limit.store(bytes ? bytes : default_size_limit);
-}
+void Set_Size_Limit(std::uint64_t bytes) { size_limit.store(bytes ? bytes : default_size_limit); }
 
 } // namespace Archive

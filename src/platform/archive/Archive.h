@@ -13,9 +13,9 @@ namespace Archive {
 /**
  * Packs a file (under its own name) or a folder's content (relative paths, every sub-folder
  * included, links to folders not followed) into the zip archive archive_path, replacing it.
- * @return 1 on success, 0 on failure (an existing archive is then left as it was).
+ * False on failure (an existing archive is then left as it was); error says why.
  */
-int Compress(std::string_view source_path, std::string_view archive_path);
+bool Compress(std::string_view source_path, std::string_view archive_path, std::string *error = nullptr);
 
 struct Extract_Report
 {
@@ -23,7 +23,6 @@ struct Extract_Report
     int folders = 0;             // folder entries created
     int skipped = 0;             // entries refused: "..", absolute names, links, devices
     bool file_too_large = false; // failed on an entry holding more than the per-file limit
-    std::string error;           // why the extraction failed, "" when it did not
 };
 
 /**
@@ -31,23 +30,23 @@ struct Extract_Report
  * entry's name are replaced, others stay). Never writes outside the folder: names with "..",
  * absolute names and link entries are skipped, and no link in the folder is followed. Stops with
  * a failure when the files written would exceed Size_Limit() bytes in total.
- * @return 1 on success, 0 on failure (not an archive, damaged, size limit, write error).
+ * False on failure (not an archive, damaged, size limit, write error); error says why.
  */
-int Extract(std::string_view archive_path, std::string_view target_folder);
-int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report);
+bool Extract(std::string_view archive_path, std::string_view target_folder, std::string *error = nullptr);
+bool Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report,
+             std::string *error = nullptr);
 /** As Extract, and fails as soon as one file entry declares or holds more than max_file_bytes. */
-int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report,
-            std::uint64_t max_file_bytes);
+bool Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report,
+             std::uint64_t max_file_bytes, std::string *error = nullptr);
 
 /**
  * Unpacks only the plain file entry called name (at the top of the archive, ASCII letter case
  * ignored) into the existing target_folder, under name, the same way as Extract. Nothing else of
- * the archive is written.
- * @return 1 on success, 0 when the archive cannot be read, holds no such file, or the entry
- * holds more than max_bytes.
+ * the archive is written. False when the archive cannot be read, holds no such file, or the
+ * entry holds more than max_bytes; error says why.
  */
-int Extract_One(std::string_view archive_path, std::string_view name, std::string_view target_folder,
-                std::uint64_t max_bytes);
+bool Extract_One(std::string_view archive_path, std::string_view name, std::string_view target_folder,
+                 std::uint64_t max_bytes, std::string *error = nullptr);
 
 /** Total bytes one extraction may write (default 4 GiB). */
 std::uint64_t Size_Limit();

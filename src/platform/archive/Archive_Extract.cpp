@@ -30,18 +30,19 @@ struct Extraction
     std::uint64_t written = 0;
     Archive::Extract_Report &report;
     std::uint64_t file_limit = UINT64_MAX;
+    std::string error; // why the extraction failed
 };
 
 Step Fail_Too_Large(Extraction &x)
 {
     x.report.file_too_large = true;
-    x.report.error = "an entry is larger than a file may be";
+    x.error = "an entry is larger than a file may be";
     return Step::Failed;
 }
 
 Step Fail(Extraction &x, std::string why)
 {
-    x.report.error = std::move(why);
+    x.error = std::move(why);
     return Step::Failed;
 }
 
@@ -243,81 +244,100 @@ std::optional<zip_uint64_t> Find_File_Entry(zip_t *archive, std::string_view nam
     return std::nullopt;
 }
 
-int Extract_All(Extraction &x)
+bool Extract_All(Extraction &x)
 {
     zip_int64_t count = zip_get_num_entries(x.archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         bool folder = false;
         Step step = Extract_Entry(x, zip_uint64_t(i), folder);
         if (step == Step::Failed)
-            return 0;
+            return false;
         Count(x.report, step, folder);
     }
-    return 1;
+    return true;
+}
+
+bool Fail(std::string *error, std::string why)
+{
+    if (error)
+        *error = std::move(why);
+    return false;
+}
+
+// The archive opened for reading, or nullptr with error saying why.
+zip_t *Open_Archive(std::string_view archive_path, std::string *error)
+{
+    int code = 0;
+    zip_t *archive = zip_open(Files::Native_Path(archive_path).c_str(), ZIP_RDONLY, &code);
+    if (!archive) {
+        zip_error_t why;
+        zip_error_init_with_code(&why, code);
+        Fail(error, std::string("not a readable zip archive: ") + zip_error_strerror(&why));
+        zip_error_fini(&why);
+    }
+    return archive;
 }
 
 } // namespace
 
 namespace Archive {
 
-int Extract_One(std::string_view archive_path, std::string_view name, std::string_view target_folder,
-                std::uint64_t max_bytes)
+bool Extract_One(std::string_view archive_path, std::string_view name, std::string_view target_folder,
+                 std::uint64_t max_bytes, std::string *error)
 {
     std::string disk_name = Files::Native_Path(name).string();
     std::vector<std::string> names;
     if (!Archive_Names::Safe_Components(disk_name, names) || names.size() != 1)
-        return 0;
-    int error = 0;
-    zip_t *archive = zip_open(Files::Native_Path(archive_path).c_str(), ZIP_RDONLY, &error);
+        return Fail(error, "the name is no plain file name");
+    zip_t *archive = Open_Archive(archive_path, error);
     if (!archive)
-        return 0;
+        return false;
     Descriptor root(::open(Files::Native_Path(target_folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    int open_error = errno;
     std::optional<zip_uint64_t> index = Find_File_Entry(archive, names.front());
     Extract_Report report;
-    int result = 0;
-    if (root.Get() >= 0 && index) {
-        Extraction x {archive, root.Get(), max_bytes, 0, report};
-        result = Extract_File(x, *index, names) == Step::Done ? 1 : 0;
-    }
+    Extraction x {archive, root.Get(), max_bytes, 0, report, UINT64_MAX, {}};
+    bool done = false;
+    if (root.Get() < 0)
+        Fail(error, std::string("cannot open the target folder: ") + std::strerror(open_error));
+    else if (!index)
+        Fail(error, "the archive holds no such file");
+    else if (!(done = Extract_File(x, *index, names) == Step::Done))
+        Fail(error, std::move(x.error));
     zip_discard(archive);
-    return result;
+    return done;
 }
 
-int Extract(std::string_view archive_path, std::string_view target_folder)
+bool Extract(std::string_view archive_path, std::string_view target_folder, std::string *error)
 {
     Extract_Report report;
-    return Extract(archive_path, target_folder, report);
+    return Extract(archive_path, target_folder, report, error);
 }
 
-int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report)
+bool Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report, std::string *error)
 {
-    return Extract(archive_path, target_folder, report, UINT64_MAX);
+    return Extract(archive_path, target_folder, report, UINT64_MAX, error);
 }
 
-int Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report,
-            std::uint64_t max_file_bytes)
+bool Extract(std::string_view archive_path, std::string_view target_folder, Extract_Report &report,
+             std::uint64_t max_file_bytes, std::string *error)
 {
     report = Extract_Report();
-    int error = 0;
-    zip_t *archive = zip_open(Files::Native_Path(archive_path).c_str(), ZIP_RDONLY, &error);
-    if (!archive) {
-        zip_error_t why;
-        zip_error_init_with_code(&why, error);
-        report.error = std::string("not a readable zip archive: ") + zip_error_strerror(&why);
-        zip_error_fini(&why);
-        return 0;
-    }
+    zip_t *archive = Open_Archive(archive_path, error);
+    if (!archive)
+        return false;
     Files::Create_Folder(target_folder);
     Descriptor root(::open(Files::Native_Path(target_folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    int result = 0;
+    bool done = false;
     if (root.Get() < 0) {
-        report.error = std::string("cannot open the target folder: ") + std::strerror(errno);
+        Fail(error, std::string("cannot open the target folder: ") + std::strerror(errno));
     } else {
-        Extraction x {archive, root.Get(), Size_Limit(), 0, report, max_file_bytes};
-        result = Extract_All(x);
+        Extraction x {archive, root.Get(), Size_Limit(), 0, report, max_file_bytes, {}};
+        if (!(done = Extract_All(x)))
+            Fail(error, std::move(x.error));
     }
     zip_discard(archive);
-    return result;
+    return done;
 }
 
 } // namespace Archive

@@ -25,15 +25,9 @@ namespace {
 
 std::string g_proc_root, g_dev_root;
 
-fs::path Proc_Root()
-{
-    return g_proc_root.empty() ? fs::path("/proc") : fs::path(g_proc_root);
-}
+fs::path Proc_Root() { return g_proc_root.empty() ? fs::path("/proc") : fs::path(g_proc_root); }
 
-fs::path Dev_Root()
-{
-    return g_dev_root.empty() ? fs::path("/dev") : fs::path(g_dev_root);
-}
+fs::path Dev_Root() { return g_dev_root.empty() ? fs::path("/dev") : fs::path(g_dev_root); }
 
 std::vector<std::string> Words(const std::string &text)
 {
@@ -91,7 +85,9 @@ bool Door_Command(unsigned long request)
     int fd = ::open(Codec::To_Utf8(drive).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info{};
+    struct stat info
+    {
+    };
     bool ok = ::fstat(fd, &info) == 0 && S_ISBLK(info.st_mode) && ::ioctl(fd, request, 0) == 0;
     ::close(fd);
     return ok;
@@ -117,7 +113,9 @@ std::string Unescape_Mount_Field(const std::string &field)
 
 bool Same_Device(const fs::path &a, const fs::path &b)
 {
-    struct stat first{}, second{};
+    struct stat first
+    {
+    }, second {};
     if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0)
         return false;
     if (S_ISBLK(first.st_mode) && S_ISBLK(second.st_mode))
@@ -161,22 +159,19 @@ std::vector<std::string> List()
     return drives;
 }
 
-bool Open_Door(std::string *why)
+bool Open_Door(std::string *error)
 {
-    if (why)
-        why->clear();
-    std::string reason;
-    if (!Unmount_Disc(reason)) {
-        if (why)
-            *why = std::move(reason);
+    if (!Unmount_Disc(error))
         return false;
-    }
-    return Door_Command(CDROMEJECT);
+    if (Door_Command(CDROMEJECT))
+        return true;
+    if (error)
+        error->clear();
+    return false;
 }
 
-bool Unmount_Disc(std::string &why)
+bool Unmount_Disc(std::string *error)
 {
-    why.clear();
     std::string mount_point = Mount_Point();
     if (mount_point.empty())
         return true;
@@ -187,25 +182,22 @@ bool Unmount_Disc(std::string &why)
         {"gio", {"mount", "--unmount", folder}},
         {"umount", {folder}},
     };
-    why = "no program to unmount the disc was found";
+    std::string why = "no program to unmount the disc was found";
     for (const auto &[name, arguments] : unmounters) {
         QString program = QStandardPaths::findExecutable(name);
         if (program.isEmpty())
             continue;
         std::string message = Run_Unmounter(program, arguments);
-        if (Mount_Point().empty()) {
-            why.clear();
+        if (Mount_Point().empty())
             return true;
-        }
         why = Codec::From_Utf8(message.empty() ? std::string(name) + " failed" : message);
     }
+    if (error)
+        *error = std::move(why);
     return false;
 }
 
-bool Close_Door()
-{
-    return Door_Command(CDROMCLOSETRAY);
-}
+bool Close_Door() { return Door_Command(CDROMCLOSETRAY); }
 
 std::string Mount_Point()
 {

@@ -16,17 +16,18 @@ std::vector<std::string> List();
 /**
  * Opens the door of the first drive. A disc that is mounted keeps the door locked, so it is
  * unmounted first, as the desktop's own eject does (Unmount_Disc). False without a drive, when
- * the drive refuses, or when the disc stays mounted; in that last case why (when given) says
- * why, in GBK, and is "" in every other case.
+ * the drive refuses, or when the disc stays mounted. On failure error (when given) says why the
+ * disc stayed mounted (GBK), and is "" in the other cases: a missing drive or one that cannot
+ * move its tray is nothing the user can act on.
  */
-bool Open_Door(std::string *why = nullptr);
+bool Open_Door(std::string *error = nullptr);
 
 /**
  * Unmounts the disc in the first drive through the desktop (udisksctl unmount, else gio mount
  * --unmount, else umount), with the user's own rights. True when no disc of the drive is mounted
- * afterwards; otherwise why holds the last program's message (GBK).
+ * afterwards; otherwise error (when given) holds the last program's message (GBK).
  */
-bool Unmount_Disc(std::string &why);
+bool Unmount_Disc(std::string *error = nullptr);
 
 /** Closes the door of the first drive. False without a drive, or when the drive cannot close it. */
 bool Close_Door();

@@ -295,11 +295,15 @@ bool Rename(std::string_view from, std::string_view to)
     return !ec;
 }
 
-long long Size(std::string_view path)
+std::optional<long long> Size(std::string_view path, std::string *error)
 {
     std::error_code ec;
     auto size = fs::file_size(Native_Path(path), ec);
-    return ec ? -1 : static_cast<long long>(size);
+    if (!ec)
+        return static_cast<long long>(size);
+    if (error)
+        *error = Codec::From_Utf8(ec.message());
+    return std::nullopt;
 }
 
 bool Set_Read_Only(std::string_view path, bool read_only)
@@ -442,14 +446,20 @@ Text_Read Read_Until_Zero(std::string_view path, size_t max_bytes)
     return result;
 }
 
-std::string Keep_Aside_As_Damaged(std::string_view path)
+std::optional<std::string> Keep_Aside_As_Damaged(std::string_view path, std::string *error)
 {
     const std::string name = Text::File_Name_Part(path);
     const std::string_view folder_part = path.substr(0, path.size() - name.size());
     const std::string folder =
         folder_part.empty() ? std::string(".") : std::string(folder_part.substr(0, folder_part.size() - 1));
     const std::string kept = Unique_File_Name(folder, name + G(".已损坏"), "");
-    return Rename(path, kept) ? kept : std::string();
+    std::error_code ec;
+    fs::rename(Native_Path(path), Native_Path(kept), ec);
+    if (!ec)
+        return kept;
+    if (error)
+        *error = "cannot rename the file to " + kept + ": " + Codec::From_Utf8(ec.message());
+    return std::nullopt;
 }
 
 } // namespace Files

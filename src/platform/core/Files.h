@@ -65,8 +65,8 @@ bool Is_Folder(std::string_view path);
 bool Copy_File(std::string_view from, std::string_view to, bool overwrite = true);
 bool Delete_File(std::string_view path);
 bool Rename(std::string_view from, std::string_view to);
-/** Size in bytes, or -1 when missing. */
-long long Size(std::string_view path);
+/** Size in bytes; nothing when the file is missing or cannot be looked at, error then says why. */
+std::optional<long long> Size(std::string_view path, std::string *error = nullptr);
 /** Makes the file read-only or writable (the only attribute that means something here). */
 bool Set_Read_Only(std::string_view path, bool read_only);
 /** Creates the folder and any missing parents. */
@@ -78,10 +78,10 @@ std::string Unique_File_Name(std::string_view folder, std::string_view prefix, s
 
 /**
  * Renames a file that exists but cannot be read to a free name beside it that says so
- * ("NAME.已损坏", then "NAME.已损坏1", ...), so nothing rewrites it; the new path, or "" when it
- * could not be renamed.
+ * ("NAME.已损坏1", then "NAME.已损坏2", ...), so nothing rewrites it; the new path, or nothing
+ * when it could not be renamed, error then says why.
  */
-std::string Keep_Aside_As_Damaged(std::string_view path);
+std::optional<std::string> Keep_Aside_As_Damaged(std::string_view path, std::string *error = nullptr);
 
 enum class Entry_Kind { Files, Folders, Both };
 /** Names (not paths) in the folder of pattern matching its last component ("*" and "?"), sorted. */

@@ -77,9 +77,9 @@ void Set_Directory(std::string_view folder) { Set_Guarded(directory_override, fo
 void Set_Temp_Directory(std::string_view folder) { Set_Guarded(temp_override, folder); }
 void Set_Config_Home(std::string_view folder) { Set_Guarded(config_override, folder); }
 
-bool Split_Command_Line(std::string_view line, std::vector<std::string> &words)
+std::optional<std::vector<std::string>> Split_Command_Line(std::string_view line, std::string *error)
 {
-    words.clear();
+    std::vector<std::string> words;
     std::string word;
     bool in_word = false;
     char quote = 0;
@@ -113,11 +113,14 @@ bool Split_Command_Line(std::string_view line, std::vector<std::string> &words)
                 word += c;
         }
     }
-    if (quote)
-        return false;
+    if (quote) {
+        if (error)
+            *error = std::string("a ") + quote + " quote is left open";
+        return std::nullopt;
+    }
     if (in_word)
         words.push_back(std::move(word));
-    return true;
+    return words;
 }
 
 bool Run(std::string_view command_line, bool wait)
@@ -125,7 +128,9 @@ bool Run(std::string_view command_line, bool wait)
     std::vector<std::string> words;
     if (Files::Exists(command_line) && !Files::Is_Folder(command_line))
         words = {std::string(command_line)};
-    else if (!Split_Command_Line(command_line, words) || words.empty())
+    else
+        words = Split_Command_Line(command_line).value_or(std::vector<std::string>());
+    if (words.empty())
         return false;
     QString program = QString::fromStdString(Files::Native_Path(words[0]).string());
     QStringList arguments;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,11 @@ void Set_Config_Home(std::string_view folder);
  */
 bool Run(std::string_view command_line, bool wait);
 
-/** Splits a command line into words (quotes and backslash escapes as a POSIX shell reads them). */
-bool Split_Command_Line(std::string_view command_line, std::vector<std::string> &words);
+/**
+ * Splits a command line into words (quotes and backslash escapes as a POSIX shell reads them);
+ * nothing when a quote is left open, error then says so.
+ */
+std::optional<std::vector<std::string>> Split_Command_Line(std::string_view command_line, std::string *error = nullptr);
 
 /** Runs the handlers of events already queued. */
 void Process_Events();

@@ -79,7 +79,6 @@ QWidget *Owner(const QPointer<QWidget> &parent)
     return QApplication::activeWindow();
 }
 
-
 /**
  * A message box sizes itself by its text and buttons, so a short text leaves the window manager
  * too little room for the title. A spacer under the text keeps the box as wide as the title in
@@ -245,11 +244,11 @@ bool File_Dialog(File_Request &request, QWidget *parent)
     return confirmed;
 }
 
-std::string Browse_Folder(std::string_view title, QWidget *parent)
+std::optional<std::string> Browse_Folder(std::string_view title, QWidget *parent)
 {
     if (Scripted({"folder", {}, std::string(title), 0}))
-        return Next_Text_Answer().value_or("");
-    std::string folder;
+        return Next_Text_Answer();
+    std::optional<std::string> folder;
     QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
         QFileDialog dialog(Owner(owner), Codec::To_Unicode(title));

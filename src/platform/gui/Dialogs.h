@@ -33,8 +33,8 @@ struct File_Request
 /** Shows the open or save dialog; true when confirmed, request.file_name then holds the path. */
 bool File_Dialog(File_Request &request, QWidget *parent = nullptr);
 
-/** Lets the user pick a folder; "" when cancelled. */
-std::string Browse_Folder(std::string_view title, QWidget *parent = nullptr);
+/** Lets the user pick a folder; the folder, or nothing when cancelled. */
+std::optional<std::string> Browse_Folder(std::string_view title, QWidget *parent = nullptr);
 
 void Beep();
 

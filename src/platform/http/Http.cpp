@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -51,34 +52,58 @@ struct Transfer
 {
     std::string body;
     const Http::Get_Limits &limits;
+    bool too_long = false;
+    bool cancelled = false;
 };
 
 size_t Append(char *data, size_t size, size_t count, void *transfer_pointer)
 {
     auto *transfer = static_cast<Transfer *>(transfer_pointer);
     const size_t bytes = size * count;
-    if (bytes > transfer->limits.max_bytes - transfer->body.size())
-        return 0; // too long: curl ends the request with a write error
+    if (bytes > transfer->limits.max_bytes - transfer->body.size()) {
+        transfer->too_long = true;
+        return 0; // curl ends the request with a write error
+    }
     transfer->body.append(data, bytes);
     return bytes;
 }
 
 int Progress(void *transfer_pointer, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const auto *transfer = static_cast<Transfer *>(transfer_pointer);
-    return transfer->limits.cancelled && transfer->limits.cancelled() ? 1 : 0;
+    auto *transfer = static_cast<Transfer *>(transfer_pointer);
+    transfer->cancelled = transfer->limits.cancelled && transfer->limits.cancelled();
+    return transfer->cancelled ? 1 : 0;
+}
+
+std::optional<std::string> Fail(std::string *error, std::string why)
+{
+    if (error)
+        *error = std::move(why);
+    return std::nullopt;
+}
+
+// Why the request failed: our own limits first, else what curl says.
+std::string Failure_Reason(const Transfer &transfer, CURLcode result, const char *curl_message)
+{
+    if (transfer.too_long || result == CURLE_FILESIZE_EXCEEDED)
+        return "the answer is larger than allowed";
+    if (transfer.cancelled)
+        return "cancelled";
+    return *curl_message ? curl_message : "the request failed (curl error " + std::to_string(int(result)) + ")";
 }
 
 } // namespace
 
-std::string Http::Get(std::string_view url, const Get_Limits &limits)
+std::optional<std::string> Http::Get(std::string_view url, const Get_Limits &limits, std::string *error)
 {
     const Curl_Library *library = Curl();
     CURL *curl = library ? library->easy_init() : nullptr;
     if (!curl)
-        return {};
+        return Fail(error, "the HTTP library libcurl cannot be loaded");
     const auto set = library->easy_setopt;
-    Transfer transfer{{}, limits};
+    Transfer transfer {{}, limits};
+    char curl_message[CURL_ERROR_SIZE] = {};
+    set(curl, CURLOPT_ERRORBUFFER, curl_message);
     const std::string address(url);
     set(curl, CURLOPT_URL, address.c_str());
     set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -98,5 +123,7 @@ std::string Http::Get(std::string_view url, const Get_Limits &limits)
     set(curl, CURLOPT_NOPROGRESS, 0L);
     const CURLcode result = library->easy_perform(curl);
     library->easy_cleanup(curl);
-    return result == CURLE_OK ? std::move(transfer.body) : std::string();
+    if (result != CURLE_OK)
+        return Fail(error, Failure_Reason(transfer, result, curl_message));
+    return std::move(transfer.body);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,10 @@ struct Get_Limits
     std::function<bool()> cancelled;
 };
 
-/** GET url: the response body as bytes; "" on any failure (no answer, an HTTP error status). */
-std::string Get(std::string_view url, const Get_Limits &limits = {});
+/**
+ * GET url: the response body as bytes; nothing on any failure (no answer, an HTTP error status,
+ * a body over the limit, cancelled), error then says why.
+ */
+std::optional<std::string> Get(std::string_view url, const Get_Limits &limits = {}, std::string *error = nullptr);
 
 } // namespace Http

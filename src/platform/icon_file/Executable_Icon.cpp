@@ -15,7 +15,10 @@ constexpr uint32_t Subdirectory_Bit = 0x80000000u;
 class Reader
 {
 public:
-    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+    explicit Reader(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::optional<uint32_t> U16(size_t at) const { return Little(at, 2); }
     std::optional<uint32_t> U32(size_t at) const { return Little(at, 4); }
@@ -113,7 +116,7 @@ std::optional<Resources> Find_Resources(const Reader &file)
     auto resource_address = file.U32(directories + 2 * 8);
     if (!directory_count || *directory_count < 3 || !resource_address || *resource_address == 0)
         return std::nullopt;
-    Resources resources{file, {}, 0};
+    Resources resources {file, {}, 0};
     size_t table = coff + 20 + *optional_size;
     for (uint32_t i = 0; i < *section_count; ++i) {
         size_t at = table + 40 * i;
@@ -121,8 +124,8 @@ std::optional<Resources> Find_Resources(const Reader &file)
         auto raw_size = file.U32(at + 16), raw_offset = file.U32(at + 20);
         if (!virtual_size || !address || !raw_size || !raw_offset)
             return std::nullopt;
-        resources.sections.push_back({*address, std::min(*virtual_size ? *virtual_size : *raw_size, *raw_size),
-                                      *raw_offset});
+        resources.sections.push_back(
+            {*address, std::min(*virtual_size ? *virtual_size : *raw_size, *raw_size), *raw_offset});
     }
     auto directory = resources.File_Offset(*resource_address);
     if (!directory)
@@ -179,14 +182,24 @@ std::string Icon_From_Group(const Resources &resources, std::string_view group_b
 
 namespace Icon_File {
 
-std::string Executable_Icon(std::string_view bytes)
+std::optional<std::string> Executable_Icon(std::string_view bytes, std::string *error)
 {
+    auto fail = [error](const char *why) -> std::optional<std::string> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
     Reader file(bytes);
     std::optional<Resources> resources = Find_Resources(file);
     if (!resources)
-        return {};
+        return fail("not a Windows program file with resources");
     auto group = resources->Data(Icon_Group_Type, std::nullopt);
-    return group ? Icon_From_Group(*resources, *group) : std::string();
+    if (!group)
+        return fail("the program has no icon");
+    std::string icon = Icon_From_Group(*resources, *group);
+    if (icon.empty())
+        return fail("the program's icon is damaged");
+    return icon;
 }
 
 } // namespace Icon_File

@@ -79,8 +79,7 @@ QImage Desktop_Entry_Picture(std::string_view bytes, int size)
 
 QImage Type_Picture(std::string_view path, int size, QMimeDatabase::MatchMode mode = QMimeDatabase::MatchDefault)
 {
-    QMimeType type =
-        QMimeDatabase().mimeTypeForFile(QString::fromStdString(Files::Native_Path(path).string()), mode);
+    QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(Files::Native_Path(path).string()), mode);
     QImage picture = Themed(type.iconName(), size);
     return picture.isNull() ? Themed(type.genericIconName(), size) : picture;
 }
@@ -96,17 +95,24 @@ QImage Read(std::string_view bytes, int size)
     return Scaled(Best_Frame(Picture::Decode_Frames(bytes, Picture::Icon_Limits), size), size);
 }
 
-std::string Write(const QImage &picture, int size)
+std::optional<std::string> Write(const QImage &picture, int size, std::string *error)
 {
-    if (picture.isNull() || size <= 0)
-        return {};
+    auto fail = [error](std::string why) -> std::optional<std::string> {
+        if (error)
+            *error = std::move(why);
+        return std::nullopt;
+    };
+    if (picture.isNull())
+        return fail("there is no picture");
+    if (size <= 0)
+        return fail("an icon is at least 1 pixel a side");
     QImage icon = Scaled(picture, size);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "ico");
     if (!writer.write(icon))
-        return {};
+        return fail("the icon encoder refused: " + writer.errorString().toStdString());
     return data.toStdString();
 }
 
@@ -125,14 +131,14 @@ QImage File_Icon(std::string_view path, int size)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-    std::string_view bytes = mapped ? std::string_view(reinterpret_cast<const char *>(mapped), size_t(file.size()))
-                                    : std::string_view();
+    std::string_view bytes =
+        mapped ? std::string_view(reinterpret_cast<const char *>(mapped), size_t(file.size())) : std::string_view();
     if (Codec::To_Unicode(path).endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive)) {
         QImage picture = Desktop_Entry_Picture(bytes, size);
         if (!picture.isNull())
             return picture;
     }
-    std::string own = Executable_Icon(bytes);
+    std::string own = Executable_Icon(bytes).value_or("");
     if (!own.empty()) {
         QImage picture = Read(own, size);
         if (!picture.isNull())

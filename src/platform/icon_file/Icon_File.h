@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,17 @@ namespace Icon_File {
  *  that size, scaled; a null image when the bytes are no picture. */
 QImage Read(std::string_view bytes, int size);
 
-/** The bytes of a one-picture .ico file of size x size (32 bits with transparency); "" on failure. */
-std::string Write(const QImage &picture, int size);
+/**
+ * The bytes of a one-picture .ico file of size x size (32 bits with transparency); nothing on
+ * failure (no picture, a size that is no size, the encoder refused), error then says why.
+ */
+std::optional<std::string> Write(const QImage &picture, int size, std::string *error = nullptr);
 
-/** The .ico bytes of the first icon group of a Windows executable or library; "" when it has none. */
-std::string Executable_Icon(std::string_view bytes);
+/**
+ * The .ico bytes of the first icon group of a Windows executable or library; nothing when it has
+ * none or it is damaged, error then says which.
+ */
+std::optional<std::string> Executable_Icon(std::string_view bytes, std::string *error = nullptr);
 
 /**
  * The picture the desktop shows for a file, at size x size: a desktop entry's icon, a Windows

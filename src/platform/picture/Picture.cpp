@@ -28,7 +28,7 @@ namespace Picture {
 std::vector<QImage> Decode_Frames(std::string_view bytes, const Limits &limits)
 {
     std::vector<QImage> frames;
-    const std::string checked = Picture_Check::For_Decoder(bytes, limits.largest_frames);
+    const std::string checked = Picture_Check::For_Decoder(bytes, limits.largest_frames).value_or("");
     if (checked.empty())
         return frames;
     QByteArray data = QByteArray::fromRawData(checked.data(), qsizetype(checked.size()));

@@ -117,14 +117,21 @@ bool Loads_Other_Pictures(std::string_view bytes)
 
 namespace Picture_Check {
 
-std::string For_Decoder(std::string_view bytes, int frames)
+std::optional<std::string> For_Decoder(std::string_view bytes, int frames, std::string *error)
 {
+    auto checked = [error](std::string rebuilt, const char *why) -> std::optional<std::string> {
+        if (!rebuilt.empty())
+            return rebuilt;
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
     if (Is_Png(bytes))
-        return Png_For_Decoder(bytes);
+        return checked(Png_For_Decoder(bytes), "the PNG's chunks do not fit its bytes");
     if (Is_Icon_File(bytes))
-        return Icon_For_Decoder(bytes, frames);
+        return checked(Icon_For_Decoder(bytes, frames), "the icon's frames do not fit its bytes");
     if (Loads_Other_Pictures(bytes))
-        return {};
+        return checked({}, "the picture loads other pictures");
     return std::string(bytes);
 }
 

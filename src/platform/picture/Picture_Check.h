@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@
 namespace Picture_Check {
 
 /** The bytes a decoder may see: a PNG or an icon file rebuilt as above, other pictures as they
- *  are; "" when the bytes lie about their own layout or hold pictures that load other pictures
- *  (an SVG with an image element, a compressed SVG). At most frames icon frames are kept. */
-std::string For_Decoder(std::string_view bytes, int frames);
+ *  are; nothing when the bytes lie about their own layout or hold pictures that load other
+ *  pictures (an SVG with an image element, a compressed SVG), error then says which. At most
+ *  frames icon frames are kept. */
+std::optional<std::string> For_Decoder(std::string_view bytes, int frames, std::string *error = nullptr);
 
 } // namespace Picture_Check

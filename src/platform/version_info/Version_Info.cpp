@@ -4,8 +4,10 @@
 #include "platform/core/Files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -42,7 +44,10 @@ public:
 class Memory_Source final : public Source
 {
 public:
-    explicit Memory_Source(std::string_view bytes) : m_bytes(bytes) {}
+    explicit Memory_Source(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
     bool Read(std::uint64_t offset, std::uint64_t length, std::string &out) const override
     {
         if (offset > m_bytes.size() || length > m_bytes.size() - offset)
@@ -58,7 +63,11 @@ private:
 class File_Source final : public Source
 {
 public:
-    File_Source(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    File_Source(int fd, std::uint64_t size)
+        : m_fd(fd)
+        , m_size(size)
+    {
+    }
     bool Read(std::uint64_t offset, std::uint64_t length, std::string &out) const override
     {
         if (offset > m_size || length > m_size - offset)
@@ -88,7 +97,10 @@ struct Section
 class Image
 {
 public:
-    explicit Image(const Source &source) : m_source(source) {}
+    explicit Image(const Source &source)
+        : m_source(source)
+    {
+    }
 
     /** Reads the headers; true when this is a PE image with a resource directory. */
     bool Load()
@@ -134,9 +146,14 @@ private:
             return false;
         size_t count_at = 0;
         switch (U16(optional, 0)) {
-        case 0x10B: count_at = 92; break;  // 32-bit image
-        case 0x20B: count_at = 108; break; // 64-bit image
-        default: return false;
+        case 0x10B:
+            count_at = 92;
+            break; // 32-bit image
+        case 0x20B:
+            count_at = 108;
+            break; // 64-bit image
+        default:
+            return false;
         }
         size_t resource_entry = count_at + 4 + 2 * 8;
         if (optional.size() < resource_entry + 8 || U32(optional, count_at) < 3)
@@ -211,10 +228,7 @@ struct Node
     size_t Children_Start = 0;
 };
 
-size_t Align4(size_t at)
-{
-    return (at + 3) & ~size_t(3);
-}
+size_t Align4(size_t at) { return (at + 3) & ~size_t(3); }
 
 std::optional<Node> Read_Node(std::string_view block, size_t start, size_t limit)
 {
@@ -292,20 +306,26 @@ void Read_Translation(std::string_view block, const Node &var_file_info, Resourc
 void Read_Tables(std::string_view block, const Node &string_file_info, Resource &resource)
 {
     for (const Node &table_node : Children(block, string_file_info)) {
-        String_Table table{To_Gbk(table_node.Key), {}};
+        String_Table table {To_Gbk(table_node.Key), {}};
         for (const Node &string : Children(block, table_node))
             table.Strings.emplace_back(To_Gbk(string.Key), String_Value(block, string));
         resource.Tables.push_back(std::move(table));
     }
 }
 
-Resource Parse_Block(std::string_view block)
+std::optional<Resource> Fail(std::string *error, const char *why)
+{
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
+std::optional<Resource> Parse_Block(std::string_view block, std::string *error)
 {
     Resource resource;
     auto root = Read_Node(block, 0, block.size());
     if (!root)
-        return resource;
-    resource.Found = true;
+        return Fail(error, "the version resource is damaged");
     bool translation_seen = false, strings_seen = false;
     for (const Node &child : Children(block, *root)) {
         if (!strings_seen && Same_Name(child.Key, "StringFileInfo")) {
@@ -319,18 +339,20 @@ Resource Parse_Block(std::string_view block)
     return resource;
 }
 
-Resource Read_Source(const Source &source)
+std::optional<Resource> Read_Source(const Source &source, std::string *error)
 {
     Image image(source);
     if (!image.Load())
-        return {};
+        return Fail(error, "not a Windows program file with resources");
     auto block = Version_Block(image);
-    return block ? Parse_Block(*block) : Resource{};
+    return block ? Parse_Block(*block, error) : Fail(error, "the file has no version resource");
 }
 
 bool Is_Regular_File(const std::filesystem::path &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -341,16 +363,23 @@ bool Equal_Ignoring_Case(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::optional<std::string> Not_Found(std::string *error)
+{
+    if (error)
+        *error = "no such file";
+    return std::nullopt;
+}
+
 } // namespace
 
-std::string Find_File(std::string_view name)
+std::optional<std::string> Find_File(std::string_view name, std::string *error)
 {
     if (name.empty())
-        return {};
+        return Not_Found(error);
     if (Is_Regular_File(Files::Native_Path(name)))
         return std::string(name);
     if (name.find_first_of("/\\") != std::string_view::npos)
-        return {};
+        return Not_Found(error);
     const char *path = std::getenv("PATH");
     std::string_view folders = path ? path : "";
     while (!folders.empty()) {
@@ -361,26 +390,33 @@ std::string Find_File(std::string_view name)
         if (Is_Regular_File(candidate))
             return Files::From_Native(candidate);
     }
-    return {};
+    return Not_Found(error);
 }
 
-Resource Read(std::string_view path)
+std::optional<Resource> Read(std::string_view path, std::string *error)
 {
     // Non-blocking, so that a named pipe given as the file cannot stall the caller.
     int fd = ::open(Files::Native_Path(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    struct stat info{};
-    Resource resource;
+    if (fd < 0) {
+        if (error)
+            *error = std::string("cannot open the file: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info
+    {
+    };
+    std::optional<Resource> resource;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        resource = Read_Source(File_Source(fd, std::uint64_t(info.st_size)));
+        resource = Read_Source(File_Source(fd, std::uint64_t(info.st_size)), error);
+    else
+        Fail(error, "not a regular file");
     ::close(fd);
     return resource;
 }
 
-Resource Parse(std::string_view file_bytes)
+std::optional<Resource> Parse(std::string_view file_bytes, std::string *error)
 {
-    return Read_Source(Memory_Source(file_bytes));
+    return Read_Source(Memory_Source(file_bytes), error);
 }
 
 std::string Translation_Key(const Resource &resource)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,6 @@ struct String_Table
 
 struct Resource
 {
-    /** False when the file has no version resource (or is no PE file, or cannot be read). */
-    bool Found = false;
     /** True when "\VarFileInfo\Translation" holds at least one translation. */
     bool Has_Translation = false;
     /** The first translation as a little-endian 32-bit value: language in the low 16 bits,
@@ -31,15 +30,19 @@ struct Resource
 
 /**
  * Finds a file as Windows does for a bare name: the name as given (a full path, or relative
- * to the current folder), then each folder of PATH in order. Returns the GBK path, or "".
+ * to the current folder), then each folder of PATH in order. The GBK path, or nothing when there
+ * is no such regular file; error then says so.
  */
-std::string Find_File(std::string_view name);
+std::optional<std::string> Find_File(std::string_view name, std::string *error = nullptr);
 
-/** Reads the version resource of the file at path (GBK). Never throws; a bad file reads as not found. */
-Resource Read(std::string_view path);
+/**
+ * Reads the version resource of the file at path (GBK); nothing when the file cannot be read, is
+ * no Windows program file or has no version resource, error then says which. Never throws.
+ */
+std::optional<Resource> Read(std::string_view path, std::string *error = nullptr);
 
-/** Reads the version resource from a whole file already in memory. */
-Resource Parse(std::string_view file_bytes);
+/** Reads the version resource from a whole file already in memory, as Read does. */
+std::optional<Resource> Parse(std::string_view file_bytes, std::string *error = nullptr);
 
 /** The key of the first translation, language then code page ("080404B0"), or "" without one. */
 std::string Translation_Key(const Resource &resource);

@@ -76,11 +76,12 @@ TEST(Archive, FolderRoundTripIsByteExactWithGbkNames)
     std::string source = program.Path(G("日记备份"));
     Write_Sample_Tree(source);
     std::string archive = program.Path(G("备份 一.DBAK"));
-    ASSERT_EQ(Archive::Compress(source + "\\", archive), 1);
+    ASSERT_TRUE(Archive::Compress(source + "\\", archive));
 
     std::string target = program.Path(G("还原") + "/DIARY/");
     Archive::Extract_Report report;
-    ASSERT_EQ(Archive::Extract(archive, target, report), 1) << report.error;
+    std::string error;
+    ASSERT_TRUE(Archive::Extract(archive, target, report, &error)) << error;
     EXPECT_EQ(Tree(Files::Native_Path(target)), Tree(Files::Native_Path(source)));
     EXPECT_TRUE(fs::exists(Files::Native_Path(target) / "2024" / "05" / "抃喜 日记.DIL"));
     EXPECT_EQ(report.files, 4);
@@ -103,12 +104,12 @@ TEST(Archive, SingleFileIsStoredUnderItsOwnName)
     Files::Write_File(scratch, "[org/example]\nkey='value'\n");
     std::string archive = program.Path("backup.rbak");
     Files::Write_File(archive, "an older file that is not an archive");
-    ASSERT_EQ(Archive::Compress(scratch, archive), 1) << "the chosen file is replaced";
+    ASSERT_TRUE(Archive::Compress(scratch, archive)) << "the chosen file is replaced";
 
     std::string target = program.Path("restore");
-    ASSERT_EQ(Archive::Extract(archive, target), 1);
+    ASSERT_TRUE(Archive::Extract(archive, target));
     EXPECT_EQ(Tree(Files::Native_Path(target)),
-              (std::map<std::string, std::string>{{"RegBack.reg", "[org/example]\nkey='value'\n"}}));
+              (std::map<std::string, std::string> {{"RegBack.reg", "[org/example]\nkey='value'\n"}}));
 }
 
 TEST(Archive, LinksInTheSourceAreReadAsFilesAndNeverEntered)
@@ -120,18 +121,18 @@ TEST(Archive, LinksInTheSourceAreReadAsFilesAndNeverEntered)
     fs::create_symlink(source / "a.txt", source / "to-file");
     fs::create_directory_symlink(Files::Native_Path(program.Path("elsewhere")), source / "to-folder");
     fs::create_symlink(source / "missing", source / "broken");
-    ASSERT_EQ(Archive::Compress(program.Path("source"), program.Path("s.zip")), 1);
-    ASSERT_EQ(Archive::Extract(program.Path("s.zip"), program.Path("out")), 1);
+    ASSERT_TRUE(Archive::Compress(program.Path("source"), program.Path("s.zip")));
+    ASSERT_TRUE(Archive::Extract(program.Path("s.zip"), program.Path("out")));
     EXPECT_EQ(Tree(Files::Native_Path(program.Path("out"))),
-              (std::map<std::string, std::string>{{"a.txt", "a"}, {"to-file", "a"}}));
+              (std::map<std::string, std::string> {{"a.txt", "a"}, {"to-file", "a"}}));
 }
 
 TEST(Archive, EmptyFolderMakesAnEmptyArchive)
 {
     Temp_Program program;
     Files::Create_Folder(program.Path("empty"));
-    ASSERT_EQ(Archive::Compress(program.Path("empty"), program.Path("e.zip")), 1);
-    EXPECT_EQ(Archive::Extract(program.Path("e.zip"), program.Path("out")), 1);
+    ASSERT_TRUE(Archive::Compress(program.Path("empty"), program.Path("e.zip")));
+    EXPECT_TRUE(Archive::Extract(program.Path("e.zip"), program.Path("out")));
     EXPECT_TRUE(Tree(Files::Native_Path(program.Path("out"))).empty());
 }
 
@@ -141,8 +142,8 @@ TEST(Archive, ExtractingOverAFolderReplacesSameNamesAndKeepsTheRest)
     program.Write("backup/2024/05/07.DIL", "new day");
     program.Write("diary/2024/05/07.DIL", "old day");
     program.Write("diary/2024/05/08.DIL", "kept");
-    ASSERT_EQ(Archive::Compress(program.Path("backup"), program.Path("b.zip")), 1);
-    ASSERT_EQ(Archive::Extract(program.Path("b.zip"), program.Path("diary")), 1);
+    ASSERT_TRUE(Archive::Compress(program.Path("backup"), program.Path("b.zip")));
+    ASSERT_TRUE(Archive::Extract(program.Path("b.zip"), program.Path("diary")));
     EXPECT_EQ(program.Read("diary/2024/05/07.DIL"), "new day");
     EXPECT_EQ(program.Read("diary/2024/05/08.DIL"), "kept");
     EXPECT_EQ(Files::Find(program.Path("diary/2024/05/*")).size(), 2u) << "no temporary file is left";
@@ -152,11 +153,27 @@ TEST(Archive, FailuresAreReportedAndLeaveFilesAlone)
 {
     Temp_Program program;
     program.Write("src/a.txt", Random_Bytes(50000, 3));
-    EXPECT_EQ(Archive::Compress(program.Path("missing"), program.Path("x.zip")), 0);
-    EXPECT_EQ(Archive::Compress(program.Path("src"), program.Path("no/such/folder/x.zip")), 0);
+    program.Write("file.txt", "a file");
+    struct Compress_Case
+    {
+        const char *source;
+        const char *archive;
+        const char *error;
+    } compress_cases[] = {
+        {"missing", "x.zip", "cannot read the file or folder to pack"},
+        {"src", "no/such/folder/x.zip", "cannot write the archive"},
+        {"src", "file.txt/x.zip", "cannot write the archive"},
+        {"src", "src/", "the archive path names no file"},
+    };
+    for (const Compress_Case &c : compress_cases) {
+        SCOPED_TRACE(c.archive);
+        std::string error;
+        EXPECT_FALSE(Archive::Compress(program.Path(c.source), program.Path(c.archive), &error));
+        EXPECT_EQ(error, c.error);
+    }
     EXPECT_FALSE(Files::Exists(program.Path("x.zip")));
 
-    ASSERT_EQ(Archive::Compress(program.Path("src"), program.Path("good.zip")), 1);
+    ASSERT_TRUE(Archive::Compress(program.Path("src"), program.Path("good.zip")));
     std::string good = program.Read("good.zip");
     std::string corrupted = good;
     corrupted[40 + 200] ^= 0x55; // inside the compressed data of a.txt
@@ -164,13 +181,24 @@ TEST(Archive, FailuresAreReportedAndLeaveFilesAlone)
     program.Write("truncated.zip", good.substr(0, good.size() / 2));
     program.Write("corrupted.zip", corrupted);
 
-    for (const char *name : {"missing.zip", "garbage.zip", "truncated.zip", "corrupted.zip"}) {
-        SCOPED_TRACE(name);
+    struct Extract_Case
+    {
+        const char *archive;
+        const char *error; // how the reason starts
+    } extract_cases[] = {
+        {"missing.zip", "not a readable zip archive: "},   {"garbage.zip", "not a readable zip archive: "},
+        {"truncated.zip", "not a readable zip archive: "}, {"corrupted.zip", "damaged entry"},
+        {"src", "not a readable zip archive: "},
+    };
+    for (const Extract_Case &c : extract_cases) {
+        SCOPED_TRACE(c.archive);
         program.Write("out/a.txt", "before");
         Archive::Extract_Report report;
-        EXPECT_EQ(Archive::Extract(program.Path(name), program.Path("out"), report), 0);
-        EXPECT_FALSE(report.error.empty());
-        EXPECT_EQ(Tree(Files::Native_Path(program.Path("out"))), (std::map<std::string, std::string>{{"a.txt", "before"}}))
+        std::string error;
+        EXPECT_FALSE(Archive::Extract(program.Path(c.archive), program.Path("out"), report, &error));
+        EXPECT_TRUE(error.starts_with(c.error)) << error;
+        EXPECT_EQ(Tree(Files::Native_Path(program.Path("out"))),
+                  (std::map<std::string, std::string> {{"a.txt", "before"}}))
             << "a damaged entry never replaces the file already there";
     }
 }
@@ -201,11 +229,12 @@ TEST(Archive, CraftedEntriesNeverWriteOutsideTheTarget)
     program.Write("crafted.zip", Zip_Craft::Archive(entries));
 
     Archive::Extract_Report report;
-    EXPECT_EQ(Archive::Extract(program.Path("crafted.zip"), program.Path("target"), report), 1) << report.error;
+    std::string error;
+    EXPECT_TRUE(Archive::Extract(program.Path("crafted.zip"), program.Path("target"), report, &error)) << error;
     EXPECT_EQ(report.skipped, 8);
     EXPECT_EQ(report.files, 4);
     EXPECT_TRUE(fs::is_empty(root / "outside"));
-    EXPECT_EQ(Tree(root / "target"), (std::map<std::string, std::string>{
+    EXPECT_EQ(Tree(root / "target"), (std::map<std::string, std::string> {
                                          {"link", "<folder>"},
                                          {"link/through-link.txt", "inside"},
                                          {"planted", "replaces the planted link itself"},
@@ -216,7 +245,7 @@ TEST(Archive, CraftedEntriesNeverWriteOutsideTheTarget)
     std::set<std::string> top;
     for (const auto &entry : fs::directory_iterator(root))
         top.insert(entry.path().filename().string());
-    EXPECT_EQ(top, (std::set<std::string>{"crafted.zip", "outside", "target"}));
+    EXPECT_EQ(top, (std::set<std::string> {"crafted.zip", "outside", "target"}));
 }
 
 TEST(Archive, BombsStopAtTheSizeLimitAndLeaveNothingBehind)
@@ -247,8 +276,9 @@ TEST(Archive, BombsStopAtTheSizeLimitAndLeaveNothingBehind)
         Files::Remove_Tree(program.Path("out"));
         program.Write("bomb.zip", Zip_Craft::Archive(c.entries));
         Archive::Extract_Report report;
-        EXPECT_EQ(Archive::Extract(program.Path("bomb.zip"), program.Path("out"), report), 0);
-        EXPECT_NE(report.error, "");
+        std::string error;
+        EXPECT_FALSE(Archive::Extract(program.Path("bomb.zip"), program.Path("out"), report, &error));
+        EXPECT_EQ(error, "the archive expands past the size limit");
         std::map<std::string, std::string> tree = Tree(Files::Native_Path(program.Path("out")));
         EXPECT_EQ(tree.size(), c.files_left) << "the entry that passed the limit is removed";
     }
@@ -263,34 +293,54 @@ TEST(Archive, ExtractOneWritesOnlyThatPlainFileUnderItsOwnName)
         const char *name;
         std::vector<Zip_Craft::Entry> entries;
         int result;
-        std::string content; // of target/RegBack.reg when extracted
+        std::string content; // of target/RegBack.reg when extracted, else why it was not
     } cases[] = {
-        {"the entry among others", {Zip_Craft::Stored("other.txt", "o"), Zip_Craft::Deflated("RegBack.reg", "[a]\n"),
-                                    Zip_Craft::Stored("RegBack.reg/x", "y")}, 1, "[a]\n"},
+        {"the entry among others",
+         {Zip_Craft::Stored("other.txt", "o"), Zip_Craft::Deflated("RegBack.reg", "[a]\n"),
+          Zip_Craft::Stored("RegBack.reg/x", "y")},
+         1,
+         "[a]\n"},
         {"letter case ignored", {Zip_Craft::Stored("REGBACK.REG", "[b]\n")}, 1, "[b]\n"},
         {"the first of two", {Zip_Craft::Stored("RegBack.reg", "1"), Zip_Craft::Stored("RegBack.reg", "2")}, 1, "1"},
-        {"missing", {Zip_Craft::Stored("Other.reg", "x")}, 0, ""},
-        {"in a folder", {Zip_Craft::Stored("sub/RegBack.reg", "x")}, 0, ""},
-        {"climbing", {Zip_Craft::Stored("../RegBack.reg", "x"), Zip_Craft::Stored("sub/../RegBack.reg", "x")}, 0, ""},
-        {"absolute", {Zip_Craft::Stored((root / "RegBack.reg").string(), "x")}, 0, ""},
-        {"a link", {Zip_Craft::Stored("RegBack.reg", (root / "outside").string(), 0120777)}, 0, ""},
-        {"a folder", {Zip_Craft::Stored("RegBack.reg/", "", 040755)}, 0, ""},
-        {"too large", {Zip_Craft::Zeros("RegBack.reg", 2)}, 0, ""},
+        {"missing", {Zip_Craft::Stored("Other.reg", "x")}, 0, "the archive holds no such file"},
+        {"in a folder", {Zip_Craft::Stored("sub/RegBack.reg", "x")}, 0, "the archive holds no such file"},
+        {"climbing",
+         {Zip_Craft::Stored("../RegBack.reg", "x"), Zip_Craft::Stored("sub/../RegBack.reg", "x")},
+         0,
+         "the archive holds no such file"},
+        {"absolute", {Zip_Craft::Stored((root / "RegBack.reg").string(), "x")}, 0, "the archive holds no such file"},
+        {"a link",
+         {Zip_Craft::Stored("RegBack.reg", (root / "outside").string(), 0120777)},
+         0,
+         "the archive holds no such file"},
+        {"a folder", {Zip_Craft::Stored("RegBack.reg/", "", 040755)}, 0, "the archive holds no such file"},
+        {"too large", {Zip_Craft::Zeros("RegBack.reg", 2)}, 0, "the archive expands past the size limit"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Files::Remove_Tree(program.Path("target"));
         Files::Create_Folder(program.Path("target"));
         program.Write("one.zip", Zip_Craft::Archive(c.entries));
-        EXPECT_EQ(Archive::Extract_One(program.Path("one.zip"), "RegBack.reg", program.Path("target"), 1 << 20), c.result);
+        std::string error;
+        EXPECT_EQ(Archive::Extract_One(program.Path("one.zip"), "RegBack.reg", program.Path("target"), 1 << 20, &error),
+                  bool(c.result));
         std::map<std::string, std::string> expected;
         if (c.result)
             expected["RegBack.reg"] = c.content;
+        else
+            EXPECT_EQ(error, c.content);
         EXPECT_EQ(Tree(root / "target"), expected);
         EXPECT_FALSE(fs::exists(root / "RegBack.reg"));
     }
     program.Write("not.zip", "not an archive");
-    EXPECT_EQ(Archive::Extract_One(program.Path("not.zip"), "RegBack.reg", program.Path("target"), 1 << 20), 0);
-    EXPECT_EQ(Archive::Extract_One(program.Path("one.zip"), "RegBack.reg", program.Path("missing"), 1 << 20), 0);
+    std::string error;
+    EXPECT_FALSE(Archive::Extract_One(program.Path("not.zip"), "RegBack.reg", program.Path("target"), 1 << 20, &error));
+    EXPECT_TRUE(error.starts_with("not a readable zip archive: ")) << error;
+    EXPECT_FALSE(
+        Archive::Extract_One(program.Path("one.zip"), "RegBack.reg", program.Path("missing"), 1 << 20, &error));
+    EXPECT_EQ(error, "cannot open the target folder: No such file or directory");
+    EXPECT_FALSE(
+        Archive::Extract_One(program.Path("one.zip"), "../RegBack.reg", program.Path("target"), 1 << 20, &error));
+    EXPECT_EQ(error, "the name is no plain file name");
     EXPECT_FALSE(fs::exists(root / "missing"));
 }

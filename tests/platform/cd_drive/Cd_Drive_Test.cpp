@@ -43,7 +43,7 @@ TEST_F(Cd_Fixture, DrivesTheKernelListsInDriveOrderWithTheMountOfTheFirst)
                                   "tmpfs /tmp tmpfs rw 0 0\n" +
                                   Dev() + "/cdrom /media/user/My\\040Disc\\134x iso9660 ro,nosuid 0 0\n");
 
-    EXPECT_EQ(Cd_Drive::List(), (std::vector<std::string>{Dev() + "/sr0", Dev() + "/sr2", Dev() + "/sr10"}));
+    EXPECT_EQ(Cd_Drive::List(), (std::vector<std::string> {Dev() + "/sr0", Dev() + "/sr2", Dev() + "/sr10"}));
     EXPECT_EQ(Cd_Drive::Mount_Point(), "/media/user/My Disc\\x");
     EXPECT_FALSE(Cd_Drive::Open_Door());
     EXPECT_FALSE(Cd_Drive::Close_Door());
@@ -55,7 +55,7 @@ TEST_F(Cd_Fixture, WithoutTheKernelListTheSrNodesCount)
         Write(Dev() + "/" + name, "");
     fs::create_directories(Dev() + "/srfolder");
     Write(Proc() + "/mounts", "/dev/sda1 / ext4 rw 0 0\n");
-    EXPECT_EQ(Cd_Drive::List(), (std::vector<std::string>{Dev() + "/sr0", Dev() + "/sr1"}));
+    EXPECT_EQ(Cd_Drive::List(), (std::vector<std::string> {Dev() + "/sr0", Dev() + "/sr1"}));
     EXPECT_EQ(Cd_Drive::Mount_Point(), "");
 }
 
@@ -78,7 +78,8 @@ TEST_F(Cd_Fixture, NoDriveGivesAnEmptyListAndFailingDoorCalls)
 class Unmount_Fixture : public Cd_Fixture
 {
 protected:
-    Unmount_Fixture() : m_saved_path(qgetenv("PATH"))
+    Unmount_Fixture()
+        : m_saved_path(qgetenv("PATH"))
     {
         fs::create_directories(Bin());
         qputenv("PATH", QByteArray::fromStdString(Bin()));
@@ -92,7 +93,8 @@ protected:
     void Program(const std::string &name, const std::string &script)
     {
         Write(Bin() + "/" + name, "#!/bin/sh\n" + script);
-        QFile::setPermissions(QString::fromStdString(Bin() + "/" + name), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(QString::fromStdString(Bin() + "/" + name),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
     std::string Log() const { return m_root.filePath("log").toStdString(); }
 
@@ -103,25 +105,27 @@ TEST_F(Unmount_Fixture, AMountedDiscIsUnmountedBeforeTheDoorOpens)
 {
     Program("udisksctl", "echo \"udisksctl $*\" >> " + Log() + "\necho 'Error: no udisks daemon' >&2\nexit 1\n");
     Program("umount", "echo \"umount $*\" >> " + Log() + "\necho '/dev/sda1 / ext4 rw 0 0' > " + Proc() + "/mounts\n");
-    std::string why = "stale";
-    EXPECT_FALSE(Cd_Drive::Open_Door(&why)) << "the fixture drive is no block device";
-    EXPECT_EQ(why, "") << "the disc was unmounted";
+    std::string error = "stale";
+    EXPECT_FALSE(Cd_Drive::Open_Door(&error)) << "the fixture drive is no block device";
+    EXPECT_EQ(error, "") << "the disc was unmounted";
     EXPECT_EQ(Cd_Drive::Mount_Point(), "");
-    EXPECT_EQ(Files::Read_File(Log()), "udisksctl unmount --no-user-interaction -b " + Dev() + "/sr0\n"
-                                       "umount /media/user/DISC\n");
+    EXPECT_EQ(Files::Read_File(Log()), "udisksctl unmount --no-user-interaction -b " + Dev() +
+                                           "/sr0\n"
+                                           "umount /media/user/DISC\n");
 }
 
 TEST_F(Unmount_Fixture, ADiscThatStaysMountedSaysWhy)
 {
     Program("udisksctl", "echo 'Error unmounting: target is busy' >&2\nexit 1\n");
-    std::string why;
-    EXPECT_FALSE(Cd_Drive::Open_Door(&why));
-    EXPECT_EQ(why, "Error unmounting: target is busy");
+    std::string error;
+    EXPECT_FALSE(Cd_Drive::Open_Door(&error));
+    EXPECT_EQ(error, "Error unmounting: target is busy");
     EXPECT_EQ(Cd_Drive::Mount_Point(), "/media/user/DISC");
 
     fs::remove(Bin() + "/udisksctl");
-    EXPECT_FALSE(Cd_Drive::Unmount_Disc(why));
-    EXPECT_NE(why, "") << "no program to ask";
+    EXPECT_FALSE(Cd_Drive::Unmount_Disc(&error));
+    EXPECT_EQ(error, "no program to unmount the disc was found");
+    EXPECT_FALSE(Cd_Drive::Unmount_Disc()) << "a caller that needs no reason passes none";
 }
 
 } // namespace

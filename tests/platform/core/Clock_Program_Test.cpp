@@ -37,10 +37,14 @@ TEST(Clock, TextToDateTime)
 TEST(Program, RunsCommandLinesWithoutAShell)
 {
     Temp_Program program;
-    std::vector<std::string> words;
-    ASSERT_TRUE(Program::Split_Command_Line("a 'b c' \"d \\\"e\" f\\ g", words));
-    EXPECT_EQ(words, (std::vector<std::string>{"a", "b c", "d \"e", "f g"}));
-    EXPECT_FALSE(Program::Split_Command_Line("a 'open", words));
+    EXPECT_EQ(Program::Split_Command_Line("a 'b c' \"d \\\"e\" f\\ g"),
+              (std::vector<std::string> {"a", "b c", "d \"e", "f g"}));
+    for (const auto &[line, error] :
+         {std::pair {"a 'open", "a ' quote is left open"}, {"a \"open", "a \" quote is left open"}}) {
+        std::string why;
+        EXPECT_EQ(Program::Split_Command_Line(line, &why), std::nullopt) << line;
+        EXPECT_EQ(why, error);
+    }
 
     std::string marker = program.Path("ran");
     EXPECT_TRUE(Program::Run("/bin/sh -c 'echo x > \"$0\"' " + Codec::To_Utf8(marker), true));

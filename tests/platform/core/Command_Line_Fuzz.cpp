@@ -1,6 +1,7 @@
 #include "platform/core/Program.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,18 +10,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string line(reinterpret_cast<const char *>(data), size);
-    std::vector<std::string> words;
-    if (!Program::Split_Command_Line(line, words))
+    const std::optional<std::vector<std::string>> words = Program::Split_Command_Line(line);
+    if (!words)
         return 0;
     std::string quoted;
-    for (const std::string &word : words) {
+    for (const std::string &word : *words) {
         quoted += " '";
         for (char c : word)
             quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         quoted += "'";
     }
-    std::vector<std::string> again;
-    if (!Program::Split_Command_Line(quoted, again) || again != words)
+    if (Program::Split_Command_Line(quoted) != words)
         __builtin_trap();
     return 0;
 }

@@ -25,8 +25,9 @@ TEST(Files, BothSeparatorsAndGbkNamesMapToDisk)
     EXPECT_TRUE(std::filesystem::exists(on_disk));
     EXPECT_EQ(Files::Read_File(program.Directory() + "/" + G("日记") + "\\2024\\" + G("一月.txt")), "hello");
     EXPECT_EQ(Files::Size(file), 5);
-    EXPECT_EQ(Files::Find(folder + "\\*.TXT"), std::vector<std::string>{G("一月.txt")});
-    EXPECT_EQ(Files::Find(program.Directory() + "/*", Files::Entry_Kind::Folders), std::vector<std::string>{G("日记")});
+    EXPECT_EQ(Files::Find(folder + "\\*.TXT"), std::vector<std::string> {G("一月.txt")});
+    EXPECT_EQ(Files::Find(program.Directory() + "/*", Files::Entry_Kind::Folders),
+              std::vector<std::string> {G("日记")});
 }
 
 TEST(Files, WriteReplacesAtomicallyAndFailsCleanly)
@@ -41,7 +42,6 @@ TEST(Files, WriteReplacesAtomicallyAndFailsCleanly)
 
     EXPECT_FALSE(Files::Write_File(program.Path("no/such/folder/x"), "x"));
     EXPECT_EQ(Files::Read_File(program.Path("missing")), "");
-    EXPECT_EQ(Files::Size(program.Path("missing")), -1);
     EXPECT_FALSE(Files::Write_File(program.Directory(), "x")) << "a folder is not replaced by a file";
 }
 
@@ -73,18 +73,18 @@ TEST(Files, FindMatchesWildcardsAsFileDialogsDo)
         program.Write("w/" + name, "x");
     using Names = std::vector<std::string>;
     const std::pair<const char *, Names> cases[] = {
-        {"*.*", Names{"[x].txt", "a.txt", "readme"}}, // every name, with or without an extension
-        {"*", Names{"[x].txt", "a.txt", "readme"}},
-        {"?.txt", Names{"a.txt"}},
-        {"[x]*", Names{"[x].txt"}}, // brackets are plain characters
-        {"*.TXT", Names{"[x].txt", "a.txt"}},
+        {"*.*", Names {"[x].txt", "a.txt", "readme"}}, // every name, with or without an extension
+        {"*", Names {"[x].txt", "a.txt", "readme"}},
+        {"?.txt", Names {"a.txt"}},
+        {"[x]*", Names {"[x].txt"}}, // brackets are plain characters
+        {"*.TXT", Names {"[x].txt", "a.txt"}},
     };
     for (const auto &[pattern, expected] : cases) {
         Names names = Files::Find(program.Path(std::string("w/") + pattern));
         names.erase(std::remove(names.begin(), names.end(), G("日记😀.doc")), names.end());
         EXPECT_EQ(names, expected) << pattern;
     }
-    EXPECT_EQ(Files::Find(program.Path("w/" + G("日?😀*"))), Names{G("日记😀.doc")}) << "characters outside GBK";
+    EXPECT_EQ(Files::Find(program.Path("w/" + G("日?😀*"))), Names {G("日记😀.doc")}) << "characters outside GBK";
 }
 
 TEST(Files, WriteTakesTheLongestNameTheDiskTakes)
@@ -181,4 +181,58 @@ TEST(Files, AWriterKilledMidWayLeavesNothingBehind)
     ASSERT_TRUE(Files::Write_File(program.Path("next.txt"), "x"));
     for (const std::string &name : Files::Find(program.Path("*")))
         EXPECT_EQ(name.rfind(".zanto-", 0), std::string::npos) << name;
+}
+
+TEST(Files, DamagedFilesAreKeptAsideOrSayWhyNot)
+{
+    Temp_Program program;
+    const std::string damaged = program.Path(G("目录.xml"));
+    struct Case
+    {
+        const char *name;
+        std::string content; // "" for no file at all
+        std::optional<std::string> kept;
+        std::string error;
+    } cases[] = {
+        {"a damaged file", "<broken", damaged + G(".已损坏1"), ""},
+        {"the next one beside it", "<broken again", damaged + G(".已损坏2"), ""},
+        {"a missing file", "", std::nullopt,
+         "cannot rename the file to " + damaged + G(".已损坏3") + ": No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.content.empty()) {
+            ASSERT_TRUE(Files::Write_File(damaged, c.content));
+        }
+        std::string error;
+        EXPECT_EQ(Files::Keep_Aside_As_Damaged(damaged, &error), c.kept);
+        EXPECT_EQ(error, c.error);
+        if (c.kept) {
+            EXPECT_EQ(Files::Read_File(*c.kept), c.content);
+        }
+        EXPECT_FALSE(Files::Exists(damaged));
+    }
+}
+
+TEST(Files, SizeIsNothingWithAReasonWhereThereIsNoFile)
+{
+    Temp_Program program;
+    program.Write("five.txt", "12345");
+    struct Case
+    {
+        const char *path;
+        std::optional<long long> size;
+        const char *error;
+    } cases[] = {
+        {"five.txt", 5, ""},
+        {"missing", std::nullopt, "No such file or directory"},
+        {"", std::nullopt, "Is a directory"}, // the program's folder
+        {"five.txt/inside", std::nullopt, "Not a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_EQ(Files::Size(program.Path(c.path), &error), c.size);
+        EXPECT_EQ(error, c.error);
+    }
 }

@@ -61,10 +61,12 @@ TEST_F(Scripted, InputAndFileDialogs)
     EXPECT_EQ(request.file_name, "/tmp/b.txt");
     EXPECT_FALSE(Dialogs::File_Dialog(request));
     EXPECT_EQ(request.file_name, "/tmp/b.txt") << "a cancelled dialog leaves the name";
-    EXPECT_EQ(Dialogs::Browse_Folder("pick"), "");
+    Dialog_Script::Answer_Text(G("日记"));
+    EXPECT_EQ(Dialogs::Browse_Folder("pick"), G("日记"));
+    EXPECT_EQ(Dialogs::Browse_Folder("pick"), std::nullopt) << "cancelled";
     Dialogs::Beep();
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
-    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 5u);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 6u);
 }
 
 TEST(Dialogs, RealMessageBoxFromAWorkerRunsOnTheUiThread)

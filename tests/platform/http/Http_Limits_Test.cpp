@@ -16,20 +16,24 @@ TEST(Http_Limits, ABodyOverTheLimitFails)
     server.Put("page", std::string(1000, 'p'));
     Http::Get_Limits limits;
     limits.max_bytes = 1000;
-    EXPECT_EQ(Http::Get(server.Base() + "/page", limits).size(), 1000u);
+    EXPECT_EQ(Http::Get(server.Base() + "/page", limits).value_or("").size(), 1000u);
     limits.max_bytes = 999;
-    EXPECT_EQ(Http::Get(server.Base() + "/page", limits), "") << "told by its length";
+    std::string error;
+    EXPECT_EQ(Http::Get(server.Base() + "/page", limits, &error), std::nullopt) << "told by its length";
+    EXPECT_EQ(error, "the answer is larger than allowed");
     limits.max_bytes = 100000;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(Http::Get(server.Base() + "/endless", limits), "") << "a stream without a length";
+    error.clear();
+    EXPECT_EQ(Http::Get(server.Base() + "/endless", limits, &error), std::nullopt) << "a stream without a length";
+    EXPECT_EQ(error, "the answer is larger than allowed");
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST(Http_Limits, ACancelledRequestEndsSoon)
 {
     Local_Web_Server server;
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> cancelled {false};
     Http::Get_Limits limits;
     limits.cancelled = [&] { return cancelled.load(); };
     std::thread canceller([&] {
@@ -38,7 +42,9 @@ TEST(Http_Limits, ACancelledRequestEndsSoon)
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(Http::Get(server.Base() + "/hang", limits), "");
+    std::string error;
+    EXPECT_EQ(Http::Get(server.Base() + "/hang", limits, &error), std::nullopt);
+    EXPECT_EQ(error, "cancelled");
     EXPECT_LT(clock.elapsed(), 5000) << "a server that never answers";
     canceller.join();
 }

@@ -23,13 +23,25 @@ TEST(Http, GetReturnsTheBodyOrNothing)
     server.start("python3", {"-m", "http.server", "--bind", "127.0.0.1", QString::number(port)});
     ASSERT_TRUE(server.waitForStarted());
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
-    std::string body;
-    for (int attempt = 0; attempt < 50 && body.empty(); ++attempt, QThread::msleep(100))
+    std::optional<std::string> body;
+    for (int attempt = 0; attempt < 50 && !body; ++attempt, QThread::msleep(100))
         body = Http::Get(base + "page.bin");
     EXPECT_TRUE(body == binary);
-    EXPECT_EQ(Http::Get(base + "missing.html"), "") << "an error status gives nothing";
-    EXPECT_EQ(Http::Get("http://127.0.0.1:" + std::to_string(Unused_Port()) + "/"), "");
-    EXPECT_EQ(Http::Get("file:///etc/passwd"), "") << "only http and https";
+    struct Case
+    {
+        std::string url;
+        const char *reason; // a part of the error text
+    } cases[] = {
+        {base + "missing.html", "404"},
+        {"http://127.0.0.1:" + std::to_string(Unused_Port()) + "/", "127.0.0.1"},
+        {"file:///etc/passwd", "file"}, // only http and https
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string error;
+        EXPECT_EQ(Http::Get(c.url, {}, &error), std::nullopt);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
     server.kill();
     server.waitForFinished();
 }

@@ -37,7 +37,7 @@ TEST(Icon_File, WrittenIconsReadBackAtTheirSize)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(0, 0, 32, 64, Qt::transparent); // left half see-through
         painter.end();
-        std::string bytes = Icon_File::Write(picture, size);
+        std::string bytes = Icon_File::Write(picture, size).value_or("");
         ASSERT_GE(bytes.size(), 22u);
         EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\1\0", 4)) << "an .ico header";
         QImage read = Icon_File::Read(bytes, size);
@@ -50,30 +50,70 @@ TEST(Icon_File, WrittenIconsReadBackAtTheirSize)
 TEST(Icon_File, BytesThatAreNoPictureGiveANullImage)
 {
     for (std::string bytes : {std::string(), std::string("hello"), std::string("\0\0\1\0\5\0garbage", 12),
-                              Icon_File::Write(Filled(16, Qt::red), 16).substr(0, 30)})
+                              Icon_File::Write(Filled(16, Qt::red), 16).value_or("").substr(0, 30)})
         EXPECT_TRUE(Icon_File::Read(bytes, 16).isNull());
-    EXPECT_TRUE(Icon_File::Write(QImage(), 16).empty());
+}
+
+TEST(Icon_File, WritingFailsWithAReason)
+{
+    struct Case
+    {
+        QImage picture;
+        int size;
+        const char *error;
+    } cases[] = {
+        {QImage(), 16, "there is no picture"},
+        {Filled(16, Qt::red), 0, "an icon is at least 1 pixel a side"},
+        {Filled(16, Qt::red), -5, "an icon is at least 1 pixel a side"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string error;
+        EXPECT_EQ(Icon_File::Write(c.picture, c.size, &error), std::nullopt);
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(Icon_File, TheExecutableIconIsItsFirstGroupWithTheClosestPicture)
 {
     std::string executable = Fixture_Executable();
     ASSERT_FALSE(executable.empty());
-    std::string icon = Icon_File::Executable_Icon(executable);
+    std::string icon = Icon_File::Executable_Icon(executable).value_or("");
     ASSERT_FALSE(icon.empty());
     EXPECT_EQ(icon[4], 2) << "both pictures of the group";
     EXPECT_EQ(Icon_File::Read(icon, 16).pixel(8, 8), qRgba(255, 0, 0, 255));
     EXPECT_EQ(Icon_File::Read(icon, 32).pixel(8, 8), qRgba(0, 0, 255, 255));
     for (size_t cut : {size_t(0), size_t(64), size_t(0x200), size_t(0x260), executable.size() - 1})
         EXPECT_NO_FATAL_FAILURE(Icon_File::Executable_Icon(executable.substr(0, cut)));
-    EXPECT_TRUE(Icon_File::Executable_Icon("MZ not really").empty());
+}
+
+TEST(Icon_File, ProgramsWithoutAnIconSayWhy)
+{
+    const std::string executable = Fixture_Executable();
+    ASSERT_FALSE(executable.empty());
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *error;
+    } cases[] = {
+        {"no program", "MZ not really", "not a Windows program file with resources"},
+        {"a Linux program", Files::Read_File("/proc/self/exe"), "not a Windows program file with resources"},
+        {"cut before its icon", executable.substr(0, 0x200), "the program has no icon"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(Icon_File::Executable_Icon(c.bytes, &error), std::nullopt);
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(Icon_File, FileIconsComeFromDesktopEntriesAndExecutables)
 {
     Temp_Program program;
     program.Write("tool.exe", Fixture_Executable());
-    program.Write("pictures/app.ico", Icon_File::Write(Filled(32, Qt::green), 32));
+    program.Write("pictures/app.ico", Icon_File::Write(Filled(32, Qt::green), 32).value());
     program.Write("app.desktop", "[Desktop Action x]\nIcon=nothing\n[Desktop Entry]\nName=App\nIcon=" +
                                      program.Path("pictures/app.ico") + "\nExec=app\n");
     EXPECT_EQ(Icon_File::File_Icon(program.Path("tool.exe"), 32).pixel(3, 3), qRgba(0, 0, 255, 255));
@@ -96,7 +136,7 @@ TEST(Icon_File, ADesktopEntryWhoseIconIsAPipeGivesNoPictureWithoutWaiting)
     // A late writer: a reader that waits on the pipe gets a red icon after a while.
     std::thread writer([&] {
         std::this_thread::sleep_for(milliseconds(1500));
-        std::string red = Icon_File::Write(Filled(32, Qt::red), 32);
+        std::string red = Icon_File::Write(Filled(32, Qt::red), 32).value();
         for (auto end = steady_clock::now() + milliseconds(1000); steady_clock::now() < end;) {
             int fd = ::open(Files::Native_Path(program.Path("icon-pipe")).c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) {
@@ -119,13 +159,13 @@ TEST(Icon_File, OtherFilesShowTheirTypesThemedIcon)
 {
     Temp_Program program;
     // A private icon theme, so the test does not depend on the desktop's.
-    program.Write("icons/test-theme/index.theme",
-                  "[Icon Theme]\nName=Test\nDirectories=32x32/mimetypes\n\n"
-                  "[32x32/mimetypes]\nSize=32\nType=Fixed\nContext=MimeTypes\n");
+    program.Write("icons/test-theme/index.theme", "[Icon Theme]\nName=Test\nDirectories=32x32/mimetypes\n\n"
+                                                  "[32x32/mimetypes]\nSize=32\nType=Fixed\nContext=MimeTypes\n");
     QImage generic(32, 32, QImage::Format_ARGB32);
     generic.fill(Qt::magenta);
     program.Write("icons/test-theme/32x32/mimetypes/text-x-generic.png", "");
-    ASSERT_TRUE(generic.save(QString::fromStdString(program.Path("icons/test-theme/32x32/mimetypes/text-x-generic.png"))));
+    ASSERT_TRUE(
+        generic.save(QString::fromStdString(program.Path("icons/test-theme/32x32/mimetypes/text-x-generic.png"))));
     program.Write("notes.txt", "plain words\n");
     QStringList paths = QIcon::themeSearchPaths();
     QString theme = QIcon::themeName();

@@ -1,5 +1,6 @@
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
+#include "platform/picture/Picture_Check.h"
 #include "../../support/Process_Memory.h"
 
 #include <QBuffer>
@@ -160,5 +161,35 @@ TEST(Picture, VectorPicturesThatNameOtherPicturesAreNotDecoded)
         std::string named = plain;
         named.insert(named.find("<rect"), image + " width='4' height='4'/>");
         EXPECT_TRUE(Picture::Decode(named).isNull());
+    }
+}
+
+TEST(Picture, RefusedBytesSayWhy)
+{
+    const std::string png = Encoded(Red(8, 8), "png");
+    const std::string lying_text = Big_Endian(0x6F640019) + "tEXtComment";
+    std::string icon_past_end = Icon_Holding(png);
+    icon_past_end[18] = char(0x7f); // the frame's offset points far past the file
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *error; // "" when the bytes pass
+    } cases[] = {
+        {"a whole PNG", png, ""},
+        {"a chunk longer than the file", After_Header(png, lying_text), "the PNG's chunks do not fit its bytes"},
+        {"no end chunk", png.substr(0, png.size() - 12), "the PNG's chunks do not fit its bytes"},
+        {"an icon frame past the end", icon_past_end, "the icon's frames do not fit its bytes"},
+        {"an icon frame that lies", Icon_Holding(After_Header(png, lying_text)),
+         "the icon's frames do not fit its bytes"},
+        {"an SVG naming a file", "<svg><image href='/etc/passwd'/></svg>", "the picture loads other pictures"},
+        {"a compressed SVG", "\x1f\x8b\x08", "the picture loads other pictures"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        std::optional<std::string> checked = Picture_Check::For_Decoder(c.bytes, 1, &error);
+        EXPECT_EQ(checked.has_value(), !*c.error);
+        EXPECT_EQ(error, c.error);
     }
 }

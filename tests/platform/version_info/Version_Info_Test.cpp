@@ -25,12 +25,18 @@ std::string Fixture(const std::string &name)
 
 // The first translation's table, as the resource script writes it.
 const std::vector<std::pair<std::string, std::string>> Chinese_Strings = {
-    {"CompanyName", "某某软件公司"},   {"FileDescription", "版本信息测试程序"},
-    {"FileVersion", "1.2.3.4"},        {"InternalName", "vertest"},
-    {"LegalCopyright", "版权所有 (C) 2026"}, {"OriginalFilename", "vertest.exe"},
-    {"ProductName", "测试产品"},       {"ProductVersion", "1.2"},
-    {"Comments", "备注文字"},          {"LegalTrademarks", "商标"},
-    {"PrivateBuild", "内部版"},        {"SpecialBuild", "特别版"},
+    {"CompanyName", "某某软件公司"},
+    {"FileDescription", "版本信息测试程序"},
+    {"FileVersion", "1.2.3.4"},
+    {"InternalName", "vertest"},
+    {"LegalCopyright", "版权所有 (C) 2026"},
+    {"OriginalFilename", "vertest.exe"},
+    {"ProductName", "测试产品"},
+    {"ProductVersion", "1.2"},
+    {"Comments", "备注文字"},
+    {"LegalTrademarks", "商标"},
+    {"PrivateBuild", "内部版"},
+    {"SpecialBuild", "特别版"},
 };
 
 class Version_Strings : public ::testing::TestWithParam<const char *>
@@ -41,8 +47,10 @@ TEST_P(Version_Strings, TwelveStringsOfTheFirstTranslation)
 {
     std::string path = Fixture(std::string("strings-") + GetParam() + ".exe");
     REQUIRE_FIXTURE(path);
-    Version_Info::Resource resource = Version_Info::Read(path);
-    ASSERT_TRUE(resource.Found);
+    std::string error;
+    std::optional<Version_Info::Resource> read = Version_Info::Read(path, &error);
+    ASSERT_TRUE(read) << error;
+    const Version_Info::Resource &resource = *read;
     ASSERT_TRUE(resource.Has_Translation);
     EXPECT_EQ(resource.Translation, 0x04B00804u);
     EXPECT_EQ(Version_Info::Translation_Key(resource), "080404B0");
@@ -61,9 +69,10 @@ TEST_P(Version_Strings, TruncatedFilesNeverReadWrongValues)
     REQUIRE_FIXTURE(path);
     std::string bytes = Files::Read_File(path);
     for (size_t length = 0; length <= bytes.size(); ++length) {
-        Version_Info::Resource resource = Version_Info::Parse(std::string_view(bytes).substr(0, length));
-        if (resource.Found || length == bytes.size()) {
-            EXPECT_EQ(Version_Info::Value(resource, "SpecialBuild"), G("特别版")) << "cut at " << length;
+        std::optional<Version_Info::Resource> resource = Version_Info::Parse(std::string_view(bytes).substr(0, length));
+        if (resource || length == bytes.size()) {
+            EXPECT_EQ(Version_Info::Value(resource.value_or(Version_Info::Resource {}), "SpecialBuild"), G("特别版"))
+                << "cut at " << length;
         }
     }
 }
@@ -78,22 +87,25 @@ TEST(Version_Info, FilesWithoutStringsGiveNothing)
     struct Case
     {
         std::string path;
-        bool found;
+        std::string error; // "" when a resource is found
     };
     const Case cases[] = {
-        {Fixture("plain-i686.exe"), false},
-        {Fixture("plain-x86_64.exe"), false},
-        {Fixture("no_translation-x86_64.exe"), true}, // strings, but no translation to find them by
-        {"/proc/self/exe", false},                    // a Linux program
-        {Codec::From_Unicode(temp.filePath("missing.exe")), false},
-        {Codec::From_Unicode(temp.path()), false},
-        {pipe, false}, // must not wait for a writer
+        {Fixture("plain-i686.exe"), "not a Windows program file with resources"},
+        {Fixture("plain-x86_64.exe"), "not a Windows program file with resources"},
+        {Fixture("no_translation-x86_64.exe"), ""},                      // strings, but no translation to find them by
+        {"/proc/self/exe", "not a Windows program file with resources"}, // a Linux program
+        {Codec::From_Unicode(temp.filePath("missing.exe")), "cannot open the file: No such file or directory"},
+        {Codec::From_Unicode(temp.path()), "not a regular file"},
+        {pipe, "not a regular file"}, // must not wait for a writer
     };
     for (const Case &test : cases) {
         if (test.path.starts_with(Fixture("")) && !Files::Exists(test.path))
             continue;
-        Version_Info::Resource resource = Version_Info::Read(test.path);
-        EXPECT_EQ(resource.Found, test.found) << test.path;
+        std::string error;
+        std::optional<Version_Info::Resource> read = Version_Info::Read(test.path, &error);
+        EXPECT_EQ(read.has_value(), test.error.empty()) << test.path;
+        EXPECT_EQ(error, test.error) << test.path;
+        const Version_Info::Resource resource = read.value_or(Version_Info::Resource {});
         EXPECT_FALSE(resource.Has_Translation) << test.path;
         EXPECT_EQ(Version_Info::Translation_Key(resource), "") << test.path;
         EXPECT_EQ(Version_Info::Value(resource, "CompanyName"), "") << test.path;
@@ -103,7 +115,10 @@ TEST(Version_Info, FilesWithoutStringsGiveNothing)
 class Path_Guard
 {
 public:
-    Path_Guard() : m_saved(std::getenv("PATH") ? std::getenv("PATH") : "") {}
+    Path_Guard()
+        : m_saved(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+    }
     ~Path_Guard() { ::setenv("PATH", m_saved.c_str(), 1); }
 
 private:
@@ -127,9 +142,11 @@ TEST(Version_Info, FindsBareNamesAsGivenThenAlongPath)
     EXPECT_EQ(Version_Info::Find_File("tool.exe"), root + "/second/tool.exe");
     EXPECT_EQ(Version_Info::Find_File(G("版本.exe")), root + "/second/" + G("版本.exe"));
     EXPECT_EQ(Version_Info::Find_File(root + "/third/tool.exe"), root + "/third/tool.exe");
-    EXPECT_EQ(Version_Info::Find_File("nothing.exe"), "");
-    EXPECT_EQ(Version_Info::Find_File("second/tool.exe"), ""); // a name with a folder is not searched for
-    EXPECT_EQ(Version_Info::Find_File(""), "");
+    for (const char *missing : {"nothing.exe", "second/tool.exe" /* a name with a folder is not searched for */, ""}) {
+        std::string error;
+        EXPECT_EQ(Version_Info::Find_File(missing, &error), std::nullopt) << missing;
+        EXPECT_EQ(error, "no such file") << missing;
+    }
 }
 
 } // namespace
@@ -139,8 +156,9 @@ TEST(Version_Info, EmptyValuesGiveNothing)
 {
     std::string path = Fixture("empty_values-i686.exe");
     REQUIRE_FIXTURE(path);
-    Version_Info::Resource resource = Version_Info::Read(path);
-    ASSERT_TRUE(resource.Found);
+    std::optional<Version_Info::Resource> read = Version_Info::Read(path);
+    ASSERT_TRUE(read);
+    const Version_Info::Resource &resource = *read;
     EXPECT_EQ(Version_Info::Translation_Key(resource), "080404B0");
     EXPECT_EQ(Version_Info::Value(resource, "Comments"), "");
     EXPECT_EQ(Version_Info::Value(resource, "CompanyName"), "");
