@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,7 @@ namespace {
 
 bool Is_Font_File(std::string_view path)
 {
-    for (std::string_view ending : {".ttf", ".ttc", ".otf", ".otc", ".pfb", ".pcf", ".pcf.gz"})
+    for (std::string_view ending : {".ttf", ".ttc", ".otf", ".otc", ".pfb", ".pcf"})
         if (path.size() > ending.size() && path.substr(path.size() - ending.size()) == ending)
             return true;
     return false;
@@ -34,14 +35,19 @@ void Release_Font_Pages()
     std::FILE *maps = std::fopen("/proc/self/maps", "re");
     if (!maps)
         return;
-    std::array<char, 4096> line {};
+    std::array<char, 4096 + 128> line {}; // a path has at most 4096 bytes
+    bool at_line_start = true;
     while (std::fgets(line.data(), int(line.size()), maps)) {
+        std::string_view text(line.data());
+        const bool whole = at_line_start && !text.empty() && text.back() == '\n';
+        at_line_start = !text.empty() && text.back() == '\n';
         unsigned long start = 0, end = 0;
         char permissions[5] = {};
-        int path_at = 0;
-        if (std::sscanf(line.data(), "%lx-%lx %4s %*s %*s %*s %n", &start, &end, permissions, &path_at) < 3)
+        int path_at = -1;
+        if (!whole || std::sscanf(line.data(), "%lx-%lx %4s %*s %*s %*s %n", &start, &end, permissions, &path_at) < 3 ||
+            path_at < 0)
             continue;
-        std::string_view path(line.data() + path_at);
+        std::string_view path = text.substr(std::min(size_t(path_at), text.size()));
         if (!path.empty() && path.back() == '\n')
             path.remove_suffix(1);
         // Read-only mappings only: they hold no page of the program's own, so nothing is lost.

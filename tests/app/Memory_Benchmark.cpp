@@ -32,6 +32,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -71,16 +72,27 @@ int Run_Bare_Window(int argc, char **argv)
     return 0;
 }
 
-/** The tool's top-level window that is not the shell's own (the one the tool just opened). */
-Runtime_Window *Open_Tool_Window()
+/** The shown tool windows (not the shell's own main and mini windows). */
+QList<Runtime_Window *> Tool_Windows()
 {
+    QList<Runtime_Window *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<Runtime_Window *>(widget);
         if (window && !qobject_cast<Main_Window *>(window) && window->isVisible() && !window->Is_Destroyed() &&
             std::strcmp(window->metaObject()->className(), "Mini_Window") != 0)
-            return window;
+            windows.append(window);
     }
-    return nullptr;
+    return windows;
+}
+
+/** The tool windows that opening the tool added to those shown before (the login opens two). */
+QList<QPointer<Runtime_Window>> New_Tool_Windows(const QList<Runtime_Window *> &before)
+{
+    QList<QPointer<Runtime_Window>> windows;
+    for (Runtime_Window *window : Tool_Windows())
+        if (!before.contains(window))
+            windows.append(window);
+    return windows;
 }
 
 /** A SQLite file of 20,000 records with Chinese texts, as a user's own database would be. */
@@ -102,17 +114,20 @@ std::string Make_Sqlite_File(const QString &folder)
  *  the number of records the grid shows. */
 int Browse(QWidget *window, const std::string &path, const QString &table = {})
 {
-    Dialog_Script::Answer_Text(path);
-    window->findChild<QPushButton *>(QStringLiteral("按钮_打开数据库"))->click();
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("按钮_打开数据库"));
     auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("树型框_表显示"));
+    auto *grid = window->findChild<QTableView *>(QStringLiteral("列表框_字段显示"));
+    if (!open || !tree || !grid)
+        return -1; // not the database browser: the figures say so
+    Dialog_Script::Answer_Text(path);
+    open->click();
     QTreeWidgetItem *root = tree->topLevelItem(0);
     for (int i = 0; root && i < root->childCount(); ++i)
         if (table.isEmpty() || root->child(i)->text(0) == table) {
             tree->setCurrentItem(root->child(i));
             break;
         }
-    Run_Loop_For(300); // the grid paints its first rows
-    auto *grid = window->findChild<QTableView *>(QStringLiteral("列表框_字段显示"));
+    Run_Loop_For(300);      // the grid paints its first rows
     grid->scrollToBottom(); // the last records are read too
     Run_Loop_For(300);
     return grid->model()->rowCount();
@@ -129,13 +144,17 @@ QString Use_Database_Browser(QWidget *window, const QString &folder)
         .arg(access_rows);
 }
 
-/** Closes the tool window and waits until it is deleted (its memory handed back after that). */
-void Close(Runtime_Window *window)
+/** Closes the tool's windows and waits until they are deleted (their memory handed back after that). */
+void Close(const QList<QPointer<Runtime_Window>> &windows)
 {
-    QPointer<Runtime_Window> watched(window);
-    window->Destroy();
-    for (int waited = 0; watched && waited < 10000; waited += 50)
+    for (const QPointer<Runtime_Window> &window : windows)
+        if (window)
+            window->Destroy(); // one may take another with it
+    for (int waited = 0; waited < 10000; waited += 50) {
+        if (std::none_of(windows.begin(), windows.end(), [](const auto &window) { return bool(window); }))
+            break;
         Run_Loop_For(50);
+    }
 }
 
 const std::pair<Tools::Window_Id, const char *> Server_Less_Tools[] = {
@@ -191,19 +210,21 @@ int main(int argc, char **argv)
     for (const auto &[tool, name] : Server_Less_Tools) {
         double before = Resident_Mb();
         double before_anonymous = Anonymous_Mb();
+        const QList<Runtime_Window *> shown_before = Tool_Windows();
         Tools::Load(tool);
         Run_Loop_For(1500);
         double open = Resident_Mb();
-        Runtime_Window *window = Open_Tool_Window();
-        if (window && tool == Tools::Window_Id::Database_Browser)
-            use_notes += Use_Database_Browser(window, folder.path());
+        const QList<QPointer<Runtime_Window>> windows = New_Tool_Windows(shown_before);
+        for (Runtime_Window *window : windows)
+            if (tool == Tools::Window_Id::Database_Browser && window->findChild<QTreeWidget *>())
+                use_notes += Use_Database_Browser(window, folder.path());
         double used = Resident_Mb();
-        if (window)
-            Close(window);
+        Close(windows);
         Run_Loop_For(1500);
         double after = Resident_Mb();
-        std::printf("%-18s %8.1f %8.1f %8.1f %8.1f %+8.1f %+14.1f%s\n", name, before, open, used, after, after - before,
-                    Anonymous_Mb() - before_anonymous, window ? "" : " (no window)");
+        std::printf("%-18s %8.1f %8.1f %8.1f %8.1f %+8.1f %+14.1f%s%s\n", name, before, open, used, after,
+                    after - before, Anonymous_Mb() - before_anonymous, windows.isEmpty() ? " (no window)" : "",
+                    shown_before.isEmpty() ? "" : " (another tool window was open)");
     }
     std::printf("%s\n", qPrintable(use_notes));
     std::printf("program after the tools:    %6.1f MB (%+.1f MB)\n", Resident_Mb(), Resident_Mb() - idle_mb);
