@@ -1,6 +1,8 @@
 // What the resident program costs and keeps: the idle figure beside a bare frameless Qt window
 // measured in the same run, then every tool that needs no server opened and closed one by one,
-// with the resident memory before and after each. Prints figures; run it under a real X server:
+// with the resident memory before and after each (the database browser reads a SQLite and an Access
+// file meanwhile; the Access file comes from the record_source_fixtures test). Prints figures; run
+// it under a real X server:
 //   xvfb-run -a -s "-screen 0 1024x768x24" sh tests/app/run_on_xvfb.sh build/tests/app/bench_app_memory
 #include "Process_Memory.h"
 #include "app/Main_Window.h"
@@ -20,10 +22,17 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -63,16 +72,89 @@ int Run_Bare_Window(int argc, char **argv)
     return 0;
 }
 
-/** The tool's top-level window that is not the shell's own (the one the tool just opened). */
-Runtime_Window *Open_Tool_Window()
+/** The shown tool windows (not the shell's own main and mini windows). */
+QList<Runtime_Window *> Tool_Windows()
 {
+    QList<Runtime_Window *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<Runtime_Window *>(widget);
         if (window && !qobject_cast<Main_Window *>(window) && window->isVisible() && !window->Is_Destroyed() &&
             std::strcmp(window->metaObject()->className(), "Mini_Window") != 0)
-            return window;
+            windows.append(window);
     }
-    return nullptr;
+    return windows;
+}
+
+/** The tool windows that opening the tool added to those shown before (the login opens two). */
+QList<QPointer<Runtime_Window>> New_Tool_Windows(const QList<Runtime_Window *> &before)
+{
+    QList<QPointer<Runtime_Window>> windows;
+    for (Runtime_Window *window : Tool_Windows())
+        if (!before.contains(window))
+            windows.append(window);
+    return windows;
+}
+
+/** A SQLite file of 20,000 records with Chinese texts, as a user's own database would be. */
+std::string Make_Sqlite_File(const QString &folder)
+{
+    const std::string path = Codec::From_Unicode(folder + QStringLiteral("/商店.db"));
+    sqlite3 *db = nullptr;
+    sqlite3_open(Codec::To_Utf8(path).c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE 货品(编号 INTEGER PRIMARY KEY, 名称 VARCHAR(20), 价格 REAL, 说明 TEXT);"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                 "INSERT INTO 货品 SELECT i, '货品' || i, i * 1.5, '第' || i || '件货品的说明，写得长一些' FROM n;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+/** Opens the file through the window's own button and shows the table (the first when none is named);
+ *  the number of records the grid shows. */
+int Browse(QWidget *window, const std::string &path, const QString &table = {})
+{
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("按钮_打开数据库"));
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("树型框_表显示"));
+    auto *grid = window->findChild<QTableView *>(QStringLiteral("列表框_字段显示"));
+    if (!open || !tree || !grid)
+        return -1; // not the database browser: the figures say so
+    Dialog_Script::Answer_Text(path);
+    open->click();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (table.isEmpty() || root->child(i)->text(0) == table) {
+            tree->setCurrentItem(root->child(i));
+            break;
+        }
+    Run_Loop_For(300);      // the grid paints its first rows
+    grid->scrollToBottom(); // the last records are read too
+    Run_Loop_For(300);
+    return grid->model()->rowCount();
+}
+
+/** What a user does in the database browser: a SQLite file and a real Access file, read to the end. */
+QString Use_Database_Browser(QWidget *window, const QString &folder)
+{
+    int sqlite_rows = Browse(window, Make_Sqlite_File(folder));
+    int access_rows = Browse(window, ZANTO_RECORD_SOURCE_DATA "/mdb/Monitor.mdb");
+    access_rows += Browse(window, ZANTO_RECORD_SOURCE_DATA "/mdb/testodbc.mdb");
+    return QStringLiteral("database browser: %1 SQLite records, %2 Access records shown")
+        .arg(sqlite_rows)
+        .arg(access_rows);
+}
+
+/** Closes the tool's windows and waits until they are deleted (their memory handed back after that). */
+void Close(const QList<QPointer<Runtime_Window>> &windows)
+{
+    for (const QPointer<Runtime_Window> &window : windows)
+        if (window)
+            window->Destroy(); // one may take another with it
+    for (int waited = 0; waited < 10000; waited += 50) {
+        if (std::none_of(windows.begin(), windows.end(), [](const auto &window) { return bool(window); }))
+            break;
+        Run_Loop_For(50);
+    }
 }
 
 const std::pair<Tools::Window_Id, const char *> Server_Less_Tools[] = {
@@ -122,21 +204,29 @@ int main(int argc, char **argv)
     std::printf("bare frameless Qt window:   %6.1f MB (Qt Widgets only)\n", bare_mb);
     std::printf("the same in this program:   %6.1f MB (every library the program links)\n", linked_bare_mb);
     std::printf("program at idle:            %6.1f MB (%.1f MB anonymous)\n", idle_mb, Anonymous_Mb());
-    std::printf("%-18s %8s %8s %8s %8s %14s\n", "tool", "before", "open", "after", "kept", "kept anonymous");
+    std::printf("%-18s %8s %8s %8s %8s %8s %14s\n", "tool", "before", "open", "used", "after", "kept",
+                "kept anonymous");
+    QString use_notes;
     for (const auto &[tool, name] : Server_Less_Tools) {
         double before = Resident_Mb();
         double before_anonymous = Anonymous_Mb();
+        const QList<Runtime_Window *> shown_before = Tool_Windows();
         Tools::Load(tool);
         Run_Loop_For(1500);
         double open = Resident_Mb();
-        Runtime_Window *window = Open_Tool_Window();
-        if (window)
-            window->Destroy();
+        const QList<QPointer<Runtime_Window>> windows = New_Tool_Windows(shown_before);
+        for (Runtime_Window *window : windows)
+            if (tool == Tools::Window_Id::Database_Browser && window->findChild<QTreeWidget *>())
+                use_notes += Use_Database_Browser(window, folder.path());
+        double used = Resident_Mb();
+        Close(windows);
         Run_Loop_For(1500);
         double after = Resident_Mb();
-        std::printf("%-18s %8.1f %8.1f %8.1f %+8.1f %+14.1f%s\n", name, before, open, after, after - before,
-                    Anonymous_Mb() - before_anonymous, window ? "" : " (no window)");
+        std::printf("%-18s %8.1f %8.1f %8.1f %8.1f %+8.1f %+14.1f%s%s\n", name, before, open, used, after,
+                    after - before, Anonymous_Mb() - before_anonymous, windows.isEmpty() ? " (no window)" : "",
+                    shown_before.isEmpty() ? "" : " (another tool window was open)");
     }
+    std::printf("%s\n", qPrintable(use_notes));
     std::printf("program after the tools:    %6.1f MB (%+.1f MB)\n", Resident_Mb(), Resident_Mb() - idle_mb);
     Dialog_Script::Take_Shown();
     return 0;

@@ -1,130 +1,73 @@
 #include "platform/sound/Sound.h"
 
+#include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/sound/Sound_Engine.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
+#include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <string>
+
+#include <dlfcn.h>
 
 namespace {
 
-// The first General MIDI font that exists, in the order Debian's font packages install them.
-constexpr const char *Sound_Fonts[] = {
-    "/usr/share/sounds/sf3/default-GM.sf3",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-};
+const char *Engine_Library = "libzanto_sound_engine.so";
 
-class Mixer
+std::atomic<Sound_Engine *> loaded_engine {nullptr};
+std::mutex loading;
+
+/** Where the engine module may lie: beside the executable, else where the build wrote it. */
+std::filesystem::path Engine_Path()
 {
-public:
-    ~Mixer()
-    {
-        if (!m_open)
-            return;
-        Release_Music();
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    std::error_code ec;
+    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / Engine_Library;
+    if (!ec && std::filesystem::is_regular_file(beside, ec))
+        return beside;
+    return ZANTO_SOUND_ENGINE_BUILD_PATH;
+}
 
-    bool Play(std::string_view path, bool mp3, std::string *error)
-    {
-        std::lock_guard lock(m_mutex);
-        Release_Music();
-        if (!Open(error))
-            return false;
-        std::string native = Files::Native_Path(path).string();
-        SDL_RWops *file = SDL_RWFromFile(native.c_str(), "rb");
-        if (file)
-            m_music = mp3 ? Mix_LoadMUSType_RW(file, MUS_MP3, 1) : Mix_LoadMUS_RW(file, 1);
-        if (!m_music || Mix_PlayMusic(m_music, 1) != 0) {
-            if (error)
-                *error = SDL_GetError();
-            Release_Music();
-            return false;
-        }
-        return true;
-    }
-
-    void Stop()
-    {
-        std::lock_guard lock(m_mutex);
-        Release_Music();
-    }
-
-    bool Is_Playing()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_open && m_music && Mix_PlayingMusic();
-    }
-
-private:
-    bool Open(std::string *error)
-    {
-        if (m_open)
-            return true;
-        for (const char *font : Sound_Fonts) {
-            std::error_code ec;
-            if (std::filesystem::exists(font, ec)) {
-                Mix_SetSoundFonts(font);
-                break;
-            }
-        }
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the program's own signal handling stays
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
-        m_open = Open_Device();
-        if (!m_open) {
-            // No usable device: the silent driver still plays in real time, so a piece still ends.
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-            m_open = Open_Device();
-        }
-        if (!m_open && error)
-            *error = SDL_GetError();
-        return m_open;
-    }
-
-    static bool Open_Device()
-    {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) == 0)
-            return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-
-    void Release_Music()
-    {
-        if (!m_music)
-            return;
-        Mix_HaltMusic();
-        Mix_FreeMusic(m_music);
-        m_music = nullptr;
-    }
-
-    std::mutex m_mutex;
-    bool m_open = false;
-    Mix_Music *m_music = nullptr;
-};
-
-Mixer &The_Mixer()
+/** Loads the engine module once (it stays loaded); nothing and the reason when it cannot. */
+Sound_Engine *Engine(std::string *error)
 {
-    static Mixer mixer;
-    return mixer;
+    std::lock_guard lock(loading);
+    if (Sound_Engine *engine = loaded_engine.load())
+        return engine;
+    void *library = dlopen(Engine_Path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto *get = library ? reinterpret_cast<Get_Sound_Engine *>(dlsym(library, Get_Sound_Engine_Symbol)) : nullptr;
+    if (!get) {
+        const char *reason = dlerror();
+        if (error)
+            *error = G("无法载入声音模块，不能播放音乐：") + (reason ? reason : Engine_Library);
+        return nullptr;
+    }
+    loaded_engine = get();
+    return loaded_engine;
+}
+
+bool Play(std::string_view path, bool mp3, std::string *error)
+{
+    Sound_Engine *engine = Engine(error);
+    return engine && engine->Play(Files::Native_Path(path).string(), mp3, error);
 }
 
 } // namespace
 
 namespace Sound {
 
-bool Play_Mp3(std::string_view path, std::string *error) { return The_Mixer().Play(path, true, error); }
-bool Play_Midi_Or_Wav(std::string_view path, std::string *error) { return The_Mixer().Play(path, false, error); }
-void Stop() { The_Mixer().Stop(); }
-bool Is_Playing() { return The_Mixer().Is_Playing(); }
+bool Play_Mp3(std::string_view path, std::string *error) { return Play(path, true, error); }
+bool Play_Midi_Or_Wav(std::string_view path, std::string *error) { return Play(path, false, error); }
+
+void Stop()
+{
+    if (Sound_Engine *engine = loaded_engine.load())
+        engine->Stop();
+}
+
+bool Is_Playing()
+{
+    Sound_Engine *engine = loaded_engine.load();
+    return engine && engine->Is_Playing();
+}
 
 } // namespace Sound
