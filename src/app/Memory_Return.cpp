@@ -57,6 +57,12 @@ void Release_Font_Pages()
     std::fclose(maps);
 }
 
+/** Runs work after the deferred deletes queued now, so what they free is counted too. */
+void After_Deferred_Deletes(void (*work)())
+{
+    QTimer::singleShot(0, [work] { QTimer::singleShot(0, work); });
+}
+
 } // namespace
 
 void Limit_Arenas()
@@ -66,14 +72,16 @@ void Limit_Arenas()
     mallopt(M_ARENA_MAX, 2);
 }
 
+void Heap_Soon()
+{
+    After_Deferred_Deletes([] { malloc_trim(0); });
+}
+
 void Soon()
 {
-    // After the deferred deletes the window's destruction queued, so their memory is freed too.
-    QTimer::singleShot(0, [] {
-        QTimer::singleShot(0, [] {
-            malloc_trim(0);
-            Release_Font_Pages();
-        });
+    After_Deferred_Deletes([] {
+        malloc_trim(0);
+        Release_Font_Pages();
     });
 }
 

@@ -10,6 +10,12 @@ namespace Memory_Return {
 void Limit_Arenas();
 
 /** Hands the heap's free pages back once the event loop has run what is queued (deferred deletes). */
+void Heap_Soon();
+
+/**
+ * Heap_Soon, and drops the pages of the font files a closed window's text touched; they are read
+ * again from the file when a glyph needs them.
+ */
 void Soon();
 
 /** Hands the heap's free pages back once the window is gone; at once (Soon) when it is gone already. */

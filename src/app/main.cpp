@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     Register_Tool_Loaders();
     Start_Reminder_Engine();
     Windows::Load<Main_Window>();
-    Memory_Return::Soon(); // what starting up used and freed
+    Memory_Return::Heap_Soon(); // what starting up used and freed
     app.exec();
     return 0;
 }
