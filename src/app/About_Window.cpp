@@ -22,7 +22,4 @@ void About_Window::On_Window_Created()
     Shape_From_Picture(this, App_Pictures::Shape_Mask(QSize(690, 446)));
 }
 
-void About_Window::On_Window_Destroy()
-{
-    State().Mini_Window_Raise_Allowed = 1;
-}
+void About_Window::On_Window_Destroy() { State().Mini_Window_Raise_Allowed = 1; }

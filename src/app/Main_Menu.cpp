@@ -66,8 +66,7 @@ const std::vector<Menu_Entry> &Main_Menu_Table()
     return table;
 }
 
-QMenu *Build_Main_Menu(QWidget *parent, const std::function<void(const Menu_Entry &)> &run,
-                       QAction **autostart_item)
+QMenu *Build_Main_Menu(QWidget *parent, const std::function<void(const Menu_Entry &)> &run, QAction **autostart_item)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("主菜单"));

@@ -43,5 +43,4 @@ const std::vector<Menu_Entry> &Main_Menu_Table();
  * Builds the menu from the table; run is called with the entry of a chosen item. The item
  * "跟随电脑启动" is checkable and returned through autostart_item.
  */
-QMenu *Build_Main_Menu(QWidget *parent, const std::function<void(const Menu_Entry &)> &run,
-                       QAction **autostart_item);
+QMenu *Build_Main_Menu(QWidget *parent, const std::function<void(const Menu_Entry &)> &run, QAction **autostart_item);

@@ -129,10 +129,7 @@ void Picture_Scroll_Bar::mousePressEvent(QMouseEvent *event)
         On_Track_Down();
 }
 
-void Picture_Scroll_Bar::mouseReleaseEvent(QMouseEvent *)
-{
-    On_Track_Up();
-}
+void Picture_Scroll_Bar::mouseReleaseEvent(QMouseEvent *) { On_Track_Up(); }
 
 void Picture_Scroll_Bar::mouseMoveEvent(QMouseEvent *event)
 {

@@ -29,7 +29,4 @@ void Resize_Grip::mouseMoveEvent(QMouseEvent *event)
         window()->resize(window()->width(), int(event->globalPosition().y()) - window()->y());
 }
 
-void Resize_Grip::mouseReleaseEvent(QMouseEvent *)
-{
-    m_resizing_by_hand = false;
-}
+void Resize_Grip::mouseReleaseEvent(QMouseEvent *) { m_resizing_by_hand = false; }

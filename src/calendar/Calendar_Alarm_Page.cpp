@@ -69,7 +69,8 @@ void Calendar_Alarm_Page::Save_Alarm_List()
 void Calendar_Alarm_Page::On_Add_Alarm_Click()
 {
     if (Check_Hour_Minute(编辑框_闹铃小时, 编辑框_闹铃分钟, false, window()))
-        列表框_闹铃时间->addItem(Codec::To_Unicode(Calendar_Logic::Alarm_Body(Text_Of(编辑框_闹铃小时), Text_Of(编辑框_闹铃分钟))));
+        列表框_闹铃时间->addItem(
+            Codec::To_Unicode(Calendar_Logic::Alarm_Body(Text_Of(编辑框_闹铃小时), Text_Of(编辑框_闹铃分钟))));
     Save_Alarm_List();
 }
 

@@ -21,10 +21,10 @@ Calendar_Clock::Calendar_Clock(QWidget *window)
     , 标签_时间显示(Controls::Make<QLabel>(this, "标签_时间显示", 6, 192, 169, 27))
 {
     setGeometry(clock_place);
-    for (auto [name, place] : {std::pair{"标签1", QRect(96, 95, 1, 68)}, std::pair{"标签2", QRect(96, 95, 35, 1)}})
-        Calendar_Controls::Fill(Controls::Make<QLabel>(画板_时钟, name, place.x(), place.y(), place.width(),
-                                                       place.height()),
-                                QColor(0xc8, 0xd4, 0xe2));
+    for (auto [name, place] : {std::pair {"标签1", QRect(96, 95, 1, 68)}, std::pair {"标签2", QRect(96, 95, 35, 1)}})
+        Calendar_Controls::Fill(
+            Controls::Make<QLabel>(画板_时钟, name, place.x(), place.y(), place.width(), place.height()),
+            QColor(0xc8, 0xd4, 0xe2));
     标签_时间显示->setFont(Calendar_Controls::Arial_Black(18));
     标签_时间显示->setAlignment(Qt::AlignCenter);
     时钟.setObjectName(QStringLiteral("时钟"));
@@ -37,10 +37,7 @@ void Calendar_Clock::Start()
     时钟.start(1000);
 }
 
-void Calendar_Clock::Stop()
-{
-    时钟.stop();
-}
+void Calendar_Clock::Stop() { 时钟.stop(); }
 
 void Calendar_Clock::On_Clock_Timer()
 {

@@ -1,7 +1,7 @@
 #include "calendar/Calendar_Logic.h"
 
-#include "platform/core/Clock.h"
 #include "platform/cn_calendar/Cn_Calendar.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Text.h"
 
@@ -38,7 +38,7 @@ bool In_Range(std::string_view field, int max)
 
 std::array<Day_Place, 31> Month_Grid(int year, int month)
 {
-    std::array<Day_Place, 31> places{};
+    std::array<Day_Place, 31> places {};
     int days = Clock::Days_In_Month(year, month);
     int top = Grid_First_Top;
     for (int d = 1; d <= days && d <= 31; ++d) {
@@ -53,7 +53,7 @@ std::array<Day_Place, 31> Month_Grid(int year, int month)
 Day_Colours Colours_Of_Day(int weekday, bool selected)
 {
     QColor text = weekday == 1 || weekday == 7 ? QColor(255, 0, 0) : QColor(0, 0, 0);
-    Day_Colours colours{{text, text, text}, {QColor(255, 255, 255), QColor(255, 255, 255)}};
+    Day_Colours colours {{text, text, text}, {QColor(255, 255, 255), QColor(255, 255, 255)}};
     if (selected) {
         colours.text[0] = colours.text[2] = QColor(128, 0, 0);
         colours.face = {QColor(255, 128, 0), QColor(255, 128, 0)};
@@ -87,10 +87,7 @@ std::string Time_Text(int hour, int minute, int second)
     return two(hour) + " : " + two(minute) + " : " + two(second);
 }
 
-std::string Date_Text(const QDate &date)
-{
-    return CnCalendar::Format(date, G("%y年%m月%d日"));
-}
+std::string Date_Text(const QDate &date) { return CnCalendar::Format(date, G("%y年%m月%d日")); }
 
 std::string Describe_Date(const QDate &date)
 {
@@ -134,7 +131,8 @@ std::string Alarm_Body(std::string_view hour, std::string_view minute)
 
 std::string Memo_Body(const QDate &date, std::string_view hour, std::string_view minute)
 {
-    return Text::Right("00" + CnCalendar::Format(date, "%y-"), 5) + Text::Right("00" + CnCalendar::Format(date, "%m-"), 3) +
+    return Text::Right("00" + CnCalendar::Format(date, "%y-"), 5) +
+           Text::Right("00" + CnCalendar::Format(date, "%m-"), 3) +
            Text::Right("00" + CnCalendar::Format(date, "%d-"), 3) + Alarm_Body(hour, minute);
 }
 
@@ -143,9 +141,6 @@ Memo_Parts Split_Memo_Body(std::string_view body)
     return {Clock::From_Text(Text::Left(body, 10)).date(), Text::Middle(body, 12, 2), Text::Right(body, 2)};
 }
 
-bool Is_Mp3_Path(std::string_view path)
-{
-    return Text::To_Lower_Ascii(Text::Right(path, 4)) == ".mp3";
-}
+bool Is_Mp3_Path(std::string_view path) { return Text::To_Lower_Ascii(Text::Right(path, 4)) == ".mp3"; }
 
 } // namespace Calendar_Logic

@@ -50,7 +50,7 @@ struct Clock_Hands
 
 /** The clock hands' ends on the 191 x 192 board (centre 96, 95; a turn counts 6.28 radians). */
 Clock_Hands Hands_At(int hour, int minute, int second);
-constexpr QPoint Clock_Centre{96, 95};
+constexpr QPoint Clock_Centre {96, 95};
 
 /** "HH : MM : SS". */
 std::string Time_Text(int hour, int minute, int second);

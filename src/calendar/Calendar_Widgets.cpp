@@ -13,10 +13,7 @@
 
 namespace {
 
-QString Css(const QColor &colour)
-{
-    return colour.name(QColor::HexRgb);
-}
+QString Css(const QColor &colour) { return colour.name(QColor::HexRgb); }
 
 QPixmap Dial(QSize size)
 {
@@ -50,7 +47,8 @@ QPixmap Dial(QSize size)
 
 } // namespace
 
-Day_Button::Day_Button(QWidget *parent) : QPushButton(parent)
+Day_Button::Day_Button(QWidget *parent)
+    : QPushButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -62,11 +60,14 @@ void Day_Button::Set_Colours(const Calendar_Logic::Day_Colours &colours)
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %4; border: 1px solid #c9d3df; }"
                                  "QPushButton:hover { color: %2; }"
                                  "QPushButton:pressed { color: %3; background: %5; }")
-                      .arg(Css(colours.text[0]), Css(colours.text[1]), Css(colours.text[2]),
-                           Css(colours.face[0]), Css(colours.face[1])));
+                      .arg(Css(colours.text[0]), Css(colours.text[1]), Css(colours.text[2]), Css(colours.face[0]),
+                           Css(colours.face[1])));
 }
 
-Clock_Board::Clock_Board(QWidget *parent) : QWidget(parent) {}
+Clock_Board::Clock_Board(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void Clock_Board::Draw_Hands(const Calendar_Logic::Clock_Hands &hands)
 {
@@ -137,10 +138,7 @@ QFont Arial_Black(int pixels)
     return font;
 }
 
-std::string Text_Of(const QLineEdit *field)
-{
-    return Codec::From_Unicode(field->text());
-}
+std::string Text_Of(const QLineEdit *field) { return Codec::From_Unicode(field->text()); }
 
 std::string Selected_Text(const QListWidget *list)
 {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include <QPixmap>
-#include <QRect>
 #include <QPushButton>
+#include <QRect>
 #include <QWidget>
 
 class QLineEdit;
@@ -62,7 +62,7 @@ T *Make(QWidget *parent, const char *name, QRect place, const char *caption = nu
     T *control = new T(parent);
     control->setObjectName(QString::fromUtf8(name));
     control->setGeometry(place);
-    if constexpr (requires(T *c) { c->setText(QString()); }) {
+    if constexpr (requires(T * c) { c->setText(QString()); }) {
         if (caption)
             control->setText(QString::fromUtf8(caption));
     }

@@ -29,7 +29,8 @@ using Calendar_Controls::Fill;
 
 } // namespace
 
-Calendar_Window::Calendar_Window(QWidget *parent) : Skinned_Window(parent)
+Calendar_Window::Calendar_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     Build_Controls();
     Connect_Handlers();
@@ -55,7 +56,6 @@ void Calendar_Window::Build_Left_Column()
     按钮_退出日历 = Make<QPushButton>(this, "按钮_退出日历", {134, 182, 96, 24}, "退出日历");
     m_clock = new Calendar_Clock(this);
 }
-
 
 void Calendar_Window::Build_Pages()
 {
@@ -161,15 +161,9 @@ void Calendar_Window::Show_Page(int page, std::string_view title_utf8)
     标签_工具标题->raise();
 }
 
-void Calendar_Window::Play_Reminder_Music(int kind)
-{
-    Calendar_Controls::Play_Reminder_Music(kind);
-}
+void Calendar_Window::Play_Reminder_Music(int kind) { Calendar_Controls::Play_Reminder_Music(kind); }
 
-void Calendar_Window::On_Set_Alarm_Button_Click()
-{
-    Show_Page(0, "闹铃设定");
-}
+void Calendar_Window::On_Set_Alarm_Button_Click() { Show_Page(0, "闹铃设定"); }
 
 void Calendar_Window::On_Memo_Button_Click()
 {
@@ -185,7 +179,6 @@ void Calendar_Window::On_Back_To_Calendar_Click()
     标签_工具标题->hide();
 }
 
-
 void Calendar_Window::On_Reminder_Ack_Click()
 {
     Set_Always_On_Top(false);
@@ -195,13 +188,6 @@ void Calendar_Window::On_Reminder_Ack_Click()
     Sound::Stop();
 }
 
-Day_Button *Calendar_Window::Day_Button_Of(int day) const
-{
-    return m_month_view->Day_Button_Of(day);
-}
+Day_Button *Calendar_Window::Day_Button_Of(int day) const { return m_month_view->Day_Button_Of(day); }
 
-QDate Calendar_Window::Selected_Date() const
-{
-    return m_month_view->Selected_Date();
-}
-
+QDate Calendar_Window::Selected_Date() const { return m_month_view->Selected_Date(); }

@@ -2,18 +2,15 @@
 
 #include "calendar/Reminder_Files.h"
 #include "common/Common.h"
-#include "platform/core/Clock.h"
 #include "platform/cn_calendar/Cn_Calendar.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 namespace {
 
-std::string Two_Digits(int number)
-{
-    return Text::Right("00" + std::to_string(number), 2);
-}
+std::string Two_Digits(int number) { return Text::Right("00" + std::to_string(number), 2); }
 
 } // namespace
 
@@ -31,7 +28,7 @@ bool Reminder_Engine::Check_Due(std::string_view list_text, Fired_Keys &fired, s
 {
     Minute_Keys keys = Keys_Of(Clock::Now());
     if (fired.minute != keys[2])
-        fired = Fired_Keys{keys[2], {}};
+        fired = Fired_Keys {keys[2], {}};
     if (Text::Trim(list_text).empty())
         return false;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -48,7 +45,10 @@ bool Reminder_Engine::Check_Due(std::string_view list_text, Fired_Keys &fired, s
     return false;
 }
 
-Reminder_Engine::Reminder_Engine(Reminder_Host &host) : m_host(host) {}
+Reminder_Engine::Reminder_Engine(Reminder_Host &host)
+    : m_host(host)
+{
+}
 
 void Reminder_Engine::On_Timer_Tick()
 {

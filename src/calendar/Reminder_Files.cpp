@@ -22,10 +22,7 @@ const std::string &Line_Break_Marker()
     return marker;
 }
 
-std::string Data_Path(std::string_view literal)
-{
-    return Program::Directory() + std::string(literal);
-}
+std::string Data_Path(std::string_view literal) { return Program::Directory() + std::string(literal); }
 
 // The settings live beside the lists; a write must not be lost because the folder is missing yet.
 bool Write_Setting(std::string_view file, std::string_view section, std::string_view key,
@@ -35,10 +32,7 @@ bool Write_Setting(std::string_view file, std::string_view section, std::string_
     return Ini::Write(file, section, key, value);
 }
 
-std::string_view Music_Key(int kind)
-{
-    return kind == 0 ? "Timer_Set" : "Timer_Forget";
-}
+std::string_view Music_Key(int kind) { return kind == 0 ? "Timer_Set" : "Timer_Forget"; }
 
 } // namespace
 
@@ -104,10 +98,7 @@ std::vector<std::string> Parse_List_Text(std::string_view text)
     return bodies;
 }
 
-std::vector<std::string> Load_List_File(std::string_view path)
-{
-    return Parse_List_Text(Read_List_Text(path));
-}
+std::vector<std::string> Load_List_File(std::string_view path) { return Parse_List_Text(Read_List_Text(path)); }
 
 std::string Memo_Text_To_Value(std::string_view text)
 {
@@ -132,10 +123,7 @@ bool Write_Memo_Text(std::string_view body, std::string_view text)
     return Write_Setting(Memo_Text_File(), Memo_Section, body, Memo_Text_To_Value(text));
 }
 
-bool Delete_Memo_Text(std::string_view body)
-{
-    return Ini::Write(Memo_Text_File(), Memo_Section, body, std::nullopt);
-}
+bool Delete_Memo_Text(std::string_view body) { return Ini::Write(Memo_Text_File(), Memo_Section, body, std::nullopt); }
 
 std::string Read_Music_Path(int kind)
 {
@@ -147,10 +135,7 @@ bool Write_Music_Path(int kind, std::string_view path)
     return Write_Setting(Music_Settings_File(), Music_Section, Music_Key(kind), path);
 }
 
-bool Read_Ring_Once()
-{
-    return Ini::Read(Music_Settings_File(), Music_Section, "Timer_Set_Once", "0") == "1";
-}
+bool Read_Ring_Once() { return Ini::Read(Music_Settings_File(), Music_Section, "Timer_Set_Once", "0") == "1"; }
 
 bool Write_Ring_Once(bool once)
 {

@@ -11,11 +11,11 @@ namespace Reminder_Files {
 /** Which list a record list is: alarms are marked "%t" (daily), memos "%y" (dated). */
 enum List_Kind { Alarm_List = 0, Memo_List = 1 };
 
-std::string Alarm_List_File();  // DATA/TIMER_SET.DATA
-std::string Memo_List_File();   // DATA/TIMER_FORGET.DATA
-std::string Memo_Text_File();   // DATA/TIMER_FORGET.INI, section [Timer_Forget]
+std::string Alarm_List_File();     // DATA/TIMER_SET.DATA
+std::string Memo_List_File();      // DATA/TIMER_FORGET.DATA
+std::string Memo_Text_File();      // DATA/TIMER_FORGET.INI, section [Timer_Forget]
 std::string Music_Settings_File(); // DATA/Music_Set.INI, section [Music]
-std::string Default_Music();    // DATA/Music.mid
+std::string Default_Music();       // DATA/Music.mid
 
 /** The list file text of the record bodies: each marked by the kind, joined by "|". */
 std::string List_Text(const std::vector<std::string> &bodies, int kind);

@@ -5,7 +5,6 @@
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
 
-
 namespace {
 
 /** The section name of a section number, or "" for an unknown number. */
@@ -24,10 +23,7 @@ std::string Section_Name(int section)
     }
 }
 
-std::string Config_File()
-{
-    return Program::Directory() + "/Config.ini";
-}
+std::string Config_File() { return Program::Directory() + "/Config.ini"; }
 
 } // namespace
 

@@ -11,10 +11,7 @@ std::unique_ptr<Process_State> &Instance()
     return state;
 }
 
-void Release_State()
-{
-    Instance().reset();
-}
+void Release_State() { Instance().reset(); }
 
 } // namespace
 
@@ -26,12 +23,6 @@ Process_State &State()
     return *state;
 }
 
-void Reset_State()
-{
-    Instance() = std::make_unique<Process_State>();
-}
+void Reset_State() { Instance() = std::make_unique<Process_State>(); }
 
-void Register_State_Clean_Up()
-{
-    std::atexit(Release_State);
-}
+void Register_State_Clean_Up() { std::atexit(Release_State); }

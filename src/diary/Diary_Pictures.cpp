@@ -115,7 +115,9 @@ QPixmap Weather(char code, QSize size)
     double r = size.height() * 0.22;
     QPointF centre(size.width() / 2.0, size.height() / 2.0);
     switch (code) {
-    case '2': Cloud(painter, centre, r, QColor(170, 176, 186)); break;
+    case '2':
+        Cloud(painter, centre, r, QColor(170, 176, 186));
+        break;
     case '3':
         Cloud(painter, centre - QPointF(0, r * 0.5), r, QColor(150, 160, 175));
         Drops(painter, centre + QPointF(-r, r * 0.9), r, false);
@@ -124,8 +126,12 @@ QPixmap Weather(char code, QSize size)
         Cloud(painter, centre - QPointF(0, r * 0.5), r, QColor(215, 222, 232));
         Drops(painter, centre + QPointF(-r, r * 1.1), r, true);
         break;
-    case '5': Wind(painter, QRectF(QPointF(0, 0), QSizeF(size))); break;
-    default: Sun(painter, centre, r * 0.9); break;
+    case '5':
+        Wind(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        break;
+    default:
+        Sun(painter, centre, r * 0.9);
+        break;
     }
     painter.setPen(QPen(Pictures::Accent().lighter(140), 1));
     painter.setBrush(Qt::NoBrush);

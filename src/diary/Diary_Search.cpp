@@ -41,9 +41,8 @@ std::string Date_Text(const Diary_Folders::Month_Folder &folder, const std::stri
 std::vector<std::string> Search(const QString &keyword, const std::function<void()> &between_months)
 {
     std::vector<Diary_Folders::Month_Folder> folders = Diary_Folders::Month_Folders();
-    QFuture<std::vector<std::string>> months = QtConcurrent::mapped(folders, [keyword](const auto &folder) {
-        return Month_Hits(folder, keyword);
-    });
+    QFuture<std::vector<std::string>> months =
+        QtConcurrent::mapped(folders, [keyword](const auto &folder) { return Month_Hits(folder, keyword); });
     std::vector<std::string> hits;
     for (int i = 0; i < int(folders.size()); ++i) {
         if (between_months)

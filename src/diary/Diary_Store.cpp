@@ -38,15 +38,9 @@ std::string Format_Date_Key(const QDate &date, bool separators)
     return std::to_string(date.year()) + separator + Two_Digits(date.month()) + separator + Two_Digits(date.day());
 }
 
-std::string Diary_Folder()
-{
-    return Program::Directory() + "/DIARY";
-}
+std::string Diary_Folder() { return Program::Directory() + "/DIARY"; }
 
-std::string Day_File_Path(const QDate &date)
-{
-    return Diary_Folder() + "/" + Format_Date_Key(date, true) + ".DIL";
-}
+std::string Day_File_Path(const QDate &date) { return Diary_Folder() + "/" + Format_Date_Key(date, true) + ".DIL"; }
 
 void Create_Day_Folders(const QDate &date)
 {

@@ -21,8 +21,8 @@
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/Picture_Button.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Picture_Button.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QComboBox>

@@ -22,12 +22,18 @@ struct Tool
 };
 
 constexpr Tool Tools[] = {
-    {"按钮_保存日记", "保存日记", 0},          {"按钮_撤消", "撤消", -1},
-    {"按钮_剪切", "剪切", Operation::Cut},     {"按钮_复制", "复制", Operation::Copy},
-    {"按钮_粘贴", "粘贴", Operation::Paste},   {"按钮_正常", "正常", Operation::Plain},
-    {"按钮_粗体", "粗体", Operation::Bold},    {"按钮_斜体", "斜体", Operation::Italic},
-    {"按钮_下划线", "下划线", Operation::Underline}, {"按钮_居左", "居左", Operation::Align_Left},
-    {"按钮_居中", "居中", Operation::Align_Center},  {"按钮_居右", "居右", Operation::Align_Right},
+    {"按钮_保存日记", "保存日记", 0},
+    {"按钮_撤消", "撤消", -1},
+    {"按钮_剪切", "剪切", Operation::Cut},
+    {"按钮_复制", "复制", Operation::Copy},
+    {"按钮_粘贴", "粘贴", Operation::Paste},
+    {"按钮_正常", "正常", Operation::Plain},
+    {"按钮_粗体", "粗体", Operation::Bold},
+    {"按钮_斜体", "斜体", Operation::Italic},
+    {"按钮_下划线", "下划线", Operation::Underline},
+    {"按钮_居左", "居左", Operation::Align_Left},
+    {"按钮_居中", "居中", Operation::Align_Center},
+    {"按钮_居右", "居右", Operation::Align_Right},
 };
 
 struct Swatch
@@ -39,22 +45,23 @@ struct Swatch
 // Five rows: 黑 红 黄; 蓝 绿 橙; 青 紫; 深灰 红褐 深绿; 深紫 褐绿.
 constexpr int Swatch_Rows[] = {3, 3, 2, 3, 2};
 const Swatch Swatches[] = {
-    {"标签_颜色_黑", QColor(0, 0, 0)},          {"标签_颜色_红", QColor(255, 0, 0)},
-    {"标签_颜色_黄", QColor(255, 255, 0)},      {"标签_颜色_蓝", QColor(0, 0, 255)},
-    {"标签_颜色_绿", QColor(0, 255, 0)},        {"标签_颜色_橙", QColor(255, 128, 0)},
-    {"标签_颜色_青", QColor(0, 202, 202)},      {"标签_颜色_紫", QColor(144, 0, 255)},
-    {"标签_颜色_深灰", QColor(96, 96, 96)},     {"标签_颜色_红褐", QColor(128, 0, 0)},
-    {"标签_颜色_深绿", QColor(0, 128, 0)},      {"标签_颜色_深紫", QColor(128, 0, 128)},
+    {"标签_颜色_黑", QColor(0, 0, 0)},       {"标签_颜色_红", QColor(255, 0, 0)},
+    {"标签_颜色_黄", QColor(255, 255, 0)},   {"标签_颜色_蓝", QColor(0, 0, 255)},
+    {"标签_颜色_绿", QColor(0, 255, 0)},     {"标签_颜色_橙", QColor(255, 128, 0)},
+    {"标签_颜色_青", QColor(0, 202, 202)},   {"标签_颜色_紫", QColor(144, 0, 255)},
+    {"标签_颜色_深灰", QColor(96, 96, 96)},  {"标签_颜色_红褐", QColor(128, 0, 0)},
+    {"标签_颜色_深绿", QColor(0, 128, 0)},   {"标签_颜色_深紫", QColor(128, 0, 128)},
     {"标签_颜色_褐绿", QColor(128, 128, 0)},
 };
 
-constexpr const char *Size_Items[] = {"字号", "----", "常规", "中号", "大号", "----", "6", "8", "9",
-                                      "12", "16", "20", "28", "36", "40", "48", "72", "----"};
+constexpr const char *Size_Items[] = {"字号", "----", "常规", "中号", "大号", "----", "6",  "8",  "9",
+                                      "12",   "16",   "20",   "28",   "36",   "40",   "48", "72", "----"};
 
 } // namespace
 
 Color_Swatch::Color_Swatch(QWidget *parent, const char *name, QColor color, QPoint place)
-    : QLabel(parent), m_color(color)
+    : QLabel(parent)
+    , m_color(color)
 {
     setObjectName(QString::fromUtf8(name));
     setGeometry(QRect(place, QSize(16, 16)));
@@ -73,7 +80,9 @@ void Color_Swatch::mousePressEvent(QMouseEvent *event)
     event->accept(); // a press on a swatch never drags the window
 }
 
-Format_Panel::Format_Panel(QWidget *parent, QTextEdit *editor) : QFrame(parent), m_editor(editor)
+Format_Panel::Format_Panel(QWidget *parent, QTextEdit *editor)
+    : QFrame(parent)
+    , m_editor(editor)
 {
     setObjectName(QStringLiteral("外形框_背景1"));
     setGeometry(245, 115, 57, 343);
@@ -162,7 +171,4 @@ void Format_Panel::Apply_Swatch_Color_To_Selection(const Color_Swatch *swatch)
     Rich_Text_Tools::Apply_Color(*m_editor, swatch->Color());
 }
 
-void Format_Panel::On_Editor_Right_Button_Down(const QPoint &at)
-{
-    日记编辑菜单->popup(m_editor->mapToGlobal(at));
-}
+void Format_Panel::On_Editor_Right_Button_Down(const QPoint &at) { 日记编辑菜单->popup(m_editor->mapToGlobal(at)); }

@@ -73,11 +73,16 @@ void Set_Effects(QTextCharFormat &format, int effects)
 int Changed_Effects(int effects, int operation)
 {
     switch (operation) {
-    case Bold: return effects ^ Effect_Bold;
-    case Italic: return effects ^ Effect_Italic;
-    case Underline: return effects ^ Effect_Underline;
-    case Plain: return 0;
-    default: return effects;
+    case Bold:
+        return effects ^ Effect_Bold;
+    case Italic:
+        return effects ^ Effect_Italic;
+    case Underline:
+        return effects ^ Effect_Underline;
+    case Plain:
+        return 0;
+    default:
+        return effects;
     }
 }
 
@@ -85,12 +90,24 @@ void Apply_Text_Format(QTextEdit &editor, int operation)
 {
     const QTextCharFormat before = First_Character_Format(editor);
     switch (operation) {
-    case Align_Left: Align(editor, Qt::AlignLeft); break;
-    case Align_Center: Align(editor, Qt::AlignHCenter); break;
-    case Align_Right: Align(editor, Qt::AlignRight); break;
-    case Cut: editor.cut(); break;
-    case Copy: editor.copy(); break;
-    case Paste: editor.paste(); break;
+    case Align_Left:
+        Align(editor, Qt::AlignLeft);
+        break;
+    case Align_Center:
+        Align(editor, Qt::AlignHCenter);
+        break;
+    case Align_Right:
+        Align(editor, Qt::AlignRight);
+        break;
+    case Cut:
+        editor.cut();
+        break;
+    case Copy:
+        editor.copy();
+        break;
+    case Paste:
+        editor.paste();
+        break;
     default:
         editor.mergeCurrentCharFormat(Effect_Change(before, operation));
         break;

@@ -1,7 +1,7 @@
 #include "diary/Weather_Panel.h"
 
-#include "diary/Pop_Up_Panel.h"
 #include "diary/Diary_Pictures.h"
+#include "diary/Pop_Up_Panel.h"
 #include "platform/gui/Controls.h"
 
 #include <QPushButton>

@@ -5,9 +5,9 @@
 #include "launcher/Icon_Board.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/icon_file/Icon_File.h"
 
 #include <QLineEdit>

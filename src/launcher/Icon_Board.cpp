@@ -27,10 +27,7 @@ void Icon_Board::Draw(const QImage &picture, int size)
     update();
 }
 
-void Icon_Board::Draw_Icon_File(std::string_view bytes, int size)
-{
-    Draw(Icon_File::Read(bytes, size), size);
-}
+void Icon_Board::Draw_Icon_File(std::string_view bytes, int size) { Draw(Icon_File::Read(bytes, size), size); }
 
 std::string Icon_Board::Icon_Bytes(int size) const
 {

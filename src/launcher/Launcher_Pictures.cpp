@@ -42,7 +42,7 @@ QPixmap Pointing_Hand()
     painter.setPen(QPen(QColor(0x60, 0x40, 0x20), 1));
     painter.setBrush(QColor(0xff, 0xdc, 0xb0));
     QPainterPath hand;
-    hand.addRoundedRect(QRectF(6.5, 1.5, 3, 8), 1.5, 1.5); // the pointing finger
+    hand.addRoundedRect(QRectF(6.5, 1.5, 3, 8), 1.5, 1.5);  // the pointing finger
     hand.addRoundedRect(QRectF(3.5, 7.5, 10, 7), 2.5, 2.5); // the fist
     painter.drawPath(hand.simplified());
     painter.setPen(QPen(QColor(0xc0, 0x90, 0x60), 1));

@@ -1,9 +1,9 @@
 #include "mail/Account_Database.h"
 
-#include "platform/table_database/Table_Database.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
+#include "platform/table_database/Table_Database.h"
 
 namespace Account_Database {
 namespace {
@@ -43,20 +43,14 @@ std::string Build_Template()
 
 const std::vector<Field> &Fields()
 {
-    static const std::vector<Field> fields = {{G("邮箱"), 70},       {G("登陆帐号"), 50}, {G("发送服务器"), 20},
-                                              {G("发送端口"), 20},   {G("接收服务器"), 20}, {G("接收端口"), 20}};
+    static const std::vector<Field> fields = {{G("邮箱"), 70},     {G("登陆帐号"), 50},   {G("发送服务器"), 20},
+                                              {G("发送端口"), 20}, {G("接收服务器"), 20}, {G("接收端口"), 20}};
     return fields;
 }
 
-std::string Folder()
-{
-    return Program::Directory() + "/UCARD";
-}
+std::string Folder() { return Program::Directory() + "/UCARD"; }
 
-std::string Path()
-{
-    return Program::Directory() + "/UCARD/Database.edb";
-}
+std::string Path() { return Program::Directory() + "/UCARD/Database.edb"; }
 
 const std::string &Template()
 {
@@ -73,20 +67,11 @@ bool Ensure_And_Open()
     return Table_Database::Open_Database(Path());
 }
 
-bool Is_Damaged()
-{
-    return Files::Exists(Path()) && !Table_Database::Is_Writable();
-}
+bool Is_Damaged() { return Files::Exists(Path()) && !Table_Database::Is_Writable(); }
 
-std::string Damaged_Text()
-{
-    return G("帐号文件 UCARD/Database.edb 已损坏,程序没有改动它!帐号无法添加、修改或删除。");
-}
+std::string Damaged_Text() { return G("帐号文件 UCARD/Database.edb 已损坏,程序没有改动它!帐号无法添加、修改或删除。"); }
 
-std::string Damaged_Title()
-{
-    return G("帐号文件已损坏");
-}
+std::string Damaged_Title() { return G("帐号文件已损坏"); }
 
 std::string Not_Saved_Text()
 {

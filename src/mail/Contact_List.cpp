@@ -79,10 +79,7 @@ std::string Format(const std::vector<Contact> &contacts, bool keep_checks)
     return text;
 }
 
-std::string File_Path()
-{
-    return Program::Directory() + "/Email_List.xml";
-}
+std::string File_Path() { return Program::Directory() + "/Email_List.xml"; }
 
 Loaded Load(std::string_view path)
 {

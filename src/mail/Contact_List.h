@@ -38,7 +38,6 @@ struct Loaded
 /** The file's contacts; a missing file is an empty list, one that cannot be read whole says so. */
 Loaded Load(std::string_view path);
 
-
 /** Writes the whole file at once (a new file renamed over the old one); false when it failed. */
 bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks);
 

@@ -2,12 +2,12 @@
 
 #include "mail/Account_Database.h"
 #include "mail/Net_Disk_Login_Window.h"
-#include "platform/table_database/Table_Database.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/core/Program.h"
 #include "platform/gui/Windows.h"
+#include "platform/table_database/Table_Database.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,7 +94,8 @@ void Mail_Account_Window::On_Window_Created()
     Account_Database::Ensure_And_Open();
     Fill_Account_Tree();
     if (Account_Database::Is_Damaged()) {
-        Dialogs::Message_Box(Account_Database::Damaged_Text(), Dialogs::Warning, Account_Database::Damaged_Title(), this);
+        Dialogs::Message_Box(Account_Database::Damaged_Text(), Dialogs::Warning, Account_Database::Damaged_Title(),
+                             this);
     } else if (Table_Database::Record_Count() < 1) {
         Dialogs::Message_Box(G("您还没有添加帐号!请在右边输入您的邮箱!然后点[添加帐号]添加!"), Dialogs::Ok,
                              G("还没有帐号记录"), this);
@@ -117,7 +118,8 @@ void Mail_Account_Window::Fill_Account_Tree()
         }
         const int count = 树型框_邮箱选择->topLevelItemCount();
         if (count > 0)
-            树型框_邮箱选择->setCurrentItem(树型框_邮箱选择->topLevelItem(std::clamp(m_select_after_fill, 0, count - 1)));
+            树型框_邮箱选择->setCurrentItem(
+                树型框_邮箱选择->topLevelItem(std::clamp(m_select_after_fill, 0, count - 1)));
     }
     On_Account_Tree_Select();
 }
@@ -143,9 +145,9 @@ void Mail_Account_Window::Load_Account_Record(int n)
 
 void Mail_Account_Window::On_Mailbox_Edit_Changed()
 {
-    Mail_Account_Record boxes{Controls::Caption(编辑框_邮箱输入),   Controls::Caption(编辑框_登陆帐号),
-                              Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
-                              Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)};
+    Mail_Account_Record boxes {Controls::Caption(编辑框_邮箱输入),   Controls::Caption(编辑框_登陆帐号),
+                               Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
+                               Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)};
     if (!Account_Database::Apply_Mailbox_Defaults(boxes.mailbox, boxes))
         return;
     Controls::Set_Caption(编辑框_登陆帐号, boxes.login);
@@ -157,8 +159,8 @@ void Mail_Account_Window::On_Mailbox_Edit_Changed()
 
 void Mail_Account_Window::On_New_Account_Click()
 {
-    for (QLineEdit *box : {编辑框_接收端口, 编辑框_发送端口, 编辑框_登陆帐号, 编辑框_邮箱输入, 编辑框_接收服务器,
-                           编辑框_发送服务器})
+    for (QLineEdit *box :
+         {编辑框_接收端口, 编辑框_发送端口, 编辑框_登陆帐号, 编辑框_邮箱输入, 编辑框_接收服务器, 编辑框_发送服务器})
         box->clear();
     Set_Modify_Mode(false);
 }
@@ -209,10 +211,7 @@ void Mail_Account_Window::On_Delete_Account_Click()
     Fill_Account_Tree();
 }
 
-void Mail_Account_Window::On_Exit_Click()
-{
-    Destroy();
-}
+void Mail_Account_Window::On_Exit_Click() { Destroy(); }
 
 void Mail_Account_Window::On_Window_Destroy()
 {

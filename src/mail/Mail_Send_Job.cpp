@@ -1,7 +1,7 @@
 #include "mail/Mail_Send_Job.h"
 
-#include "platform/core/Codec.h"
 #include "common/Shell_Link.h"
+#include "platform/core/Codec.h"
 
 #include <atomic>
 #include <system_error>

@@ -10,27 +10,15 @@ namespace {
 
 bool g_told = false;
 
-std::string Remember_Key()
-{
-    return G("保存密码");
-}
+std::string Remember_Key() { return G("保存密码"); }
 
-std::string Password_Key()
-{
-    return G("密码");
-}
+std::string Password_Key() { return G("密码"); }
 
-std::string Secret_Key()
-{
-    return G("帐号设置/密码");
-}
+std::string Secret_Key() { return G("帐号设置/密码"); }
 
 } // namespace
 
-bool Is_Enabled()
-{
-    return Common::Read_Config_Item(Common::Account_Section, Remember_Key(), "0") == "1";
-}
+bool Is_Enabled() { return Common::Read_Config_Item(Common::Account_Section, Remember_Key(), "0") == "1"; }
 
 void Set_Enabled(bool enabled)
 {
@@ -61,9 +49,6 @@ void Store(std::string_view password, QWidget *parent)
                          Dialogs::Warning, G("保存密码"), parent);
 }
 
-void Reset_Notice()
-{
-    g_told = false;
-}
+void Reset_Notice() { g_told = false; }
 
 } // namespace Remembered_Password

@@ -55,7 +55,8 @@ int File_Picture(std::string_view name)
     return Other_Picture;
 }
 
-Disk_File_List::Disk_File_List(QWidget *parent) : QListWidget(parent)
+Disk_File_List::Disk_File_List(QWidget *parent)
+    : QListWidget(parent)
 {
     setObjectName(QStringLiteral("文件显示区"));
     setViewMode(QListView::IconMode);
@@ -80,10 +81,7 @@ void Disk_File_List::Show_Files(const std::vector<Disk_File_Record> &files)
     }
 }
 
-int Disk_File_List::Mail_Number(const QListWidgetItem *row)
-{
-    return row ? row->data(Qt::UserRole).toInt() : 0;
-}
+int Disk_File_List::Mail_Number(const QListWidgetItem *row) { return row ? row->data(Qt::UserRole).toInt() : 0; }
 
 std::vector<int> Disk_File_List::Selected_Mail_Numbers() const
 {

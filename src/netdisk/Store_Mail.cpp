@@ -3,8 +3,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "platform/mail/Smtp.h"
 #include "platform/core/Text.h"
+#include "platform/mail/Smtp.h"
 
 #include <algorithm>
 

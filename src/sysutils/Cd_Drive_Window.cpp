@@ -3,8 +3,8 @@
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
 #include "platform/cd_drive/Cd_Drive.h"
-#include "platform/core/Program.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Pictures.h"
@@ -40,7 +40,8 @@ QImage Background()
 
 } // namespace
 
-Cd_Drive_Window::Cd_Drive_Window(QWidget *parent) : Skinned_Window(parent)
+Cd_Drive_Window::Cd_Drive_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("光驱小管家"));
     Set_Skin(Background());
@@ -73,10 +74,7 @@ void Cd_Drive_Window::On_Open_Tray_Click()
         Dialogs::Message_Box(G("光盘正在使用, 无法打开光驱:\n") + why, Dialogs::Warning, G("打开光驱失败"));
 }
 
-void Cd_Drive_Window::On_Close_Tray_Click()
-{
-    Cd_Drive::Close_Door();
-}
+void Cd_Drive_Window::On_Close_Tray_Click() { Cd_Drive::Close_Door(); }
 
 void Cd_Drive_Window::On_Browse_Disc_Click()
 {
@@ -98,7 +96,4 @@ std::string Cd_Drive_Window::Find_First_Cd_Drive()
     return drives.empty() ? std::string() : drives.front();
 }
 
-void Cd_Drive_Window::On_Window_Destroy()
-{
-    Shell_Link::Close_Standard(State().Cd_Drive_Opened_From_Menu);
-}
+void Cd_Drive_Window::On_Window_Destroy() { Shell_Link::Close_Standard(State().Cd_Drive_Opened_From_Menu); }

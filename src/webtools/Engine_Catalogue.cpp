@@ -33,7 +33,10 @@ constexpr std::array<std::string_view, 70> Catalogue_Lines = {
     "---新 闻-------:-",
     "新闻 . Google: http://news.google.com/news?hl=zh-CN&ie=GB2312&ned=cn&scoring=d&q=$",
     "新闻 . 百度: http://news.baidu.com/ns?word=$&cl=0&tn=news",
-    "新闻 . 网易: http://news.163.com/newsSearch.jsp?q=$&url=http%3A%2F%2Fnews.163.com%2FnewsSearch.jsp%3Fkey%3D001001310009&c=25&source=163&word=$&keyWord=$",
+    "新闻 . 网易: "
+    "http://news.163.com/"
+    "newsSearch.jsp?q=$&url=http%3A%2F%2Fnews.163.com%2FnewsSearch.jsp%3Fkey%3D001001310009&c=25&source=163&word=$&"
+    "keyWord=$",
     "新闻 . 新浪: http://news.sina.com.cn/sinanews.exe?word=$",
     "新闻 . 中国搜索: http://news.chinaso.com/zsnews.cgi?word=$",
     "---软 件-------:-",
@@ -67,13 +70,17 @@ constexpr std::array<std::string_view, 70> Catalogue_Lines = {
     "手机资料搜索: http://www.showji.com/search.php?searchkeyword=$",
     "手机号码归属地搜索: http://www.showji.com/search.php?searchkeyword=$",
     "文件扩展名搜索: http://www.file-extensions.org/?action=search&extension=$",
-    "电子图书搜索: http://www.ssreader.com/search/ebook-search.asp?search=yes&check=yes&pt=12&D2=%CB%D1%CB%F7%C8%AB%B2%BF%B5%E7%D7%D3%CD%BC%CA%E9&strItmName=$",
+    "电子图书搜索: "
+    "http://www.ssreader.com/search/"
+    "ebook-search.asp?search=yes&check=yes&pt=12&D2=%CB%D1%CB%F7%C8%AB%B2%BF%B5%E7%D7%D3%CD%BC%CA%E9&strItmName=$",
     "驱动程序搜索: http://www.mydrivers.com/scripts/search.dll?item=$",
     "药品价格搜索: http://www.yaofangwang.com/c008/c008018003.html",
     "股票行情搜索: http://quote.eastmoney.com/gp/$.htm",
     "电视节目搜索: http://www.tvmao.com/tv/",
     "生活百科搜索: http://www.baike.com/Article/Search.asp?Field=Title&ClassID=&keyword=$&Submit=+$+",
-    "病毒资料搜索: http://www.rising.com.cn/antivirus/virusdataasp/BlurSearch.asp?categorysort=&keyword=$&keyserach.x=29&keyserach.y=12",
+    "病毒资料搜索: "
+    "http://www.rising.com.cn/antivirus/virusdataasp/"
+    "BlurSearch.asp?categorysort=&keyword=$&keyserach.x=29&keyserach.y=12",
     "旁注网站查询: http://site.ip138.com/$",
     "轮船信息查询: http://www.ctrip.com/traffic/serch-ship.asp",
     "火车车次查询: http://trains.ctrip.com/supermarket/train/trainsearch_1.asp",

@@ -16,10 +16,7 @@ std::string &History_File_Path()
 }
 
 /** Keywords keep their blanks at both ends, so they are stored in the profile's quotes. */
-std::string Read_Con()
-{
-    return Ini::Read_Exact(History_File_Path(), Section, "Con");
-}
+std::string Read_Con() { return Ini::Read_Exact(History_File_Path(), Section, "Con"); }
 
 std::vector<std::string> Split(std::string_view con)
 {
@@ -39,15 +36,9 @@ std::vector<std::string> Split(std::string_view con)
 
 namespace Search_History {
 
-void Set_File_Path(std::string_view path)
-{
-    History_File_Path() = std::string(path);
-}
+void Set_File_Path(std::string_view path) { History_File_Path() = std::string(path); }
 
-std::vector<std::string> Keywords()
-{
-    return Split(Read_Con());
-}
+std::vector<std::string> Keywords() { return Split(Read_Con()); }
 
 void Add(std::string_view keyword)
 {
@@ -63,9 +54,6 @@ void Add(std::string_view keyword)
     Ini::Write_Exact(History_File_Path(), Section, "Con", con + std::string(Separator) + std::string(keyword));
 }
 
-void Clear()
-{
-    Ini::Write(History_File_Path(), Section, "Con", std::nullopt);
-}
+void Clear() { Ini::Write(History_File_Path(), Section, "Con", std::nullopt); }
 
 } // namespace Search_History

@@ -63,7 +63,8 @@ std::string Welcome_Text()
 
 } // namespace
 
-Search_Window::Search_Window(QWidget *parent) : Skinned_Window(parent)
+Search_Window::Search_Window(QWidget *parent)
+    : Skinned_Window(parent)
 {
     setWindowTitle(QStringLiteral("ZANTO dodudo"));
     Set_Skin(Pictures::Window_Skin(Window_Size, windowTitle()));
@@ -145,11 +146,12 @@ void Search_Window::Connect_Handlers()
     connect(按钮_开始搜索, &QPushButton::clicked, this, &Search_Window::On_Search_Click);
     编辑框_搜索关键字->installEventFilter(this);
     const std::pair<Picture_Button *, int> commands[] = {
-        {图形按钮_后退, Html_View::Back},    {图形按钮_前进, Html_View::Forward}, {图形按钮_刷新, Html_View::Refresh},
-        {图形按钮_停止, Html_View::Stop},    {图形按钮_主页, Html_View::Home},    {图形按钮_保存, Html_View::Save},
+        {图形按钮_后退, Html_View::Back}, {图形按钮_前进, Html_View::Forward}, {图形按钮_刷新, Html_View::Refresh},
+        {图形按钮_停止, Html_View::Stop}, {图形按钮_主页, Html_View::Home},    {图形按钮_保存, Html_View::Save},
     };
     for (const auto &[button, command] : commands)
-        connect(button, &QAbstractButton::clicked, this, [this, command = command] { 超文本浏览框1->Run_Command(command); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, command = command] { 超文本浏览框1->Run_Command(command); });
     connect(超文本浏览框1, &Html_View::Status_Changed, this, &Search_Window::On_Browser_Status_Change);
     connect(超文本浏览框1, &Html_View::Load_Finished, this, &Search_Window::On_Browser_Load_Finished);
 }
@@ -166,10 +168,7 @@ void Search_Window::On_Window_Created()
     Bring_To_Front();
 }
 
-void Search_Window::On_Window_Destroy()
-{
-    Shell_Link::Close_Standard(State().Search_Opened_From_Menu);
-}
+void Search_Window::On_Window_Destroy() { Shell_Link::Close_Standard(State().Search_Opened_From_Menu); }
 
 void Search_Window::Parse_Engine_List(QListWidget *list, std::string_view text, std::vector<Search_Engine_Entry> &table)
 {
@@ -194,10 +193,7 @@ void Search_Window::Load_Search_History(QListWidget *list)
         list->addItem(Codec::To_Unicode(keyword));
 }
 
-void Search_Window::On_Engine_Dropdown_Click()
-{
-    列表框_搜索引擎列表->setVisible(!列表框_搜索引擎列表->isVisible());
-}
+void Search_Window::On_Engine_Dropdown_Click() { 列表框_搜索引擎列表->setVisible(!列表框_搜索引擎列表->isVisible()); }
 
 void Search_Window::On_Engine_List_Select()
 {
@@ -213,10 +209,7 @@ void Search_Window::On_Engine_List_Select()
     列表框_搜索引擎列表->hide();
 }
 
-void Search_Window::On_Keyword_Edit_Focus()
-{
-    m_keyword_click_state = 2;
-}
+void Search_Window::On_Keyword_Edit_Focus() { m_keyword_click_state = 2; }
 
 void Search_Window::On_Keyword_Edit_Mouse_Up()
 {
@@ -296,12 +289,6 @@ void Search_Window::On_Browser_Status_Change()
         Set_Status_Line(status);
 }
 
-void Search_Window::On_Browser_Load_Finished()
-{
-    Set_Status_Line(Welcome_Text());
-}
+void Search_Window::On_Browser_Load_Finished() { Set_Status_Line(Welcome_Text()); }
 
-void Search_Window::Set_Status_Line(const std::string &text)
-{
-    Controls::Set_Caption(说明区域, text);
-}
+void Search_Window::Set_Status_Line(const std::string &text) { Controls::Set_Caption(说明区域, text); }

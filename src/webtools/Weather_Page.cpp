@@ -34,10 +34,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view mark
     return pieces;
 }
 
-std::string Up_To_End_Mark(std::string_view field)
-{
-    return std::string(field.substr(0, field.find(End_Mark)));
-}
+std::string Up_To_End_Mark(std::string_view field) { return std::string(field.substr(0, field.find(End_Mark))); }
 
 std::string Temperature(std::string_view low, std::string_view high)
 {
@@ -74,7 +71,7 @@ int32_t Picture_Index(std::string_view field)
 
 Forecast_Record Parse_Record(std::string_view piece)
 {
-    std::array<std::string_view, Fields_Used> f{}; // a missing field reads as empty
+    std::array<std::string_view, Fields_Used> f {}; // a missing field reads as empty
     const std::vector<std::string_view> fields = Split(piece, Field_Mark, Fields_Used + 1);
     std::copy_n(fields.begin(), std::min(fields.size(), Fields_Used), f.begin());
     Forecast_Record record;

@@ -8,8 +8,8 @@
 #include "launcher/Quick_Start_Window.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
+#include "platform/gui/Picture_Button.h"
 #include "platform/gui/Windows.h"
 
 #include "Tree_Fill.h"

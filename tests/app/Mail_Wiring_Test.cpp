@@ -14,9 +14,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QMenu>
 #include <QTimer>
 
 namespace {

@@ -2,18 +2,18 @@
 #include "Main_Window_Fixture.h"
 
 #include "app/About_Window.h"
-#include "platform/autostart/Autostart.h"
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
 #include "app/Shell.h"
 #include "common/Process_State.h"
+#include "platform/autostart/Autostart.h"
 #include "platform/core/Codec.h"
-#include "platform/gui/Picture_Button.h"
 #include "platform/core/Program.h"
-#include "platform/gui/Desktop.h"
 #include "platform/core/Running_Work.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/core/Text.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Picture_Button.h"
 #include "platform/gui/Windows.h"
 
 #include <QFrame>

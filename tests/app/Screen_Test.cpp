@@ -21,10 +21,7 @@
 
 namespace {
 
-QImage Screen_Shot()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+QImage Screen_Shot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
 {
@@ -55,17 +52,19 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
     QImage shot;
     auto same = [&](QPoint p) { return shot.pixel(p) == own.pixel(p); };
     // The window manager may still be starting or restacking on a busy machine.
-    bool settled = QTest::qWaitFor([&] {
-        shot = Screen_Shot();
-        return same(QPoint(60, 300)) && same(QPoint(150, 300)) && QColor(shot.pixel(300, 300)) == QColor(Qt::red);
-    }, 10000);
+    bool settled = QTest::qWaitFor(
+        [&] {
+            shot = Screen_Shot();
+            return same(QPoint(60, 300)) && same(QPoint(150, 300)) && QColor(shot.pixel(300, 300)) == QColor(Qt::red);
+        },
+        10000);
     EXPECT_TRUE(settled);
     if (const char *save = std::getenv("ZANTO_SCREENSHOT"))
         shot.save(QString::fromLocal8Bit(save));
-    EXPECT_TRUE(same(QPoint(60, 300)));                   // the window is there
-    EXPECT_TRUE(same(QPoint(150, 300)));                  // above the other window
+    EXPECT_TRUE(same(QPoint(60, 300)));                       // the window is there
+    EXPECT_TRUE(same(QPoint(150, 300)));                      // above the other window
     EXPECT_EQ(QColor(shot.pixel(300, 300)), QColor(Qt::red)); // the other window beside it
-    EXPECT_FALSE(same(QPoint(1, 1)));                     // rounded corners cut away
+    EXPECT_FALSE(same(QPoint(1, 1)));                         // rounded corners cut away
     EXPECT_FALSE(same(QPoint(221, screen_height - 30)));
     EXPECT_TRUE(window->Is_Always_On_Top());
     delete window;
@@ -99,10 +98,12 @@ TEST(Main_Window_Screen_Test, MiniWindowStaysAboveTheMainWindow)
 bool Shown_On_Top(QWidget *window)
 {
     const QImage own = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return QTest::qWaitFor([&] {
-        QImage shot = Screen_Shot().copy(QRect(window->mapToGlobal(QPoint()), window->size()));
-        return shot.convertToFormat(QImage::Format_RGB32) == own;
-    }, 5000);
+    return QTest::qWaitFor(
+        [&] {
+            QImage shot = Screen_Shot().copy(QRect(window->mapToGlobal(QPoint()), window->size()));
+            return shot.convertToFormat(QImage::Format_RGB32) == own;
+        },
+        5000);
 }
 
 TEST(Main_Window_Screen_Test, AccountManagerStaysAboveTheLoginThatOpenedIt)

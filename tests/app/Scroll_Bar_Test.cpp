@@ -40,7 +40,13 @@ protected:
 
 TEST_F(Scroll_Bar_Test, TrackDragScrollsByTheFormula)
 {
-    struct Case { int hot_button; const char *frame, *track, *thumb, *content; int t; int top; };
+    struct Case
+    {
+        int hot_button;
+        const char *frame, *track, *thumb, *content;
+        int t;
+        int top;
+    };
     const std::vector<Case> cases = {
         {2, "外形框_超级网络工具", "标签_背景_滚动条2", "图形按钮_模拟滚动条1", "外形框_超级网络工具背景2", 189, -31},
         {2, "外形框_超级网络工具", "标签_背景_滚动条2", "图形按钮_模拟滚动条1", "外形框_超级网络工具背景2", 151, -15},
@@ -76,8 +82,12 @@ TEST_F(Scroll_Bar_Test, ThumbFollowsThePointerWithinItsTravelAndStopsOneTickAfte
     Press(thumb, Qt::LeftButton);
     EXPECT_EQ(bar->Grab_Offset(), 10);
     EXPECT_TRUE(bar->Dragging());
-    struct Case { int pointer_below_frame; int thumb_top; };
-    for (Case c : {Case{500, 189}, Case{-300, 114}, Case{124 + 40, 154}}) {
+    struct Case
+    {
+        int pointer_below_frame;
+        int thumb_top;
+    };
+    for (Case c : {Case {500, 189}, Case {-300, 114}, Case {124 + 40, 154}}) {
         QCursor::setPos(QPoint(100, m_window->y() + frame->y() + c.pointer_below_frame));
         bar->On_Scroll_Timer_Tick();
         EXPECT_EQ(thumb->y(), c.thumb_top) << c.pointer_below_frame;

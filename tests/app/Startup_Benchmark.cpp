@@ -1,10 +1,10 @@
 // Start-up time and idle cost of the shell. Prints figures; run it by hand:
 //   QT_QPA_PLATFORM=offscreen build/tests/app/bench_app_startup
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
-#include "app/Main_Window.h"
 #include "Benchmark.h"
 #include "Process_Memory.h"
 #include "Tree_Fill.h"
+#include "app/Main_Window.h"
 #include "app/Reminder_Link.h"
 #include "app/Shell.h"
 #include "app/Tool_Loaders.h"
@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QEventLoop>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>

@@ -1,15 +1,15 @@
 #include "Main_Window_Fixture.h"
 
-#include "platform/autostart/Autostart.h"
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
 #include "app/Shell.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
+#include "platform/autostart/Autostart.h"
 #include "platform/core/Files.h"
+#include "platform/core/Program.h"
 #include "platform/gui/Busy_Spinner.h"
 #include "platform/gui/Picture_Button.h"
-#include "platform/core/Program.h"
 #include "platform/gui/Windows.h"
 
 #include <QMenu>

@@ -39,7 +39,7 @@ TEST(Calendar_Logic, ShortMonthsHideTheirMissingDays)
     {
         int year, month, days;
     };
-    for (Case c : {Case{2023, 2, 28}, Case{2024, 2, 29}, Case{2024, 4, 30}, Case{2024, 12, 31}}) {
+    for (Case c : {Case {2023, 2, 28}, Case {2024, 2, 29}, Case {2024, 4, 30}, Case {2024, 12, 31}}) {
         auto grid = Month_Grid(c.year, c.month);
         for (int d = 1; d <= 31; ++d)
             EXPECT_EQ(grid[size_t(d - 1)].shown, d <= c.days) << c.year << "-" << c.month << " day " << d;
@@ -69,9 +69,9 @@ TEST(Calendar_Logic, StepsWrapWithinTheirBounds)
         int step, max, min, result;
     };
     const Case cases[] = {
-        {1, -1, 30, 1, 30}, {30, 1, 30, 1, 1}, {12, 1, 12, 1, 1}, {1, -1, 12, 1, 12}, {5, 1, 12, 1, 6},
-        {23, 1, 23, 0, 0},  {0, -1, 59, 0, 59}, {2024, -1, 0, 0, 2023}, {0, -1, 0, 0, -1}, {7.9, 1, 12, 1, 8},
-        {-3.5, 1, 0, 0, -2}, {1e300, 1, 0, 0, 1},
+        {1, -1, 30, 1, 30}, {30, 1, 30, 1, 1},  {12, 1, 12, 1, 1},   {1, -1, 12, 1, 12},
+        {5, 1, 12, 1, 6},   {23, 1, 23, 0, 0},  {0, -1, 59, 0, 59},  {2024, -1, 0, 0, 2023},
+        {0, -1, 0, 0, -1},  {7.9, 1, 12, 1, 8}, {-3.5, 1, 0, 0, -2}, {1e300, 1, 0, 0, 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Step_Value(c.value, c.step, c.max, c.min), c.result) << c.value << " " << c.step;
@@ -112,8 +112,12 @@ TEST(Calendar_Logic, DescriptionLine)
 TEST(Calendar_Logic, SelectedDateOfTheFields)
 {
     EXPECT_EQ(Date_Of_Fields("2006", "3", "7"), QDate(2006, 3, 7));
-    for (auto fields : {std::array<const char *, 3>{"2006", "13", "1"}, {"2006", "0", "1"}, {"2006", "2", "0"},
-                        {"2023", "2", "29"}, {"", "", ""}, {"x", "3", "7"}})
+    for (auto fields : {std::array<const char *, 3> {"2006", "13", "1"},
+                        {"2006", "0", "1"},
+                        {"2006", "2", "0"},
+                        {"2023", "2", "29"},
+                        {"", "", ""},
+                        {"x", "3", "7"}})
         EXPECT_FALSE(Date_Of_Fields(fields[0], fields[1], fields[2]).isValid()) << fields[1] << "/" << fields[2];
 }
 
@@ -127,9 +131,18 @@ TEST(Calendar_Logic, HourAndMinuteChecks)
         std::string message;
     };
     const Case cases[] = {
-        {"7", "5", ""},       {"23", "59", ""},      {"0", "0", ""},           {" 08 ", "00", ""},
-        {"24", "0", hour_alarm}, {"0", "60", minute_alarm}, {"24", "60", hour_alarm}, {"-1", "0", hour_alarm},
-        {"7.5", "0", hour_alarm}, {"", "0", hour_alarm}, {"abc", "0", hour_alarm}, {"7", "", minute_alarm},
+        {"7", "5", ""},
+        {"23", "59", ""},
+        {"0", "0", ""},
+        {" 08 ", "00", ""},
+        {"24", "0", hour_alarm},
+        {"0", "60", minute_alarm},
+        {"24", "60", hour_alarm},
+        {"-1", "0", hour_alarm},
+        {"7.5", "0", hour_alarm},
+        {"", "0", hour_alarm},
+        {"abc", "0", hour_alarm},
+        {"7", "", minute_alarm},
         {"99999999999", "0", hour_alarm},
     };
     for (const auto &c : cases)

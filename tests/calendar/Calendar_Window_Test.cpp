@@ -1,23 +1,22 @@
 #include "calendar/Calendar_Window.h"
 
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
+#include "Window_Test.h"
 #include "calendar/Calendar_Widgets.h"
 #include "calendar/Reminder_Engine.h"
 #include "calendar/Reminder_Files.h"
 #include "common/Process_State.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/core/Files.h"
 #include "platform/core/Ini.h"
-#include "platform/sound/Sound.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Fitted_Label.h"
 #include "platform/gui/Windows.h"
-#include "Recording_Shell.h"
-#include "Temp_Program.h"
-#include "Window_Test.h"
+#include "platform/sound/Sound.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -29,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Cost of the reminder tick with 1,000 alarms and 1,000 memos, and memory over 100,000 ticks.
 // Not a test: it prints figures. Run: build/tests/calendar/bench_reminder_engine
-#include "calendar/Reminder_Engine.h"
 #include "Benchmark.h"
 #include "Process_Memory.h"
+#include "calendar/Reminder_Engine.h"
 #include "calendar/Reminder_Files.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"

@@ -1,11 +1,11 @@
 #include "calendar/Reminder_Engine.h"
 
+#include "Temp_Program.h"
 #include "calendar/Reminder_Files.h"
 #include "common/Process_State.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Ini.h"
-#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ protected:
 
     Temp_Program program;
     Recording_Host host;
-    Reminder_Engine engine{host};
+    Reminder_Engine engine {host};
 };
 
 } // namespace
@@ -124,7 +124,7 @@ TEST_F(Reminder_Engine_Test, MatchesEveryKindInBothFilesIgnoringCase)
     };
     for (const auto &c : cases) {
         Recording_Host fresh_host;
-        Reminder_Engine fresh{fresh_host};
+        Reminder_Engine fresh {fresh_host};
         program.Write("DATA/TIMER_SET.DATA", c.alarms);
         program.Write("DATA/TIMER_FORGET.DATA", c.memos);
         Clock::Set_Now(Clock::Make(2006, 3, 7, 8, 5, 0));
@@ -173,7 +173,7 @@ TEST_F(Reminder_Engine_Test, RingOnceDeletesTheFiredAlarmBeforeTheWindowLoads)
     };
     for (const auto &c : cases) {
         Recording_Host fresh_host;
-        Reminder_Engine fresh{fresh_host};
+        Reminder_Engine fresh {fresh_host};
         program.Write("DATA/TIMER_SET.DATA", c.before);
         Ini::Write(Reminder_Files::Music_Settings_File(), "Music", "Timer_Set_Once", std::string_view(c.ring_once));
         Clock::Set_Now(Clock::Make(2006, 3, 7, 8, 5, 0));

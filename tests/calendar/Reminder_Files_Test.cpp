@@ -1,9 +1,9 @@
 #include "calendar/Reminder_Files.h"
 
+#include "Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Ini.h"
-#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(Reminder_Files, SavesListsByteForByteAndCreatesTheFolder)
     Temp_Program program;
     ASSERT_TRUE(Save_List_File({"08:00", "12:00"}, Alarm_List, Alarm_List_File()));
     EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "08:00%t|12:00%t");
-    EXPECT_EQ(Load_List_File(Alarm_List_File()), (Bodies{"08:00", "12:00"}));
+    EXPECT_EQ(Load_List_File(Alarm_List_File()), (Bodies {"08:00", "12:00"}));
 
     ASSERT_TRUE(Save_List_File({"2006-03-07-08:05"}, Memo_List, Memo_List_File()));
     EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-03-07-08:05%y");
@@ -70,7 +70,7 @@ TEST(Reminder_Files, ReadsUpToTheFirstNulAndNothingFromAMissingFile)
     Temp_Program program;
     program.Write("DATA/TIMER_SET.DATA", std::string("08:00%t|12:00%t\0|13:00%t", 24));
     EXPECT_EQ(Read_List_Text(Alarm_List_File()), "08:00%t|12:00%t");
-    EXPECT_EQ(Load_List_File(Alarm_List_File()), (Bodies{"08:00", "12:00"}));
+    EXPECT_EQ(Load_List_File(Alarm_List_File()), (Bodies {"08:00", "12:00"}));
     EXPECT_EQ(Read_List_Text(program.Path("DATA/none")), "");
     EXPECT_EQ(Read_List_Text(program.Path("DATA")), "");
     ASSERT_EQ(::mkfifo(Files::Native_Path(program.Path("DATA/pipe")).c_str(), 0600), 0);

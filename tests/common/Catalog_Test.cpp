@@ -1,15 +1,15 @@
 #include "common/Catalog.h"
 
+#include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "../support/Temp_Program.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <optional>
 
 namespace {
 

@@ -36,9 +36,15 @@ TEST(Common, ReplaceAllIgnoreCase)
         {"a" + G("ん") + "b", G("ん"), "\r\n", "a\r\nb"},
         {"xyz", "Q", "w", "xyz"},
         // B0 61 is one character: its second byte is no "a", and B0 41 is another character.
-        {"\xB0\x61" "b", "ab", "-", "\xB0\x61" "b"},
+        {"\xB0\x61"
+         "b",
+         "ab", "-",
+         "\xB0\x61"
+         "b"},
         {"x\xB0\x41y", "\xB0\x61", "-", "x\xB0\x41y"},
-        {"X\xB0\x61" "AB", "ab", "-", "X\xB0\x61-"},
+        {"X\xB0\x61"
+         "AB",
+         "ab", "-", "X\xB0\x61-"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Common::Replace_All_Ignore_Case(c.text, c.find, c.replacement), c.expected) << c.text;

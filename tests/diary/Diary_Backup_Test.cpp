@@ -1,10 +1,10 @@
 #include "diary/Diary_Backup.h"
 
+#include "Temp_Program.h"
+#include "Zip_Craft.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
-#include "Temp_Program.h"
-#include "Zip_Craft.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // 1. The search over 3,650 day files (about 4 KB each, Chinese text) for a Latin keyword,
 //    beside `grep -ril` on the same folder. 2. Opening the window: today's page shown and the
 //    date tree filled. 3. Moving to a day of 7.8 MB: how long the window stops answering.
+#include "Temp_Program.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Search.h"
 #include "diary/Diary_Store.h"
@@ -12,7 +13,6 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 #include "platform/rtf/Rtf.h"
-#include "Temp_Program.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -59,7 +59,8 @@ int Write_Ten_Years(const QDate &first)
     return int(bytes / 3650);
 }
 
-template <class F> double Best_Of_Five_Ms(F run)
+template <class F>
+double Best_Of_Five_Ms(F run)
 {
     double best = 1e18;
     for (int i = 0; i < 5; ++i) {

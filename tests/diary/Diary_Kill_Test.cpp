@@ -1,8 +1,8 @@
 // Restores and day saves killed (SIGKILL) at random moments: afterwards the diary is whole, as it
 // was before or as the finished write made it, and nothing of the killed process stays behind.
+#include "Temp_Program.h"
 #include "diary/Diary_Backup.h"
 #include "platform/core/Files.h"
-#include "Temp_Program.h"
 
 #include <QProcess>
 

@@ -1,8 +1,8 @@
 #include "diary/Diary_Search.h"
 
+#include "Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/rtf/Rtf.h"
-#include "Temp_Program.h"
 
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -28,9 +28,15 @@ TEST(Diary_Search, MatchesThePagesTextWithLetterCaseIgnored)
         bool found;
     };
     const Case cases[] = {
-        {"今天去了公园", "公园", true},      {"Went to the PARK", "park", true}, {"went to the park", "PaRk", true},
-        {"今天去了公园", "par", false},      {"今天去了公园", "rtf", false},    {"今天去了公园", "ansicpg", false},
-        {"今天去了公园", "", true},          {"", "", true},                    {"雨", "雪", false},
+        {"今天去了公园", "公园", true},
+        {"Went to the PARK", "park", true},
+        {"went to the park", "PaRk", true},
+        {"今天去了公园", "par", false},
+        {"今天去了公园", "rtf", false},
+        {"今天去了公园", "ansicpg", false},
+        {"今天去了公园", "", true},
+        {"", "", true},
+        {"雨", "雪", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Diary_Search::Page_Contains(Page(c.page), QString::fromUtf8(c.keyword)), c.found)
@@ -51,12 +57,12 @@ TEST(Diary_Search, ListsHitsInFolderOrderWithTheirDateTexts)
 
     int month_folders = 0;
     std::vector<std::string> hits = Diary_Search::Search(QStringLiteral("WALK"), [&] { ++month_folders; });
-    EXPECT_EQ(hits, (std::vector<std::string>{"2023-12-31", "2024-05-03", "2024-05-07", "notes-sc-05"}));
+    EXPECT_EQ(hits, (std::vector<std::string> {"2023-12-31", "2024-05-03", "2024-05-07", "notes-sc-05"}));
     EXPECT_EQ(month_folders, 5);
 
     EXPECT_EQ(Diary_Search::Search(QString()).size(), 7u); // an empty keyword lists every day file
     EXPECT_TRUE(Diary_Search::Search(QStringLiteral("par")).empty());
-    EXPECT_EQ(Diary_Search::Search(QStringLiteral("公园")), (std::vector<std::string>{"2024-05-07"}));
+    EXPECT_EQ(Diary_Search::Search(QStringLiteral("公园")), (std::vector<std::string> {"2024-05-07"}));
 }
 
 TEST(Diary_Search, AnEmptyOrMissingDiaryFindsNothing)

@@ -1,9 +1,9 @@
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Store.h"
 
+#include "Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "Temp_Program.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ TEST(Diary_Store, DateKeysAndPaths)
         QDate date;
         const char *with, *without;
     };
-    for (const Case &c : {Case{QDate(2024, 5, 7), "2024\\05\\07", "20240507"},
-                          Case{QDate(987, 1, 1), "987\\01\\01", "9870101"},
-                          Case{QDate(2023, 12, 31), "2023\\12\\31", "20231231"}}) {
+    for (const Case &c :
+         {Case {QDate(2024, 5, 7), "2024\\05\\07", "20240507"}, Case {QDate(987, 1, 1), "987\\01\\01", "9870101"},
+          Case {QDate(2023, 12, 31), "2023\\12\\31", "20231231"}}) {
         EXPECT_EQ(Diary_Store::Format_Date_Key(c.date, true), c.with);
         EXPECT_EQ(Diary_Store::Format_Date_Key(c.date, false), c.without);
     }
@@ -61,7 +61,8 @@ TEST(Diary_Store, ReadingDayFiles)
         {"cut at a NUL, text after", rtf + std::string(1, '\0') + "more", rtf, false},
         {"truncated mid-group", "{\\rtf1 {\\b half", "{\\rtf1 {\\b half", true},
         {"not rtf", "plain words", "plain words", false},
-        {"nested too deep", "{\\rtf1 " + std::string(100000, '{') + "x}", "{\\rtf1 " + std::string(100000, '{') + "x}", false},
+        {"nested too deep", "{\\rtf1 " + std::string(100000, '{') + "x}", "{\\rtf1 " + std::string(100000, '{') + "x}",
+         false},
     };
     for (const Case &c : cases) {
         program.Write("DIARY/day.DIL", c.bytes);
@@ -107,14 +108,14 @@ TEST(Diary_Folders, DaysYearsAndTheFixedSpan)
     for (const char *name : {"03.DIL", "17.DIL", "08.DIL", "notes.txt"})
         program.Write(std::string("DIARY/2024/05/") + name, "x");
     Files::Create_Folder(program.Path("DIARY/2024/05/20.DIL")); // a folder, not a day
-    EXPECT_EQ(Diary_Folders::Day_Numbers("2024", 5), (std::vector<int>{3, 8, 17}));
+    EXPECT_EQ(Diary_Folders::Day_Numbers("2024", 5), (std::vector<int> {3, 8, 17}));
     EXPECT_TRUE(Diary_Folders::Day_Numbers("2024", 6).empty());
     EXPECT_TRUE(Diary_Folders::Day_Numbers("1999", 1).empty());
 
     for (const char *folder : {"DIARY/2023", "DIARY/notes", "DIARY/999", "DIARY/0999", "DIARY/12345", "DIARY/2024x"})
         Files::Create_Folder(program.Path(folder));
     program.Write("DIARY/2025", "a file, not a folder");
-    EXPECT_EQ(Diary_Folders::Diary_Years(), (std::vector<std::string>{"2023", "2024"}));
+    EXPECT_EQ(Diary_Folders::Diary_Years(), (std::vector<std::string> {"2023", "2024"}));
 
     std::vector<std::string> span = Diary_Folders::Year_Span(2024);
     ASSERT_EQ(span.size(), 121u);

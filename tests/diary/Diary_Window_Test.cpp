@@ -1,6 +1,8 @@
-#include "diary/Diary_Window.h"
 #include "Window_Test.h"
+#include "diary/Diary_Window.h"
 
+#include "Recording_Shell.h"
+#include "Temp_Program.h"
 #include "common/Process_State.h"
 #include "diary/Diary_Store.h"
 #include "platform/core/Clock.h"
@@ -9,8 +11,6 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 #include "platform/rtf/Rtf.h"
-#include "Recording_Shell.h"
-#include "Temp_Program.h"
 
 #include <QApplication>
 #include <QComboBox>

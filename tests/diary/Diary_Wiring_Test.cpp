@@ -1,3 +1,4 @@
+#include "Temp_Program.h"
 #include "app/Tool_Loaders.h"
 #include "calendar/Calendar_Window.h"
 #include "common/Process_State.h"
@@ -6,7 +7,6 @@
 #include "platform/core/Clock.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
-#include "Temp_Program.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -3,13 +3,13 @@
 // UI thread went without answering meanwhile (a 1 ms heartbeat measures the gaps); then how
 // long the first screen of items takes to draw, the memory the filled tree holds, the same for a
 // reload over the filled tree, and how long one command-line lookup takes in them.
+#include "../support/Process_Memory.h"
 #include "common/Catalog.h"
 #include "launcher/Catalog_Tree.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "platform/icon_file/Icon_File.h"
-#include "../support/Process_Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,9 +129,9 @@ void Measure(int categories, int items_each)
     std::printf("%6d items, one icon file each (%9lld bytes): tree filled in %7.1f ms, longest UI stall %5.1f ms "
                 "(%5d heartbeats), first screen drawn in %5.1f ms, tree holds %6.1f MB, process %6.1f MB; reload "
                 "over it %7.1f ms, longest stall %5.1f ms, process %6.1f MB; one command-line lookup %6.1f ms\n",
-                categories * items_each, Files::Size(file).value_or(-1), first.fill_ms, first.longest_stall_ms, first.heartbeats,
-                first_screen_ms, double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024, reload.fill_ms,
-                reload.longest_stall_ms, double(refilled_kb) / 1024, lookup_ms);
+                categories * items_each, Files::Size(file).value_or(-1), first.fill_ms, first.longest_stall_ms,
+                first.heartbeats, first_screen_ms, double(filled_kb - before_kb) / 1024, double(filled_kb) / 1024,
+                reload.fill_ms, reload.longest_stall_ms, double(refilled_kb) / 1024, lookup_ms);
     std::fflush(stdout);
     delete tree;
 }

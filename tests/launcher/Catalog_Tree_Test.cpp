@@ -2,14 +2,14 @@
 
 #include "launcher/Catalog_Read_Job.h"
 
+#include "../support/Temp_Program.h"
+#include "../support/Tree_Fill.h"
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/icon_file/Icon_File.h"
-#include "../support/Temp_Program.h"
-#include "../support/Tree_Fill.h"
 
 #include <QDir>
 #include <QTest>

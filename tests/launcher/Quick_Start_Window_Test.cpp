@@ -1,20 +1,20 @@
-#include "launcher/Quick_Start_Window.h"
 #include "Window_Test.h"
+#include "launcher/Quick_Start_Window.h"
 
+#include "../support/Temp_Program.h"
+#include "../support/Tree_Fill.h"
 #include "common/Catalog.h"
 #include "common/Process_State.h"
+#include "common/Shell_Link.h"
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
-#include "common/Shell_Link.h"
 #include "launcher/Launcher_Handlers.h"
 #include "platform/core/Codec.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/core/Files.h"
-#include "platform/icon_file/Icon_File.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
-#include "../support/Temp_Program.h"
-#include "../support/Tree_Fill.h"
+#include "platform/icon_file/Icon_File.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -11,10 +11,7 @@ namespace {
 
 using namespace Table_Database;
 
-std::string Mailbox_Field()
-{
-    return G("邮箱");
-}
+std::string Mailbox_Field() { return G("邮箱"); }
 
 /** Every record's mailbox, listed as the windows list them. */
 std::vector<std::string> Listed()
@@ -30,7 +27,7 @@ std::vector<std::string> Listed()
 
 Mail_Account_Record Account(const std::string &mailbox)
 {
-    Mail_Account_Record record{mailbox, "", "", "", "", ""};
+    Mail_Account_Record record {mailbox, "", "", "", "", ""};
     Account_Database::Apply_Mailbox_Defaults(mailbox, record);
     return record;
 }
@@ -59,7 +56,7 @@ TEST_F(Account_Table, MissingFileIsWrittenAsTheTemplate)
         const char *name;
         unsigned char offset, width;
     };
-    const Descriptor descriptors[] = {{"邮箱", 4, 70},        {"登陆帐号", 74, 50},   {"发送服务器", 124, 20},
+    const Descriptor descriptors[] = {{"邮箱", 4, 70},       {"登陆帐号", 74, 50},    {"发送服务器", 124, 20},
                                       {"发送端口", 144, 20}, {"接收服务器", 164, 20}, {"接收端口", 184, 20}};
     for (int i = 0; i < 6; ++i) {
         const std::string d = bytes.substr(116 + 72 * i, 72);
@@ -88,7 +85,7 @@ TEST_F(Account_Table, AppendReplaceDeleteAndPurgeKeepFileOrder)
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
     for (const char *mailbox : {"one@a.cn", "two@b.cn", "three@c.cn"})
         ASSERT_TRUE(Append_Record(Account_Database::Values(Account(mailbox))));
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"one@a.cn", "two@b.cn", "three@c.cn"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string> {"one@a.cn", "two@b.cn", "three@c.cn"}));
 
     Go_To_Record(3);
     const Mail_Account_Record third = Account_Database::Read_Current();
@@ -101,12 +98,12 @@ TEST_F(Account_Table, AppendReplaceDeleteAndPurgeKeepFileOrder)
     ASSERT_TRUE(Delete_Record());
     EXPECT_EQ(Record_Count(), 3) << "marked, not yet purged";
     ASSERT_TRUE(Purge_Deleted_Records());
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"one@a.cn", "three@c.cn"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string> {"one@a.cn", "three@c.cn"}));
 
     // What was written is what a new open reads.
     Close_Database(Account_Database::Path());
     ASSERT_TRUE(Account_Database::Ensure_And_Open());
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"one@a.cn", "three@c.cn"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string> {"one@a.cn", "three@c.cn"}));
     EXPECT_EQ(Files::Size(Account_Database::Path()), 548 + 2 * 204);
 }
 
@@ -208,7 +205,7 @@ TEST(Mailbox_Defaults, DeriveLoginServersAndEmptyPorts)
         bool derived;
         Mail_Account_Record expected;
     };
-    const Mail_Account_Record untouched{"", "typed", "s", "", "p", ""};
+    const Mail_Account_Record untouched {"", "typed", "s", "", "p", ""};
     const std::vector<Case> cases = {
         {"user@163.com", "", "", true, {"", "user", "smtp.163.com", "25", "pop3.163.com", "110"}},
         {"user@163.com", "465", "995", true, {"", "user", "smtp.163.com", "465", "pop3.163.com", "995"}},

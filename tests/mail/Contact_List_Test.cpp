@@ -50,7 +50,7 @@ TEST(Contact_List, ParsesTheSeparatorFormat)
 TEST(Contact_List, WritesEntriesJoinedWithNoTrailingSeparator)
 {
     const std::string dot = G("⊙"), flag = G("à");
-    const std::vector<Contact> contacts{{"a@x", false}, {"b@y", true}, {G("李四") + "@z", true}};
+    const std::vector<Contact> contacts {{"a@x", false}, {"b@y", true}, {G("李四") + "@z", true}};
     EXPECT_EQ(Contact_List::Format(contacts, true),
               "0" + flag + "a@x" + dot + "1" + flag + "b@y" + dot + "1" + flag + G("李四") + "@z");
     EXPECT_EQ(Contact_List::Format(contacts, false),
@@ -65,7 +65,11 @@ TEST(Contact_List, LoadingTellsAMissingFileFromOneThatCannotBeRead)
     EXPECT_EQ(path, program.Path("Email_List.xml"));
     EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Missing);
 
-    program.Write("Email_List.xml", "1" + G("à") + std::string("a@x\0" "0", 5) + G("à") + "b@y");
+    program.Write("Email_List.xml", "1" + G("à") +
+                                        std::string("a@x\0"
+                                                    "0",
+                                                    5) +
+                                        G("à") + "b@y");
     EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Damaged) << "bytes after a zero byte";
     program.Write("Email_List.xml", std::string("1") + G("à") + "a@x" + std::string(1, '\0'));
     EXPECT_EQ(Entries(Contact_List::Load(path).contacts), "+a@x ") << "a zero byte that ends the file";

@@ -5,11 +5,11 @@
 #include "Mail_Servers.h"
 #include "Process_Memory.h"
 #include "platform/core/Codec.h"
-#include "platform/mail/Mail.h"
 #include "platform/core/Program.h"
+#include "platform/mail/Mail.h"
 
-#include <QCoreApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The mail sender sending to several accounts of the real test servers; every mail is read back
 // over POP3 by Python's own mail parser (read_mailbox.py), independent of the program's.
-#include "mail/Mail_Sender_Window.h"
 #include "Window_Test.h"
+#include "mail/Mail_Sender_Window.h"
 
 #include "Mail_Servers.h"
 #include "Recording_Shell.h"

@@ -1,7 +1,7 @@
 // The mail sender window and its contact panel, headless, through scripted boxes and dialogs.
 // Sending to real servers is in Mail_Sender_Send_Test.cpp.
-#include "mail/Mail_Sender_Window.h"
 #include "Window_Test.h"
+#include "mail/Mail_Sender_Window.h"
 
 #include "Recording_Shell.h"
 #include "Temp_Program.h"

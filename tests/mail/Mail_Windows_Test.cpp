@@ -11,12 +11,12 @@
 #include "common/Common.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
-#include "platform/secret/Secret_Store.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
+#include "platform/secret/Secret_Store.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,12 +31,10 @@
 
 namespace {
 
-bool Keyring_Running()
-{
-    return std::getenv("ZANTO_TEST_KEYRING") != nullptr;
-}
+bool Keyring_Running() { return std::getenv("ZANTO_TEST_KEYRING") != nullptr; }
 
-template <class T> T *Control(QWidget *window, const char *utf8_name)
+template <class T>
+T *Control(QWidget *window, const char *utf8_name)
 {
     return Find_Control<T>(window, utf8_name);
 }
@@ -50,10 +48,7 @@ std::vector<std::string> Tree_Texts(QWidget *manager)
     return texts;
 }
 
-std::string Text_Of(QWidget *window, const char *name)
-{
-    return Controls::Caption(Control<QWidget>(window, name));
-}
+std::string Text_Of(QWidget *window, const char *name) { return Controls::Caption(Control<QWidget>(window, name)); }
 
 /** Types text character by character at the end of the box (each one a change, as keystrokes are). */
 void Type_More(QWidget *window, const char *name, const std::string &gbk)
@@ -102,16 +97,13 @@ protected:
     static Mail_Account_Record Account(const std::string &mailbox, const std::string &smtp_port = "25",
                                        const std::string &pop3_port = "110")
     {
-        Mail_Account_Record record{mailbox, "", "", smtp_port, "", pop3_port};
+        Mail_Account_Record record {mailbox, "", "", smtp_port, "", pop3_port};
         Account_Database::Apply_Mailbox_Defaults(mailbox, record);
         return record;
     }
     Mail_Account_Window *Open_Manager() { return Windows::Load<Mail_Account_Window>(); }
     Net_Disk_Login_Window *Open_Login() { return Windows::Load<Net_Disk_Login_Window>(); }
-    static std::string Config(const char *key)
-    {
-        return Common::Read_Config_Item(2, G(key), "<missing>");
-    }
+    static std::string Config(const char *key) { return Common::Read_Config_Item(2, G(key), "<missing>"); }
 
     Temp_Program m_program;
     Recording_Shell m_links;
@@ -146,7 +138,7 @@ TEST_F(Mail_Windows, ADamagedAccountFileIsNamedAsSuchAndNeverChanged)
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, Account_Database::Damaged_Text());
-    EXPECT_EQ(Tree_Texts(manager), std::vector<std::string>{"one@a.cn"}) << "what can be read is listed";
+    EXPECT_EQ(Tree_Texts(manager), std::vector<std::string> {"one@a.cn"}) << "what can be read is listed";
 
     Control<QPushButton>(manager, "按钮_添加帐号")->click();
     Type(manager, "编辑框_邮箱输入", "three@c.cn");
@@ -161,7 +153,8 @@ TEST_F(Mail_Windows, ADamagedAccountFileIsNamedAsSuchAndNeverChanged)
     shown = Dialog_Script::Take_Shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].text, Account_Database::Damaged_Text());
-    EXPECT_EQ(Account_Database::Damaged_Text(), G("帐号文件 UCARD/Database.edb 已损坏,程序没有改动它!帐号无法添加、修改或删除。"));
+    EXPECT_EQ(Account_Database::Damaged_Text(),
+              G("帐号文件 UCARD/Database.edb 已损坏,程序没有改动它!帐号无法添加、修改或删除。"));
 }
 
 TEST_F(Mail_Windows, TypingAMailboxFillsLoginAndServersAndKeepsTypedPorts)
@@ -187,13 +180,13 @@ TEST_F(Mail_Windows, AddModifyAndDeleteKeepTreeAndRecordsAligned)
     auto *manager = Open_Manager();
     Dialog_Script::Take_Shown();
     Control<QPushButton>(manager, "按钮_帐号_添加")->click(); // all boxes empty: stored as typed
-    EXPECT_EQ(Tree_Texts(manager), std::vector<std::string>{""});
+    EXPECT_EQ(Tree_Texts(manager), std::vector<std::string> {""});
     for (const char *mailbox : {"two@b.cn", "three@c.cn"}) {
         Control<QPushButton>(manager, "按钮_添加帐号")->click();
         Type(manager, "编辑框_邮箱输入", mailbox);
         Control<QPushButton>(manager, "按钮_帐号_添加")->click();
     }
-    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string>{"", "two@b.cn", "three@c.cn"}));
+    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string> {"", "two@b.cn", "three@c.cn"}));
     EXPECT_FALSE(Control<QPushButton>(manager, "按钮_帐号_修改")->isHidden()) << "modify mode after a refill";
 
     // Select the first account, let the shared position move elsewhere, then modify.
@@ -202,7 +195,7 @@ TEST_F(Mail_Windows, AddModifyAndDeleteKeepTreeAndRecordsAligned)
     Table_Database::Go_To_Record(3);
     Type(manager, "编辑框_邮箱输入", G("一@a.cn"));
     Control<QPushButton>(manager, "按钮_帐号_修改")->click();
-    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string>{G("一@a.cn"), "two@b.cn", "three@c.cn"}));
+    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string> {G("一@a.cn"), "two@b.cn", "three@c.cn"}));
 
     tree->setCurrentItem(tree->topLevelItem(1));
     Dialog_Script::Answer_Message(Dialogs::Result_No);
@@ -216,7 +209,7 @@ TEST_F(Mail_Windows, AddModifyAndDeleteKeepTreeAndRecordsAligned)
 
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
     Control<QPushButton>(manager, "按钮_删除帐号")->click();
-    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string>{G("一@a.cn"), "three@c.cn"}));
+    EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string> {G("一@a.cn"), "three@c.cn"}));
     Table_Database::Go_To_Record(2);
     EXPECT_EQ(Account_Database::Read_Current().login, "three");
 
@@ -232,7 +225,7 @@ TEST_F(Mail_Windows, ManagerOpenedModalFromTheMenuReturnsWhenClosed)
     QTimer::singleShot(0, [] {
         auto *manager = Windows::Find<Mail_Account_Window>();
         ASSERT_TRUE(manager);
-        EXPECT_EQ(Tree_Texts(manager), std::vector<std::string>{"one@a.cn"});
+        EXPECT_EQ(Tree_Texts(manager), std::vector<std::string> {"one@a.cn"});
         Control<QPushButton>(manager, "按钮_帐号_退出")->click();
     });
     Windows::Load<Mail_Account_Window>(nullptr, true);
@@ -287,7 +280,7 @@ TEST_F(Mail_Windows, LoginRefusesAnEmptyPasswordAndTakesBlanksAsTyped)
     Type(login, "编辑框_邮箱密码", "   ");
     Control<QPushButton>(login, "按钮_登陆")->click();
     EXPECT_EQ(Mail_State::Current_Account().password, "   ");
-    EXPECT_EQ(m_links.opened, std::vector<Shell_Link::Tool>{Shell_Link::Tool::Mail_Sender});
+    EXPECT_EQ(m_links.opened, std::vector<Shell_Link::Tool> {Shell_Link::Tool::Mail_Sender});
     EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     EXPECT_EQ(m_links.restored, 0) << "a tool is loaded: the main window stays as it is";
     EXPECT_EQ(Config("密码"), "<missing>") << "nothing remembered without the check box";
@@ -301,7 +294,7 @@ TEST_F(Mail_Windows, QuittingRestoresTheMainWindowUnlessOpenedFromTheMenu)
         bool from_menu;
         int restored;
     };
-    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    for (const Case c : {Case {true, 0}, Case {false, 1}}) {
         m_links.restored = 0;
         State().Login_Opened_From_Menu = c.from_menu ? 1 : 0;
         auto *login = Open_Login();

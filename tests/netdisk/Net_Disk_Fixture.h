@@ -1,7 +1,7 @@
 #pragma once
 
-#include "netdisk/Net_Disk_Window.h"
 #include "Window_Test.h"
+#include "netdisk/Net_Disk_Window.h"
 
 #include "Mail_Servers.h"
 #include "Recording_Shell.h"
@@ -56,7 +56,8 @@ protected:
     QTreeWidget *Tree() const;
     QListWidget *List() const;
 
-    template <class T> T *Control(const char *utf8_name) const
+    template <class T>
+    T *Control(const char *utf8_name) const
     {
         return Find_Control<T>(window, utf8_name);
     }

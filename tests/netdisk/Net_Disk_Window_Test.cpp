@@ -11,13 +11,13 @@
 #include "platform/gui/Windows.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 

@@ -21,7 +21,7 @@ void Run(const std::string &input)
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> inputs{"", std::string(1, '\0'), std::string(4096, '\xff')};
+    std::vector<std::string> inputs {"", std::string(1, '\0'), std::string(4096, '\xff')};
     if (argc > 1 && std::filesystem::is_directory(argv[1])) {
         for (const auto &entry : std::filesystem::recursive_directory_iterator(argv[1])) {
             if (!entry.is_regular_file())

@@ -15,10 +15,7 @@ constexpr const char *Child_Marker = "ZANTO_TEST_PRIVATE_SETTINGS";
 
 } // namespace
 
-bool In_Child()
-{
-    return qEnvironmentVariableIsSet(Child_Marker);
-}
+bool In_Child() { return qEnvironmentVariableIsSet(Child_Marker); }
 
 bool Are_Private()
 {
@@ -33,7 +30,8 @@ void Expect_Child_Tests_Pass(const char *filter, int passed)
     QDir folders(root.path());
     for (const char *name : {"home", "config", "data", "cache", "runtime"})
         ASSERT_TRUE(folders.mkpath(name));
-    QFile::setPermissions(folders.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folders.filePath("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // The bus starts the settings service with the bus's own environment, so the private
     // folders are set before the bus starts.

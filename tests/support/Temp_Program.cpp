@@ -24,15 +24,9 @@ Temp_Program::~Temp_Program()
     Program::Set_Config_Home("");
 }
 
-std::string Temp_Program::Directory() const
-{
-    return Program::Directory();
-}
+std::string Temp_Program::Directory() const { return Program::Directory(); }
 
-std::string Temp_Program::Path(const std::string &relative) const
-{
-    return Directory() + "/" + relative;
-}
+std::string Temp_Program::Path(const std::string &relative) const { return Directory() + "/" + relative; }
 
 void Temp_Program::Write(const std::string &relative, const std::string &bytes) const
 {
@@ -41,10 +35,7 @@ void Temp_Program::Write(const std::string &relative, const std::string &bytes) 
     Files::Write_File(path, bytes);
 }
 
-std::string Temp_Program::Read(const std::string &relative) const
-{
-    return Files::Read_File(Path(relative));
-}
+std::string Temp_Program::Read(const std::string &relative) const { return Files::Read_File(Path(relative)); }
 
 std::string Source_Directory()
 {

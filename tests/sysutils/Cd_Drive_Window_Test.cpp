@@ -53,10 +53,10 @@ protected:
         if (!mount_point.empty()) {
             Files::Create_Folder(mount_point);
             // The kernel writes a blank in a mount point as \040.
-            std::string field = QString::fromStdString(Files::Native_Path(mount_point).string())
-                                    .replace(" ", "\\040")
-                                    .toStdString();
-            Files::Write_File(Proc() + "/mounts", "/dev/sda1 / ext4 rw 0 0\n" + Dev() + "/sr0 " + field + " iso9660 ro 0 0\n");
+            std::string field =
+                QString::fromStdString(Files::Native_Path(mount_point).string()).replace(" ", "\\040").toStdString();
+            Files::Write_File(Proc() + "/mounts",
+                              "/dev/sda1 / ext4 rw 0 0\n" + Dev() + "/sr0 " + field + " iso9660 ro 0 0\n");
         }
     }
     void Click(const char *name)
@@ -66,7 +66,7 @@ protected:
 
     Temp_Program m_program;
     Recording_Shell m_shell;
-    Environment_Guard m_path{"PATH", QByteArray()};
+    Environment_Guard m_path {"PATH", QByteArray()};
     void Set_Path() { qputenv("PATH", QByteArray::fromStdString(Bin())); }
 };
 
@@ -134,7 +134,7 @@ TEST_F(Cd_Drive_Window_Test, ClosingFollowsTheToolClosingContract)
         bool from_menu;
         int restored;
     };
-    for (const Case &c : {Case{false, 1}, Case{true, 0}}) {
+    for (const Case &c : {Case {false, 1}, Case {true, 0}}) {
         m_shell.restored = 0;
         State().Cd_Drive_Opened_From_Menu = c.from_menu;
         Cd_Drive_Window *window = Windows::Load<Cd_Drive_Window>();

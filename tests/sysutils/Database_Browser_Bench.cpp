@@ -3,8 +3,8 @@
 // the first 50 rows, what the window's memory grows by, and the cost of the last row, a search
 // and an export on the same table; on the million records, a search with 11 matches beside the
 // sqlite3 command running the same LIKE.
-#include "sysutils/Database_Browser_Window.h"
 #include "Process_Memory.h"
+#include "sysutils/Database_Browser_Window.h"
 
 #include "Temp_Program.h"
 #include "common/Process_State.h"

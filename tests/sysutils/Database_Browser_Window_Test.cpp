@@ -1,6 +1,6 @@
 // The database browser driven through its controls, on real SQLite and Access files.
-#include "sysutils/Database_Browser_Window.h"
 #include "Window_Test.h"
+#include "sysutils/Database_Browser_Window.h"
 
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
@@ -26,9 +26,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <map>
 
 namespace {
 
@@ -699,7 +699,7 @@ TEST_F(Database_Browser, AnExportLeavesNoScratchFileAndRemovesThoseOfKilledExpor
         ASSERT_TRUE(Files::Write_File(m_program.Path(name), "half"));
     Open_Shop();
     Export("按钮_记录_导出所有记录", m_program.Path("out/all.txt"));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{G("导出记录成功!|导出成功|0")});
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录成功!|导出成功|0")});
     EXPECT_FALSE(Files::Exists(m_program.Path(stale)));
     EXPECT_TRUE(Files::Exists(m_program.Path(running)));
     EXPECT_TRUE(Files::Exists(m_program.Path("out/export.txt.Ab12Cd")));
@@ -707,4 +707,3 @@ TEST_F(Database_Browser, AnExportLeavesNoScratchFileAndRemovesThoseOfKilledExpor
 }
 
 } // namespace
-

@@ -108,8 +108,9 @@ int main(int argc, char **argv)
         ps_lines = int(process.readAllStandardOutput().count('\n')) - 1;
     });
     End_Sleepers(sleepers);
-    std::printf("process list, %d extra processes: %d rows in %.1f ms; ps -e -o pid,ppid,nlwp,pri,comm: %d lines in %.1f ms\n",
-                int(sleepers.size()), rows, fill, ps_lines, ps);
+    std::printf(
+        "process list, %d extra processes: %d rows in %.1f ms; ps -e -o pid,ppid,nlwp,pri,comm: %d lines in %.1f ms\n",
+        int(sleepers.size()), rows, fill, ps_lines, ps);
 
     QTemporaryDir folder(QDir::currentPath() + "/bench-libraries-XXXXXX");
     auto maps = Map_Libraries(folder.path(), mapped_libraries);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Files.h"
 #include "Window_Test.h"
+#include "platform/core/Files.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,7 +14,8 @@
 
 // Helpers shared by the system utilities' window tests.
 
-template <class T> T *Control(QWidget *window, const char *utf8_name)
+template <class T>
+T *Control(QWidget *window, const char *utf8_name)
 {
     return Find_Control<T>(window, utf8_name);
 }
@@ -24,7 +25,9 @@ class Environment_Guard
 {
 public:
     Environment_Guard(const char *name, const QByteArray &value)
-        : m_name(name), m_saved(qgetenv(name)), m_was_set(qEnvironmentVariableIsSet(name))
+        : m_name(name)
+        , m_saved(qgetenv(name))
+        , m_was_set(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }

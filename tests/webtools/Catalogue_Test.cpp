@@ -39,8 +39,8 @@ TEST(Engine_Catalogue, BuiltInTextIsSeventyLinesOfHeadersAndServices)
             fixed.push_back(i + 1);
         keyword_places += int(dollars);
     }
-    EXPECT_EQ(headers, (std::vector<size_t>{0, 7, 14, 20, 26, 33, 38}));
-    EXPECT_EQ(fixed, (std::vector<size_t>{51, 60, 62, 66, 67, 68, 69}));
+    EXPECT_EQ(headers, (std::vector<size_t> {0, 7, 14, 20, 26, 33, 38}));
+    EXPECT_EQ(fixed, (std::vector<size_t> {51, 60, 62, 66, 67, 68, 69}));
     EXPECT_EQ(keyword_places, 54 + 2 + 3);
     EXPECT_EQ((*entries)[1].name, G("综合 . Google"));
     EXPECT_EQ((*entries)[34].url_template.substr(Host((*entries)[34].url_template).size() + 7), "/pa?p=1:$:13");
@@ -74,8 +74,9 @@ TEST(Engine_Catalogue, AddressesPutTheKeywordAsTypedInEveryPlace)
     };
     const Case cases[] = {
         {35, "abc", "/pa?p=1:abc:13"},
-        {24, "abc", "/newsSearch.jsp?q=abc&url=http%3A%2F%2Fnews.163.com%2FnewsSearch.jsp%3Fkey%3D001001310009"
-                    "&c=25&source=163&word=abc&keyWord=abc"},
+        {24, "abc",
+         "/newsSearch.jsp?q=abc&url=http%3A%2F%2Fnews.163.com%2FnewsSearch.jsp%3Fkey%3D001001310009"
+         "&c=25&source=163&word=abc&keyWord=abc"},
         {63, "abc", "/Article/Search.asp?Field=Title&ClassID=&keyword=abc&Submit=+abc+"},
         {61, "a$b", "/gp/a$b.htm"},
         {63, "$", "/Article/Search.asp?Field=Title&ClassID=&keyword=$&Submit=+$+"},

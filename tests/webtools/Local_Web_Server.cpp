@@ -9,7 +9,8 @@
 Local_Web_Server::Local_Web_Server()
 {
     QDir(m_root.path()).mkpath("www");
-    m_process.start("python3", {QStringLiteral(ZANTO_SOURCE_DIR "/tests/webtools/web_server.py"), m_root.filePath("www")});
+    m_process.start("python3",
+                    {QStringLiteral(ZANTO_SOURCE_DIR "/tests/webtools/web_server.py"), m_root.filePath("www")});
     if (!m_process.waitForReadyRead(10000)) {
         ADD_FAILURE() << "the web server did not start";
         return;

@@ -19,20 +19,23 @@ class Search_History_File : public ::testing::Test
 {
 protected:
     void SetUp() override { Search_History::Set_File_Path(m_program.Path("Search_History.xml")); }
-    std::string Item(const char *key) const { return Ini::Read_Exact(m_program.Path("Search_History.xml"), "List", key); }
+    std::string Item(const char *key) const
+    {
+        return Ini::Read_Exact(m_program.Path("Search_History.xml"), "List", key);
+    }
     Temp_Program m_program;
 };
 
 TEST_F(Search_History_File, KeepsEachKeywordOnceInFirstSearchOrder)
 {
-    EXPECT_EQ(Search_History::Keywords(), Keywords{});
+    EXPECT_EQ(Search_History::Keywords(), Keywords {});
     Search_History::Add("abc");
     EXPECT_EQ(m_program.Read("Search_History.xml"), "[List]\r\nNCon=abc\r\nCon=abc\r\n");
     Search_History::Add("ABC");
     Search_History::Add("abc");
     EXPECT_EQ(Item("Con"), "abc[%Mark42715368%]ABC");
     EXPECT_EQ(Item("NCon"), "abc");
-    EXPECT_EQ(Search_History::Keywords(), (Keywords{"abc", "ABC"}));
+    EXPECT_EQ(Search_History::Keywords(), (Keywords {"abc", "ABC"}));
 }
 
 TEST_F(Search_History_File, KeywordsComeBackByteForByte)
@@ -49,7 +52,7 @@ TEST_F(Search_History_File, KeywordsComeBackByteForByte)
 TEST_F(Search_History_File, AKeywordHoldingTheSeparatorComesBackAsTwo)
 {
     Search_History::Add("x[%Mark42715368%]y");
-    EXPECT_EQ(Search_History::Keywords(), (Keywords{"x", "y"}));
+    EXPECT_EQ(Search_History::Keywords(), (Keywords {"x", "y"}));
 }
 
 TEST_F(Search_History_File, ClearForgetsTheKeywordsButNotTheLatest)
@@ -57,10 +60,10 @@ TEST_F(Search_History_File, ClearForgetsTheKeywordsButNotTheLatest)
     Search_History::Add("one");
     Search_History::Add("two");
     Search_History::Clear();
-    EXPECT_EQ(Search_History::Keywords(), Keywords{});
+    EXPECT_EQ(Search_History::Keywords(), Keywords {});
     EXPECT_EQ(Item("NCon"), "two");
     Search_History::Add("three");
-    EXPECT_EQ(Search_History::Keywords(), Keywords{"three"});
+    EXPECT_EQ(Search_History::Keywords(), Keywords {"three"});
 }
 
 TEST_F(Search_History_File, LargeOrGarbageFilesLoadWithoutAHang)
@@ -72,7 +75,7 @@ TEST_F(Search_History_File, LargeOrGarbageFilesLoadWithoutAHang)
     m_program.Write("Search_History.xml", big);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(Search_History::Keywords(), Keywords{}) << "beyond the size of a settings file: read as empty";
+    EXPECT_EQ(Search_History::Keywords(), Keywords {}) << "beyond the size of a settings file: read as empty";
     Search_History::Add("new");
     EXPECT_EQ(m_program.Read("Search_History.xml"), big) << "and never replaced";
     EXPECT_LT(clock.elapsed(), 20000);
@@ -81,18 +84,18 @@ TEST_F(Search_History_File, LargeOrGarbageFilesLoadWithoutAHang)
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 131) ^ (i >> 7));
     m_program.Write("Search_History.xml", garbage + "\n[List]\nCon=\"\x81\"\n");
-    EXPECT_EQ(Search_History::Keywords(), Keywords{"\x81"});
+    EXPECT_EQ(Search_History::Keywords(), Keywords {"\x81"});
     Search_History::Add("next");
-    EXPECT_EQ(Search_History::Keywords(), (Keywords{"\x81", "next"}));
+    EXPECT_EQ(Search_History::Keywords(), (Keywords {"\x81", "next"}));
 }
 
 TEST_F(Search_History_File, AFileThatIsNotRegularReadsAsEmptyWithoutBlocking)
 {
     ASSERT_EQ(mkfifo(Files::Native_Path(m_program.Path("Search_History.xml")).c_str(), 0600), 0);
-    EXPECT_EQ(Search_History::Keywords(), Keywords{});
+    EXPECT_EQ(Search_History::Keywords(), Keywords {});
     Search_History::Add("kw");
     Search_History::Clear();
-    EXPECT_EQ(Search_History::Keywords(), Keywords{});
+    EXPECT_EQ(Search_History::Keywords(), Keywords {});
 }
 
 TEST(Ini_Exact, OtherValuesReadAsBefore)

@@ -1,5 +1,5 @@
-#include "webtools/Search_Window.h"
 #include "Window_Test.h"
+#include "webtools/Search_Window.h"
 
 #include "Local_Web_Server.h"
 #include "Recording_Shell.h"
@@ -29,16 +29,14 @@
 
 namespace {
 
-template <class T> T *Control(const char *utf8_name)
+template <class T>
+T *Control(const char *utf8_name)
 {
     auto *window = Windows::Find<Search_Window>();
     return Find_Control<T>(window, utf8_name);
 }
 
-std::string Text_Of(const char *name)
-{
-    return Controls::Caption(Control<QWidget>(name));
-}
+std::string Text_Of(const char *name) { return Controls::Caption(Control<QWidget>(name)); }
 
 std::vector<std::string> Items(const char *list_name)
 {
@@ -166,7 +164,7 @@ TEST_F(Search_Window_Test, OpensWithTheFirstServiceTheWelcomeAndTheHistory)
     ASSERT_TRUE(m_view->Is_Running());
     EXPECT_EQ(Text_Of("标签_搜索引擎显示"), G("综合 . Google"));
     EXPECT_EQ(Text_Of("说明区域"), Welcome);
-    EXPECT_EQ(Items("列表框_搜索记录"), (std::vector<std::string>{"old", G("旧的")}));
+    EXPECT_EQ(Items("列表框_搜索记录"), (std::vector<std::string> {"old", G("旧的")}));
     EXPECT_EQ(Items("列表框_搜索引擎列表").size(), 70u);
     EXPECT_EQ(Engine_Table().size(), 70u);
     EXPECT_FALSE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
@@ -193,7 +191,7 @@ TEST_F(Search_Window_Test, SearchingRecordsTheKeywordAndOpensTheAddress)
     const std::string sent = m_view->Address().toEncoded().toStdString();
     EXPECT_EQ(sent, m_server.Base() + "/a.html?q=%D6%D0%CE%C4%20&%22%3Cx%3E%22$&again=%D6%D0%CE%C4%20&%22%3Cx%3E%22$");
     EXPECT_NE(m_server.Requests().find("GET /a.html?q=%D6%D0%CE%C4%20&%22%3Cx%3E%22$&again="), std::string::npos);
-    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string>{G("中文") + " &\"<x>\"$"});
+    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string> {G("中文") + " &\"<x>\"$"});
     EXPECT_EQ(Text_Of("说明区域"), Welcome) << "a loaded page brings the welcome back";
     EXPECT_EQ(Text_Of("编辑框_搜索关键字"), G("中文") + " &\"<x>\"$");
 
@@ -219,7 +217,7 @@ TEST_F(Search_Window_Test, AFixedPageOpensWhateverTheKeyword)
     Serve_Service(51, "/b.html");
     ASSERT_TRUE(Search("ignored"));
     EXPECT_EQ(m_view->Address().path(), "/b.html");
-    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string>{"ignored"});
+    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string> {"ignored"});
 }
 
 TEST_F(Search_Window_Test, AnEmptyKeywordIsAHintAndABeep)
@@ -268,7 +266,8 @@ TEST_F(Search_Window_Test, BrowserCommandsGoBackForwardRefreshAndSave)
     m_view->Run_Command(Html_View::Save);
     EXPECT_EQ(Wait_For_Dialogs().size(), 1u);
     for (const std::string &file : Files::Find(m_program.Path("*")))
-        EXPECT_NE(std::find(files.begin(), files.end(), file), files.end()) << file << ": a cancelled dialog saves nothing";
+        EXPECT_NE(std::find(files.begin(), files.end(), file), files.end())
+            << file << ": a cancelled dialog saves nothing";
 
     ASSERT_TRUE(Run_And_Wait(Html_View::Home));
     EXPECT_EQ(m_view->Address().toString(), "about:blank");
@@ -297,9 +296,10 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
         bool click;          // a user's click on the link, which the engine would hand to the desktop
     };
     const Case cases[] = {
-        {"<a href='ssh://user@example.invalid/' style='display:block;height:300px'>x</a>", "ssh://user@example.invalid/",
+        {"<a href='ssh://user@example.invalid/' style='display:block;height:300px'>x</a>",
+         "ssh://user@example.invalid/", true},
+        {"<a href='mailto:a@example.invalid' style='display:block;height:300px'>x</a>", "mailto:a@example.invalid",
          true},
-        {"<a href='mailto:a@example.invalid' style='display:block;height:300px'>x</a>", "mailto:a@example.invalid", true},
         {"<script>onload = () => setTimeout(() => window.open('ssh://popup.invalid/'), 0)</script>",
          "ssh://popup.invalid/", false},
         {"<script>location = 'tel:123'</script>", nullptr, false},
@@ -313,7 +313,8 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
         const std::string page = "p" + std::to_string(++number) + ".html";
-        m_server.Put(page, std::string("<html><body style='margin:0'>") + c.body + "</body></html><img src='/end.png'>");
+        m_server.Put(page,
+                     std::string("<html><body style='margin:0'>") + c.body + "</body></html><img src='/end.png'>");
         Serve_Service(1, "/" + page + "?k=$");
         // A script that leaves at once may end the page's load unfinished; its last request shows it ran.
         const bool loaded = Search("x");
@@ -361,7 +362,7 @@ TEST_F(Search_Window_Test, PagesReachNoLocalFileAndDownloadOnlyThroughTheDialog)
     Dialog_Script::Answer_Text(std::nullopt);
     ASSERT_TRUE(Search("z"));
     EXPECT_EQ(Wait_For_Dialogs().size(), 1u);
-    EXPECT_EQ(Files::Find(m_program.Path("*.bin")), std::vector<std::string>{"data.bin"}) << "refused: nothing saved";
+    EXPECT_EQ(Files::Find(m_program.Path("*.bin")), std::vector<std::string> {"data.bin"}) << "refused: nothing saved";
 }
 
 TEST_F(Search_Window_Test, StatusLineShowsTheBrowserTextsUntilThePageHasLoaded)
@@ -392,7 +393,7 @@ TEST_F(Search_Window_Test, HistoryPanelFillsTheBoxAndClearsOnYes)
     Control<QPushButton>("按钮_关键字列表")->click();
     Dialog_Script::Answer_Message(Dialogs::Result_No);
     Control<QPushButton>("按钮_删除记录")->click();
-    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string>{"kept"});
+    EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string> {"kept"});
     EXPECT_TRUE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
     Control<QPushButton>("按钮_删除记录")->click();

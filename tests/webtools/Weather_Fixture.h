@@ -25,8 +25,20 @@ inline std::string Picture_Field(int digit)
 inline std::string Record(const City &city)
 {
     const std::vector<std::string> fields = {
-        std::to_string(city.id), city.name, G("1月1日"), G("晴转多云"), "-3", "5", Picture_Field(city.picture_digit1),
-        G("北风3-4级") + "\")", G("1月2日"), G("小雨"), "1", "12", Picture_Field(city.picture_digit2), G("微风") + "\");",
+        std::to_string(city.id),
+        city.name,
+        G("1月1日"),
+        G("晴转多云"),
+        "-3",
+        "5",
+        Picture_Field(city.picture_digit1),
+        G("北风3-4级") + "\")",
+        G("1月2日"),
+        G("小雨"),
+        "1",
+        "12",
+        Picture_Field(city.picture_digit2),
+        G("微风") + "\");",
     };
     std::string record = "new Array(\"";
     for (size_t i = 0; i < fields.size(); ++i)

@@ -65,8 +65,8 @@ TEST(Weather_Page, BrokenRecordsReadOnlyTheirOwnFields)
         {"new Array(\"7\",\"Town", 1, "Town", "", "", G("℃ - ℃")},
         {"new Array(\"7\",\"Town\",\"d\",\"w\",\"1\",\"2\",\"p\",\"wind without end", 1, "Town", "wind without end", "",
          G("℃ - ℃")},
-        {"new Array(\"1\",\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\",\"l\",\"m\",\"n\",\"o\")", 1,
-         "a", "g", "m", G("j℃ - k℃")},
+        {"new Array(\"1\",\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\",\"l\",\"m\",\"n\",\"o\")",
+         1, "a", "g", "m", G("j℃ - k℃")},
         {std::string("new Array(\"1\",\"A\0B\",\"x", 24), 1, std::string("A\0B", 3), "", "", G("℃ - ℃")},
     };
     for (const Case &c : cases) {

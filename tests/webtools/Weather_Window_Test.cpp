@@ -1,5 +1,5 @@
-#include "webtools/Weather_Window.h"
 #include "Window_Test.h"
+#include "webtools/Weather_Window.h"
 
 #include "Local_Web_Server.h"
 #include "Recording_Shell.h"
@@ -25,16 +25,14 @@
 
 namespace {
 
-template <class T> T *Control(const char *utf8_name)
+template <class T>
+T *Control(const char *utf8_name)
 {
     auto *window = Windows::Find<Weather_Window>();
     return Find_Control<T>(window, utf8_name);
 }
 
-std::string Text_Of(const char *name)
-{
-    return Controls::Caption(Control<QWidget>(name));
-}
+std::string Text_Of(const char *name) { return Controls::Caption(Control<QWidget>(name)); }
 
 std::vector<std::string> Cities()
 {
@@ -140,7 +138,7 @@ TEST_F(Weather_Window_Test, AFailedRequestWaitsUntilCloseThenFailsAndStays)
         EXPECT_GE(clock.elapsed(), 1400) << "the wait goes on until the close button";
         EXPECT_LT(clock.elapsed(), 10000);
         ASSERT_TRUE(Windows::Is_Loaded<Weather_Window>()) << "the first click only ends the wait";
-        EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
+        EXPECT_EQ(Messages(), std::vector<std::string> {Failure});
         EXPECT_TRUE(Cities().empty());
         EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
         Windows::Find<Weather_Window>()->Close_Button()->click();
@@ -155,7 +153,7 @@ TEST_F(Weather_Window_Test, AFailedRefreshEmptiesTheTreeAndKeepsTheLabels)
     Use_Page("/missing.html");
     Click_Close_After(300);
     Control<QPushButton>("按钮_刷新显示")->click();
-    EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
+    EXPECT_EQ(Messages(), std::vector<std::string> {Failure});
     EXPECT_TRUE(Cities().empty());
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]"));
     Control<QTreeWidget>("树型框_表显示")->clearSelection();
@@ -173,7 +171,7 @@ TEST_F(Weather_Window_Test, APageWithoutCitiesFailsAtOnce)
 {
     m_server.Put("Weather/qqmini.html", "<html>no forecast today</html>");
     Windows::Load<Weather_Window>();
-    EXPECT_EQ(Messages(), std::vector<std::string>{Failure});
+    EXPECT_EQ(Messages(), std::vector<std::string> {Failure});
     EXPECT_TRUE(Windows::Is_Loaded<Weather_Window>());
 }
 

@@ -36,7 +36,8 @@
 
 namespace {
 
-template <class T> T *Control(QWidget *window, const char *utf8_name)
+template <class T>
+T *Control(QWidget *window, const char *utf8_name)
 {
     return window->findChild<T *>(QString::fromUtf8(utf8_name));
 }
@@ -74,8 +75,9 @@ void Search_Window_Figures(const Local_Web_Server &server)
     const long before = Process_Memory::Resident_Kb();
     for (int time = 1; time <= 2; ++time) {
         const auto [opened, shown] = Open_And_Show_Page(server.Base() + "/page.html?q=$");
-        std::printf("search window, opening %d: window shown %.1f ms, first local page shown %.1f ms, resident %ld kB\n",
-                    time, opened, shown, Process_Memory::Resident_Kb());
+        std::printf(
+            "search window, opening %d: window shown %.1f ms, first local page shown %.1f ms, resident %ld kB\n", time,
+            opened, shown, Process_Memory::Resident_Kb());
         Windows::Destroy<Search_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -16,11 +16,20 @@ std::string Escape_Value(std::string_view text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     if (!out.empty() && out.front() == ' ')
@@ -61,10 +70,7 @@ std::string Exec_Argument(const std::string &path)
 
 namespace Autostart {
 
-std::string Entry_Path()
-{
-    return Program::Config_Home() + "/autostart/zanto.desktop";
-}
+std::string Entry_Path() { return Program::Config_Home() + "/autostart/zanto.desktop"; }
 
 std::string Read()
 {

@@ -9,12 +9,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <linux/cdrom.h>
 #include <iterator>
+#include <linux/cdrom.h>
 #include <sstream>
-#include <tuple>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;

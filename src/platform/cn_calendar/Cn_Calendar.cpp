@@ -16,10 +16,7 @@ constexpr qint64 First_Day_Julian = 2415051; // 1900-01-31, lunar new year 1900
 
 constexpr int Leap_Month(int year_index) { return int(Lunar_Year_Info[year_index] >> 13 & 0xF); }
 constexpr int Month_Count(int year_index) { return Leap_Month(year_index) ? 13 : 12; }
-constexpr int Month_Length(int year_index, int slot)
-{
-    return Lunar_Year_Info[year_index] >> slot & 1 ? 30 : 29;
-}
+constexpr int Month_Length(int year_index, int slot) { return Lunar_Year_Info[year_index] >> slot & 1 ? 30 : 29; }
 
 constexpr int Year_Length(int year_index)
 {
@@ -31,7 +28,7 @@ constexpr int Year_Length(int year_index)
 
 // Days from 1900-01-31 to the first day of each lunar year, and past the last one.
 constexpr std::array<int, Lunar_Year_Count + 1> Year_Starts = [] {
-    std::array<int, Lunar_Year_Count + 1> starts{};
+    std::array<int, Lunar_Year_Count + 1> starts {};
     for (int i = 0; i < Lunar_Year_Count; ++i)
         starts[i + 1] = starts[i] + Year_Length(i);
     return starts;
@@ -72,8 +69,7 @@ std::string Year_Name(int lunar_year)
     static constexpr const char *Stems[10] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
     static constexpr const char *Branches[12] = {"子", "丑", "寅", "卯", "辰", "巳",
                                                  "午", "未", "申", "酉", "戌", "亥"};
-    static constexpr const char *Animals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇",
-                                                "马", "羊", "猴", "鸡", "狗", "猪"};
+    static constexpr const char *Animals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇", "马", "羊", "猴", "鸡", "狗", "猪"};
     int cycle = ((lunar_year - 4) % 60 + 60) % 60; // 1984 begins a cycle: 甲子
     return G(std::string(Stems[cycle % 10]) + Branches[cycle % 12] + "(" + Animals[cycle % 12] + ")");
 }

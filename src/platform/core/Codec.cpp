@@ -121,7 +121,6 @@ std::string From_Utf8_Keeping_Bytes(std::string_view utf8)
     return gbk;
 }
 
-
 QString To_Unicode(std::string_view gbk)
 {
     if (Is_Ascii(gbk))
@@ -156,7 +155,4 @@ std::string From_Utf8(std::string_view utf8)
 
 } // namespace Codec
 
-std::string G(std::string_view utf8)
-{
-    return Codec::From_Utf8(utf8);
-}
+std::string G(std::string_view utf8) { return Codec::From_Utf8(utf8); }

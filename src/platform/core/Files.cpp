@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <random>
 #include <unistd.h>
 #include <utility>
 

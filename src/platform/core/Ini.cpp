@@ -81,14 +81,11 @@ std::optional<std::string> Key_Name(std::string_view line)
     return Text::Trim(line.substr(0, eq));
 }
 
-std::string Value_Of(std::string_view line)
-{
-    return Text::Trim(line.substr(line.find('=') + 1));
-}
+std::string Value_Of(std::string_view line) { return Text::Trim(line.substr(line.find('=') + 1)); }
 
 struct Location
 {
-    int section = -1;   // index of the section's header line
+    int section = -1;    // index of the section's header line
     int last_entry = -1; // last non-blank line of that section
     int key = -1;        // the key's line
 };
@@ -126,15 +123,9 @@ bool Is_Later_Copy(const std::vector<Line> &lines, const Location &where, int i,
     return name && Same_Name(*name, key);
 }
 
-bool Is_Blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool Is_Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool Is_Quoted(std::string_view value)
-{
-    return value.size() >= 2 && value.front() == '"' && value.back() == '"';
-}
+bool Is_Quoted(std::string_view value) { return value.size() >= 2 && value.front() == '"' && value.back() == '"'; }
 
 std::string_view Preferred_Ending(const std::vector<Line> &lines)
 {
@@ -203,15 +194,13 @@ std::string Write_Text(std::string_view ini, std::string_view section_text, std:
     return out;
 }
 
-std::string Read(std::string_view file, std::string_view section, std::string_view key,
-                 std::string_view default_value)
+std::string Read(std::string_view file, std::string_view section, std::string_view key, std::string_view default_value)
 {
     const std::optional<std::string> text = Files::Try_Read_File(file, Files::Settings_Limit);
     return text ? Read_Text(*text, section, key, default_value) : std::string(default_value);
 }
 
-bool Write(std::string_view file, std::string_view section, std::string_view key,
-           std::optional<std::string_view> value)
+bool Write(std::string_view file, std::string_view section, std::string_view key, std::optional<std::string_view> value)
 {
     if (!value && !Files::Exists(file))
         return true;
@@ -240,8 +229,7 @@ std::string Read_Exact(std::string_view file, std::string_view section, std::str
 
 bool Write_Exact(std::string_view file, std::string_view section, std::string_view key, std::string_view value)
 {
-    const bool needs_quotes =
-        !value.empty() && (Is_Blank(value.front()) || Is_Blank(value.back()) || Is_Quoted(value));
+    const bool needs_quotes = !value.empty() && (Is_Blank(value.front()) || Is_Blank(value.back()) || Is_Quoted(value));
     if (!needs_quotes)
         return Write(file, section, key, value);
     return Write(file, section, key, "\"" + std::string(value) + "\"");

@@ -17,10 +17,7 @@ void Picture_Button::Set_Pictures(const QPixmap &normal, const QPixmap &hover, c
     update();
 }
 
-QSize Picture_Button::sizeHint() const
-{
-    return m_normal.isNull() ? QSize(16, 16) : m_normal.size();
-}
+QSize Picture_Button::sizeHint() const { return m_normal.isNull() ? QSize(16, 16) : m_normal.size(); }
 
 void Picture_Button::paintEvent(QPaintEvent *)
 {

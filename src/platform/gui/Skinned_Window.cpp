@@ -111,12 +111,6 @@ void Skinned_Window::resizeEvent(QResizeEvent *event)
     Shape_From_Picture(this, m_skin);
 }
 
-void Skinned_Window::On_Close_Button_Click()
-{
-    Destroy();
-}
+void Skinned_Window::On_Close_Button_Click() { Destroy(); }
 
-void Skinned_Window::On_Minimise_Button_Click()
-{
-    Set_Minimised(true);
-}
+void Skinned_Window::On_Minimise_Button_Click() { Set_Minimised(true); }

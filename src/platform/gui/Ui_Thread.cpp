@@ -34,15 +34,9 @@ bool Run_Guarded(bool guarded, const QPointer<QObject> &target, const std::funct
 
 } // namespace
 
-bool Run(const QPointer<QObject> &target, const std::function<void()> &work)
-{
-    return Run_Guarded(true, target, work);
-}
+bool Run(const QPointer<QObject> &target, const std::function<void()> &work) { return Run_Guarded(true, target, work); }
 
-bool Run(const std::function<void()> &work)
-{
-    return Run_Guarded(false, {}, work);
-}
+bool Run(const std::function<void()> &work) { return Run_Guarded(false, {}, work); }
 
 void Post(const QPointer<QObject> &target, std::function<void()> work)
 {

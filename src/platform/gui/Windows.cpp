@@ -52,10 +52,7 @@ Runtime_Window *Find(std::type_index identity)
     return it->second.data();
 }
 
-void Remember(std::type_index identity, Runtime_Window *window)
-{
-    Loaded()[identity] = window;
-}
+void Remember(std::type_index identity, Runtime_Window *window) { Loaded()[identity] = window; }
 
 void Forget(Runtime_Window *window)
 {
@@ -87,9 +84,6 @@ void Show(Runtime_Window *window, bool modal)
     loop.exec();
 }
 
-void Set_Placement(std::function<void(Runtime_Window *)> place)
-{
-    Placement() = std::move(place);
-}
+void Set_Placement(std::function<void(Runtime_Window *)> place) { Placement() = std::move(place); }
 
 } // namespace Windows

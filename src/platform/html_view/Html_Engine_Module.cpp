@@ -59,7 +59,9 @@ private:
 class Engine_View final : public QWebEngineView, public Html_Engine
 {
 public:
-    Engine_View(QWidget *parent, const Notices &notices) : QWebEngineView(parent), m_notices(notices)
+    Engine_View(QWidget *parent, const Notices &notices)
+        : QWebEngineView(parent)
+        , m_notices(notices)
     {
         setPage(new Engine_Page(this, [this](const QUrl &address) { Refuse(address); }));
         Lock_Down_Settings();
@@ -79,13 +81,26 @@ public:
     void Run_Command(int command) override
     {
         switch (command) {
-        case 0: forward(); break;
-        case 1: back(); break;
-        case 2: setUrl(QUrl(QStringLiteral("about:blank"))); break;
-        case 4: reload(); break;
-        case 5: stop(); break;
-        case 6: triggerPageAction(QWebEnginePage::SavePage); break;
-        default: break;
+        case 0:
+            forward();
+            break;
+        case 1:
+            back();
+            break;
+        case 2:
+            setUrl(QUrl(QStringLiteral("about:blank")));
+            break;
+        case 4:
+            reload();
+            break;
+        case 5:
+            stop();
+            break;
+        case 6:
+            triggerPageAction(QWebEnginePage::SavePage);
+            break;
+        default:
+            break;
         }
     }
 

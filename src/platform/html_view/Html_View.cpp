@@ -63,10 +63,7 @@ Create_Html_Engine *Engine_Factory()
  * The engine ends the whole process when it starts as root with its sandbox on; as root it runs
  * only when the sandbox was switched off on purpose (QTWEBENGINE_DISABLE_SANDBOX).
  */
-bool Engine_May_Start()
-{
-    return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
-}
+bool Engine_May_Start() { return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"); }
 
 /** What the view shows in place of pages when the engine cannot run. */
 void Show_Not_Running(QWidget *view, const QString &why)
@@ -81,7 +78,8 @@ void Show_Not_Running(QWidget *view, const QString &why)
 
 } // namespace
 
-Html_View::Html_View(QWidget *parent) : QWidget(parent)
+Html_View::Html_View(QWidget *parent)
+    : QWidget(parent)
 {
     if (!Engine_May_Start()) {
         Show_Not_Running(this, QStringLiteral("网页浏览器不能以 root 身份运行。"));
@@ -124,10 +122,7 @@ std::string Html_View::Status_Text() const
     return m_engine ? Codec::From_Unicode(m_engine->Status_Text()) : std::string();
 }
 
-QUrl Html_View::Address() const
-{
-    return m_engine ? m_engine->Address() : QUrl();
-}
+QUrl Html_View::Address() const { return m_engine ? m_engine->Address() : QUrl(); }
 
 void Html_View::resizeEvent(QResizeEvent *event)
 {
@@ -143,8 +138,8 @@ QString Html_View::Ask_Save_Path(const QString &suggested_path)
     request.title = G("另存为");
     request.file_name = Files::From_Native(suggested_path.toStdString());
     const std::string extension = Codec::From_Unicode(QFileInfo(suggested_path).suffix());
-    request.filter = extension.empty() ? G("所有文件") + "|*.*"
-                                       : G("网页文件") + "|*." + extension + "|" + G("所有文件") + "|*.*";
+    request.filter =
+        extension.empty() ? G("所有文件") + "|*.*" : G("网页文件") + "|*." + extension + "|" + G("所有文件") + "|*.*";
     request.extension = extension;
     if (!Dialogs::File_Dialog(request, this))
         return {};

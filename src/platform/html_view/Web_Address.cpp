@@ -4,10 +4,7 @@
 
 namespace {
 
-bool Is_Hex(char c)
-{
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
+bool Is_Hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 /**
  * Bytes the engine cannot take as they are: bytes 0x80 and up (the address is GBK, the engine

@@ -9,9 +9,9 @@
 #include <map>
 
 #include <istream>
+#include <streambuf>
 #include <vmime/contentTypeField.hpp>
 #include <vmime/utility/seekableInputStreamRegionAdapter.hpp>
-#include <streambuf>
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "platform/core/Text.h"
 #include "platform/core/Program.h"
+#include "platform/core/Text.h"
 #include "platform/mail/Mail_Vmime.h"
 
 #include <QFileInfo>

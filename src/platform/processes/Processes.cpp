@@ -15,8 +15,8 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;

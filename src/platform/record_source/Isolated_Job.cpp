@@ -28,7 +28,10 @@ namespace {
 class Text_Splitter
 {
 public:
-    explicit Text_Splitter(const std::function<bool(std::string &&)> &receive) : m_receive(receive) {}
+    explicit Text_Splitter(const std::function<bool(std::string &&)> &receive)
+        : m_receive(receive)
+    {
+    }
 
     bool Add(const char *data, size_t size)
     {
@@ -36,7 +39,8 @@ public:
         size_t used = 0;
         while (m_buffer.size() - used >= 4) {
             const auto *head = reinterpret_cast<const unsigned char *>(m_buffer.data() + used);
-            const size_t length = size_t(head[0]) | size_t(head[1]) << 8 | size_t(head[2]) << 16 | size_t(head[3]) << 24;
+            const size_t length =
+                size_t(head[0]) | size_t(head[1]) << 8 | size_t(head[2]) << 16 | size_t(head[3]) << 24;
             if (m_buffer.size() - used - 4 < length)
                 break;
             if (!m_receive(m_buffer.substr(used + 4, length)))
@@ -63,7 +67,8 @@ bool Write(int fd, std::string_view text)
     const auto length = std::uint32_t(text.size());
     const unsigned char head[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                                    static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-    return Files::Write_All(fd, std::string_view(reinterpret_cast<const char *>(head), 4)) && Files::Write_All(fd, text);
+    return Files::Write_All(fd, std::string_view(reinterpret_cast<const char *>(head), 4)) &&
+           Files::Write_All(fd, text);
 }
 
 #if defined(ZANTO_IN_PROCESS_JOBS)
@@ -117,7 +122,7 @@ bool Run(const std::function<bool(int fd)> &job, const std::function<bool(std::s
     bool taken = true;
     char chunk[65536];
     for (;;) {
-        pollfd wait_for{pipe_fds[0], POLLIN, 0};
+        pollfd wait_for {pipe_fds[0], POLLIN, 0};
         int ready = ::poll(&wait_for, 1, idle_ms);
         if (ready < 0 && errno == EINTR)
             continue;

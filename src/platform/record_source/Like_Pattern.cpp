@@ -7,10 +7,7 @@
 namespace {
 
 // Case-folded code points, so that "A" and "a" (and any other letter pair) compare equal.
-std::u32string Folded(std::string_view gbk)
-{
-    return Codec::To_Unicode(gbk).toCaseFolded().toStdU32String();
-}
+std::u32string Folded(std::string_view gbk) { return Codec::To_Unicode(gbk).toCaseFolded().toStdU32String(); }
 
 } // namespace
 

@@ -21,8 +21,18 @@ constexpr size_t Bind_Size = 3 * 65536 + 16;
 bool Has_Text(const MdbColumn *column)
 {
     switch (column->col_type) {
-    case MDB_BOOL: case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_MONEY: case MDB_FLOAT:
-    case MDB_DOUBLE: case MDB_DATETIME: case MDB_TEXT: case MDB_MEMO: case MDB_REPID: case MDB_NUMERIC:
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_TEXT:
+    case MDB_MEMO:
+    case MDB_REPID:
+    case MDB_NUMERIC:
         return true;
     default:
         return false;
@@ -60,7 +70,8 @@ class Row_Reader
 {
 public:
     Row_Reader(MdbCatalogEntry &entry, long long file_size)
-        : m_def(mdb_read_table(&entry)), m_most(Most_Records(file_size))
+        : m_def(mdb_read_table(&entry))
+        , m_most(Most_Records(file_size))
     {
         if (!m_def || !mdb_read_columns(m_def.get()) || m_def->columns->len != m_def->num_cols) {
             m_def.reset();
@@ -178,10 +189,7 @@ std::vector<Table> User_Tables(MdbHandle *mdb, long long file_size)
 
 namespace Mdb_Reader {
 
-bool Can_Open(const std::string &file)
-{
-    return bool(Open_Handle(file));
-}
+bool Can_Open(const std::string &file) { return bool(Open_Handle(file)); }
 
 bool Write_Table_Names(const std::string &file, int fd)
 {
@@ -219,6 +227,5 @@ bool Write_Table(const std::string &file, const std::string &name, int fd)
                 return false;
     return !reader.Damaged();
 }
-
 
 } // namespace Mdb_Reader

@@ -7,10 +7,7 @@ void Record_Table::Clear()
     m_bytes = 0;
 }
 
-void Record_Table::Set_Field_Names(std::vector<std::string> names)
-{
-    m_field_names = std::move(names);
-}
+void Record_Table::Set_Field_Names(std::vector<std::string> names) { m_field_names = std::move(names); }
 
 Record_Table::Record Record_Table::Pack(const std::vector<std::string> &values, std::int64_t identity)
 {

@@ -4,15 +4,13 @@
 
 namespace Rtf {
 
-Document_Builder::Document_Builder(QTextDocument &document) : m_cursor(&document)
+Document_Builder::Document_Builder(QTextDocument &document)
+    : m_cursor(&document)
 {
     m_cursor.beginEditBlock();
 }
 
-Document_Builder::~Document_Builder()
-{
-    m_cursor.endEditBlock();
-}
+Document_Builder::~Document_Builder() { m_cursor.endEditBlock(); }
 
 void Document_Builder::Insert(const QString &text, const QTextCharFormat &format)
 {

@@ -30,7 +30,10 @@ Token Word_Token(std::string_view word)
 
 } // namespace
 
-Lexer::Lexer(std::string_view rtf) : m_rtf(rtf) {}
+Lexer::Lexer(std::string_view rtf)
+    : m_rtf(rtf)
+{
+}
 
 char Lexer::Peek(std::size_t ahead) const
 {

@@ -63,10 +63,7 @@ std::string &Plain_Reader::Text_Bytes()
     return m_bytes;
 }
 
-void Plain_Reader::End_Paragraph()
-{
-    Add_Char(u'\n');
-}
+void Plain_Reader::End_Paragraph() { Add_Char(u'\n'); }
 
 void Plain_Reader::Flush_Bytes()
 {

@@ -15,12 +15,12 @@ namespace Rtf {
 
 namespace {
 
-constexpr std::array<std::string_view, 17> Underline_Words{
-    "ul",       "uld",        "uldash",     "uldashd",   "uldashdd",   "uldb",
-    "ulhwave",  "ulldash",    "ulth",       "ulthd",     "ulthdash",   "ulthdashd",
-    "ulthdashdd", "ulthldash", "ululdbwave", "ulw",      "ulwave"};
+constexpr std::array<std::string_view, 17> Underline_Words {
+    "ul",    "uld",      "uldash",    "uldashd",    "uldashdd",  "uldb",       "ulhwave", "ulldash", "ulth",
+    "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave"};
 
-template <std::size_t N> bool Contains(const std::array<std::string_view, N> &words, std::string_view word)
+template <std::size_t N>
+bool Contains(const std::array<std::string_view, N> &words, std::string_view word)
 {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
@@ -31,7 +31,10 @@ bool Switch_Value(const Token &token) { return !token.has_parameter || token.par
 class Reader final : public Walker<Reader>
 {
 public:
-    explicit Reader(QTextDocument &document) : m_builder(document) {}
+    explicit Reader(QTextDocument &document)
+        : m_builder(document)
+    {
+    }
     void Run(std::string_view rtf);
 
 private:
@@ -60,10 +63,7 @@ void Reader::Run(std::string_view rtf)
     m_builder.Finish(last.alignment, Format_Of(last.chars));
 }
 
-bool Reader::Format_Word(const Token &token)
-{
-    return Character_Word(token) || Paragraph_Word(token);
-}
+bool Reader::Format_Word(const Token &token) { return Character_Word(token) || Paragraph_Word(token); }
 
 bool Reader::Character_Word(const Token &token)
 {
@@ -157,7 +157,7 @@ QTextCharFormat Reader::Format_Of(const Char_Format &chars) const
     if (family.isEmpty())
         family = Fonts().Name_Of(Default_Font());
     if (!family.isEmpty())
-        format.setFontFamilies(QStringList{family});
+        format.setFontFamilies(QStringList {family});
     format.setFontPointSize(chars.half_points / 2.0);
     format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(chars.italic);

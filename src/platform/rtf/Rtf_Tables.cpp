@@ -13,10 +13,7 @@ void Font_Table::Start_Entry(int number)
     m_entry_number = number;
 }
 
-void Font_Table::Set_Entry_Code_Page(int code_page)
-{
-    m_entry.code_page = code_page;
-}
+void Font_Table::Set_Entry_Code_Page(int code_page) { m_entry.code_page = code_page; }
 
 void Font_Table::Add_Byte(char byte)
 {

@@ -22,7 +22,10 @@ class Font_Table
 public:
     static constexpr std::size_t Max_Fonts = 256;
 
-    explicit Font_Table(Code_Page_Decoder &decoder) : m_decoder(decoder) {}
+    explicit Font_Table(Code_Page_Decoder &decoder)
+        : m_decoder(decoder)
+    {
+    }
 
     /** The code page of \ansicpg, used by fonts without a character set of their own. */
     void Set_Document_Code_Page(int code_page) { m_document_code_page = code_page; }

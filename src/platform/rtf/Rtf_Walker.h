@@ -39,10 +39,14 @@ struct Group_State
 //                                         until the reader decodes them
 //   void End_Paragraph()                  \par, \row or \page
 // (a template rather than virtual functions: the diary's search reads every page through it).
-template <class Reader> class Walker
+template <class Reader>
+class Walker
 {
 protected:
-    Walker() : m_fonts(m_decoder) {}
+    Walker()
+        : m_fonts(m_decoder)
+    {
+    }
     Walker(const Walker &) = delete;
     Walker &operator=(const Walker &) = delete;
 
@@ -88,7 +92,8 @@ private:
     int m_default_font = 0;
 };
 
-template <class Reader> void Walker<Reader>::Walk(std::string_view rtf)
+template <class Reader>
+void Walker<Reader>::Walk(std::string_view rtf)
 {
     Lexer lexer(rtf);
     while (!m_done) {
@@ -102,13 +107,15 @@ template <class Reader> void Walker<Reader>::Walk(std::string_view rtf)
     }
 }
 
-template <class Reader> bool Walker<Reader>::In_Text() const
+template <class Reader>
+bool Walker<Reader>::In_Text() const
 {
     return m_fallback_left == 0 && m_overflow_depth == 0 && !m_stack.empty() &&
            m_stack.back().destination == Destination::Text;
 }
 
-template <class Reader> void Walker<Reader>::Handle(const Token &token, Lexer &lexer)
+template <class Reader>
+void Walker<Reader>::Handle(const Token &token, Lexer &lexer)
 {
     if (Skips_Fallback(token))
         return;
@@ -119,16 +126,22 @@ template <class Reader> void Walker<Reader>::Handle(const Token &token, Lexer &l
     if (m_stack.empty() || m_overflow_depth > 0)
         return;
     switch (token.kind) {
-    case Token::Kind::Word: return Word(token, lexer);
-    case Token::Kind::Symbol: return Symbol(token.value);
-    case Token::Kind::Byte: return Byte(token.value, false);
-    case Token::Kind::Text: return Byte(token.value, true);
-    default: return;
+    case Token::Kind::Word:
+        return Word(token, lexer);
+    case Token::Kind::Symbol:
+        return Symbol(token.value);
+    case Token::Kind::Byte:
+        return Byte(token.value, false);
+    case Token::Kind::Text:
+        return Byte(token.value, true);
+    default:
+        return;
     }
 }
 
 // After \uN the next \ucN characters stand in for readers without Unicode; a brace ends them.
-template <class Reader> bool Walker<Reader>::Skips_Fallback(const Token &token)
+template <class Reader>
+bool Walker<Reader>::Skips_Fallback(const Token &token)
 {
     if (m_fallback_left <= 0)
         return false;
@@ -140,7 +153,8 @@ template <class Reader> bool Walker<Reader>::Skips_Fallback(const Token &token)
     return true;
 }
 
-template <class Reader> void Walker<Reader>::Start_Group()
+template <class Reader>
+void Walker<Reader>::Start_Group()
 {
     if (m_stack.size() >= Max_Group_Depth || m_overflow_depth > 0) {
         ++m_overflow_depth;
@@ -150,7 +164,8 @@ template <class Reader> void Walker<Reader>::Start_Group()
     m_stack.push_back(m_stack.empty() ? Group_State() : State());
 }
 
-template <class Reader> void Walker<Reader>::End_Group()
+template <class Reader>
+void Walker<Reader>::End_Group()
 {
     if (m_overflow_depth > 0) {
         --m_overflow_depth;
@@ -167,7 +182,8 @@ template <class Reader> void Walker<Reader>::End_Group()
     m_stack.pop_back();
 }
 
-template <class Reader> void Walker<Reader>::Word(const Token &token, Lexer &lexer)
+template <class Reader>
+void Walker<Reader>::Word(const Token &token, Lexer &lexer)
 {
     if (token.word == "bin")
         return lexer.Skip_Bytes(token.has_parameter ? token.parameter : 0);
@@ -179,13 +195,18 @@ template <class Reader> void Walker<Reader>::Word(const Token &token, Lexer &lex
         return;
     }
     switch (destination) {
-    case Destination::Font_Table: return Font_Table_Word(token);
-    case Destination::Color_Table: m_colors.Set_Component(token.word, token.parameter); return;
-    default: return Text_Word(token);
+    case Destination::Font_Table:
+        return Font_Table_Word(token);
+    case Destination::Color_Table:
+        m_colors.Set_Component(token.word, token.parameter);
+        return;
+    default:
+        return Text_Word(token);
     }
 }
 
-template <class Reader> bool Walker<Reader>::Destination_Word(std::string_view word)
+template <class Reader>
+bool Walker<Reader>::Destination_Word(std::string_view word)
 {
     if (word == "fonttbl") {
         State().destination = Destination::Font_Table;
@@ -200,7 +221,8 @@ template <class Reader> bool Walker<Reader>::Destination_Word(std::string_view w
     return true;
 }
 
-template <class Reader> void Walker<Reader>::Font_Table_Word(const Token &token)
+template <class Reader>
+void Walker<Reader>::Font_Table_Word(const Token &token)
 {
     if (token.word == "f") {
         m_fonts.Start_Entry(token.parameter);
@@ -214,7 +236,8 @@ template <class Reader> void Walker<Reader>::Font_Table_Word(const Token &token)
     }
 }
 
-template <class Reader> void Walker<Reader>::Text_Word(const Token &token)
+template <class Reader>
+void Walker<Reader>::Text_Word(const Token &token)
 {
     if (Document_Word(token) || Self().Format_Word(token))
         return;
@@ -224,7 +247,8 @@ template <class Reader> void Walker<Reader>::Text_Word(const Token &token)
         Self().Add_Char(*c);
 }
 
-template <class Reader> bool Walker<Reader>::Document_Word(const Token &token)
+template <class Reader>
+bool Walker<Reader>::Document_Word(const Token &token)
 {
     std::string_view word = token.word;
     if (word == "deff") {
@@ -248,7 +272,8 @@ template <class Reader> bool Walker<Reader>::Document_Word(const Token &token)
     return true;
 }
 
-template <class Reader> void Walker<Reader>::Symbol(char value)
+template <class Reader>
+void Walker<Reader>::Symbol(char value)
 {
     if (value == '*') {
         State().destination = Destination::Skip; // {\* ...}: a group this reader does not know
@@ -264,7 +289,8 @@ template <class Reader> void Walker<Reader>::Symbol(char value)
         Self().Add_Char(QChar(0x2011));
 }
 
-template <class Reader> void Walker<Reader>::Byte(char value, bool literal)
+template <class Reader>
+void Walker<Reader>::Byte(char value, bool literal)
 {
     switch (State().destination) {
     case Destination::Text:

@@ -14,19 +14,40 @@ bool Is_Rtf(std::string_view text)
 
 bool Is_Skipped_Destination(std::string_view word)
 {
-    static constexpr std::array<std::string_view, 26> skipped{
-        "stylesheet", "info",       "pict",        "object",     "header",   "headerl",  "headerr",
-        "headerf",    "footer",     "footerl",     "footerr",    "footerf",  "footnote", "listtable",
-        "listoverridetable", "revtbl", "rsidtbl", "fldinst",    "nonshppict", "shpinst", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl"};
+    static constexpr std::array<std::string_view, 26> skipped {"stylesheet",
+                                                               "info",
+                                                               "pict",
+                                                               "object",
+                                                               "header",
+                                                               "headerl",
+                                                               "headerr",
+                                                               "headerf",
+                                                               "footer",
+                                                               "footerl",
+                                                               "footerr",
+                                                               "footerf",
+                                                               "footnote",
+                                                               "listtable",
+                                                               "listoverridetable",
+                                                               "revtbl",
+                                                               "rsidtbl",
+                                                               "fldinst",
+                                                               "nonshppict",
+                                                               "shpinst",
+                                                               "themedata",
+                                                               "colorschememapping",
+                                                               "latentstyles",
+                                                               "datastore",
+                                                               "xmlnstbl",
+                                                               "filetbl"};
     return std::find(skipped.begin(), skipped.end(), word) != skipped.end();
 }
 
 std::optional<QChar> Special_Character(std::string_view word)
 {
-    static const std::map<std::string_view, char16_t> characters{
-        {"tab", u'\t'},        {"cell", u'\t'},       {"line", u'\x2028'},   {"emdash", u'\x2014'},
-        {"endash", u'\x2013'}, {"bullet", u'\x2022'}, {"lquote", u'\x2018'}, {"rquote", u'\x2019'},
+    static const std::map<std::string_view, char16_t> characters {
+        {"tab", u'\t'},           {"cell", u'\t'},          {"line", u'\x2028'},    {"emdash", u'\x2014'},
+        {"endash", u'\x2013'},    {"bullet", u'\x2022'},    {"lquote", u'\x2018'},  {"rquote", u'\x2019'},
         {"ldblquote", u'\x201c'}, {"rdblquote", u'\x201d'}, {"emspace", u'\x2003'}, {"enspace", u'\x2002'}};
     auto found = characters.find(word);
     if (found == characters.end())
@@ -34,9 +55,6 @@ std::optional<QChar> Special_Character(std::string_view word)
     return QChar(found->second);
 }
 
-bool Ends_Paragraph(std::string_view word)
-{
-    return word == "par" || word == "row" || word == "page";
-}
+bool Ends_Paragraph(std::string_view word) { return word == "par" || word == "row" || word == "page"; }
 
 } // namespace Rtf

@@ -31,10 +31,7 @@ Alignment Alignment_Of(Qt::Alignment alignment)
     return Alignment::Left;
 }
 
-bool Is_Gbk(const std::string &bytes)
-{
-    return bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) >= 0x81;
-}
+bool Is_Gbk(const std::string &bytes) { return bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) >= 0x81; }
 
 int Half_Points_Of(const QFont &font)
 {
@@ -47,7 +44,8 @@ int Half_Points_Of(const QFont &font)
 }
 
 // The fonts or colours of a document, numbered from 0 in the order they first appear.
-template <typename T> class Numbering
+template <typename T>
+class Numbering
 {
 public:
     void Add(const T &value)
@@ -70,11 +68,15 @@ private:
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument &document) : m_document(document) {}
+    explicit Writer(const QTextDocument &document)
+        : m_document(document)
+    {
+    }
     std::string Text();
 
 private:
-    template <typename Visit> void For_Each_Run(const QTextBlock &block, Visit visit) const;
+    template <typename Visit>
+    void For_Each_Run(const QTextBlock &block, Visit visit) const;
     void Collect_Tables();
     QFont Font_Of(const QTextCharFormat &format) const;
     QString Family_Of(const QTextCharFormat &format) const;
@@ -118,7 +120,8 @@ std::string Writer::Text()
 
 // Calls visit(format, text) for each run of the block with text that a page keeps; a block
 // without any gives one call with its paragraph mark's format and no text.
-template <typename Visit> void Writer::For_Each_Run(const QTextBlock &block, Visit visit) const
+template <typename Visit>
+void Writer::For_Each_Run(const QTextBlock &block, Visit visit) const
 {
     bool empty = true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -144,15 +147,9 @@ void Writer::Collect_Tables()
     }
 }
 
-QFont Writer::Font_Of(const QTextCharFormat &format) const
-{
-    return format.font().resolve(m_document.defaultFont());
-}
+QFont Writer::Font_Of(const QTextCharFormat &format) const { return format.font().resolve(m_document.defaultFont()); }
 
-QString Writer::Family_Of(const QTextCharFormat &format) const
-{
-    return Clean_Font_Name(Font_Of(format).family());
-}
+QString Writer::Family_Of(const QTextCharFormat &format) const { return Clean_Font_Name(Font_Of(format).family()); }
 
 std::optional<QRgb> Writer::Color_Of(const QTextCharFormat &format) const
 {
@@ -228,7 +225,7 @@ void Writer::Write_Alignment(Alignment alignment, bool first)
 // Writes what changed since the last run; the first run states font and size.
 void Writer::Write_Format(const Char_Format &format)
 {
-    const Char_Format before = m_written.value_or(Char_Format{-1, -1});
+    const Char_Format before = m_written.value_or(Char_Format {-1, -1});
     if (format.font != before.font)
         Word("f", format.font);
     if (format.half_points != before.half_points)
@@ -304,9 +301,6 @@ void Writer::Literal(char c)
 
 } // namespace
 
-std::string Write(const QTextDocument &document)
-{
-    return Writer(document).Text();
-}
+std::string Write(const QTextDocument &document) { return Writer(document).Text(); }
 
 } // namespace Rtf

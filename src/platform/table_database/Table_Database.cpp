@@ -15,10 +15,7 @@ struct Open_Table
 
 std::vector<std::shared_ptr<Open_Table>> g_open; // in opening order; the last is current
 
-Open_Table *Current()
-{
-    return g_open.empty() ? nullptr : g_open.back().get();
-}
+Open_Table *Current() { return g_open.empty() ? nullptr : g_open.back().get(); }
 
 int Current_Record()
 {
@@ -34,8 +31,8 @@ namespace Table_Database {
 
 bool Open_Database(std::string_view path)
 {
-    const auto open = std::find_if(g_open.begin(), g_open.end(),
-                                   [&](const auto &table) { return table->file.Path() == path; });
+    const auto open =
+        std::find_if(g_open.begin(), g_open.end(), [&](const auto &table) { return table->file.Path() == path; });
     if (open != g_open.end()) {
         auto table = *open;
         g_open.erase(open);
@@ -55,10 +52,7 @@ void Close_Database(std::string_view path)
     std::erase_if(g_open, [&](const auto &table) { return table->file.Path() == path; });
 }
 
-int Record_Count()
-{
-    return Current() ? Current()->file.Record_Count() : 0;
-}
+int Record_Count() { return Current() ? Current()->file.Record_Count() : 0; }
 
 void Go_First_Record()
 {
@@ -84,10 +78,7 @@ std::string Read_Field(std::string_view field_name)
     return n ? Current()->file.Value(n, field_name) : std::string();
 }
 
-bool Is_Writable()
-{
-    return Current() && Current()->file.Is_Writable();
-}
+bool Is_Writable() { return Current() && Current()->file.Is_Writable(); }
 
 bool Append_Record(const std::vector<std::string> &values)
 {

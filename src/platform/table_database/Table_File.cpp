@@ -57,8 +57,8 @@ bool Table_File::Load(std::string_view path)
     uint64_t field_widths = 0;
     for (size_t i = 0; i < field_count; ++i) {
         const size_t at = Header_Size + 4 + i * Descriptor_Size;
-        Field field{Until_Zero(std::string_view(m_image).substr(at, Name_Size)), Read_U32(m_image, at + Name_Size),
-                    Read_U32(m_image, at + Name_Size + 4), Read_U32(m_image, at + Name_Size + 8)};
+        Field field {Until_Zero(std::string_view(m_image).substr(at, Name_Size)), Read_U32(m_image, at + Name_Size),
+                     Read_U32(m_image, at + Name_Size + 4), Read_U32(m_image, at + Name_Size + 8)};
         field_widths += field.width;
         if (field.offset < Flags_Size || uint64_t(field.offset) + field.width > m_record_length) {
             sound = false; // a field pointing past its record is never read
@@ -79,10 +79,7 @@ bool Table_File::Load(std::string_view path)
     return true;
 }
 
-size_t Table_File::Record_Offset(int n) const
-{
-    return m_data_offset + size_t(n - 1) * m_record_length;
-}
+size_t Table_File::Record_Offset(int n) const { return m_data_offset + size_t(n - 1) * m_record_length; }
 
 std::string Table_File::Value(int n, std::string_view field_name) const
 {

@@ -126,7 +126,10 @@ struct Xml_Document::Nodes
     pugi::xml_document document;
 };
 
-Xml_Document::Xml_Document() : m_nodes(std::make_unique<Nodes>()) {}
+Xml_Document::Xml_Document()
+    : m_nodes(std::make_unique<Nodes>())
+{
+}
 
 Xml_Document::~Xml_Document() = default;
 
@@ -168,13 +171,11 @@ bool Xml_Document::Save(std::string_view file)
 {
     std::ostringstream out;
     m_nodes->document.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return Files::Write_File(file, "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + Codec::From_Utf8_Keeping_Bytes(out.str()));
+    return Files::Write_File(file,
+                             "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + Codec::From_Utf8_Keeping_Bytes(out.str()));
 }
 
-bool Xml_Document::Exists(const Element_Path &path)
-{
-    return bool(Find(m_nodes->document, path));
-}
+bool Xml_Document::Exists(const Element_Path &path) { return bool(Find(m_nodes->document, path)); }
 
 std::vector<std::string> Xml_Document::Child_Names(const Element_Path &path)
 {
@@ -193,14 +194,16 @@ std::string Xml_Document::Text(const Element_Path &path)
 Xml_Document::Outline_Node Xml_Document::Outline(const Element_Path &path, int depth)
 {
     const pugi::xml_node top = Find(m_nodes->document, path);
-    Outline_Node outline{top ? Logical_Name(top) : std::string(), Codec::From_Utf8_Keeping_Bytes(top.text().get()), {}};
+    Outline_Node outline {
+        top ? Logical_Name(top) : std::string(), Codec::From_Utf8_Keeping_Bytes(top.text().get()), {}};
     Name_Cache names; // views into the document, which outlives it
     if (top)
         Add_Outline_Children(top, depth, outline, names);
     return outline;
 }
 
-void Xml_Document::Insert_Child(const Element_Path &parent, std::string_view name, std::string_view text, const Fields &fields)
+void Xml_Document::Insert_Child(const Element_Path &parent, std::string_view name, std::string_view text,
+                                const Fields &fields)
 {
     pugi::xml_node node = Find(m_nodes->document, parent);
     if (!node)
@@ -234,4 +237,3 @@ void Xml_Document::Set_Text(const Element_Path &path, std::string_view text)
     if (pugi::xml_node node = Find(m_nodes->document, path))
         node.text().set(Codec::To_Utf8_Keeping_Bytes(text).c_str());
 }
-

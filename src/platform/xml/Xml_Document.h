@@ -1,8 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,7 +40,8 @@ public:
     Outline_Node Outline(const Element_Path &path, int depth);
 
     /** Appends a child with that name and text, and under it the fields (name, text) in order; nothing when the parent is absent. */
-    void Insert_Child(const Element_Path &parent, std::string_view name, std::string_view text, const Fields &fields = {});
+    void Insert_Child(const Element_Path &parent, std::string_view name, std::string_view text,
+                      const Fields &fields = {});
     /** The element takes the new name and keeps its children and text. */
     void Rename(const Element_Path &path, std::string_view new_name);
     /** Removes the element with everything under it. */

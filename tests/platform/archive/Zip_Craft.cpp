@@ -39,8 +39,8 @@ void Header_Fields(std::string &out, const Entry &entry)
     Put(out, 20, 2);                          // version needed
     Put(out, entry.utf8_name ? 0x800 : 0, 2); // flags
     Put(out, entry.method, 2);
-    Put(out, 0, 2);      // time
-    Put(out, 0x21, 2);   // date: 1980-01-01
+    Put(out, 0, 2);    // time
+    Put(out, 0x21, 2); // date: 1980-01-01
     Put(out, entry.crc, 4);
     Put(out, entry.payload.size(), 4);
     Put(out, entry.size, 4);
@@ -52,27 +52,27 @@ void Header_Fields(std::string &out, const Entry &entry)
 
 Entry Stored(const std::string &name, const std::string &data, std::uint32_t unix_mode)
 {
-    return Entry{name, data, 0, Crc(data), data.size(), unix_mode, false};
+    return Entry {name, data, 0, Crc(data), data.size(), unix_mode, false};
 }
 
 Entry Deflated(const std::string &name, const std::string &data)
 {
-    z_stream stream{};
+    z_stream stream {};
     deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     std::string payload = Deflate(stream, data, Z_FINISH);
     deflateEnd(&stream);
-    return Entry{name, payload, 8, Crc(data), data.size(), 0100644, false};
+    return Entry {name, payload, 8, Crc(data), data.size(), 0100644, false};
 }
 
 Entry Zeros(const std::string &name, std::uint32_t megabytes)
 {
     const std::string megabyte(1 << 20, '\0');
-    z_stream stream{};
+    z_stream stream {};
     deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     std::string block = Deflate(stream, megabyte, Z_FULL_FLUSH);
     std::string end = Deflate(stream, "", Z_FINISH);
     deflateEnd(&stream);
-    Entry entry{name, "", 8, 0, std::uint64_t(megabytes) << 20, 0100644, false};
+    Entry entry {name, "", 8, 0, std::uint64_t(megabytes) << 20, 0100644, false};
     uLong crc = 0, block_crc = Crc(megabyte);
     for (std::uint32_t i = 0; i < megabytes; ++i) {
         entry.payload += block;

@@ -10,11 +10,11 @@ namespace Zip_Craft {
 
 struct Entry
 {
-    std::string name;           // stored bytes
-    std::string payload;        // the bytes as stored in the archive
-    std::uint16_t method = 0;   // 0 stored, 8 deflated
+    std::string name;         // stored bytes
+    std::string payload;      // the bytes as stored in the archive
+    std::uint16_t method = 0; // 0 stored, 8 deflated
     std::uint32_t crc = 0;
-    std::uint64_t size = 0;     // uncompressed size declared in the headers
+    std::uint64_t size = 0;            // uncompressed size declared in the headers
     std::uint32_t unix_mode = 0100644; // 0: made on MS-DOS, no mode
     bool utf8_name = false;
 };

@@ -1,13 +1,13 @@
 #include "platform/cn_calendar/Cn_Calendar.h"
 
-#include "platform/core/Codec.h"
 #include "Temp_Program.h"
+#include "platform/core/Codec.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>

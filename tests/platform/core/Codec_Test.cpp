@@ -45,11 +45,11 @@ TEST(Codec, BytesThatStartNoCharacterAreKeptThroughUtf8)
     const std::vector<std::string> cases = {
         G("中文 text"),
         std::string("\x80\xff"),
-        std::string("a\x81<b>"),        // a lead byte before markup: the markup stays
-        std::string("end\x81"),         // a lead byte at the end
-        std::string("\x81\x30<x"),     // half of a four-byte character
+        std::string("a\x81<b>"),         // a lead byte before markup: the markup stays
+        std::string("end\x81"),          // a lead byte at the end
+        std::string("\x81\x30<x"),       // half of a four-byte character
         std::string("\x84\x31\xa5\x30"), // well formed but unassigned
-        std::string("\xed\xb2\x80"),  // the bytes a kept byte is written as in UTF-8
+        std::string("\xed\xb2\x80"),     // the bytes a kept byte is written as in UTF-8
         G("一") + std::string("\xa1") + G("二"),
     };
     for (const std::string &bytes : cases) {

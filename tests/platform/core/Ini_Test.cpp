@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,8 +40,7 @@ TEST(Ini, WritesKeepEveryUntouchedLine)
         {"only the first of duplicate keys", "[s]\nk=1\nk=2\n", "s", "k", "3", "[s]\nk=3\nk=2\n"},
         {"a deleted key does not come back from a duplicate", "[s]\nk=1\na=2\nk=3\n", "s", "k", std::nullopt,
          "[s]\na=2\n"},
-        {"a line break in a value adds no line", "[s]\n", "s", "k", "x\r\n[t]\nk=1",
-         "[s]\nk=x  [t] k=1\n"},
+        {"a line break in a value adds no line", "[s]\n", "s", "k", "x\r\n[t]\nk=1", "[s]\nk=x  [t] k=1\n"},
         {"first of duplicate sections", "[s]\na=1\n[s]\nk=2\n", "s", "k", "3", "[s]\na=1\nk=3\n[s]\nk=2\n"},
         {"no trailing line end", "[s]\nk=1", "s", "k", "2", "[s]\nk=2"},
         {"deleting a missing key changes nothing", "[s]\na=1\n", "s", "k", std::nullopt, "[s]\na=1\n"},
@@ -50,8 +49,7 @@ TEST(Ini, WritesKeepEveryUntouchedLine)
         // B0 41 and B0 61 are two different characters: only ASCII letters match without case.
         {"second bytes of GBK names are not folded", "[s]\n\xB0\x41=1\n", "s", "\xB0\x61", "2",
          "[s]\n\xB0\x41=1\n\xB0\x61=2\n"},
-        {"GBK section names likewise", "[\xB0\x41]\nk=1\n", "\xB0\x61", "k", "2",
-         "[\xB0\x41]\nk=1\n[\xB0\x61]\nk=2\n"},
+        {"GBK section names likewise", "[\xB0\x41]\nk=1\n", "\xB0\x61", "k", "2", "[\xB0\x41]\nk=1\n[\xB0\x61]\nk=2\n"},
     };
     for (const Write_Case &c : cases)
         EXPECT_EQ(Ini::Write_Text(c.before, c.section, c.key, c.value), c.after) << c.name;
@@ -90,7 +88,8 @@ TEST(Ini, RealFilesIncludingGarbage)
     EXPECT_EQ(Ini::Read(file, "x", "long", "").size(), 20000u);
     ASSERT_TRUE(Ini::Write(file, "new", "k", "v"));
     std::string after = program.Read("Config.ini");
-    EXPECT_EQ(after.substr(0, garbage.size() + 1 + long_line.size() + garbage.size()), garbage + "\n" + long_line + garbage);
+    EXPECT_EQ(after.substr(0, garbage.size() + 1 + long_line.size() + garbage.size()),
+              garbage + "\n" + long_line + garbage);
     EXPECT_EQ(Ini::Read(file, "new", "k", ""), "v");
 
     EXPECT_FALSE(Ini::Write(program.Path("missing/folder/a.ini"), "s", "k", "v"));

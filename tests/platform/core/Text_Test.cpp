@@ -12,15 +12,9 @@ TEST(Text, FindCountsBytesFromOne)
         bool ignore_case;
         int expected;
     } cases[] = {
-        {"abcabc", "c", 1, false, 3},
-        {"abcabc", "c", 4, false, 6},
-        {"abcabc", "C", 1, false, -1},
-        {"abcabc", "C", 1, true, 3},
-        {"abc", "", 1, false, -1},
-        {"abc", "abcd", 1, false, -1},
-        {"abc", "a", 0, false, 1},
-        {"abc", "a", 9, false, -1},
-        {G("中文abc"), "abc", 1, false, 5},
+        {"abcabc", "c", 1, false, 3},      {"abcabc", "c", 4, false, 6}, {"abcabc", "C", 1, false, -1},
+        {"abcabc", "C", 1, true, 3},       {"abc", "", 1, false, -1},    {"abc", "abcd", 1, false, -1},
+        {"abc", "a", 0, false, 1},         {"abc", "a", 9, false, -1},   {G("中文abc"), "abc", 1, false, 5},
         {G("中文"), G("文"), 1, false, 3},
     };
     for (const Case &c : cases)
@@ -46,7 +40,7 @@ TEST(Text, ToNumberReadsTheLeadingNumber)
     {
         const char *text;
         double expected;
-    } cases[] = {{"12abc", 12}, {" -3.5x", -3.5}, {"abc", 0}, {"", 0}, {"0x1F", 0},
+    } cases[] = {{"12abc", 12}, {" -3.5x", -3.5}, {"abc", 0}, {"", 0},     {"0x1F", 0},
                  {"inf", 0},    {"nan", 0},       {"+7", 7},  {".5", 0.5}, {"1e3", 1000}};
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Text::To_Number(c.text), c.expected) << c.text;

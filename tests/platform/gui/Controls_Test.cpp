@@ -11,9 +11,12 @@ namespace {
 
 TEST(Controls, StatusTextIsShownAsItIsAndAnIdenticalTextLeavesTheLabelAlone)
 {
-    struct Case { const char *text, *shown; };
-    for (Case c : {Case{"关于ZANTO :::", " ::: 关于ZANTO :::"},
-                   Case{"上传 <b>报告</b>.doc", " ::: 上传 <b>报告</b>.doc"}}) { // markup is not rendered
+    struct Case
+    {
+        const char *text, *shown;
+    };
+    for (Case c : {Case {"关于ZANTO :::", " ::: 关于ZANTO :::"},
+                   Case {"上传 <b>报告</b>.doc", " ::: 上传 <b>报告</b>.doc"}}) { // markup is not rendered
         QLabel label;
         Controls::Set_Status_Text(G(c.text), &label);
         EXPECT_EQ(label.text(), QString::fromUtf8(c.shown));

@@ -1,7 +1,7 @@
 #include "platform/icon_file/Icon_File.h"
 
-#include "platform/core/Files.h"
 #include "../support/Temp_Program.h"
+#include "platform/core/Files.h"
 
 #include <QIcon>
 #include <QPainter>

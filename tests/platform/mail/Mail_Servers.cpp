@@ -79,8 +79,7 @@ int Mail_Servers::Wait_For_Count(const std::string &mailbox_user, int count) con
     for (int attempt = 0; attempt < 100; ++attempt) {
         long long size = 0;
         Pop3::Session pop3;
-        if (pop3.Login(host, pop3_port, mailbox_user, password, 10000) && pop3.Status(found, size) &&
-            found >= count)
+        if (pop3.Login(host, pop3_port, mailbox_user, password, 10000) && pop3.Status(found, size) && found >= count)
             return found;
         QThread::msleep(100);
     }

@@ -1,7 +1,7 @@
+#include "../../support/Process_Memory.h"
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Check.h"
-#include "../../support/Process_Memory.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

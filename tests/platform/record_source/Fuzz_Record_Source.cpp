@@ -38,8 +38,8 @@ void Read_Everything(Record_Source &source)
         for (source.Go_To(0); source.Position() < source.Record_Count(); source.Move_Next())
             for (int field = 0; field < source.Field_Count(); ++field)
                 bytes += source.Field_Text(field).size() + source.Field_Name(field).size();
-        if (source.Field_Count() > 0 && source.Open_Matching(table, source.Field_Name(0), "%a_%") &&
-            source.Go_To(0) && source.Write_Field(0, "1"))
+        if (source.Field_Count() > 0 && source.Open_Matching(table, source.Field_Name(0), "%a_%") && source.Go_To(0) &&
+            source.Write_Field(0, "1"))
             source.Save_Record();
     }
 }

@@ -21,9 +21,11 @@ TEST(Isolated_Job, PassesTheChildTextsBack)
     Received.clear();
     const std::string big(200000, 'x'); // larger than a pipe's buffer
     EXPECT_TRUE(Isolated_Job::Run(
-        [&](int fd) { return Isolated_Job::Write(fd, "one") && Isolated_Job::Write(fd, "") && Isolated_Job::Write(fd, big); },
+        [&](int fd) {
+            return Isolated_Job::Write(fd, "one") && Isolated_Job::Write(fd, "") && Isolated_Job::Write(fd, big);
+        },
         Keep));
-    EXPECT_EQ(Received, (std::vector<std::string>{"one", "", big}));
+    EXPECT_EQ(Received, (std::vector<std::string> {"one", "", big}));
 }
 
 TEST(Isolated_Job, ACrashOrAnEndlessLoopOnlyFailsTheJob)

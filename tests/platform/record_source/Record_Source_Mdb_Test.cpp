@@ -1,8 +1,8 @@
 // Reads the two real Access files that Debian ships (fetched by record_source_fixtures.sh).
+#include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/record_source/Record_Source.h"
-#include "../support/Temp_Program.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST_P(Mdb_Read_Test, ListsAndReadsTheTable)
     const Mdb_Case &c = GetParam();
     auto source = Open_Fixture(c.file);
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->Table_Names(), std::vector<std::string>{c.table}); // no MSys* system tables
+    EXPECT_EQ(source->Table_Names(), std::vector<std::string> {c.table}); // no MSys* system tables
     std::string error;
     ASSERT_TRUE(source->Open_Table(c.table, &error)) << Codec::To_Utf8(error);
     EXPECT_EQ(source->Field_Count(), c.field_count);
@@ -77,21 +77,27 @@ TEST_P(Mdb_Read_Test, ListsAndReadsTheTable)
 
 INSTANTIATE_TEST_SUITE_P(
     Debian_Files, Mdb_Read_Test,
-    ::testing::Values(
-        Mdb_Case{"testodbc.mdb", "FPdev", 3, 8,
-                 {{0, "id", "1"},
-                  {0, "UserName", "Michael Van Canneyt"},
-                  {0, "InstEmail", "Michael@tfdec1.fys.kuleuven.ac.be"},
-                  {7, "id", "6"},
-                  {7, "UserName", "Jonas Maebe"}}},
-        Mdb_Case{"Monitor.mdb", "Monitor_Authenticate", 12, 1,
-                 {{0, "ID", "1"},
-                  {0, "LineNumber", "1234567890"},
-                  {0, "LinePassword", "12345678"},
-                  {0, "Graph_Day", "True"},
-                  {0, "Graph_EMail", "False"},
-                  {0, "LastVisit", "2000-06-17 20:36:24"},
-                  {0, "Comment", "Example Circuit Added For Monitor Example To Potential New Clients"}}}),
+    ::testing::Values(Mdb_Case {"testodbc.mdb",
+                                "FPdev",
+                                3,
+                                8,
+                                {{0, "id", "1"},
+                                 {0, "UserName", "Michael Van Canneyt"},
+                                 {0, "InstEmail", "Michael@tfdec1.fys.kuleuven.ac.be"},
+                                 {7, "id", "6"},
+                                 {7, "UserName", "Jonas Maebe"}}},
+                      Mdb_Case {
+                          "Monitor.mdb",
+                          "Monitor_Authenticate",
+                          12,
+                          1,
+                          {{0, "ID", "1"},
+                           {0, "LineNumber", "1234567890"},
+                           {0, "LinePassword", "12345678"},
+                           {0, "Graph_Day", "True"},
+                           {0, "Graph_EMail", "False"},
+                           {0, "LastVisit", "2000-06-17 20:36:24"},
+                           {0, "Comment", "Example Circuit Added For Monitor Example To Potential New Clients"}}}),
     [](const auto &info) { return std::string(info.param.table); });
 
 TEST(Mdb_Record_Source, RefusesEveryWriteAndLeavesTheFileAlone)
@@ -138,14 +144,15 @@ TEST_P(Mdb_Search_Test, KeepsTheMatchingRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Keywords, Mdb_Search_Test,
-    ::testing::Values(Search_Case{"UserName", "%van%", {"Michael Van Canneyt"}},
-                      Search_Case{"id", "%7%", {"Peter Vreman"}}, // a number compared as text
-                      Search_Case{"InstEmail", "%.be%", {"Michael Van Canneyt", "Jonas Maebe"}},
-                      Search_Case{"UserName", "%' or ''='%", {}}, Search_Case{"UserName", "%\" or \"\"=\"%", {}},
-                      Search_Case{"UserName", "%Mu_ler%", {"Pierre Muller"}},
-                      Search_Case{"UserName", "%%%", {"Michael Van Canneyt", "Florian Klaempfl", "Carl-Eric Codere",
-                                                      "Daniel Mantione", "Pierre Muller", "Peter Vreman",
-                                                      "Gerry Dubois", "Jonas Maebe"}}));
+    ::testing::Values(Search_Case {"UserName", "%van%", {"Michael Van Canneyt"}},
+                      Search_Case {"id", "%7%", {"Peter Vreman"}}, // a number compared as text
+                      Search_Case {"InstEmail", "%.be%", {"Michael Van Canneyt", "Jonas Maebe"}},
+                      Search_Case {"UserName", "%' or ''='%", {}}, Search_Case {"UserName", "%\" or \"\"=\"%", {}},
+                      Search_Case {"UserName", "%Mu_ler%", {"Pierre Muller"}},
+                      Search_Case {"UserName",
+                                   "%%%",
+                                   {"Michael Van Canneyt", "Florian Klaempfl", "Carl-Eric Codere", "Daniel Mantione",
+                                    "Pierre Muller", "Peter Vreman", "Gerry Dubois", "Jonas Maebe"}}));
 
 TEST(Mdb_Record_Source, SearchOnAMissingFieldOrTableFailsEmpty)
 {

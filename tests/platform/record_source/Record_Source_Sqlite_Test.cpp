@@ -1,8 +1,8 @@
 // SQLite files made by the test, read, edited, searched and read back.
+#include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/record_source/Record_Source.h"
-#include "../support/Temp_Program.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

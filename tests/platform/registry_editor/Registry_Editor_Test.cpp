@@ -46,8 +46,9 @@ TEST(Registry_Editor, OnlyTheExportAndImportLinesAreRecognised)
 {
     Temp_Program program;
     std::string path = program.Path("RegBack.reg");
-    for (std::string line : {std::string(), std::string("regedit"), std::string("regedit /e "), std::string("regedit /s  \"\""),
-                             "regedit /x " + path, "notepad /e " + path, "regedit/e " + path, "regedit.exe /e " + path}) {
+    for (std::string line :
+         {std::string(), std::string("regedit"), std::string("regedit /e "), std::string("regedit /s  \"\""),
+          "regedit /x " + path, "notepad /e " + path, "regedit/e " + path, "regedit.exe /e " + path}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(Registry_Editor::Run(line));
     }
@@ -84,12 +85,12 @@ TEST(Registry_Editor, WithoutDconfOrASessionBusNothingStarts)
     std::string path = program.Path("RegBack.reg");
     std::string folder = empty.path().toStdString();
     {
-        Environment_Guard no_program{{"PATH", folder.c_str()}};
+        Environment_Guard no_program {{"PATH", folder.c_str()}};
         EXPECT_FALSE(Registry_Editor::Run("regedit /e " + path));
         EXPECT_EQ(Registry_Editor::Import(path), Registry_Editor::Outcome::Not_Started);
     }
     {
-        Environment_Guard no_bus{{"DBUS_SESSION_BUS_ADDRESS", nullptr}, {"XDG_RUNTIME_DIR", folder.c_str()}};
+        Environment_Guard no_bus {{"DBUS_SESSION_BUS_ADDRESS", nullptr}, {"XDG_RUNTIME_DIR", folder.c_str()}};
         EXPECT_FALSE(Registry_Editor::Run("regedit /e " + path));
         Files::Write_File(path, "[org/zanto/test]\nkey='x'\n");
         EXPECT_FALSE(Registry_Editor::Run("regedit /s " + path));

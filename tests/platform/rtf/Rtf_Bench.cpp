@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     Measure("20000 paragraphs", Many_Paragraphs());
     Measure("one 50000-run line", One_Long_Paragraph());
     Measure("20000-font table", Crafted_Font_Table());
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %ld MB\n", usage.ru_maxrss / 1024);
     return 0;

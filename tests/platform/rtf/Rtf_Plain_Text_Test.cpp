@@ -1,9 +1,9 @@
 #include "platform/rtf/Rtf_Plain_Text.h"
 
+#include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/rtf/Rtf.h"
-#include "../support/Temp_Program.h"
 
 #include <QTextDocument>
 #include <filesystem>
@@ -54,8 +54,7 @@ TEST(Rtf_Plain_Text, ReadsWhatThePageReaderShows)
     };
     for (const std::string &rtf : cases)
         Expect_Same_As_Page_Reader(rtf, rtf);
-    for (const auto &entry :
-         std::filesystem::directory_iterator(Source_Directory() + "/tests/platform/rtf/rtf_corpus"))
+    for (const auto &entry : std::filesystem::directory_iterator(Source_Directory() + "/tests/platform/rtf/rtf_corpus"))
         Expect_Same_As_Page_Reader(Files::Read_File(Files::From_Native(entry.path())), entry.path().string());
 }
 
@@ -71,5 +70,6 @@ TEST(Rtf_Plain_Text, ReportsTextThatIsNoRtfAndNestingTooDeep)
     EXPECT_FALSE(plain.complete);
     EXPECT_EQ(plain.text, QStringLiteral("ab"));
 
-    EXPECT_TRUE(Rtf::Read_Plain_Text("{\\rtf1 " + std::string(900, '{') + "kept" + std::string(900, '}') + "}").complete);
+    EXPECT_TRUE(
+        Rtf::Read_Plain_Text("{\\rtf1 " + std::string(900, '{') + "kept" + std::string(900, '}') + "}").complete);
 }

@@ -1,8 +1,8 @@
 #include "platform/rtf/Rtf.h"
 
+#include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
-#include "../support/Temp_Program.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -256,7 +256,7 @@ TEST(Rtf, BadInputReadsWithoutHarm)
 {
     const std::string deep(200000, '{');
     const std::string cases[] = {
-        Head + "\\b abc",                                        // cut short
+        Head + "\\b abc",                                         // cut short
         "{\\rtf1" + deep + "a" + std::string(200000, '}') + "b}", // nesting far beyond any page
         "{\\rtf1" + deep,
         Head + "\\fs99999999999999999999 a\\u99999999999 b\\u-99999999999 c\\f-5 d\\cf-3 e}",

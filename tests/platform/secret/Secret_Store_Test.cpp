@@ -9,10 +9,7 @@
 
 namespace {
 
-bool Keyring_Running()
-{
-    return std::getenv("ZANTO_TEST_KEYRING") != nullptr;
-}
+bool Keyring_Running() { return std::getenv("ZANTO_TEST_KEYRING") != nullptr; }
 
 // Against a private gnome-keyring (tests/mail/with_keyring.sh).
 TEST(Secret_Store, SecretsAreStoredReplacedAndRemoved)

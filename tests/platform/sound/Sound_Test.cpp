@@ -1,7 +1,7 @@
 #include "platform/sound/Sound.h"
 
-#include "platform/core/Codec.h"
 #include "Temp_Program.h"
+#include "platform/core/Codec.h"
 
 #include <gtest/gtest.h>
 
