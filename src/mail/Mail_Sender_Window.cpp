@@ -147,8 +147,8 @@ void Mail_Sender_Window::Connect_Handlers()
     connect(外形框_联系人管理, &Contact_Panel::Cancel_Clicked, this, &Mail_Sender_Window::On_Choose_Recipients_Click);
     connect(外形框_联系人管理, &Contact_Panel::Add_Checked_To_Recipients_Clicked, this,
             &Mail_Sender_Window::On_Add_Checked_To_Recipients_Click);
-    for (const auto &[control, handler] : Hover_Handlers())
-        Controls::On_Hover(control, [this, handler] { (this->*handler)(); });
+    for (const auto &hover : Hover_Handlers())
+        Controls::On_Hover(hover.first, [this, handler = hover.second] { (this->*handler)(); });
 }
 
 void Mail_Sender_Window::On_Window_Created()
