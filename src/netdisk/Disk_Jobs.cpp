@@ -120,28 +120,23 @@ void Structure_Read_Job::Run()
     Q_EMIT Finished(structure);
 }
 
-Upload_Job::Upload_Job(Current_Account_Values account, std::string path, std::string directory, std::string name)
+Upload_Job::Upload_Job(Current_Account_Values account, std::string path, std::string directory)
     : Disk_Job(std::move(account), G("网络U盘: 上传文件"))
     , m_path(std::move(path))
     , m_directory(std::move(directory))
-    , m_name(std::move(name))
 {
 }
 
 void Upload_Job::Run()
 {
-    if (!m_path.empty())
-        m_smtp.Add_Attachment(m_path);
     if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
                       Upload_Timeout_Ms, &m_smtp_error)) {
         Q_EMIT Finished(false, m_smtp_error);
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
-    const std::string from = Store_Mail::From(m_name, m_account.mailbox);
     std::string result; // stays empty when the server took the mail
-    m_smtp.Send_Mail(Store_Mail::Subject(m_directory), Store_Mail::Body(), m_account.mailbox, from, m_account.mailbox,
-                     &result);
+    Store_Mail::Send(m_smtp, m_directory, m_path.empty() ? "." : m_path, m_account.mailbox, &result);
     Q_EMIT Finished(true, result);
 }
 

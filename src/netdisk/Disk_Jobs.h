@@ -99,7 +99,8 @@ class Upload_Job final : public Disk_Job
     Q_OBJECT
 
 public:
-    Upload_Job(Current_Account_Values account, std::string path, std::string directory, std::string name);
+    /** path "" uploads a directory marker. */
+    Upload_Job(Current_Account_Values account, std::string path, std::string directory);
     ~Upload_Job() override { Stop(); }
     const std::string &Path() const { return m_path; }
     const std::string &Directory() const { return m_directory; }
@@ -110,7 +111,7 @@ Q_SIGNALS:
 
 private:
     void Run() override;
-    const std::string m_path, m_directory, m_name;
+    const std::string m_path, m_directory;
 };
 
 /** Retrieves the store mail of one record after checking that its number still names it. */

@@ -423,7 +423,7 @@ void Net_Disk_Window::Upload_File(const std::string &path)
             }
     }
     Controls::Set_Caption(外型框_背景1->Upload_File_Text(), G("  当前上传的文件:") + name);
-    auto job = std::make_unique<Upload_Job>(Mail_State::Current_Account(), path, Selected_Directory(), name);
+    auto job = std::make_unique<Upload_Job>(Mail_State::Current_Account(), path, Selected_Directory());
     connect(job.get(), &Upload_Job::Finished, this, &Net_Disk_Window::On_Upload_Finished);
     Start_Job(m_upload_job, std::move(job));
 }

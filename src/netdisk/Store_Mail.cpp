@@ -41,16 +41,15 @@ std::string Directory_Of(std::string_view subject)
     return Is_Store_Mail(subject) ? std::string(subject.substr(Store_Mail_Marker.size())) : std::string();
 }
 
-std::string Send(Smtp::Session &session, std::string_view directory, std::string_view path, std::string_view mailbox)
+bool Send(Smtp::Session &session, std::string_view directory, std::string_view path, std::string_view mailbox,
+          std::string *error)
 {
     const bool marker = path == ".";
     session.Clear_Attachments();
     if (!marker)
         session.Add_Attachment(path);
     const std::string name = marker ? std::string(".") : File_Name(path);
-    std::string error; // stays empty when the server took the mail
-    session.Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox, &error);
-    return error;
+    return session.Send_Mail(Subject(directory), Body(), mailbox, From(name, mailbox), mailbox, error);
 }
 
 Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number)

@@ -49,9 +49,11 @@ std::string Directory_Of(std::string_view subject);
 /**
  * Sends the store mail of a local file (GBK path) into the directory, from the account to itself,
  * replacing the session's attachment list with that file; path "." sends a directory marker (no
- * attachment). "" when sent, else the error text. Needs a Login of the session to the account.
+ * attachment). False when the server did not take it; error says why. Needs a Login of the session
+ * to the account.
  */
-std::string Send(Smtp::Session &session, std::string_view directory, std::string_view path, std::string_view mailbox);
+bool Send(Smtp::Session &session, std::string_view directory, std::string_view path, std::string_view mailbox,
+          std::string *error = nullptr);
 
 /** The record of a mail read from the mailbox (its header, LIST size and number). */
 Disk_File_Record Record_From_Mail(const Pop3::Mail &header, long long size, int mail_number);

@@ -79,8 +79,8 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     program.Write(G("文件 一.txt"), data);
     Smtp::Session smtp;
     ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
-    ASSERT_EQ(Store_Mail::Send(smtp, G("我的软件"), program.Path(G("文件 一.txt")), me), "");
-    ASSERT_EQ(Store_Mail::Send(smtp, G("新目录"), ".", me), "");
+    ASSERT_TRUE(Store_Mail::Send(smtp, G("我的软件"), program.Path(G("文件 一.txt")), me));
+    ASSERT_TRUE(Store_Mail::Send(smtp, G("新目录"), ".", me));
     ASSERT_TRUE(smtp.Send_Mail("just a mail", "body", me, me, me));
     ASSERT_EQ(servers.Wait_For_Count(servers.user, 3), 3);
 
