@@ -28,6 +28,8 @@ Catalog_Listing Listing_Of(std::vector<Common::Catalog_Outline_Category> outline
 
 Catalog_Read_Job::Catalog_Read_Job(const std::string &file, bool with_items, QObject *parent)
     : QObject(parent)
+    , m_registration(std::make_unique<Running_Work::Registration>(
+          G("读取目录"), [this] { Cancel(); }, Running_Work::On_Quit::End_Quietly))
 {
     m_worker = std::thread(&Catalog_Read_Job::Run, this, file, with_items);
 }
@@ -58,4 +60,5 @@ void Catalog_Read_Job::Run(const std::string &file, bool with_items)
             Q_EMIT Ended();
         },
         Qt::QueuedConnection);
+    m_registration.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Running_Work.h"
+
 #include <QObject>
 #include <QString>
 
@@ -51,5 +53,7 @@ private:
     void Run(const std::string &file, bool with_items);
 
     std::atomic<bool> m_cancelled {false};
+    /** Held by the worker until its last step, so that quitting waits for it without asking. */
+    std::unique_ptr<Running_Work::Registration> m_registration;
     std::thread m_worker;
 };

@@ -9,9 +9,11 @@
 #include "launcher/Launcher_Pictures.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/icon_file/Icon_File.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -344,6 +346,21 @@ TEST_F(Catalog_Tree_Test, DestroyingATreeDuringItsFillIsClean)
         QCoreApplication::sendPostedEvents(); // whatever it posted is queued by now
         QCoreApplication::processEvents();
     }
+}
+
+// Quitting while a catalog is read asks nothing about it, and waits until its worker is done.
+TEST_F(Catalog_Tree_Test, QuittingDuringAReadWaitsForTheReaderWithoutAsking)
+{
+    Write_Catalog(file, "C", 10, 1000);
+    Common::Load_Tree_From_Xml(&quick_start, true, file);
+    const QList<Catalog_Read_Job *> readers = quick_start.findChildren<Catalog_Read_Job *>();
+    ASSERT_EQ(readers.size(), 1) << "a reader runs";
+    QSignalSpy ended(readers[0], &Catalog_Read_Job::Ended);
+    EXPECT_FALSE(Running_Work::Any()) << "quitting does not ask about reading a catalog";
+    Running_Work::Cancel_All();
+    ASSERT_TRUE(Running_Work::Wait_All(10000, [] { QCoreApplication::processEvents(); }));
+    QCoreApplication::sendPostedEvents(); // the worker's last message is queued by now
+    EXPECT_EQ(ended.count(), 1) << "quitting stopped waiting before the reader was done";
 }
 
 // What is in the tree already answers: a program item runs while the rest is still going in.

@@ -10,19 +10,26 @@ struct Entry
 {
     std::string name;
     std::function<void()> cancel;
+    Running_Work::On_Quit on_quit;
 };
 
 std::mutex g_mutex;
 std::map<unsigned long long, Entry> g_work; // by id: registration order
 unsigned long long g_next_id = 1;
 
+bool Any_At_All()
+{
+    std::lock_guard lock(g_mutex);
+    return !g_work.empty();
+}
+
 } // namespace
 
-Running_Work::Registration::Registration(std::string name, std::function<void()> cancel)
+Running_Work::Registration::Registration(std::string name, std::function<void()> cancel, On_Quit on_quit)
 {
     std::lock_guard lock(g_mutex);
     m_id = g_next_id++;
-    g_work.emplace(m_id, Entry {std::move(name), std::move(cancel)});
+    g_work.emplace(m_id, Entry {std::move(name), std::move(cancel), on_quit});
 }
 
 Running_Work::Registration::~Registration()
@@ -31,18 +38,15 @@ Running_Work::Registration::~Registration()
     g_work.erase(m_id);
 }
 
-bool Running_Work::Any()
-{
-    std::lock_guard lock(g_mutex);
-    return !g_work.empty();
-}
+bool Running_Work::Any() { return !Names().empty(); }
 
 std::vector<std::string> Running_Work::Names()
 {
     std::lock_guard lock(g_mutex);
     std::vector<std::string> names;
     for (const auto &[id, entry] : g_work)
-        names.push_back(entry.name);
+        if (entry.on_quit == On_Quit::Ask)
+            names.push_back(entry.name);
     return names;
 }
 
@@ -62,7 +66,7 @@ void Running_Work::Cancel_All()
 bool Running_Work::Wait_All(int timeout_ms, const std::function<void()> &pump)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (Any()) {
+    while (Any_At_All()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;
         pump();

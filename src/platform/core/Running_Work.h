@@ -9,6 +9,9 @@
 
 namespace Running_Work {
 
+/** Whether quitting asks the user before it ends the work, or ends it without a word (a read). */
+enum class On_Quit { Ask, End_Quietly };
+
 /**
  * Registers work for as long as it lives: a name the user understands (GBK) and how to cancel it.
  * A job holds one from its start until its thread has ended (joined), so that Any() false means no
@@ -17,7 +20,7 @@ namespace Running_Work {
 class Registration final
 {
 public:
-    Registration(std::string name, std::function<void()> cancel);
+    Registration(std::string name, std::function<void()> cancel, On_Quit on_quit = On_Quit::Ask);
     ~Registration();
     Registration(const Registration &) = delete;
     Registration &operator=(const Registration &) = delete;
@@ -26,10 +29,10 @@ private:
     unsigned long long m_id;
 };
 
-/** Whether any work is registered. */
+/** Whether any work is registered that quitting asks about. */
 bool Any();
 
-/** The names of the registered work, oldest first. */
+/** The names of the registered work that quitting asks about, oldest first. */
 std::vector<std::string> Names();
 
 /** Asks every registered work to cancel (each ends in its own time and unregisters then). */
@@ -37,7 +40,7 @@ void Cancel_All();
 
 /**
  * Runs pump (e.g. one round of the event loop, so jobs can finish on the UI thread) until no work is
- * registered or timeout_ms passed; true when none is left.
+ * registered, also none that ends quietly, or timeout_ms passed; true when none is left.
  */
 bool Wait_All(int timeout_ms, const std::function<void()> &pump);
 
