@@ -104,17 +104,16 @@ bool Picture_Scroll_Bar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_thumb)
         return QLabel::eventFilter(watched, event);
-    auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
     case QEvent::MouseMove:
         Q_EMIT Thumb_Hovered();
         break;
     case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             On_Thumb_Down(); // the button still shows itself pressed
         break;
     case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             On_Thumb_Up();
         break;
     default:
