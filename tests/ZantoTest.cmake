@@ -2,8 +2,17 @@ find_package(GTest REQUIRED)
 
 # zanto_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=VALUE ...] [LABELS l])
 # One executable per test file group, run headless by CTest.
+# The program finds its modules and its search program beside its executable only; a test's
+# executable finds them through links, in its folder, to the ones staged in the program folder.
+function(zanto_link_program_files folder)
+  foreach(file libzanto_mail_engine.so libzanto_sound_engine.so libzanto_html_engine.so zanto-search)
+    file(CREATE_LINK ${ZANTO_PROGRAM_DIR}/${file} ${folder}/${file} SYMBOLIC)
+  endforeach()
+endfunction()
+
 function(zanto_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS;PROPERTIES" ${ARGN})
+  zanto_link_program_files(${CMAKE_CURRENT_BINARY_DIR})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zanto_config zanto_test_support ${T_LIBS} GTest::gtest Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})

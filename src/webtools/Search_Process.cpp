@@ -14,15 +14,11 @@
 
 namespace {
 
-/** The search program beside the executable, or where the build made it; "" when there is none. */
+/** The search program beside the executable (and nowhere else); "" when there is none. */
 QString Search_Program()
 {
-    const QStringList candidates = {QCoreApplication::applicationDirPath() + "/" + Search_Protocol::Program_Name,
-                                    QStringLiteral(ZANTO_SEARCH_PROGRAM_BUILD_PATH)};
-    for (const QString &path : candidates)
-        if (QFileInfo(path).isExecutable())
-            return path;
-    return {};
+    const QString path = QCoreApplication::applicationDirPath() + "/" + Search_Protocol::Program_Name;
+    return QFileInfo(path).isExecutable() ? path : QString();
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <link.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,23 +18,13 @@ namespace {
 
 const std::vector<std::string> Mail_Libraries = {"libvmime", "libgnutls", "libgsasl"};
 
-/** The file names of every library loaded into this process. */
-std::vector<std::string> Loaded_Libraries()
-{
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            static_cast<std::vector<std::string> *>(data)->emplace_back(info->dlpi_name ? info->dlpi_name : "");
-            return 0;
-        },
-        &names);
-    return names;
-}
-
+/** Whether a file whose path holds name is mapped into this process (the engine module is loaded
+ *  through its open descriptor, so the loader's own list names it by that descriptor). */
 bool Is_Loaded(const std::string &name)
 {
-    for (const std::string &loaded : Loaded_Libraries())
-        if (loaded.find(name) != std::string::npos)
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
             return true;
     return false;
 }
@@ -56,6 +46,7 @@ int Closed_Port()
 // Runs first: nothing in this process has used mail yet.
 TEST(Mail_Engine_Loading, A_Session_Loads_The_Mail_Libraries_On_Its_First_Login_Only)
 {
+    ASSERT_TRUE(Is_Loaded("libQt6Core")) << "the maps are read";
     for (const std::string &library : Mail_Libraries)
         EXPECT_FALSE(Is_Loaded(library)) << library << " is loaded before any mail session";
     Pop3::Session pop3;

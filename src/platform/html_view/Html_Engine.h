@@ -33,3 +33,10 @@ public:
 /** The module's one entry point: a new engine view, child of parent, showing about:blank. */
 using Create_Html_Engine = Html_Engine *(QWidget *parent, const Html_Engine::Notices &notices);
 inline constexpr const char *Create_Html_Engine_Symbol = "Zanto_Create_Html_Engine";
+
+/**
+ * The version of this contract, which the module exports as an unsigned under the name below and
+ * the view compares before any call. Raise it with every change to this file.
+ */
+inline constexpr unsigned Html_Engine_Version = 2;
+inline constexpr const char *Html_Engine_Version_Symbol = "Zanto_Html_Engine_Version";

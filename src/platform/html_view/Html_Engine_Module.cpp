@@ -185,6 +185,8 @@ private:
 
 } // namespace
 
+extern "C" Q_DECL_EXPORT const unsigned Zanto_Html_Engine_Version = Html_Engine_Version;
+
 extern "C" Q_DECL_EXPORT Html_Engine *Zanto_Create_Html_Engine(QWidget *parent, const Html_Engine::Notices &notices)
 {
     return new Engine_View(parent, notices);

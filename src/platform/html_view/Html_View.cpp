@@ -2,6 +2,7 @@
 
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Module_Loader.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/html_view/Html_Engine.h"
 #include "platform/html_view/Web_Address.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLibrary>
 #include <QOpenGLContext>
 
 #include <unistd.h>
@@ -40,22 +40,20 @@ void Prepare_Context_Sharing()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-/** The engine module's entry point, loaded once; nothing when the library is missing. */
-Create_Html_Engine *Engine_Factory()
+/** The engine module's entry point, loaded once; nothing when it cannot be loaded (why then says why). */
+Create_Html_Engine *Engine_Factory(QString &why)
 {
+    static QString failure;
     static Create_Html_Engine *factory = [] {
         Prepare_Context_Sharing();
-        const QStringList candidates = {QCoreApplication::applicationDirPath() + "/" + Engine_Library,
-                                        QStringLiteral(ZANTO_HTML_ENGINE_BUILD_PATH)};
-        for (const QString &path : candidates) {
-            if (!QFileInfo::exists(path))
-                continue;
-            auto *library = new QLibrary(path); // stays loaded: the engine cannot be unloaded
-            if (auto *create = reinterpret_cast<Create_Html_Engine *>(library->resolve(Create_Html_Engine_Symbol)))
-                return create;
-        }
-        return static_cast<Create_Html_Engine *>(nullptr);
+        const Module_Loader::Contract contract {Engine_Library, Html_Engine_Version_Symbol, Html_Engine_Version,
+                                                Create_Html_Engine_Symbol};
+        std::string error;
+        const std::optional<void *> entry = Module_Loader::Load(contract, &error);
+        failure = Codec::To_Unicode(error);
+        return entry ? reinterpret_cast<Create_Html_Engine *>(*entry) : nullptr;
     }();
+    why = failure;
     return factory;
 }
 
@@ -85,9 +83,10 @@ Html_View::Html_View(QWidget *parent)
         Show_Not_Running(this, QStringLiteral("网页浏览器不能以 root 身份运行。"));
         return;
     }
-    Create_Html_Engine *create = Engine_Factory();
+    QString why;
+    Create_Html_Engine *create = Engine_Factory(why);
     if (!create) {
-        Show_Not_Running(this, QStringLiteral("网页浏览器没有安装。"));
+        Show_Not_Running(this, QStringLiteral("网页浏览器没有安装。\n") + why);
         return;
     }
     Html_Engine::Notices notices;

@@ -2,11 +2,9 @@
 
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Module_Loader.h"
 #include "platform/mail/Mail_Engine_Loader.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -24,36 +22,16 @@ bool g_load_tried = false;
 Mail_Engine *g_engine = nullptr;
 std::string g_load_failure;
 
-std::vector<std::string> Library_Candidates()
-{
-    std::vector<std::string> candidates;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        candidates.push_back((program.parent_path() / Engine_Library).string());
-    candidates.emplace_back(ZANTO_MAIL_ENGINE_BUILD_PATH);
-    return candidates;
-}
-
-/** Loads the library; g_mutex is held. The library stays loaded for the rest of the process. */
+/** Loads the module; g_mutex is held. The module stays loaded for the rest of the process. */
 Mail_Engine *Load_Engine()
 {
-    for (const std::string &path : Library_Candidates()) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
-            continue;
-        void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char *why = dlerror();
-            g_load_failure = why ? why : "";
-            continue;
-        }
-        auto *get = reinterpret_cast<Get_Mail_Engine *>(dlsym(library, Get_Mail_Engine_Symbol));
-        if (Mail_Engine *engine = get ? get() : nullptr)
-            return engine;
-        g_load_failure = std::string(Get_Mail_Engine_Symbol) + " is missing";
-    }
-    return nullptr;
+    const Module_Loader::Contract contract {Engine_Library, Mail_Engine_Version_Symbol, Mail_Engine_Version,
+                                            Get_Mail_Engine_Symbol};
+    const std::optional<void *> entry = Module_Loader::Load(contract, &g_load_failure);
+    Mail_Engine *engine = entry ? reinterpret_cast<Get_Mail_Engine *>(*entry)() : nullptr;
+    if (entry && !engine)
+        g_load_failure = std::string(Get_Mail_Engine_Symbol) + " gave no engine";
+    return engine;
 }
 
 /** Whether the bytes hold at least one whole PEM certificate. */
@@ -83,7 +61,7 @@ std::string Mail_Engine_Loader::Not_Loaded_Text()
     std::lock_guard lock(g_mutex);
     std::string text = G("无法载入邮件组件 ") + Engine_Library + G(",请检查程序文件夹是否完整");
     if (!g_load_failure.empty())
-        text += " (" + Codec::From_Utf8(g_load_failure) + ")";
+        text += " (" + g_load_failure + ")";
     return text;
 }
 

@@ -65,3 +65,10 @@ public:
 /** The module's one entry point: the engine, which lives as long as the process. */
 using Get_Mail_Engine = Mail_Engine *();
 inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";
+
+/**
+ * The version of this contract, which the module exports as an unsigned under the name below and
+ * the sessions compare before any call. Raise it with every change to this file.
+ */
+inline constexpr unsigned Mail_Engine_Version = 2;
+inline constexpr const char *Mail_Engine_Version_Symbol = "Zanto_Mail_Engine_Version";

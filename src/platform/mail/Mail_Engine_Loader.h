@@ -13,8 +13,9 @@
 namespace Mail_Engine_Loader {
 
 /**
- * The engine, its library loaded on the first call (from the program folder, else from where the
- * build put it) and given the certificates trusted so far; nothing when it cannot be loaded.
+ * The engine, its module loaded on the first call (from beside the executable, checked, of this
+ * contract's version) and given the certificates trusted so far; nothing when it cannot be loaded,
+ * then and on every later call: a failed load is not tried again.
  */
 Mail_Engine *Engine();
 

@@ -38,6 +38,8 @@ public:
 
 } // namespace
 
+extern "C" __attribute__((visibility("default"))) const unsigned Zanto_Mail_Engine_Version = Mail_Engine_Version;
+
 extern "C" __attribute__((visibility("default"))) Mail_Engine *Zanto_Mail_Engine()
 {
     static Vmime_Mail_Engine engine;

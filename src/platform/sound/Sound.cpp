@@ -2,13 +2,11 @@
 
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Module_Loader.h"
 #include "platform/sound/Sound_Engine.h"
 
 #include <atomic>
-#include <filesystem>
 #include <mutex>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -16,33 +14,24 @@ const char *Engine_Library = "libzanto_sound_engine.so";
 
 std::atomic<Sound_Engine *> loaded_engine {nullptr};
 std::mutex loading;
+bool load_tried = false; // a failed load is not tried again: its reason stays
+std::string load_failure;
 
-/** Where the engine module may lie: beside the executable, else where the build wrote it. */
-std::filesystem::path Engine_Path()
-{
-    std::error_code ec;
-    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / Engine_Library;
-    if (!ec && std::filesystem::is_regular_file(beside, ec))
-        return beside;
-    return ZANTO_SOUND_ENGINE_BUILD_PATH;
-}
-
-/** Loads the engine module once (it stays loaded); nothing and the reason when it cannot. */
+/** Loads the engine module on the first call (it stays loaded); nothing and the reason when it cannot. */
 Sound_Engine *Engine(std::string *error)
 {
     std::lock_guard lock(loading);
-    if (Sound_Engine *engine = loaded_engine.load())
-        return engine;
-    void *library = dlopen(Engine_Path().c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto *get = library ? reinterpret_cast<Get_Sound_Engine *>(dlsym(library, Get_Sound_Engine_Symbol)) : nullptr;
-    if (!get) {
-        const char *reason = dlerror();
-        if (error)
-            *error = G("无法载入声音模块，不能播放音乐：") + (reason ? reason : Engine_Library);
-        return nullptr;
+    if (!load_tried) {
+        load_tried = true;
+        const Module_Loader::Contract contract {Engine_Library, Sound_Engine_Version_Symbol, Sound_Engine_Version,
+                                                Get_Sound_Engine_Symbol};
+        const std::optional<void *> entry = Module_Loader::Load(contract, &load_failure);
+        loaded_engine = entry ? reinterpret_cast<Get_Sound_Engine *>(*entry)() : nullptr;
     }
-    loaded_engine = get();
-    return loaded_engine;
+    Sound_Engine *engine = loaded_engine.load();
+    if (!engine && error)
+        *error = G("无法载入声音模块，不能播放音乐：") + load_failure;
+    return engine;
 }
 
 bool Play(std::string_view path, bool mp3, std::string *error)

@@ -20,3 +20,10 @@ protected:
 /** The module's one entry point: the process's engine, made on the first call. */
 using Get_Sound_Engine = Sound_Engine *() noexcept;
 inline constexpr const char *Get_Sound_Engine_Symbol = "Zanto_Sound_Engine";
+
+/**
+ * The version of this contract, which the module exports as an unsigned under the name below and
+ * the front compares before any call. Raise it with every change to this file.
+ */
+inline constexpr unsigned Sound_Engine_Version = 2;
+inline constexpr const char *Sound_Engine_Version_Symbol = "Zanto_Sound_Engine_Version";

@@ -128,6 +128,8 @@ private:
 
 } // namespace
 
+extern "C" __attribute__((visibility("default"))) const unsigned Zanto_Sound_Engine_Version = Sound_Engine_Version;
+
 extern "C" __attribute__((visibility("default"))) Sound_Engine *Zanto_Sound_Engine() noexcept
 {
     static Mixer mixer;

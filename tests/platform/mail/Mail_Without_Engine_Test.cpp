@@ -1,5 +1,8 @@
-// A program whose mail engine module is missing: every session call fails with the reason.
+// A program whose mail engine module is missing beside its executable: every session call fails
+// with the reason, and the module the build staged in the program folder is not loaded instead.
 #include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+#include "platform/core/Program.h"
 #include "platform/mail/Mail.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,10 @@ void Expect_Not_Loaded(bool ok, const std::string &error)
 {
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find(G("无法载入邮件组件")), std::string::npos) << Codec::To_Utf8(error);
+    EXPECT_NE(error.find(G("找不到文件 ") + Files::From_Native(Files::Native_Path(Program::Directory())) +
+                         "/libzanto_mail_engine.so"),
+              std::string::npos)
+        << "looked for beside the executable: " << Codec::To_Utf8(error);
 }
 
 } // namespace

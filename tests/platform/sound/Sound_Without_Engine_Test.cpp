@@ -1,4 +1,5 @@
-// A program whose sound engine module is missing: playing fails with the reason, nothing else.
+// A program whose sound engine module is missing beside its executable: playing fails with the
+// reason, nothing else; the module the build staged in the program folder is not loaded instead.
 #include "platform/core/Codec.h"
 #include "platform/sound/Sound.h"
 
@@ -14,6 +15,7 @@ TEST(Sound_Without_Engine, PlayingFailsWithAReasonAndStopAndStateStayQuiet)
                           : Sound::Play_Midi_Or_Wav(Codec::From_Utf8(music), &error);
         EXPECT_FALSE(played);
         EXPECT_NE(error.find(G("无法载入声音模块")), std::string::npos) << Codec::To_Utf8(error);
+        EXPECT_NE(error.find("/no_module/libzanto_sound_engine.so"), std::string::npos) << Codec::To_Utf8(error);
         EXPECT_FALSE(Sound::Is_Playing());
         Sound::Stop();
     }

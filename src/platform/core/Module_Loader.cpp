@@ -1,0 +1,213 @@
+#include "platform/core/Module_Loader.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Files.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr unsigned Native_Machine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned Native_Machine = EM_AARCH64;
+#elif defined(__i386__)
+constexpr unsigned Native_Machine = EM_386;
+#elif defined(__arm__)
+constexpr unsigned Native_Machine = EM_ARM;
+#elif defined(__riscv)
+constexpr unsigned Native_Machine = EM_RISCV;
+#elif defined(__powerpc64__)
+constexpr unsigned Native_Machine = EM_PPC64;
+#elif defined(__s390x__)
+constexpr unsigned Native_Machine = EM_S390;
+#elif defined(__loongarch__)
+constexpr unsigned Native_Machine = EM_LOONGARCH;
+#else
+#error "the ELF machine of this processor is not known here"
+#endif
+
+constexpr unsigned char Native_Class = __ELF_NATIVE_CLASS == 64 ? ELFCLASS64 : ELFCLASS32;
+constexpr unsigned char Native_Data = __BYTE_ORDER == __LITTLE_ENDIAN ? ELFDATA2LSB : ELFDATA2MSB;
+// Shared objects carry about a dozen program headers; far more is no module of ours.
+constexpr unsigned Most_Program_Headers = 256;
+
+bool Fail(std::string *error, const std::string &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+/** Reads exactly size bytes at offset; false when the file ends first or cannot be read. */
+bool Read_At(int fd, off_t offset, void *buffer, size_t size)
+{
+    auto *out = static_cast<char *>(buffer);
+    while (size > 0) {
+        const ssize_t got = pread(fd, out, size, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+/** Whether [offset, offset + length) lies within a file of file_size bytes. */
+bool Within(uint64_t offset, uint64_t length, uint64_t file_size)
+{
+    return offset <= file_size && length <= file_size - offset;
+}
+
+std::string Cut_Short(uint64_t file_size)
+{
+    return G("文件不完整(只有 ") + std::to_string(file_size) + G(" 字节),可能没有复制完");
+}
+
+std::string Not_A_Module() { return G("它不是本机可以载入的程序模块"); }
+
+bool Is_Native_Shared_Object(const ElfW(Ehdr) & header)
+{
+    return header.e_ident[EI_CLASS] == Native_Class && header.e_ident[EI_DATA] == Native_Data &&
+           header.e_ident[EI_VERSION] == EV_CURRENT && header.e_type == ET_DYN && header.e_machine == Native_Machine &&
+           header.e_version == EV_CURRENT && header.e_phentsize == sizeof(ElfW(Phdr));
+}
+
+/** Whether every segment's bytes lie within the file and the loader finds what it links by. */
+bool Segments_Within(int fd, const ElfW(Ehdr) & header, uint64_t file_size, std::string *error)
+{
+    const unsigned count = header.e_phnum;
+    if (count == 0 || count > Most_Program_Headers)
+        return Fail(error, Not_A_Module());
+    if (!Within(header.e_phoff, uint64_t(count) * sizeof(ElfW(Phdr)), file_size))
+        return Fail(error, Cut_Short(file_size));
+    std::vector<ElfW(Phdr)> segments(count);
+    if (!Read_At(fd, off_t(header.e_phoff), segments.data(), count * sizeof(ElfW(Phdr))))
+        return Fail(error, Cut_Short(file_size));
+    bool loads = false, dynamic = false;
+    for (const ElfW(Phdr) & segment : segments) {
+        if (!Within(segment.p_offset, segment.p_filesz, file_size))
+            return Fail(error, Cut_Short(file_size));
+        if (segment.p_type == PT_LOAD && segment.p_filesz > segment.p_memsz)
+            return Fail(error, Not_A_Module());
+        loads = loads || segment.p_type == PT_LOAD;
+        dynamic = dynamic || segment.p_type == PT_DYNAMIC;
+    }
+    return loads && dynamic ? true : Fail(error, Not_A_Module());
+}
+
+/** The section table comes last in the file: when it is there too, nothing was cut off. */
+bool Sections_Within(const ElfW(Ehdr) & header, uint64_t file_size, std::string *error)
+{
+    if (header.e_shoff == 0)
+        return true;
+    const uint64_t entries = header.e_shnum != 0 ? header.e_shnum : 1; // 0: the count is in entry 0
+    return Within(header.e_shoff, entries * header.e_shentsize, file_size) || Fail(error, Cut_Short(file_size));
+}
+
+std::filesystem::path Executable_Folder()
+{
+    std::error_code ignored;
+    // A replaced executable reads as "<path> (deleted)": its folder is still the program's.
+    return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+}
+
+/** Opens the module file for reading; never waits on a pipe or opens a device's driver. */
+int Open_Module(const std::filesystem::path &path, std::string *error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int why = errno;
+        Fail(error, (why == ENOENT ? G("找不到文件 ") : G("无法打开文件 ")) + Files::From_Native(path) + " (" +
+                        Codec::From_Utf8(std::strerror(why)) + ")");
+    }
+    return fd;
+}
+
+/** The dynamic loader's last complaint, GBK. */
+std::string Loader_Error()
+{
+    const char *why = dlerror();
+    return Codec::From_Utf8(why ? why : "dlopen");
+}
+
+/** Links the checked module through its open descriptor, so the bytes checked are the ones loaded. */
+void *Link(int fd, std::string *error)
+{
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        Fail(error, Loader_Error());
+    return library;
+}
+
+/** Whether the module serves the contract version this program speaks. */
+bool Serves(void *library, const Module_Loader::Contract &contract, std::string *error)
+{
+    const auto *version = static_cast<const unsigned *>(dlsym(library, std::string(contract.version_symbol).c_str()));
+    if (version && *version == contract.version)
+        return true;
+    return Fail(error, G("它属于另一个版本的程序,请重新启动程序") +
+                           (version ? " (" + std::to_string(*version) + " / " + std::to_string(contract.version) + ")"
+                                    : std::string()));
+}
+
+} // namespace
+
+namespace Module_Loader {
+
+bool Is_Whole_Module(int fd, std::string *error)
+{
+    struct stat status
+    {
+    };
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return Fail(error, G("它不是普通文件"));
+    const uint64_t file_size = uint64_t(status.st_size);
+    ElfW(Ehdr) header {};
+    const size_t have = size_t(std::min<uint64_t>(file_size, sizeof header));
+    if (have < SELFMAG)
+        return Fail(error, Cut_Short(file_size));
+    if (!Read_At(fd, 0, &header, have))
+        return Fail(error, G("无法读取文件"));
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return Fail(error, Not_A_Module());
+    if (have < sizeof header)
+        return Fail(error, Cut_Short(file_size));
+    if (!Is_Native_Shared_Object(header))
+        return Fail(error, Not_A_Module());
+    return Segments_Within(fd, header, file_size, error) && Sections_Within(header, file_size, error);
+}
+
+std::optional<void *> Load(const Contract &contract, std::string *error)
+{
+    const int fd = Open_Module(Executable_Folder() / contract.file_name, error);
+    if (fd < 0)
+        return std::nullopt;
+    void *library = Is_Whole_Module(fd, error) ? Link(fd, error) : nullptr;
+    close(fd); // the loader keeps its own hold on the file
+    if (!library || !Serves(library, contract, error))
+        return std::nullopt;
+    void *entry = dlsym(library, std::string(contract.entry_symbol).c_str());
+    if (!entry) {
+        Fail(error, G("缺少入口 ") + std::string(contract.entry_symbol));
+        return std::nullopt;
+    }
+    return entry;
+}
+
+} // namespace Module_Loader
