@@ -12,23 +12,8 @@
 #include <QMimeDatabase>
 
 #include <filesystem>
-#include <vector>
 
 namespace {
-
-/** The frame whose width is closest to size, preferring larger ones. */
-QImage Best_Frame(const std::vector<QImage> &frames, int size)
-{
-    auto distance = [size](const QImage &image) {
-        int d = image.width() - size;
-        return d >= 0 ? d : 10000 - d;
-    };
-    QImage best;
-    for (const QImage &frame : frames)
-        if (best.isNull() || distance(frame) < distance(best))
-            best = frame;
-    return best;
-}
 
 QImage Scaled(const QImage &image, int size)
 {
@@ -92,7 +77,7 @@ QImage Read(std::string_view bytes, int size)
 {
     if (bytes.empty() || size <= 0)
         return {};
-    return Scaled(Best_Frame(Picture::Decode_Frames(bytes, Picture::Icon_Limits), size), size);
+    return Scaled(Picture::Decode_Nearest(bytes, size, Picture::Icon_Limits), size);
 }
 
 std::optional<std::string> Write(const QImage &picture, int size, std::string *error)

@@ -3,12 +3,12 @@
 #include <QImage>
 
 #include <string_view>
-#include <vector>
 
 // Decoding of picture files from outside (catalog icons, icons inside executables, diary and
-// weather pictures): every frame is checked against limits on its size before it is decoded, so
-// a small file that claims a huge picture costs no memory; before that, the bytes pass
-// Picture_Check, so no decoder allocates what a chunk or an entry of the file only claims.
+// weather pictures): one frame is decoded, chosen by the sizes the frames claim in their headers
+// and checked against limits on its size before it is decoded, so a small file that claims a huge
+// picture, or many large ones, costs no memory; before that, the bytes pass Picture_Check, so no
+// decoder allocates what a chunk or an entry of the file only claims.
 namespace Picture {
 
 struct Limits
@@ -23,10 +23,13 @@ constexpr Limits Icon_Limits {1024, 1024 * 1024, 64};
 /** Pictures shown whole: up to 16384 pixels a side and 32 megapixels (128 MB at 32 bits a pixel). */
 constexpr Limits Photo_Limits {16384, 32 * 1024 * 1024, 1};
 
-/** The frames of the bytes that are within the limits, in file order; empty when there are none. */
-std::vector<QImage> Decode_Frames(std::string_view bytes, const Limits &limits);
+/**
+ * Of the first largest_frames frames, the one whose width is nearest to size (a larger one before
+ * a smaller one), decoded alone; a null image when no frame is within the limits.
+ */
+QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits);
 
-/** The first frame within the limits; a null image when there is none. */
+/** The first frame, when it is within the limits; a null image otherwise. */
 QImage Decode(std::string_view bytes, const Limits &limits = Photo_Limits);
 
 } // namespace Picture

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -113,9 +114,52 @@ bool Loads_Other_Pictures(std::string_view bytes)
     return false;
 }
 
+/** The size a PNG's header gives; 0 x 0 when the bytes are no PNG with a header. */
+Picture_Check::Frame_Size Png_Size(std::string_view png)
+{
+    constexpr size_t Width_At = 16, Height_At = 20;
+    if (!Is_Png(png) || png.size() < Height_At + 4 || png.substr(12, 4) != "IHDR")
+        return {};
+    return {Big_Endian_32(png, Width_At), Big_Endian_32(png, Height_At)};
+}
+
+/** The size an icon's bitmap frame gives in its header (its height counts the mask too). */
+Picture_Check::Frame_Size Bitmap_Size(std::string_view bitmap)
+{
+    constexpr size_t Core_Header = 12, Info_Header = 40;
+    if (bitmap.size() < Core_Header)
+        return {};
+    const uint32_t header = Little_Endian(bitmap, 0, 4);
+    if (header == Core_Header)
+        return {Little_Endian(bitmap, 4, 2), Little_Endian(bitmap, 6, 2) / 2};
+    if (header < Info_Header || bitmap.size() < Info_Header)
+        return {};
+    const auto width = int32_t(Little_Endian(bitmap, 4, 4)), height = int32_t(Little_Endian(bitmap, 8, 4));
+    return {std::abs(int64_t(width)), std::abs(int64_t(height)) / 2};
+}
+
 } // namespace
 
 namespace Picture_Check {
+
+std::vector<Frame_Size> Icon_Frame_Sizes(std::string_view checked)
+{
+    constexpr size_t Header = 6, Entry = 16;
+    std::vector<Frame_Size> sizes;
+    if (!Is_Icon_File(checked))
+        return sizes;
+    const size_t count = Little_Endian(checked, 4, 2);
+    if (checked.size() < Header + count * Entry)
+        return sizes;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = Header + i * Entry;
+        const size_t size = Little_Endian(checked, entry + 8, 4), offset = Little_Endian(checked, entry + 12, 4);
+        const std::string_view image =
+            offset <= checked.size() && size <= checked.size() - offset ? checked.substr(offset, size) : "";
+        sizes.push_back(Is_Png(image) ? Png_Size(image) : Bitmap_Size(image));
+    }
+    return sizes;
+}
 
 std::optional<std::string> For_Decoder(std::string_view bytes, int frames, std::string *error)
 {

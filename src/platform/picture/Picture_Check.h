@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a decoder may see of picture bytes from outside. A PNG names the length of each chunk
 // before the chunk, and the decoder allocates that length before reading it; a compressed text
@@ -16,5 +18,19 @@ namespace Picture_Check {
  *  pictures (an SVG with an image element, a compressed SVG), error then says which. At most
  *  frames icon frames are kept. */
 std::optional<std::string> For_Decoder(std::string_view bytes, int frames, std::string *error = nullptr);
+
+struct Frame_Size
+{
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+/**
+ * The size each frame of an icon file that For_Decoder passed says it has in its own header (a PNG
+ * frame's, a bitmap frame's), in file order; 0 x 0 for a frame whose header says nothing. The
+ * byte in the icon's directory is not asked: it cannot tell more than 256 and need not be true.
+ * Empty for other pictures.
+ */
+std::vector<Frame_Size> Icon_Frame_Sizes(std::string_view checked);
 
 } // namespace Picture_Check

@@ -108,7 +108,7 @@ TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
         EXPECT_EQ(Picture::Decode(Encoded(Red(40, 30), format), {39, 100000, 1}).isNull(), true);
     }
     EXPECT_TRUE(Picture::Decode("not a picture").isNull());
-    EXPECT_TRUE(Picture::Decode_Frames({}, Picture::Icon_Limits).empty());
+    EXPECT_TRUE(Picture::Decode_Nearest({}, 16, Picture::Icon_Limits).isNull());
 }
 
 // A chunk that claims nearly 2 GB (or one that inflates to 1 GB) costs nothing: the decoder
