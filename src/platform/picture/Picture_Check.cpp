@@ -1,5 +1,7 @@
 #include "platform/picture/Picture_Check.h"
 
+#include "platform/picture/Svg_Check.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -95,14 +97,16 @@ std::string Icon_For_Decoder(std::string_view bytes, int frames)
     return directory + images;
 }
 
+/** The SVG reader takes any bytes that start like markup. */
+bool Is_Markup(std::string_view bytes) { return bytes.substr(0, 16).find('<') != std::string_view::npos; }
+
 /** An SVG that names other pictures would have them decoded unchecked, from its own bytes or
- *  from any file; compressed SVG inflates unchecked. The SVG reader takes any bytes that start
- *  like markup. */
+ *  from any file; compressed SVG inflates unchecked. */
 bool Loads_Other_Pictures(std::string_view bytes)
 {
     if (bytes.substr(0, 2) == "\x1f\x8b")
         return true;
-    if (bytes.substr(0, 16).find('<') == std::string_view::npos)
+    if (!Is_Markup(bytes))
         return false;
     constexpr std::string_view Element("image");
     for (size_t at = bytes.find(Element, 1); at != std::string_view::npos; at = bytes.find(Element, at + 1)) {
@@ -176,6 +180,8 @@ std::optional<std::string> For_Decoder(std::string_view bytes, int frames, std::
         return checked(Icon_For_Decoder(bytes, frames), "the icon's frames do not fit its bytes");
     if (Loads_Other_Pictures(bytes))
         return checked({}, "the picture loads other pictures");
+    if (Is_Markup(bytes) && !Svg_Check::Within_Bounds(bytes, error))
+        return std::nullopt;
     return std::string(bytes);
 }
 

@@ -14,9 +14,9 @@
 namespace Picture_Check {
 
 /** The bytes a decoder may see: a PNG or an icon file rebuilt as above, other pictures as they
- *  are; nothing when the bytes lie about their own layout or hold pictures that load other
- *  pictures (an SVG with an image element, a compressed SVG), error then says which. At most
- *  frames icon frames are kept. */
+ *  are; nothing when the bytes lie about their own layout, hold pictures that load other
+ *  pictures (an SVG with an image element, a compressed SVG) or a vector picture beyond the
+ *  bounds of Svg_Check.h, error then says which. At most frames icon frames are kept. */
 std::optional<std::string> For_Decoder(std::string_view bytes, int frames, std::string *error = nullptr);
 
 struct Frame_Size

@@ -1,4 +1,5 @@
 #include "../../support/Process_Memory.h"
+#include "Hostile_Pictures.h"
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Check.h"
@@ -84,6 +85,13 @@ std::string Icon_Holding(const std::string &frame)
     return icon + entry + frame;
 }
 
+QImage Filled(int side, QColor colour)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
 QImage Red(int width, int height)
 {
     QImage small(width, height, QImage::Format_ARGB32);
@@ -109,6 +117,44 @@ TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
     }
     EXPECT_TRUE(Picture::Decode("not a picture").isNull());
     EXPECT_TRUE(Picture::Decode_Nearest({}, 16, Picture::Icon_Limits).isNull());
+}
+
+// Many large icon frames, a frame larger than its directory says, vector pictures of more elements
+// or longer reference chains than an icon has: bounded before any decoder runs, so that reading a
+// catalog icon never costs hundreds of megabytes (nor, measured by bench_picture, seconds).
+TEST(Picture, CostlyIconsAreBoundedBeforeAnyDecoderRuns)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    ASSERT_FALSE(Icon_File::Read(pictures.back().bytes, 32).isNull()); // worker threads start once, before
+    for (const Hostile_Pictures::Picture &picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        Process_Memory::Reset_Peak();
+        const long start_kb = Process_Memory::Resident_Kb();
+        const QImage icon = Icon_File::Read(picture.bytes, 32);
+        EXPECT_EQ(!icon.isNull(), picture.shown);
+        EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 100 * 1024);
+    }
+}
+
+// Of an icon's frames (PNG or bitmap) the one nearest the wanted size is shown: the smallest that
+// is as large, else the largest.
+TEST(Picture, AnIconShowsTheFrameNearestTheWantedSize)
+{
+    const std::string icon =
+        Hostile_Pictures::Icon_Of({Encoded(Filled(16, Qt::red), "png"), Encoded(Filled(48, Qt::blue), "png"),
+                                   Encoded(Filled(32, Qt::green), "ico").substr(22)});
+    struct Case
+    {
+        int size;
+        QRgb shown;
+    } cases[] = {{16, qRgb(255, 0, 0)}, {20, qRgb(0, 255, 0)},  {32, qRgb(0, 255, 0)},
+                 {33, qRgb(0, 0, 255)}, {200, qRgb(0, 0, 255)}, {8, qRgb(255, 0, 0)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const QImage read = Icon_File::Read(icon, c.size);
+        ASSERT_EQ(read.size(), QSize(c.size, c.size));
+        EXPECT_EQ(read.pixel(c.size / 2, c.size / 2), c.shown);
+    }
 }
 
 // A chunk that claims nearly 2 GB (or one that inflates to 1 GB) costs nothing: the decoder
