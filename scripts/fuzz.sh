@@ -16,6 +16,20 @@ malloc_limit_mb() {
     *) echo 1024 ;;
   esac
 }
+# The largest resident size (MB) and the longest time for one input (s): a catalog icon never
+# needs more than these, however many frames or elements it holds.
+rss_limit_mb() {
+  case "$1" in
+    fuzz_picture | fuzz_executable_icon) echo 256 ;;
+    *) echo 2048 ;;
+  esac
+}
+input_timeout_s() {
+  case "$1" in
+    fuzz_picture | fuzz_executable_icon) echo 2 ;;
+    *) echo 10 ;;
+  esac
+}
 shopt -s nullglob
 for fuzzer in "$build"/fuzzers/*; do
   [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
@@ -24,7 +38,7 @@ for fuzzer in "$build"/fuzzers/*; do
   corpus=()
   [ -f "$fuzzer.corpus" ] && corpus=("$(cat "$fuzzer.corpus")")
   echo "fuzzing $name for ${seconds}s"
-  (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb="$(malloc_limit_mb "$name")" -timeout=10 "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
+  (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb="$(rss_limit_mb "$name")" -malloc_limit_mb="$(malloc_limit_mb "$name")" -timeout="$(input_timeout_s "$name")" "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
     { tail -50 "$work/log"; echo "fuzzer $name failed"; exit 1; }
   grep -E '^Done' "$work/log" || tail -2 "$work/log"
   rm -rf "$work"
