@@ -119,14 +119,16 @@ bool Sections_Within(const ElfW(Ehdr) & header, uint64_t file_size, std::string 
     return Within(header.e_shoff, entries * header.e_shentsize, file_size) || Fail(error, Cut_Short(file_size));
 }
 
+/** The running executable's folder; "" when the system does not say (no module is looked for elsewhere). */
 std::filesystem::path Executable_Folder()
 {
     std::error_code ignored;
     // A replaced executable reads as "<path> (deleted)": its folder is still the program's.
-    return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    return executable.is_absolute() ? executable.parent_path() : std::filesystem::path();
 }
 
-/** Opens the module file for reading; never waits on a pipe or opens a device's driver. */
+/** Opens the module file for reading; a pipe does not keep it waiting. */
 int Open_Module(const std::filesystem::path &path, std::string *error)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -195,7 +197,12 @@ bool Is_Whole_Module(int fd, std::string *error)
 
 std::optional<void *> Load(const Contract &contract, std::string *error)
 {
-    const int fd = Open_Module(Executable_Folder() / contract.file_name, error);
+    const std::filesystem::path folder = Executable_Folder();
+    if (folder.empty()) {
+        Fail(error, G("找不到程序所在的文件夹"));
+        return std::nullopt;
+    }
+    const int fd = Open_Module(folder / contract.file_name, error);
     if (fd < 0)
         return std::nullopt;
     void *library = Is_Whole_Module(fd, error) ? Link(fd, error) : nullptr;
