@@ -85,6 +85,23 @@ std::string Icon_Holding(const std::string &frame)
     return icon + entry + frame;
 }
 
+std::string Repeated(const std::string &text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+/** An SVG whose gradients each take their stops from the one before: count references in a row. */
+std::string Gradient_Chain(int count)
+{
+    std::string svg = "<svg xmlns:xlink='http://www.w3.org/1999/xlink'><linearGradient id='g0'/>";
+    for (int i = 1; i <= count; ++i)
+        svg += "<linearGradient id='g" + std::to_string(i) + "' xlink:href='#g" + std::to_string(i - 1) + "'/>";
+    return svg + "</svg>";
+}
+
 QImage Filled(int side, QColor colour)
 {
     QImage image(side, side, QImage::Format_ARGB32);
@@ -230,6 +247,18 @@ TEST(Picture, RefusedBytesSayWhy)
          "the icon's frames do not fit its bytes"},
         {"an SVG naming a file", "<svg><image href='/etc/passwd'/></svg>", "the picture loads other pictures"},
         {"a compressed SVG", "\x1f\x8b\x08", "the picture loads other pictures"},
+        {"an SVG of 256 KB and more", "<svg>" + std::string(256 << 10, ' ') + "</svg>",
+         "the vector picture is larger than a picture here may be"},
+        {"an SVG of 5,001 elements", "<svg>" + Repeated("<g/>", 5000) + "</svg>",
+         "the vector picture has more elements than a picture here may have"},
+        {"an SVG nested 257 deep", Repeated("<g>", 257) + Repeated("</g>", 257),
+         "the vector picture nests its elements deeper than a picture here may"},
+        {"an SVG of 17 references in a row", Gradient_Chain(17),
+         "the vector picture's references run longer than a picture here may"},
+        {"an SVG of references in a loop", "<svg><g id='a' href='#b'/><g id='b' href='#a'/></svg>",
+         "the vector picture's references run longer than a picture here may"},
+        {"an SVG of 16 references in a row", Gradient_Chain(16), ""},
+        {"an SVG cut short", "<svg><g>", "the vector picture is no well-formed markup"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
