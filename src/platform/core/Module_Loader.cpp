@@ -163,9 +163,10 @@ bool Serves(void *library, const Module_Loader::Contract &contract, std::string 
     const auto *version = static_cast<const unsigned *>(dlsym(library, std::string(contract.version_symbol).c_str()));
     if (version && *version == contract.version)
         return true;
-    return Fail(error, G("它属于另一个版本的程序,请重新启动程序") +
-                           (version ? " (" + std::to_string(*version) + " / " + std::to_string(contract.version) + ")"
-                                    : std::string()));
+    const std::string versions =
+        version ? G(",模块版本 ") + std::to_string(*version) + G(",程序版本 ") + std::to_string(contract.version)
+                : std::string();
+    return Fail(error, G("它属于另一个版本的程序") + versions + G(",请重新启动程序"));
 }
 
 } // namespace
