@@ -52,10 +52,11 @@ int Nearest_Frame(QImageReader &reader, const std::vector<Picture_Check::Frame_S
         QSize claimed;
         if (icon)
             claimed = To_Size(icon_frames[size_t(i)]);
-        else if (i == 0 || (moved = reader.jumpToImage(i)))
+        else if (i == 0 || reader.jumpToImage(i))
             claimed = reader.size();
         else
             break;
+        moved = moved || (!icon && i > 0);
         if (!icon && i == 0 && !claimed.isValid())
             return 0;
         if (!claimed.isValid() || !Within(claimed, limits))
