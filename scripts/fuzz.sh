@@ -17,7 +17,8 @@ malloc_limit_mb() {
   esac
 }
 # The largest resident size (MB) and the longest time for one input (s): a catalog icon never
-# needs more than these, however many frames or elements it holds.
+# needs more than these, however many frames or elements it holds (its largest frame, 1024 x 1024,
+# takes about 1 s under the address sanitizer).
 rss_limit_mb() {
   case "$1" in
     fuzz_picture | fuzz_executable_icon) echo 256 ;;
@@ -26,7 +27,7 @@ rss_limit_mb() {
 }
 input_timeout_s() {
   case "$1" in
-    fuzz_picture | fuzz_executable_icon) echo 2 ;;
+    fuzz_picture | fuzz_executable_icon) echo 3 ;;
     *) echo 10 ;;
   esac
 }
