@@ -25,7 +25,7 @@ public:
     ~Sqlite_Record_Source() override;
 
 protected:
-    std::vector<std::string> Utf8_Table_Names() override;
+    std::vector<std::string> Utf8_Table_Names(bool &failed) override;
     bool Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
                 std::vector<std::string> &field_names, std::string *error) override;
     bool Count_Some(int most) override;
@@ -33,6 +33,8 @@ protected:
     bool Counted_All() const override { return m_counted_all; }
     bool Read_Rows(int first, int count, Record_Table &rows) override;
     bool Read_Record(std::int64_t identity, std::vector<std::string> &values, std::vector<Value_Kind> &kinds) override;
+    bool Changed_Elsewhere() override;
+    void Restart_Count() override;
     bool File_Damaged() const override { return m_damaged; }
     bool Accepts(int field, std::string_view text, std::string *error) override;
     bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
@@ -62,6 +64,7 @@ private:
     bool Skip_Damage();
     std::optional<std::int64_t> Readable_After(std::int64_t last) const;
     std::string Error_Text() const;
+    std::int64_t Data_Version() const;
 
     sqlite3 *m_db;
     std::string m_table;                // UTF-8 name of the selected table
@@ -79,4 +82,6 @@ private:
     std::map<std::int64_t, std::int64_t> m_gaps; // last rowid read before a damaged part -> first after it
     bool m_damaged = false;
     Statement m_read_record;
+    Statement m_data_version; // PRAGMA data_version: changes when another connection commits
+    std::int64_t m_seen_version = 0;
 };
