@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int Checkpoint_Step = 256;
+constexpr size_t Found_Limit = 65536; // rowids of a search's first records kept (512 KB)
 constexpr const char *Pattern_Type = "zanto_like_pattern";
 
 bool Can_Prepare(sqlite3 *db, const std::string &sql)
@@ -277,6 +278,7 @@ void Sqlite_Record_Source::Restart_Count()
     m_scan_from = INT64_MIN;
     m_last_scanned = INT64_MIN;
     m_checkpoints.clear();
+    m_found.clear();
     m_gaps.clear();
     m_damaged = false;
 }
@@ -358,6 +360,8 @@ bool Sqlite_Record_Source::Count_Some(int most)
             continue;
         if (m_counted % Checkpoint_Step == 0)
             m_checkpoints.push_back(m_last_scanned);
+        if (m_filter && m_found.size() < Found_Limit)
+            m_found.push_back(m_last_scanned);
         ++m_counted;
     }
     if (step != SQLITE_ROW && step != SQLITE_DONE)
@@ -482,8 +486,31 @@ bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Re
     return true;
 }
 
+// Records of a search whose rowids were kept while counting, each read by its rowid.
+bool Sqlite_Record_Source::Read_Found(int first, int count, Record_Table &rows)
+{
+    for (int record = first; record < first + count; ++record) {
+        const std::int64_t rowid = m_found[size_t(record)];
+        sqlite3_reset(m_read_record.get());
+        sqlite3_bind_int64(m_read_record.get(), 1, rowid);
+        const int step = sqlite3_step(m_read_record.get());
+        if (step == SQLITE_DONE)
+            break; // removed since: fewer records than counted
+        if (step != SQLITE_ROW)
+            return m_damaged = true, false;
+        bool not_all = false;
+        const std::vector<std::string> values = Row_Values(m_read_record.get(), 0, true, &not_all);
+        if (!rows.Append(values, rowid, not_all))
+            return false;
+    }
+    sqlite3_reset(m_read_record.get());
+    return true;
+}
+
 bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
 {
+    if (m_filter && m_read_record && !m_identity.empty() && size_t(first) + size_t(count) <= m_found.size())
+        return Read_Found(first, count, rows);
     if (!m_identity.empty()) {
         const size_t checkpoint = size_t(first / Checkpoint_Step);
         return checkpoint < m_checkpoints.size() &&
