@@ -400,6 +400,14 @@ TEST_F(Database_Browser, AccessFilesAreBrowsedAndRefuseEveryEdit)
     Click("按钮_查找关键字");
     ASSERT_EQ(Grid()->model()->rowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "Michael Van Canneyt");
+    // The search result is what the export writes.
+    const std::string out = m_program.Path("found.txt");
+    Export("按钮_记录_导出所有记录", out);
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录成功!|导出成功|0")});
+    const std::string text = Files::Read_File(out);
+    EXPECT_TRUE(text.starts_with(G("当前记录数:1\r\n"))) << text;
+    EXPECT_NE(text.find(": Michael Van Canneyt\r\n"), std::string::npos);
+    EXPECT_EQ(text.find(G("当前记录数:2")), std::string::npos);
 }
 
 struct Search_Case
