@@ -3,7 +3,6 @@
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
 #include "platform/core/Codec.h"
-#include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/record_source/Record_Source.h"
