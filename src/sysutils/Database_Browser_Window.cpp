@@ -3,12 +3,13 @@
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
 #include "platform/core/Codec.h"
-#include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/record_source/Record_Source.h"
+#include "sysutils/Edited_Value.h"
 #include "sysutils/Keyword_Search_Bar.h"
 #include "sysutils/Record_Export.h"
+#include "sysutils/Record_Export_Job.h"
 #include "sysutils/Record_Grid_Model.h"
 #include "sysutils/Record_Move_Bar.h"
 #include "sysutils/Record_Panel.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -77,6 +77,7 @@ void Database_Browser_Window::Connect_Handlers()
     connect(m_record_panel->Modify_Button(), &QPushButton::clicked, this, &W::On_Modify_Click);
     connect(m_search_bar->Find_Button(), &QPushButton::clicked, this, &W::On_Find_Keyword_Click);
     connect(m_grid_model, &Record_Grid_Model::Damage_Found, this, &W::On_Damage_Found);
+    connect(m_grid_model, &Record_Grid_Model::Recounted, m_record_panel, &Record_Panel::Clear_Record);
 }
 
 void Database_Browser_Window::On_Window_Created()
@@ -150,12 +151,18 @@ void Database_Browser_Window::On_Open_Database_Click()
     List_Tables(m_database_path);
 }
 
+// A file whose tables cannot be read shows its root alone (or the tables read), and the reason is told.
 void Database_Browser_Window::List_Tables(const std::string &path)
 {
     Forget_Damage();
-    const std::unique_ptr<Record_Source> file = Record_Source::Open(path);
-    const std::vector<std::string> tables = file ? file->Table_Names() : std::vector<std::string>();
-    m_tables->Show_File(path, file ? &tables : nullptr);
+    std::string error;
+    const std::unique_ptr<Record_Source> file = Record_Source::Open(path, &error);
+    const std::vector<std::string> tables = file ? file->Table_Names(&error) : std::vector<std::string>();
+    m_tables->Show_File(path, error.empty() || !tables.empty() ? &tables : nullptr);
+    if (error.empty())
+        return;
+    Controls::Set_Caption(标签_日期说明, error);
+    Dialogs::Message_Box(G("打开数据库失败!\n") + error, Dialogs::Warning, G("打开失败"), this);
 }
 
 void Database_Browser_Window::On_Table_Tree_Selection()
@@ -176,6 +183,7 @@ void Database_Browser_Window::Open_Table_Fields(const std::string &path, const s
 {
     m_search_bar->Set_Fields({});
     m_grid_model->Set_Columns({});
+    m_searched = false;
     m_records = Record_Source::Open(path);
     if (!m_records || !m_records->Open_Table(table))
         return; // no fields, no rows
@@ -238,7 +246,7 @@ void Database_Browser_Window::On_Field_Value_Selection()
     const bool bytes = m_records->Field_Kind(field) == Record_Source::Value_Kind::Blob;
     m_record_panel->Set_Editing(!bytes);
     m_record_panel->Editor()->setReadOnly(bytes);
-    Controls::Set_Caption(m_record_panel->Editor(), m_records->Field_Text(field));
+    Load_Editor(m_records->Field_Text(field));
     m_remembered_field_row = field;
 }
 
@@ -277,10 +285,29 @@ void Database_Browser_Window::On_Last_Record_Click()
         Go_To_Grid_Row(count - 1);
 }
 
+// The editor shows the value; what it gives back right away is kept to tell what was typed.
+void Database_Browser_Window::Load_Editor(const std::string &value)
+{
+    QPlainTextEdit *editor = m_record_panel->Editor();
+    Controls::Set_Caption(editor, value);
+    m_editor_stored = value;
+    m_editor_shown = editor->toPlainText();
+}
+
+// The value to store: the loaded value with only what was typed changed (the editor gives line
+// breaks and no-break spaces back in its own form).
+std::string Database_Browser_Window::Edited_Text() const
+{
+    const QString now = m_record_panel->Editor()->toPlainText();
+    if (now == m_editor_shown)
+        return m_editor_stored;
+    return Codec::From_Unicode(Edited_Value::Merge(Codec::To_Unicode(m_editor_stored), m_editor_shown, now));
+}
+
 void Database_Browser_Window::On_Modify_Click()
 {
     const int field = m_record_panel->Field_Row();
-    const std::string value = Controls::Caption(m_record_panel->Editor());
+    const std::string value = Edited_Text();
     std::string error = G("没有当前记录。");
     // The record shown in the grid, whatever record an export or a search left current.
     const bool saved = m_records && m_records->Go_To(Grid_Row()) && m_records->Write_Field(field, value, &error) &&
@@ -291,6 +318,8 @@ void Database_Browser_Window::On_Modify_Click()
     }
     m_record_panel->Set_Field_Value(field, Field_Value_Cell(field));
     m_grid_model->Row_Changed(Grid_Row());
+    m_editor_stored = m_records->Field_Text(field); // as stored; the editor keeps what was typed
+    m_editor_shown = m_record_panel->Editor()->toPlainText();
 }
 
 void Database_Browser_Window::On_Find_Keyword_Click()
@@ -300,7 +329,10 @@ void Database_Browser_Window::On_Find_Keyword_Click()
     const std::string field = Controls::Caption(m_search_bar->Field_Box());
     const std::string keyword = Controls::Caption(m_search_bar->Keyword_Box());
     // The keyword is a pattern with the meaning of LIKE '%keyword%', matched in our own code.
-    if (m_records && !m_records->Open_Matching(m_table_name, field, "%" + keyword + "%"))
+    m_searched = true;
+    m_search_field = field;
+    m_search_pattern = "%" + keyword + "%";
+    if (m_records && !m_records->Open_Matching(m_table_name, field, m_search_pattern))
         m_records->Close_Table();
     Fill_Record_Rows();
     m_record_panel->Clear_Record();
@@ -308,32 +340,40 @@ void Database_Browser_Window::On_Find_Keyword_Click()
 
 Database_Browser_Window::Export_Result Database_Browser_Window::Export_Records(int index, const std::string &path)
 {
-    if (!m_records)
+    if (!m_records || index < 0)
         return Export_Result::Failed;
-    // The window stays responsive during a long export; its controls are off meanwhile.
-    const QPointer<Database_Browser_Window> self(this);
-    const auto keep_going = [&] {
-        Program::Process_Events();
-        return self && !Is_Destroyed();
-    };
-    return Record_Export::Write(*m_records, m_search_bar->Fields(), index, path, keep_going);
+    return Record_Export::Write(*m_records, m_search_bar->Fields(), index, path, [] { return true; });
 }
 
-void Database_Browser_Window::Export_Click(bool one_record)
+// Every record goes to the file on a job of its own: the window answers meanwhile, its controls
+// off, and quitting asks about the export and cancels it.
+void Database_Browser_Window::Start_Export(const std::string &path)
 {
-    Dialogs::File_Request request;
-    request.save = true;
-    request.title = G("请输入要保存的文件名");
-    request.filter = G("文本文件(*.txt)|*.txt");
-    request.extension = "txt";
-    if (!Dialogs::File_Dialog(request, this))
+    if (!m_records || m_records->Field_Count() == 0) {
+        Show_Export_Result(Export_Result::Failed);
         return;
+    }
+    Record_Export_Job::Record_Set records {m_database_path, m_table_name, m_searched, m_search_field, m_search_pattern};
+    auto *job = new Record_Export_Job(std::move(records), m_search_bar->Fields(), path, this);
+    connect(job, &Record_Export_Job::Finished, this, [this, job](Export_Result result, bool cancelled) {
+        job->deleteLater();
+        m_exporting = false;
+        setEnabled(true);
+        if (!cancelled) // ended by quitting: no box
+            Show_Export_Result(result);
+    });
+    if (!job->Start()) {
+        delete job;
+        Show_Export_Result(Export_Result::Failed);
+        return;
+    }
     m_exporting = true;
     setEnabled(false);
-    const Export_Result exported = Export_Records(one_record ? Grid_Row() : -1, request.file_name);
-    setEnabled(true);
-    m_exporting = false;
-    switch (exported) {
+}
+
+void Database_Browser_Window::Show_Export_Result(Export_Result result)
+{
+    switch (result) {
     case Export_Result::Written:
         Dialogs::Message_Box(G("导出记录成功!"), Dialogs::Ok, G("导出成功"), this);
         break;
@@ -345,6 +385,21 @@ void Database_Browser_Window::Export_Click(bool one_record)
         Dialogs::Message_Box(G("导出记录失败!"), Dialogs::Warning, G("导出失败"), this);
         break;
     }
+}
+
+void Database_Browser_Window::Export_Click(bool one_record)
+{
+    Dialogs::File_Request request;
+    request.save = true;
+    request.title = G("请输入要保存的文件名");
+    request.filter = G("文本文件(*.txt)|*.txt");
+    request.extension = "txt";
+    if (!Dialogs::File_Dialog(request, this))
+        return;
+    if (one_record && Grid_Row() >= 0) // with no current row, every record
+        Show_Export_Result(Export_Records(Grid_Row(), request.file_name));
+    else
+        Start_Export(request.file_name);
 }
 
 void Database_Browser_Window::On_Export_All_Click() { Export_Click(false); }

@@ -4,6 +4,8 @@
 #include "sysutils/Edge_Anchors.h"
 #include "sysutils/Record_Export.h"
 
+#include <QString>
+
 #include <memory>
 #include <string>
 
@@ -33,9 +35,9 @@ public:
     /** Opens the table on the record set; its fields become combo items and grid columns. */
     void Open_Table_Fields(const std::string &path, const std::string &table);
     /**
-     * Writes one record (index) or every record (-1) as export text to path. Failed (nothing
-     * written) when a record cannot be read or the file not written; Partial when the file was
-     * found damaged, so that records it holds were left out.
+     * Writes the record at index as export text to path, at once. Failed (nothing written) when
+     * there is no such record, it cannot be read or the file not written. Every record is
+     * exported by the export job (the button 导出所有记录).
      */
     Export_Result Export_Records(int index, const std::string &path);
 
@@ -73,7 +75,11 @@ private:
     int Grid_Row() const;
     void Go_To_Grid_Row(int row);
     void Export_Click(bool one_record);
+    void Start_Export(const std::string &path);
+    void Show_Export_Result(Export_Result result);
     std::string Field_Value_Cell(int field);
+    void Load_Editor(const std::string &value);
+    std::string Edited_Text() const;
     void Fill_Record_Rows();
     void Forget_Damage();
 
@@ -86,9 +92,14 @@ private:
 
     std::unique_ptr<Record_Source> m_records; // the open table or search result
     bool m_moving = false;                    // the grid's row is being set by a handler
-    bool m_exporting = false;
+    bool m_exporting = false;                 // the export job runs
+    bool m_searched = false; // the record set is a search result: m_search_field holds m_search_pattern
+    std::string m_search_field;
+    std::string m_search_pattern;
     bool m_damage_told = false; // the damage message was shown for the open file
     int m_remembered_field_row = 0;
     std::string m_table_name;
     std::string m_database_path;
+    std::string m_editor_stored; // the value given to the editor (GBK)
+    QString m_editor_shown;      // the editor's text right after it was given m_editor_stored
 };

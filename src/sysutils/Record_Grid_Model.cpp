@@ -64,10 +64,26 @@ void Record_Grid_Model::Set_Records(Record_Source *source)
         m_count_timer.start(0);
 }
 
+void Record_Grid_Model::Follow_Changes()
+{
+    m_follow_queued = false;
+    if (!m_source || !m_source->Recount_If_Changed())
+        return;
+    beginResetModel();
+    const bool complete = m_source->Count_More(0);
+    m_rows = m_source->Known_Record_Count();
+    endResetModel();
+    Q_EMIT Recounted();
+    m_count_timer.stop();
+    if (!complete)
+        m_count_timer.start(0);
+}
+
 void Record_Grid_Model::Count_Step()
 {
     if (!m_source)
         return;
+    Follow_Changes();
     const bool complete = m_source->Count_More(8);
     Show_Counted();
     if (!complete)
@@ -99,6 +115,7 @@ bool Record_Grid_Model::Has_Row(int row)
 {
     if (row < 0 || !m_source)
         return false;
+    Follow_Changes();
     const bool exists = row < m_rows || m_source->Has_Record(row);
     Show_Counted();
     return exists;
@@ -107,6 +124,7 @@ bool Record_Grid_Model::Has_Row(int row)
 int Record_Grid_Model::Count_All()
 {
     if (m_source) {
+        Follow_Changes();
         m_source->Record_Count();
         Show_Counted();
     }
@@ -133,6 +151,11 @@ QVariant Record_Grid_Model::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         QString text = One_Line(Codec::To_Unicode(m_source->Cell_Text(index.row(), index.column())));
         Check_Damage();
+        if (m_source->Needs_Recount() && !m_follow_queued) { // not while the view paints
+            m_follow_queued = true;
+            QMetaObject::invokeMethod(const_cast<Record_Grid_Model *>(this), &Record_Grid_Model::Follow_Changes,
+                                      Qt::QueuedConnection);
+        }
         return text;
     }
     if (role == Qt::DecorationRole && index.column() == 0)

@@ -40,11 +40,15 @@ public:
 Q_SIGNALS:
     /** Once per record set, from the event loop: the source found its file damaged. */
     void Damage_Found();
+    /** Another program changed the records: the rows were counted again (no row is current). */
+    void Recounted();
 
 private:
     /** Tells Damage_Found (once, queued) when the source has found damage. */
     void Check_Damage() const;
     void Count_Step();
+    /** Counts the rows again when the source found its records changed by another program. */
+    void Follow_Changes();
     void Show_Counted();
 
     std::vector<std::string> m_titles;
@@ -53,4 +57,5 @@ private:
     QPixmap m_row_picture;
     QTimer m_count_timer;
     mutable bool m_damage_told = false;
+    mutable bool m_follow_queued = false;
 };

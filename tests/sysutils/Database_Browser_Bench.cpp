@@ -10,6 +10,7 @@
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 
@@ -106,8 +107,12 @@ void Bench_Search(const std::string &path)
         Control<QPushButton>(window, "按钮_查找关键字")->click();
         grid->viewport()->repaint();
         best_back = std::min(best_back, Ms(timer));
-        Control<QPushButton>(window, "按钮_记录_尾记录")->click();
+        // The window counts on between events, as on screen; the last match is painted at the end.
         const QAbstractItemModel *model = grid->model();
+        while (model->rowCount() < 11 && timer.elapsed() < 60000)
+            QApplication::processEvents();
+        grid->scrollToBottom();
+        grid->viewport()->repaint();
         found = model->rowCount();
         shown_chars = 0;
         for (int row = 0; row < found; ++row)
@@ -117,7 +122,7 @@ void Bench_Search(const std::string &path)
     }
     Windows::Destroy<Database_Browser_Window>();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::printf("  search '%%%s%%' in 品名, best of 5: window back after %.1f ms, all %d rows' values read "
+    std::printf("  search '%%%s%%' in 品名, best of 5: window back after %.1f ms, the last of %d matches shown "
                 "(%lld characters) after %.1f ms; sqlite3 running the same LIKE: %.1f ms, ratio %.2f\n",
                 keyword, best_back, found, static_cast<long long>(shown_chars), best_all, cli, best_all / cli);
 }
@@ -158,6 +163,7 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     Dialog_Script::Answer_Text(program.Path("export.txt"));
     timer.restart();
     Control<QPushButton>(window, "按钮_记录_导出所有记录")->click();
+    Running_Work::Wait_All(600000, [] { QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20); });
     const double exported = Ms(timer);
     const long rss_end = Process_Memory::Resident_Kb();
     Windows::Destroy<Database_Browser_Window>();

@@ -8,6 +8,7 @@
 #include "platform/core/Atomic_File.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -153,10 +156,14 @@ protected:
             texts.push_back(Codec::From_Unicode(root->child(i)->text(0)));
         return texts;
     }
+    /** Exports and waits until the export has ended (an export of every record runs on a job). */
     void Export(const char *button, const std::string &path)
     {
         Dialog_Script::Answer_Text(path);
         Click(button);
+        ASSERT_TRUE(
+            Running_Work::Wait_All(60000, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); }));
+        EXPECT_TRUE(m_window->isEnabled());
     }
     static std::vector<std::string> Boxes()
     {
@@ -195,19 +202,24 @@ TEST_F(Database_Browser, ListsPlainTablesUnderTheFilesName)
     EXPECT_EQ(m_window->Current_Table_Name(), G("货品"));
 }
 
-TEST_F(Database_Browser, FilesThatCannotBeReadLeaveTheRootAlone)
+TEST_F(Database_Browser, AFileWithoutReadableTablesShowsItsRootAloneAndSaysWhy)
 {
     const std::string shop_bytes = Files::Read_File(m_shop);
     const std::string access_bytes = Files::Read_File(Access_Fixture("Monitor.mdb"));
+    const std::string not_database = G("这个文件不是数据库文件。");
+    const std::string cut = G("数据库文件不完整,文件的后面部分已经丢失。");
     struct Case
     {
         const char *name;
         std::string bytes;
+        std::string reason;
     };
-    const std::vector<Case> cases {{"notes.mdb", "just some text, not a database"},
-                                   {"cut.db", shop_bytes.substr(0, 700)},
-                                   {"cut.mdb", access_bytes.substr(0, 5000)},
-                                   {"empty.mdb", ""}};
+    const std::vector<Case> cases {{"notes.mdb", "just some text, not a database", not_database},
+                                   {"cut.db", shop_bytes.substr(0, 700), cut},
+                                   {"header.db", shop_bytes.substr(0, 100), cut},
+                                   {"magic.db", shop_bytes.substr(0, 10), cut},
+                                   {"cut.mdb", access_bytes.substr(0, 5000), cut},
+                                   {"empty.mdb", "", G("这个文件是空的(0 字节),不是数据库文件。")}};
     for (const Case &c : cases) {
         const std::string path = m_program.Path(c.name);
         ASSERT_TRUE(Files::Write_File(path, c.bytes));
@@ -215,14 +227,25 @@ TEST_F(Database_Browser, FilesThatCannotBeReadLeaveTheRootAlone)
         ASSERT_EQ(Tree()->topLevelItemCount(), 1) << c.name;
         EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), c.name);
         EXPECT_EQ(Tree()->topLevelItem(0)->childCount(), 0) << c.name;
+        EXPECT_FALSE(Tree()->topLevelItem(0)->isExpanded()) << c.name;
+        EXPECT_EQ(Boxes(), std::vector<std::string> {G("打开数据库失败!\n") + c.reason + "|" + G("打开失败") + "|48"})
+            << c.name;
+        EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), c.reason) << c.name;
     }
+    // A whole database without tables says nothing; the status line is cleared.
+    const std::string no_tables = m_program.Path("none.db");
+    Run_Sql(no_tables, "CREATE VIEW v AS SELECT 1;");
+    Open_File(no_tables);
+    EXPECT_TRUE(Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
     // The root's text is what follows the last separator of either kind.
     m_window->List_Tables("D:\\data\\shop.mdb");
     EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), "shop.mdb");
     EXPECT_FALSE(Tree()->topLevelItem(0)->isExpanded());
     m_window->List_Tables("D:/data/shop.mdb");
     EXPECT_EQ(Codec::From_Unicode(Tree()->topLevelItem(0)->text(0)), "shop.mdb");
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Boxes().size(), 2u); // not found, twice
 }
 
 TEST_F(Database_Browser, ChoosingATableFillsComboColumnsAndRows)
@@ -377,6 +400,14 @@ TEST_F(Database_Browser, AccessFilesAreBrowsedAndRefuseEveryEdit)
     Click("按钮_查找关键字");
     ASSERT_EQ(Grid()->model()->rowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "Michael Van Canneyt");
+    // The search result is what the export writes.
+    const std::string out = m_program.Path("found.txt");
+    Export("按钮_记录_导出所有记录", out);
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录成功!|导出成功|0")});
+    const std::string text = Files::Read_File(out);
+    EXPECT_TRUE(text.starts_with(G("当前记录数:1\r\n"))) << text;
+    EXPECT_NE(text.find(": Michael Van Canneyt\r\n"), std::string::npos);
+    EXPECT_EQ(text.find(G("当前记录数:2")), std::string::npos);
 }
 
 struct Search_Case
@@ -704,6 +735,160 @@ TEST_F(Database_Browser, AnExportLeavesNoScratchFileAndRemovesThoseOfKilledExpor
     EXPECT_TRUE(Files::Exists(m_program.Path(running)));
     EXPECT_TRUE(Files::Exists(m_program.Path("out/export.txt.Ab12Cd")));
     EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Line breaks of every kind and a no-break space: the editor shows each in its own form.
+struct Kept_Text_Case
+{
+    const char *name;
+    const char *sql; // the value as SQL
+    const char *hex; // hex() of it
+};
+
+const Kept_Text_Case Kept_Text_Cases[] = {
+    {"CR LF", "'a' || char(13, 10) || 'b'", "610D0A62"},
+    {"CR", "'a' || char(13) || 'b'", "610D62"},
+    {"no-break space", "'a' || char(160) || 'b'", "61C2A062"},
+    {"U+2028", "'a' || char(8232) || 'b'", "61E280A862"},
+    {"U+2029", "'a' || char(8233) || 'b'", "61E280A962"},
+    {"all, at the ends", "char(13, 10) || char(13) || char(160) || 'x' || char(8232) || char(8233) || char(13, 10)",
+     "0D0A0DC2A078E280A8E280A90D0A"},
+};
+
+TEST_F(Database_Browser, AValueSavedUntouchedOrWithOneCharacterTypedKeepsItsOtherCharacters)
+{
+    std::string rows;
+    for (const Kept_Text_Case &c : Kept_Text_Cases)
+        rows += std::string(rows.empty() ? "" : ", ") + "(" + c.sql + ")";
+    Run_Sql(m_shop, "CREATE TABLE kept (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO kept (v) VALUES " + rows + ";");
+    Open_File(m_shop);
+    Choose_Table("kept");
+    const auto stored_hex = [&](int row) {
+        return Stored(m_shop, "SELECT hex(v) FROM kept WHERE id = " + std::to_string(row + 1));
+    };
+    const auto type_at = [&](bool end, const QString &text) {
+        QTextCursor cursor = Editor()->textCursor();
+        cursor.movePosition(end ? QTextCursor::End : QTextCursor::Start);
+        Editor()->setTextCursor(cursor);
+        Editor()->insertPlainText(text);
+    };
+    for (int row = 0; row < int(std::size(Kept_Text_Cases)); ++row) {
+        const Kept_Text_Case &c = Kept_Text_Cases[row];
+        Click_Grid_Row(row);
+        Click_Field_Row(1);
+        ASSERT_EQ(stored_hex(row), c.hex) << c.name;
+        Click("按钮_修改记录");
+        EXPECT_EQ(stored_hex(row), c.hex) << c.name << ": saved untouched";
+        type_at(true, QStringLiteral("Z"));
+        Click("按钮_修改记录");
+        EXPECT_EQ(stored_hex(row), std::string(c.hex) + "5A") << c.name << ": one character typed at the end";
+        type_at(false, QStringLiteral("苹"));
+        Click("按钮_修改记录");
+        EXPECT_EQ(stored_hex(row), "E88BB9" + std::string(c.hex) + "5A") << c.name << ": and one at the start";
+        Click("按钮_修改记录");
+        EXPECT_EQ(stored_hex(row), "E88BB9" + std::string(c.hex) + "5A") << c.name << ": saved untouched again";
+        EXPECT_TRUE(Boxes().empty()) << c.name;
+    }
+    // A line typed in the middle replaces only what was selected.
+    Click_Grid_Row(5);
+    Click_Field_Row(1);
+    QTextCursor cursor = Editor()->textCursor();
+    cursor.setPosition(4); // after the blank that stands for the no-break space, on the x
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    Editor()->setTextCursor(cursor);
+    Editor()->insertPlainText(QStringLiteral("y\n"));
+    Click("按钮_修改记录");
+    EXPECT_EQ(stored_hex(5), "E88BB90D0A0DC2A0790AE280A8E280A90D0A5A");
+}
+
+// Another program deletes every second record of a table the window has counted: the window
+// counts again and shows the records that are left, and never calls that damage.
+TEST_F(Database_Browser, RecordsRemovedByAnotherProgramAreCountedAgainNotCalledDamage)
+{
+    Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                    "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+    Open_File(m_shop);
+    Choose_Table("big");
+    Click("按钮_记录_尾记录");
+    ASSERT_EQ(Grid()->model()->rowCount(), 100000);
+    Click_Field_Row(1);
+    Run_Sql(m_shop, "DELETE FROM big WHERE id % 2 = 0;");
+    Click("按钮_记录_尾记录");
+    EXPECT_EQ(Grid()->model()->rowCount(), 50000);
+    EXPECT_EQ(Grid_Row(), 49999);
+    ASSERT_EQ(Values()->topLevelItemCount(), 2);
+    EXPECT_EQ(Value_Cell(0), "99999");
+    EXPECT_EQ(Editor_Text(), "row 99999");
+    EXPECT_EQ(Cell(1, 1), "row 3");
+
+    // Clicked in a part of the grid that is gone: the grid follows at the next event.
+    Run_Sql(m_shop, "DELETE FROM big WHERE id > 50000;");
+    Click_Grid_Row(40000);
+    Grid()->scrollTo(Grid()->model()->index(40000, 0));
+    Grid()->viewport()->repaint();
+    for (int i = 0; i < 100 && Grid()->model()->rowCount() != 25000; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Grid()->model()->rowCount(), 25000);
+    Click("按钮_记录_尾记录");
+    EXPECT_EQ(Value_Cell(0), "49999");
+
+    // Records added elsewhere are counted too.
+    Run_Sql(m_shop, "INSERT INTO big VALUES (200000, 'new');");
+    Click("按钮_记录_尾记录");
+    EXPECT_EQ(Grid()->model()->rowCount(), 25001);
+    EXPECT_EQ(Value_Cell(1), "new");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+}
+
+// Quitting during an export of every record asks about it (it is running work), cancels it
+// without a box, and leaves the target file as it was or whole.
+TEST_F(Database_Browser, QuittingDuringAnExportCancelsItAndKeepsTheTargetWholeOrOld)
+{
+    Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) "
+                    "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+    Files::Create_Folder(m_program.Path("out"));
+    const std::string target = m_program.Path("out/all.txt");
+    ASSERT_TRUE(Files::Write_File(target, "old"));
+    Open_File(m_shop);
+    Choose_Table("big");
+    for (int wait_ms : {0, 20, 200}) {
+        Dialog_Script::Answer_Text(target);
+        Click("按钮_记录_导出所有记录");
+        EXPECT_FALSE(m_window->isEnabled());
+        ASSERT_EQ(Running_Work::Names(), std::vector<std::string> {G("数据库浏览器: 导出记录")});
+        QTest::qWait(wait_ms);      // the window answers meanwhile
+        Running_Work::Cancel_All(); // what quitting does once the user agreed
+        ASSERT_TRUE(Running_Work::Wait_All(10000, [] { QCoreApplication::processEvents(); }));
+        EXPECT_TRUE(m_window->isEnabled());
+        const std::string text = Files::Read_File(target);
+        EXPECT_TRUE(text == "old" || text.ends_with(G("当前记录数:300000\r\n") + std::string(30, '-') +
+                                                    "\r\nid                  : 300000\r\nt                   : row "
+                                                    "300000\r\n" +
+                                                    std::string(30, '-') + "\r\n\r\n"))
+            << wait_ms << ": " << text.size() << " bytes";
+        EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 1u) << wait_ms;
+        std::vector<std::string> shown;
+        for (const auto &box : Dialog_Script::Take_Shown())
+            if (box.kind == "message")
+                shown.push_back(box.text);
+        EXPECT_TRUE(shown.empty()) << wait_ms;
+    }
+    // Closing the window during an export ends it too, with the target kept.
+    Dialog_Script::Answer_Text(target);
+    Click("按钮_记录_导出所有记录");
+    Windows::Destroy<Database_Browser_Window>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window = nullptr;
+    EXPECT_FALSE(Running_Work::Any());
+    EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 1u);
 }
 
 } // namespace

@@ -9,6 +9,14 @@ namespace {
 // Case-folded code points, so that "A" and "a" (and any other letter pair) compare equal.
 std::u32string Folded(std::string_view gbk) { return Codec::To_Unicode(gbk).toCaseFolded().toStdU32String(); }
 
+bool Is_Ascii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 Like_Pattern::Like_Pattern(std::string_view gbk_pattern)
@@ -83,9 +91,31 @@ bool Like_Pattern::Token_Matches(const Token &token, char32_t character) const
 
 // Wildcard matching with one back-tracking point (the last "%"): linear in practice and
 // never worse than text length times pattern length.
-bool Like_Pattern::Matches(std::string_view gbk_text) const
+bool Like_Pattern::Matches(std::string_view gbk_text) const { return Matches_Folded(Folded(gbk_text)); }
+
+// Case folding as Matches does it, into a buffer kept per thread (a search calls this once per record).
+bool Like_Pattern::Matches_Utf8(std::string_view utf8_text) const
 {
-    const std::u32string text = Folded(gbk_text);
+    thread_local std::u32string text;
+    text.clear();
+    if (Is_Ascii(utf8_text)) {
+        for (char c : utf8_text)
+            text += c >= 'A' && c <= 'Z' ? char32_t(c - 'A' + 'a') : char32_t(static_cast<unsigned char>(c));
+        return Matches_Folded(text);
+    }
+    const QString folded = QString::fromUtf8(utf8_text.data(), qsizetype(utf8_text.size())).toCaseFolded();
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const QChar c = folded[i];
+        if (c.isHighSurrogate() && i + 1 < folded.size() && folded[i + 1].isLowSurrogate())
+            text += QChar::surrogateToUcs4(c, folded[++i]);
+        else
+            text += c.isSurrogate() ? char32_t(QChar::ReplacementCharacter) : char32_t(c.unicode());
+    }
+    return Matches_Folded(text);
+}
+
+bool Like_Pattern::Matches_Folded(std::u32string_view text) const
+{
     size_t t = 0, p = 0;
     size_t star = std::string::npos, star_text = 0;
     while (t < text.size()) {

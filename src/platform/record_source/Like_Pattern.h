@@ -15,6 +15,11 @@ public:
 
     /** True when the whole of the GBK text matches the pattern. */
     bool Matches(std::string_view gbk_text) const;
+    /**
+     * The answer of Matches for the GBK form of UTF-8 text (as a database gives it), without
+     * converting it to GBK and back: every character survives that way unchanged.
+     */
+    bool Matches_Utf8(std::string_view utf8_text) const;
 
 private:
     enum class Kind { Literal, Any_One, Any_Run, Set };
@@ -27,6 +32,7 @@ private:
     };
 
     bool Token_Matches(const Token &token, char32_t character) const;
+    bool Matches_Folded(std::u32string_view text) const;
     size_t Parse_Set(const std::u32string &pattern, size_t open);
 
     std::vector<Token> m_tokens;

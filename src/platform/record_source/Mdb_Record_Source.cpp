@@ -27,12 +27,13 @@ std::unique_ptr<Record_Source> Mdb_Record_Source::Open(std::string_view path, st
     return std::unique_ptr<Record_Source>(new Mdb_Record_Source(file));
 }
 
-std::vector<std::string> Mdb_Record_Source::Utf8_Table_Names()
+std::vector<std::string> Mdb_Record_Source::Utf8_Table_Names(bool &failed)
 {
     std::vector<std::string> names;
     const std::string &file = m_file;
-    Isolated_Job::Run([&](int fd) { return Mdb_Reader::Write_Table_Names(file, fd); },
-                      [&](std::string &&name) { return names.size() < 100000 && (names.push_back(name), true); });
+    failed =
+        !Isolated_Job::Run([&](int fd) { return Mdb_Reader::Write_Table_Names(file, fd); },
+                           [&](std::string &&name) { return names.size() < 100000 && (names.push_back(name), true); });
     return names;
 }
 

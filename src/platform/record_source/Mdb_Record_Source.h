@@ -15,7 +15,7 @@ public:
     ~Mdb_Record_Source() override;
 
 protected:
-    std::vector<std::string> Utf8_Table_Names() override;
+    std::vector<std::string> Utf8_Table_Names(bool &failed) override;
     bool Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
                 std::vector<std::string> &field_names, std::string *error) override;
     bool Count_Some(int) override { return true; }

@@ -17,26 +17,82 @@ namespace {
 
 enum class File_Kind { Unknown, Access, Sqlite };
 
-// The kind from the first bytes of a regular file (a pipe or a device is none: reading it
-// could wait for ever).
-File_Kind Kind_Of(std::string_view path)
+const std::string_view Sqlite_Magic("SQLite format 3\0", 16);
+const std::string_view Access_Magic("\0\1\0\0Standard Jet DB\0", 20);
+
+// What a look at the file tells before any library reads it.
+struct File_Head
 {
+    bool opened = false;
+    bool regular = false;
+    long long size = 0;
+    std::string bytes; // the first 100 at most
+};
+
+// Only a regular file is read (a pipe or a device could keep the read waiting for ever).
+File_Head Read_Head(std::string_view path)
+{
+    File_Head head;
     const int fd = ::open(Files::Native_Path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return File_Kind::Unknown;
+        return head;
+    head.opened = true;
     struct stat info;
-    char head[20] = {};
-    ssize_t got = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        got = ::read(fd, head, sizeof head);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        head.regular = true;
+        head.size = info.st_size;
+        char bytes[100];
+        const ssize_t got = ::read(fd, bytes, sizeof bytes);
+        head.bytes.assign(bytes, size_t(std::max<ssize_t>(got, 0)));
+    }
     ::close(fd);
-    const std::string_view bytes(head, size_t(std::max<ssize_t>(got, 0)));
-    if (bytes.substr(0, 16) == std::string_view("SQLite format 3\0", 16))
+    return head;
+}
+
+File_Kind Kind_Of(const File_Head &head)
+{
+    const std::string_view bytes = head.bytes;
+    if (bytes.starts_with(Sqlite_Magic))
         return File_Kind::Sqlite;
-    if (bytes == std::string_view("\0\1\0\0Standard Jet DB\0", 20))
+    if (bytes.substr(0, Access_Magic.size()) == Access_Magic)
         return File_Kind::Access;
     return File_Kind::Unknown;
 }
+
+unsigned long Big_Endian(std::string_view bytes, size_t at)
+{
+    unsigned long value = 0;
+    for (size_t i = at; i < at + 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+// Whether the file is shorter than its own first bytes say it is: an SQLite file holds at least
+// one page and the page count its header gives (when the header's two change counters agree), an
+// Access file whole pages; a file that stops inside either mark is cut too.
+bool Cut_Short(const File_Head &head)
+{
+    const std::string_view bytes = head.bytes;
+    switch (Kind_Of(head)) {
+    case File_Kind::Sqlite: {
+        if (bytes.size() < 100)
+            return true;
+        const unsigned raw_page = static_cast<unsigned char>(bytes[16]) << 8 | static_cast<unsigned char>(bytes[17]);
+        const long long page_size = raw_page == 1 ? 65536 : raw_page;
+        const long long pages = Big_Endian(bytes, 24) == Big_Endian(bytes, 92) ? Big_Endian(bytes, 28) : 0;
+        return head.size < page_size || pages * page_size > head.size;
+    }
+    case File_Kind::Access: {
+        const long long page_size = bytes.size() > 0x14 && bytes[0x14] == 0 ? 2048 : 4096;
+        return head.size < page_size || head.size % page_size != 0;
+    }
+    case File_Kind::Unknown:
+        break;
+    }
+    return !bytes.empty() && (Sqlite_Magic.starts_with(bytes) || Access_Magic.starts_with(bytes));
+}
+
+std::string Cut_Short_Text() { return G("数据库文件不完整,文件的后面部分已经丢失。"); }
 
 } // namespace
 
@@ -51,16 +107,25 @@ bool Record_Source::Fail(std::string *error, std::string text)
 
 std::unique_ptr<Record_Source> Record_Source::Open(std::string_view path, std::string *error)
 {
-    switch (Kind_Of(path)) {
-    case File_Kind::Access:
-        return Mdb_Record_Source::Open(path, error);
-    case File_Kind::Sqlite:
-        return Sqlite_Record_Source::Open(path, error);
-    case File_Kind::Unknown:
-        break;
-    }
-    Fail(error, Files::Exists(path) ? G("不是可以打开的数据库文件。") : G("找不到数据库文件。"));
-    return nullptr;
+    const File_Head head = Read_Head(path);
+    std::unique_ptr<Record_Source> source;
+    if (!head.opened)
+        Fail(error, Files::Exists(path) ? G("没有权限读取这个文件。") : G("找不到数据库文件。"));
+    else if (!head.regular)
+        Fail(error, G("这不是一个普通文件,不能作为数据库打开。"));
+    else if (head.size == 0)
+        Fail(error, G("这个文件是空的(0 字节),不是数据库文件。"));
+    else if (Kind_Of(head) == File_Kind::Access)
+        source = Mdb_Record_Source::Open(path, error);
+    else if (Kind_Of(head) == File_Kind::Sqlite)
+        source = Sqlite_Record_Source::Open(path, error);
+    else
+        Fail(error, Cut_Short(head) ? Cut_Short_Text() : G("这个文件不是数据库文件。"));
+    if (source)
+        source->m_cut_short = Cut_Short(head);
+    else if (head.regular && Cut_Short(head))
+        Fail(error, Cut_Short_Text());
+    return source;
 }
 
 std::string Record_Source::Cell_Cut(std::string_view gbk)
@@ -108,6 +173,21 @@ void Record_Source::Close_Table()
     m_current_values.reset();
     m_changes.clear();
     m_damaged = false;
+    m_stale = false;
+}
+
+bool Record_Source::Recount_If_Changed()
+{
+    if (Field_Count() == 0 || !(Changed_Elsewhere() || m_stale))
+        return false;
+    m_pages.clear();
+    m_position = 0;
+    m_current_values.reset();
+    m_changes.clear();
+    m_damaged = false;
+    m_stale = false;
+    Restart_Count();
+    return true;
 }
 
 int Record_Source::Field_Count() const { return int(m_field_names.size()); }
@@ -202,8 +282,13 @@ Record_Source::Page *Record_Source::Page_Of(int record)
     page.first = first;
     page.asked = std::min(Page_Rows(), Known_Record_Count() - first);
     page.rows.Set_Field_Names(m_field_names);
-    if (!Read_Rows(first, page.asked, page.rows) || page.rows.Record_Count() < page.asked)
+    if (Changed_Elsewhere())
+        Mark_Changed();
+    // Fewer records than counted without a read error: another program removed some.
+    if (!Read_Rows(first, page.asked, page.rows))
         m_damaged = true;
+    else if (page.rows.Record_Count() < page.asked)
+        Mark_Changed();
     page.used = ++m_page_clock;
     m_pages.push_back(std::move(page));
     return row < m_pages.back().rows.Record_Count() ? &m_pages.back() : nullptr;
@@ -233,7 +318,7 @@ const std::vector<std::string> *Record_Source::Record_Values()
             for (int field = 0; field < Field_Count(); ++field)
                 values.emplace_back(page->rows.Text(row, field));
         else if (!Read_Record(page->rows.Identity(row), values, kinds)) {
-            m_damaged = true;
+            m_damaged = m_damaged || !m_stale;
             return nullptr;
         }
         values.resize(m_field_names.size());
@@ -308,17 +393,23 @@ bool Record_Source::Save_Record(std::string *error)
     return stored;
 }
 
-std::vector<std::string> Record_Source::Table_Names()
+std::vector<std::string> Record_Source::Table_Names(std::string *error)
 {
+    bool failed = false;
     std::vector<std::string> names;
-    for (const std::string &name : Utf8_Table_Names())
+    for (const std::string &name : Utf8_Table_Names(failed))
         names.push_back(Codec::From_Utf8(name));
+    if (m_cut_short && (failed || names.empty()))
+        Fail(error, Cut_Short_Text());
+    else if (failed)
+        Fail(error, G("数据库文件已损坏,读不出其中的表。"));
     return names;
 }
 
 std::string Record_Source::File_Table_Name(std::string_view table)
 {
-    for (const std::string &name : Utf8_Table_Names())
+    bool failed = false;
+    for (const std::string &name : Utf8_Table_Names(failed))
         if (Codec::From_Utf8(name) == table)
             return name;
     return {};

@@ -34,8 +34,11 @@ public:
     /** Opens a database file (GBK path); nullptr and error when it is neither kind or unreadable. */
     static std::unique_ptr<Record_Source> Open(std::string_view path, std::string *error = nullptr);
 
-    /** Names of the plain tables, in the file's order (system tables, views and links left out). */
-    std::vector<std::string> Table_Names();
+    /**
+     * Names of the plain tables, in the file's order (system tables, views and links left out).
+     * When they cannot all be read, those read and the reason (the file damaged or cut short).
+     */
+    std::vector<std::string> Table_Names(std::string *error = nullptr);
 
     /** Makes every record of the table the record set, standing on the first record. */
     bool Open_Table(std::string_view table, std::string *error = nullptr);
@@ -79,6 +82,14 @@ public:
      * (a search or count goes on past them where the file allows).
      */
     bool Damaged() const { return m_damaged || File_Damaged(); }
+    /**
+     * When another program changed the file since the records were counted (or a read found
+     * records gone), forgets the count and the ranges read and counts again from the start; true then.
+     */
+    bool Recount_If_Changed();
+    /** Whether a read found that the records counted are no longer all there (Recount_If_Changed mends it). */
+    bool Needs_Recount() const { return m_stale; }
+
     /** Field of any record as a list shows it: at most Cell_Limit bytes; "" out of range. */
     std::string Cell_Text(int record, int field);
 
@@ -98,8 +109,8 @@ protected:
     /** The first Cell_Limit bytes of a GBK text, cut between characters. */
     static std::string Cell_Cut(std::string_view gbk);
 
-    /** The plain tables' names as the file holds them (UTF-8), in the file's order. */
-    virtual std::vector<std::string> Utf8_Table_Names() = 0;
+    /** The plain tables' names as the file holds them (UTF-8), in the file's order; failed when not all could be read. */
+    virtual std::vector<std::string> Utf8_Table_Names(bool &failed) = 0;
     /** The file's own (UTF-8) name of the table that Table_Names calls table; "" when none. */
     std::string File_Table_Name(std::string_view table);
 
@@ -122,6 +133,13 @@ protected:
     /** The whole values of the record with the given identity, and each value's kind. */
     virtual bool Read_Record(std::int64_t identity, std::vector<std::string> &values,
                              std::vector<Value_Kind> &kinds) = 0;
+    /** Whether another program wrote to the file since the last call (or since Select). */
+    virtual bool Changed_Elsewhere() { return false; }
+    /** Forgets the count of the selected records, so that Count_Some starts again. */
+    virtual void Restart_Count() { }
+    /** A record counted is not in the file any more: the records are counted again before they are shown. */
+    void Mark_Changed() { m_stale = true; }
+
     /** Whether the back end found the file damaged while counting or reading. */
     virtual bool File_Damaged() const { return false; }
     /** Whether text may go into field of the selected table; the reason when not. */
@@ -155,5 +173,7 @@ private:
     std::optional<std::vector<std::string>> m_current_values; // whole values of m_position
     std::vector<Value_Kind> m_current_kinds;
     bool m_damaged = false;
+    bool m_cut_short = false; // the file is shorter than its header says
+    bool m_stale = false;     // the records counted are no longer those in the file
     std::map<int, std::string> m_changes;
 };

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int Checkpoint_Step = 256;
+constexpr size_t Found_Limit = 65536; // rowids of a search's first records kept (512 KB)
 constexpr const char *Pattern_Type = "zanto_like_pattern";
 
 bool Can_Prepare(sqlite3 *db, const std::string &sql)
@@ -106,8 +107,9 @@ void Like_Function(sqlite3_context *context, int, sqlite3_value **arguments)
         sqlite3_result_int(context, 0);
         return;
     }
-    const unsigned char *utf8 = sqlite3_value_text(arguments[0]);
-    sqlite3_result_int(context, pattern->Matches(Gbk_Text(utf8, sqlite3_value_bytes(arguments[0]), false)) ? 1 : 0);
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const std::string_view text(utf8 ? utf8 : "", utf8 ? size_t(sqlite3_value_bytes(arguments[0])) : 0);
+    sqlite3_result_int(context, pattern->Matches_Utf8(text) ? 1 : 0);
 }
 
 int Bind(sqlite3_stmt *statement, int index, const QVariant &value)
@@ -146,6 +148,7 @@ Sqlite_Record_Source::Sqlite_Record_Source(sqlite3 *db)
 Sqlite_Record_Source::~Sqlite_Record_Source()
 {
     m_read_record.reset();
+    m_data_version.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -177,21 +180,25 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
         Fail(error, G("无法读取这个 SQLite 数据库文件。"));
         return nullptr;
     }
-    return std::unique_ptr<Record_Source>(new Sqlite_Record_Source(db));
+    auto source = std::unique_ptr<Sqlite_Record_Source>(new Sqlite_Record_Source(db));
+    source->m_data_version = source->Prepare("PRAGMA data_version");
+    return source;
 }
 
 std::string Sqlite_Record_Source::Error_Text() const { return Codec::From_Utf8(sqlite3_errmsg(m_db)); }
 
-std::vector<std::string> Sqlite_Record_Source::Utf8_Table_Names()
+std::vector<std::string> Sqlite_Record_Source::Utf8_Table_Names(bool &failed)
 {
     std::vector<std::string> names;
     Statement list = Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                              "'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
-    while (list && sqlite3_step(list.get()) == SQLITE_ROW) {
+    int step = SQLITE_DONE;
+    while (list && (step = sqlite3_step(list.get())) == SQLITE_ROW) {
         const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 0));
         if (name)
             names.emplace_back(name, size_t(sqlite3_column_bytes(list.get(), 0)));
     }
+    failed = !list || step != SQLITE_DONE;
     return names;
 }
 
@@ -233,14 +240,10 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     m_identity.clear();
     m_filter_column = -1;
     m_filter.reset();
-    m_counted = 0;
+    Restart_Count();
     m_counted_all = true;
-    m_scan_from = INT64_MIN;
-    m_last_scanned = INT64_MIN;
-    m_checkpoints.clear();
-    m_gaps.clear();
-    m_damaged = false;
     m_read_record.reset();
+    m_seen_version = Data_Version();
     m_table = File_Table_Name(table);
     if (m_table.empty())
         return Fail(error, G("数据库中没有这个表。"));
@@ -266,6 +269,37 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
         Prepare("SELECT * FROM " + Quoted(m_table) +
                 (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
     return true;
+}
+
+void Sqlite_Record_Source::Restart_Count()
+{
+    m_counted = 0;
+    m_counted_all = false;
+    m_scan_from = INT64_MIN;
+    m_last_scanned = INT64_MIN;
+    m_checkpoints.clear();
+    m_found.clear();
+    m_gaps.clear();
+    m_damaged = false;
+}
+
+std::int64_t Sqlite_Record_Source::Data_Version() const
+{
+    if (!m_data_version)
+        return 0;
+    sqlite3_reset(m_data_version.get());
+    const std::int64_t version =
+        sqlite3_step(m_data_version.get()) == SQLITE_ROW ? sqlite3_column_int64(m_data_version.get(), 0) : 0;
+    sqlite3_reset(m_data_version.get());
+    return version;
+}
+
+bool Sqlite_Record_Source::Changed_Elsewhere()
+{
+    const std::int64_t version = Data_Version();
+    const bool changed = version != m_seen_version;
+    m_seen_version = version;
+    return changed;
 }
 
 std::string Sqlite_Record_Source::Match_Sql() const
@@ -326,6 +360,8 @@ bool Sqlite_Record_Source::Count_Some(int most)
             continue;
         if (m_counted % Checkpoint_Step == 0)
             m_checkpoints.push_back(m_last_scanned);
+        if (m_filter && m_found.size() < Found_Limit)
+            m_found.push_back(m_last_scanned);
         ++m_counted;
     }
     if (step != SQLITE_ROW && step != SQLITE_DONE)
@@ -450,8 +486,31 @@ bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Re
     return true;
 }
 
+// Records of a search whose rowids were kept while counting, each read by its rowid.
+bool Sqlite_Record_Source::Read_Found(int first, int count, Record_Table &rows)
+{
+    for (int record = first; record < first + count; ++record) {
+        const std::int64_t rowid = m_found[size_t(record)];
+        sqlite3_reset(m_read_record.get());
+        sqlite3_bind_int64(m_read_record.get(), 1, rowid);
+        const int step = sqlite3_step(m_read_record.get());
+        if (step == SQLITE_DONE)
+            break; // removed since: fewer records than counted
+        if (step != SQLITE_ROW)
+            return m_damaged = true, false;
+        bool not_all = false;
+        const std::vector<std::string> values = Row_Values(m_read_record.get(), 0, true, &not_all);
+        if (!rows.Append(values, rowid, not_all))
+            return false;
+    }
+    sqlite3_reset(m_read_record.get());
+    return true;
+}
+
 bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
 {
+    if (m_filter && m_read_record && !m_identity.empty() && size_t(first) + size_t(count) <= m_found.size())
+        return Read_Found(first, count, rows);
     if (!m_identity.empty()) {
         const size_t checkpoint = size_t(first / Checkpoint_Step);
         return checkpoint < m_checkpoints.size() &&
@@ -487,7 +546,10 @@ bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::s
     } else {
         sqlite3_bind_int64(m_read_record.get(), 1, identity);
     }
-    if (sqlite3_step(m_read_record.get()) != SQLITE_ROW)
+    const int step = sqlite3_step(m_read_record.get());
+    if (step == SQLITE_DONE)
+        Mark_Changed(); // counted, and gone since
+    if (step != SQLITE_ROW)
         return false;
     kinds.clear();
     values = Row_Values(m_read_record.get(), 0, false, nullptr, &kinds);
@@ -526,7 +588,9 @@ bool Sqlite_Record_Source::Store(std::int64_t identity, const std::map<int, std:
     sqlite3_bind_int64(update.get(), index, identity);
     if (sqlite3_step(update.get()) != SQLITE_DONE)
         return Fail(error, Error_Text());
-    if (sqlite3_changes(m_db) != 1)
+    if (sqlite3_changes(m_db) != 1) {
+        Mark_Changed();
         return Fail(error, G("这条记录已经不在数据库中。"));
+    }
     return Read_Record(identity, values, kinds) || Fail(error, Error_Text());
 }

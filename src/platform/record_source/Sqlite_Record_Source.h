@@ -16,7 +16,8 @@ struct sqlite3_stmt;
 // search pattern reaches its matching function as a bound object, never as SQL text.
 // Records are read in rowid order by ranges: while counting, the rowid of every 256th record
 // is kept, so any range is found from the nearest of them. A record is stored back by its
-// rowid; a table without one is read by position and cannot be changed.
+// rowid; a table without one is read by position and cannot be changed. The first records a
+// search finds are read by their rowids, so that rare matches are not searched for twice.
 // A damaged table is read around the parts that cannot be read, as far as its rowids lead there.
 class Sqlite_Record_Source final : public Record_Source
 {
@@ -25,7 +26,7 @@ public:
     ~Sqlite_Record_Source() override;
 
 protected:
-    std::vector<std::string> Utf8_Table_Names() override;
+    std::vector<std::string> Utf8_Table_Names(bool &failed) override;
     bool Select(std::string_view table, std::string_view filter_field, const Like_Pattern *filter,
                 std::vector<std::string> &field_names, std::string *error) override;
     bool Count_Some(int most) override;
@@ -33,6 +34,8 @@ protected:
     bool Counted_All() const override { return m_counted_all; }
     bool Read_Rows(int first, int count, Record_Table &rows) override;
     bool Read_Record(std::int64_t identity, std::vector<std::string> &values, std::vector<Value_Kind> &kinds) override;
+    bool Changed_Elsewhere() override;
+    void Restart_Count() override;
     bool File_Damaged() const override { return m_damaged; }
     bool Accepts(int field, std::string_view text, std::string *error) override;
     bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
@@ -59,9 +62,11 @@ private:
     std::vector<std::string> Row_Values(sqlite3_stmt *statement, int first_column, bool cut, bool *not_all,
                                         std::vector<Value_Kind> *kinds = nullptr) const;
     bool Read_From(std::int64_t start, int skip, int count, Record_Table &rows);
+    bool Read_Found(int first, int count, Record_Table &rows);
     bool Skip_Damage();
     std::optional<std::int64_t> Readable_After(std::int64_t last) const;
     std::string Error_Text() const;
+    std::int64_t Data_Version() const;
 
     sqlite3 *m_db;
     std::string m_table;                // UTF-8 name of the selected table
@@ -76,7 +81,10 @@ private:
     std::int64_t m_scan_from = 0;                // rowid the count goes on from
     std::int64_t m_last_scanned = 0;             // rowid of the last record looked at while counting
     std::vector<std::int64_t> m_checkpoints;     // rowid of record k * Checkpoint_Step
+    std::vector<std::int64_t> m_found;           // rowid of each of the first Found_Limit records of a search
     std::map<std::int64_t, std::int64_t> m_gaps; // last rowid read before a damaged part -> first after it
     bool m_damaged = false;
     Statement m_read_record;
+    Statement m_data_version; // PRAGMA data_version: changes when another connection commits
+    std::int64_t m_seen_version = 0;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Like_Case
@@ -37,5 +40,53 @@ INSTANTIATE_TEST_SUITE_P(
         Like_Case {"[!a-c]x", "ax", false}, Like_Case {"%[x%", "a[x", true}, // unclosed bracket is literal
         Like_Case {"*", "abc", false}, Like_Case {"?", "a", false},          // not wildcards here
         Like_Case {"%a%a%a%a%b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", false}));
+
+// The search reads SQLite's UTF-8 text without making GBK of it first; the answers must not change.
+TEST(Like_Pattern_Utf8, AnswersAsForTheGbkFormOfTheText)
+{
+    const std::vector<std::string> texts {"",
+                                          "Michael Van Canneyt",
+                                          "MICHAEL",
+                                          "苹果汁",
+                                          "货品名称99999",
+                                          "ＡＢＣ ａｂｃ",
+                                          "Straße STRASSE",
+                                          "ΣΊΣΥΦΟΣ σίσυφος",
+                                          "\xE2\x84\xAA kelvin",
+                                          "ǅ ǆ Ǆ",
+                                          "İstanbul",
+                                          "emoji \xF0\x9F\x98\x80 😀",
+                                          std::string("nul\0in", 6),
+                                          "bad \xFF\xFE bytes",
+                                          "cut \xE8\x8B",
+                                          "surrogate \xED\xA0\x80",
+                                          "overlong \xC0\xAF",
+                                          "a\r\nb\xC2\xA0"
+                                          "c\xE2\x80\xA8",
+                                          "50% off",
+                                          "a_b",
+                                          "[x]"};
+    const std::vector<std::string> patterns {
+        "%",   "%van%", "%a%", "%苹果%", "%称9999_",       "%ａｂｃ%", "%ss%",         "%ß%", "%σ%",
+        "%k%", "%ǆ%",   "%i%", "%😀%",    "%\xEF\xBF\xBD%", "%[%]%",    "%[a-z]_[!x]%", "",    "%\r\n%"};
+    for (const std::string &pattern : patterns)
+        for (const std::string &text : texts) {
+            const Like_Pattern like(Codec::From_Utf8(pattern));
+            EXPECT_EQ(like.Matches_Utf8(text), like.Matches(Codec::From_Utf8(text))) << pattern << " / " << text;
+        }
+}
+
+// Matches_Utf8 skips the trip through GBK: it must change no character, which holds for every one.
+TEST(Like_Pattern_Utf8, EveryCharacterSurvivesTheTripThroughGbk)
+{
+    for (char32_t first = 0; first <= 0x10FFFF; first += 0x1000) {
+        std::u32string characters;
+        for (char32_t c = first; c < first + 0x1000; ++c)
+            if (c < 0xD800 || c > 0xDFFF)
+                characters += c;
+        const QString text = QString::fromStdU32String(characters);
+        ASSERT_EQ(Codec::To_Unicode(Codec::From_Unicode(text)), text) << "block from U+" << std::hex << unsigned(first);
+    }
+}
 
 } // namespace

@@ -2,12 +2,14 @@
 #include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/record_source/Like_Pattern.h"
 #include "platform/record_source/Record_Source.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -312,6 +314,53 @@ TEST_F(Sqlite_Record_Source_Test, DamagedFileOpensWithoutTablesOrIsRefused)
     for (const std::string &table : source->Table_Names())
         source->Open_Table(table);
     SUCCEED();
+}
+
+// The search against the comparison of each value's GBK text, record by record, on values of
+// every kind: more records match "%" than the search keeps rowids of, so both ways of reading
+// the found records are compared.
+TEST_F(Sqlite_Record_Source_Test, SearchFindsWhatComparingEachValuesGbkTextFinds)
+{
+    Exec_Sql("CREATE TABLE mix (id INTEGER PRIMARY KEY, v);"
+             "CREATE TABLE base (k INTEGER PRIMARY KEY, v);"
+             "INSERT INTO base (v) VALUES ('Apple pie'), ('苹果汁'), ('ＡＢＣ ａｂｃ'), ('Straße'), ('ΣΊΣΥΦΟΣ'),"
+             "  (char(8490) || 'elvin'), ('😀 smile'), (NULL), (x'41424300ff'), (42), (1.25), (CAST(x'ff41' AS TEXT)),"
+             "  ('a' || char(13, 10) || 'b' || char(160)), ('50% off'), ('a_b'), (''), ('货品名称99999');"
+             "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 69999) "
+             "INSERT INTO mix SELECT x + 1, (SELECT v FROM base WHERE k = x % 17 + 1) FROM c;");
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(Files::Native_Path(m_path).c_str(), &db), SQLITE_OK);
+    sqlite3_stmt *all = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, v FROM mix ORDER BY id", -1, &all, nullptr), SQLITE_OK);
+    std::vector<std::pair<std::string, std::optional<std::string>>> rows; // id, text (none: NULL or blob)
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        const int type = sqlite3_column_type(all, 1);
+        std::optional<std::string> text;
+        if (type != SQLITE_NULL && type != SQLITE_BLOB)
+            text = std::string(reinterpret_cast<const char *>(sqlite3_column_text(all, 1)),
+                               size_t(sqlite3_column_bytes(all, 1)));
+        rows.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)), text);
+    }
+    sqlite3_finalize(all);
+    sqlite3_close(db);
+    ASSERT_EQ(rows.size(), 70000u);
+
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source);
+    for (const char *pattern : {"%", "%a%", "%苹果%", "%abc%", "%SS%", "%ß%", "%k%", "%σ%", "%😀%", "%4%", "%.2%",
+                                "%[%]%", "%\xEF\xBF\xBD%", "%\r\n%", "%[a-c]_[!x]%", "_", "", "%称9999_"}) {
+        const Like_Pattern like(G(pattern));
+        std::vector<std::string> expected;
+        for (const auto &[id, text] : rows)
+            if (text && like.Matches(Codec::From_Utf8(*text)))
+                expected.push_back(id);
+        ASSERT_TRUE(source->Open_Matching("mix", "v", G(pattern))) << pattern;
+        std::vector<std::string> found;
+        for (int record = 0; record < source->Record_Count(); ++record)
+            found.push_back(source->Cell_Text(record, 0));
+        EXPECT_EQ(found, expected) << pattern;
+        EXPECT_FALSE(source->Damaged());
+    }
 }
 
 // A table larger than one counting step, with gaps and negative rowids, so that a record's
