@@ -21,6 +21,9 @@ namespace {
 
 std::string Limit_In_Megabytes() { return std::to_string(Files::Document_Limit >> 20); }
 
+/** A catalog's path as the user reads it: one kind of separator. */
+std::string Shown_Path(std::string_view file) { return Files::From_Native(Files::Native_Path(file)); }
+
 } // namespace
 
 namespace Catalog_Editing {
@@ -70,11 +73,11 @@ void Tell_Catalog_Not_Read_Whole(const std::string &file, Common::Catalog_State 
     if (!told.insert(version).second)
         return;
     if (state == Common::Catalog_State::Too_Large)
-        Dialogs::Message_Box(G("目录文件太大(超过 ") + Limit_In_Megabytes() + G(" MB),无法读取:\n") + file +
+        Dialogs::Message_Box(G("目录文件太大(超过 ") + Limit_In_Megabytes() + G(" MB),无法读取:\n") + Shown_Path(file) +
                                  G("\n它将保持原样,不能修改。"),
                              Dialogs::Warning, G("目录文件太大"), parent);
     else
-        Dialogs::Message_Box(G("目录文件已损坏,只显示了能读出的部分:\n") + file +
+        Dialogs::Message_Box(G("目录文件已损坏,只显示了能读出的部分:\n") + Shown_Path(file) +
                                  G("\n第一次修改时原文件将改名保存,不会丢失。"),
                              Dialogs::Warning, G("目录文件已损坏"), parent);
 }
@@ -83,7 +86,7 @@ bool Refuses_Change(std::string_view file, QWidget *parent)
 {
     if (!Common::Catalog_Too_Large(file))
         return false;
-    Dialogs::Message_Box(G("目录文件太大(超过 ") + Limit_In_Megabytes() + G(" MB),不能修改:\n") + std::string(file),
+    Dialogs::Message_Box(G("目录文件太大(超过 ") + Limit_In_Megabytes() + G(" MB),不能修改:\n") + Shown_Path(file),
                          Dialogs::Warning, G("目录文件太大"), parent);
     return true;
 }

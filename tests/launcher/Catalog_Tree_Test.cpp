@@ -244,7 +244,7 @@ TEST_F(Catalog_Tree_Test, ADamagedCatalogShowsWhatCouldBeReadAndSaysSoOnce)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].title, G("目录文件已损坏"));
         EXPECT_EQ(shown[0].flags, Dialogs::Warning);
-        EXPECT_NE(shown[0].text.find(file), std::string::npos);
+        EXPECT_NE(shown[0].text.find(program.Directory() + "/MainUsedFiles.xml"), std::string::npos);
         EXPECT_NE(shown[0].text.find(G("第一次修改时原文件将改名保存")), std::string::npos);
         ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
         ASSERT_TRUE(Load_And_Wait(&common_tools, false, file));
