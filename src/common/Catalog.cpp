@@ -47,36 +47,69 @@ std::function<void(const std::string &)> &Damaged_Catalog_Handler()
     return handler;
 }
 
-/** Loads the catalog, or starts a new document; a damaged catalog is kept aside first and the user told. */
-void Load_Or_Start_Afresh(std::string_view file)
+// An item is kept only when it was read to its end: a damaged catalog never gives a command line
+// cut short.
+constexpr size_t Whole_Item_Depth = 2;
+
+Common::Catalog_State Load_Catalog(Xml_Document &document, std::string_view file)
 {
-    if (Catalog_Document().Load(file))
-        return;
-    Catalog_Document().New(Common::Catalog_Root());
-    if (Files::Size(file).value_or(0) <= 0 || Files::Is_Folder(file))
-        return; // missing or empty: nothing is lost by writing it
-    const std::string kept = Files::Keep_Aside_As_Damaged(file).value_or("");
-    if (kept.empty()) {
-        // Could not be kept: it stays as it is, and the edit goes to nothing.
-        Catalog_Document().New(std::string());
-        return;
+    using Result = Xml_Document::Load_Result;
+    switch (document.Load_Readable_Part(file, Whole_Item_Depth)) {
+    case Result::Read:
+        return Common::Catalog_State::Read;
+    case Result::Missing:
+        return Common::Catalog_State::Missing;
+    case Result::Too_Large:
+        return Common::Catalog_State::Too_Large;
+    case Result::Unreadable:
+        return Common::Catalog_State::Unreadable;
+    case Result::Broken:
+        break;
     }
+    return Common::Catalog_State::Damaged;
+}
+
+/**
+ * Loads the catalog for an edit; false when the edit must change nothing. A missing catalog
+ * starts afresh when start_afresh. One too large is never touched. A damaged or unreadable one
+ * is kept aside first (the user told) and the edit goes to what could be read of it, or to a new
+ * catalog when nothing could be read and start_afresh.
+ */
+bool Load_For_Edit(std::string_view file, bool start_afresh)
+{
+    using Common::Catalog_State;
+    const Catalog_State state = Load_Catalog(Catalog_Document(), file);
+    const bool has_root = Catalog_Document().Exists({Common::Catalog_Root()});
+    switch (state) {
+    case Catalog_State::Read:
+        return true;
+    case Catalog_State::Too_Large:
+        return false;
+    case Catalog_State::Missing:
+        if (start_afresh)
+            Catalog_Document().New(Common::Catalog_Root());
+        return start_afresh;
+    case Catalog_State::Damaged:
+    case Catalog_State::Unreadable:
+        break;
+    }
+    if ((!has_root && !start_afresh) || Files::Is_Folder(file))
+        return false;
+    const std::string kept = Files::Keep_Aside_As_Damaged(file).value_or("");
+    if (kept.empty())
+        return false; // it could not be kept: it stays as it is, and the edit goes to nothing
+    if (!has_root)
+        Catalog_Document().New(Common::Catalog_Root());
     if (Damaged_Catalog_Handler())
         Damaged_Catalog_Handler()(kept);
+    return true;
 }
 
 std::string Read_Field(std::string_view category, std::string_view item, const std::string &field,
                        std::string_view file)
 {
-    Catalog_Document().Load(file);
+    Load_Catalog(Catalog_Document(), file);
     return Catalog_Document().Text(Field_Path(category, item, field));
-}
-
-/** Saves the document unless a damaged catalog could not be kept aside (the document then has no root). */
-void Save_Unless_Refused(std::string_view file)
-{
-    if (Catalog_Document().Exists({Common::Catalog_Root()}))
-        Catalog_Document().Save(file);
 }
 
 /** Sets the item's field, adding it first when the item has none. */
@@ -122,6 +155,12 @@ bool Same_File_Name(std::string_view a, std::string_view b)
 
 namespace Common {
 
+bool Catalog_Too_Large(std::string_view file)
+{
+    return Files::Is_Regular_File(file) &&
+           Files::Size(file).value_or(0) > static_cast<long long>(Files::Document_Limit);
+}
+
 std::string Quick_Start_Catalog_Path() { return Program::Directory() + "\\MainUsedFiles.xml"; }
 std::string Common_Tools_Catalog_Path() { return Program::Directory() + "/DATA/Start_Up_Main.XML"; }
 std::string Catalog_Root() { return G("所有分类"); }
@@ -140,37 +179,41 @@ std::string Get_Item_Icon_Path(std::string_view category, std::string_view item,
 void Xml_Add_Category(std::string_view category, std::string_view file)
 {
     const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    Load_Or_Start_Afresh(file);
+    if (!Load_For_Edit(file, true))
+        return;
     Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
-    Save_Unless_Refused(file);
+    Catalog_Document().Save(file);
 }
 
 void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file)
 {
     const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    Load_Or_Start_Afresh(file);
+    if (!Load_For_Edit(file, true))
+        return;
     Catalog_Document().Rename(Category_Path(old_name), new_name);
-    Save_Unless_Refused(file);
+    Catalog_Document().Save(file);
 }
 
 void Xml_Delete_Category(std::string_view category, std::string_view file)
 {
     const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    Load_Or_Start_Afresh(file);
+    if (!Load_For_Edit(file, true))
+        return;
     Catalog_Document().Delete(Category_Path(category));
-    Save_Unless_Refused(file);
+    Catalog_Document().Save(file);
 }
 
 void Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
                   std::string_view command_line, std::string_view file)
 {
     const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    Load_Or_Start_Afresh(file);
+    if (!Load_For_Edit(file, true))
+        return;
     // The fields go into the new element itself, even when an earlier item has the same name.
     Catalog_Document().Insert_Child(
         Category_Path(category), item, "",
         {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
-    Save_Unless_Refused(file);
+    Catalog_Document().Save(file);
 }
 
 void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
@@ -179,7 +222,7 @@ void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::
     if (!Files::Exists(file))
         return;
     const Files::File_Lock lock(file);
-    if (!Catalog_Document().Load(file))
+    if (!Load_For_Edit(file, false))
         return;
     if (!Text::Trim(old_item).empty() && !Text::Trim(new_item).empty())
         Catalog_Document().Rename(Item_Path(category, old_item), new_item);
@@ -200,7 +243,7 @@ void Xml_Delete_Item(std::string_view category, std::string_view item, std::stri
     if (!Files::Exists(file))
         return;
     const Files::File_Lock lock(file);
-    if (!Catalog_Document().Load(file))
+    if (!Load_For_Edit(file, false))
         return;
     Delete_Catalog_Icon_File(Catalog_Document().Text(Field_Path(category, item, Icon_Field())));
     Catalog_Document().Delete(Item_Path(category, item));
@@ -209,18 +252,20 @@ void Xml_Delete_Item(std::string_view category, std::string_view item, std::stri
 
 std::vector<std::string> Catalog_Item_Names(std::string_view category, std::string_view file)
 {
-    Catalog_Document().Load(file);
+    Load_Catalog(Catalog_Document(), file);
     return Catalog_Document().Child_Names(Category_Path(category));
 }
 
-std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items)
+std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items, Catalog_State *state)
 {
     std::vector<Catalog_Outline_Category> outline;
     // A document of its own and no shared static: a tree's worker reads while the UI thread uses
     // the shared document, and may still be reading while the process exits.
     const std::string icon_field = G("图标");
     Xml_Document document;
-    document.Load(file);
+    const Catalog_State read = Load_Catalog(document, file);
+    if (state)
+        *state = read;
     const Xml_Document::Outline_Node root = document.Outline({Catalog_Root()}, with_items ? 3 : 1);
     for (const Xml_Document::Outline_Node &category : root.children) {
         Catalog_Outline_Category entry {category.name, {}};

@@ -8,9 +8,21 @@
 // The launcher catalogs: an XML file of categories under the root "所有分类", each holding items
 // with a "路径" (command line) and an "图标" (icon file relative to the program directory).
 // Every operation reads the whole file into the one shared document; every edit writes it whole.
-// None reports an error: a missing or unreadable catalog reads as empty; an edit that replaces a
-// damaged catalog first keeps it beside itself (see Set_Damaged_Catalog_Handler).
+// None reports an error: a missing or unreadable catalog reads as empty, a damaged one as the part
+// before the damage; the first edit of a damaged catalog keeps it beside itself and goes to that
+// part (see Set_Damaged_Catalog_Handler). A catalog too large to read is never changed.
 namespace Common {
+
+enum class Catalog_State {
+    Read,      // read whole
+    Missing,   // no file, or an empty one
+    Damaged,   // its XML breaks off: what comes before is read
+    Too_Large, // over the read limit: not read, and never changed
+    Unreadable // not a regular file, or it cannot be read
+};
+
+/** Whether a catalog file is over the limit of what is read, so no edit may touch it. */
+bool Catalog_Too_Large(std::string_view file);
 
 /** The quick-start catalog: the program directory and "\MainUsedFiles.xml". */
 std::string Quick_Start_Catalog_Path();
@@ -52,14 +64,15 @@ struct Catalog_Outline_Category
     std::vector<Catalog_Outline_Item> items;
 };
 
-/** The categories in document order, with their items when with_items; empty when unreadable.
- *  Reads into a document of its own, so it may run on any thread. */
-std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items);
+/** The categories in document order, with their items when with_items; state says how the file
+ *  was read. Reads into a document of its own, so it may run on any thread. */
+std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file, bool with_items,
+                                                           Catalog_State *state = nullptr);
 
 /**
- * Called with the name a damaged catalog was kept under, once, when an edit that starts a new
- * catalog (adding, renaming or deleting a category, adding an item) found the file unreadable
- * and moved it aside before writing the new one.
+ * Called with the name a damaged or unreadable catalog was kept under, once, when an edit found
+ * it so and moved it aside before writing the new catalog: what could be read of the old one with
+ * the edit made.
  */
 void Set_Damaged_Catalog_Handler(std::function<void(const std::string &kept_as)> handler);
 

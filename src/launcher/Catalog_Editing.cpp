@@ -14,6 +14,17 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+std::string Limit_In_Megabytes() { return std::to_string(Files::Document_Limit >> 20); }
+
+/** A catalog's path as the user reads it: one kind of separator. */
+std::string Shown_Path(std::string_view file) { return Files::From_Native(Files::Native_Path(file)); }
+
+} // namespace
 
 namespace Catalog_Editing {
 
@@ -43,9 +54,41 @@ std::string Write_New_Icon_File(std::string_view icon_bytes)
 
 void Tell_Damaged_Catalog_Kept(const std::string &kept_as)
 {
-    Dialogs::Message_Box(G("目录文件已损坏,无法读取!原文件没有丢失,已改名保存为:\n") + kept_as +
-                             G("\n新的目录文件已建立。"),
+    Dialogs::Message_Box(G("目录文件已损坏!原文件没有丢失,已改名保存为:\n") + kept_as +
+                             G("\n新的目录文件保存了能读出的部分和这次的修改。"),
                          Dialogs::Warning, G("目录文件已损坏"));
+}
+
+void Tell_Catalog_Not_Read_Whole(const std::string &file, Common::Catalog_State state, QWidget *parent)
+{
+    if (state != Common::Catalog_State::Damaged && state != Common::Catalog_State::Too_Large)
+        return;
+    // A file told about is known by its path, size and time of change: a new damage is told again.
+    static std::set<std::string> told;
+    std::error_code ec;
+    const std::filesystem::path path = Files::Native_Path(file);
+    const auto changed = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    const std::string version = file + '\n' + std::to_string(std::filesystem::file_size(path, ec)) + '\n' +
+                                std::to_string(changed) + '\n' + std::to_string(int(state));
+    if (!told.insert(version).second)
+        return;
+    if (state == Common::Catalog_State::Too_Large)
+        Dialogs::Message_Box(G("目录文件太大(超过 ") + Limit_In_Megabytes() + G(" MB),无法读取:\n") + Shown_Path(file) +
+                                 G("\n它将保持原样,不能修改。"),
+                             Dialogs::Warning, G("目录文件太大"), parent);
+    else
+        Dialogs::Message_Box(G("目录文件已损坏,只显示了能读出的部分:\n") + Shown_Path(file) +
+                                 G("\n第一次修改时原文件将改名保存,不会丢失。"),
+                             Dialogs::Warning, G("目录文件已损坏"), parent);
+}
+
+bool Refuses_Change(std::string_view file, QWidget *parent)
+{
+    if (!Common::Catalog_Too_Large(file))
+        return false;
+    Dialogs::Message_Box(G("目录文件太大(超过 ") + Limit_In_Megabytes() + G(" MB),不能修改:\n") + Shown_Path(file),
+                         Dialogs::Warning, G("目录文件太大"), parent);
+    return true;
 }
 
 void Modify_Item(std::string_view category, std::string_view old_name, std::string_view new_name,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Catalog.h"
+
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,16 @@ void Modify_Item(std::string_view category, std::string_view old_name, std::stri
 
 /** Tells the user that a damaged catalog was replaced and under which name the old file is kept. */
 void Tell_Damaged_Catalog_Kept(const std::string &kept_as);
+
+/**
+ * Tells the user that a catalog just loaded is damaged (only the part before the damage shows,
+ * and the file is kept aside at the first change) or too large to read. Once for each state of
+ * the file: loading the same file again says nothing more.
+ */
+void Tell_Catalog_Not_Read_Whole(const std::string &file, Common::Catalog_State state, QWidget *parent);
+
+/** True, after telling the user why, when the catalog is too large to be changed. */
+bool Refuses_Change(std::string_view file, QWidget *parent);
 
 /**
  * Asks for a program file; when one is chosen, fills the path and title boxes and draws the

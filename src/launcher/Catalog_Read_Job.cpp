@@ -9,9 +9,10 @@
 
 namespace {
 
-Catalog_Listing Listing_Of(std::vector<Common::Catalog_Outline_Category> outline)
+Catalog_Listing Listing_Of(std::vector<Common::Catalog_Outline_Category> outline, Common::Catalog_State state)
 {
     Catalog_Listing listing;
+    listing.state = state;
     listing.categories.reserve(outline.size());
     for (Common::Catalog_Outline_Category &category : outline) {
         Catalog_Listing::Category entry {Codec::To_Unicode(category.name), {}};
@@ -46,8 +47,11 @@ void Catalog_Read_Job::Cancel() { m_cancelled = true; }
 void Catalog_Read_Job::Run(const std::string &file, bool with_items)
 {
     std::shared_ptr<const Catalog_Listing> listing;
-    if (!m_cancelled)
-        listing = std::make_shared<const Catalog_Listing>(Listing_Of(Common::Read_Catalog_Outline(file, with_items)));
+    if (!m_cancelled) {
+        Common::Catalog_State state = Common::Catalog_State::Missing;
+        auto outline = Common::Read_Catalog_Outline(file, with_items, &state);
+        listing = std::make_shared<const Catalog_Listing>(Listing_Of(std::move(outline), state));
+    }
     // The parse's many small blocks are free again but scattered among the listing's: give their
     // pages back, or a large catalog leaves the process tens of megabytes bigger.
     malloc_trim(0);

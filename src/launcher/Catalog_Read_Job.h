@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Catalog.h"
 #include "platform/core/Running_Work.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ struct Catalog_Listing
     };
     std::vector<Category> categories;
     size_t item_count = 0;
+    Common::Catalog_State state = Common::Catalog_State::Missing;
 };
 
 // One read of a catalog file: a worker parses it off the UI thread into a plain listing and hands

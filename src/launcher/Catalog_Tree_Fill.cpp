@@ -1,5 +1,6 @@
 #include "launcher/Catalog_Tree_Fill.h"
 
+#include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Images.h"
 #include "launcher/Catalog_Read_Job.h"
 #include "launcher/Catalog_Tree.h"
@@ -82,6 +83,7 @@ void Catalog_Tree_Fill::Start(bool with_items, const std::string &file)
     m_category = m_item = 0;
     m_category_item = nullptr;
     m_filling = true;
+    m_file = file;
     m_tree->clear(); // a model reset: cheaper for the view than taking the items out
     const bool common_tools = Is_Common_Tools_Tree(m_tree);
     m_images = std::make_shared<Catalog_Images>(common_tools, common_tools ? 32 : 16);
@@ -106,6 +108,13 @@ void Catalog_Tree_Fill::On_Read(const std::shared_ptr<const Catalog_Listing> &li
     Insert_Slice(); // the first screen at once
     if (m_filling)
         m_slices.start();
+    // Said after this step, from the event loop: the box must not wait inside a fill.
+    QMetaObject::invokeMethod(
+        m_tree,
+        [tree = m_tree, file = m_file, state = listing->state] {
+            Catalog_Editing::Tell_Catalog_Not_Read_Whole(file, state, tree->window());
+        },
+        Qt::QueuedConnection);
 }
 
 /** Puts the next items into the tree; a category goes in with its first items. */

@@ -52,6 +52,7 @@ private:
     size_t m_category = 0, m_item = 0;
     QTreeWidgetItem *m_category_item = nullptr;
     QTimer m_slices;
+    std::string m_file;
     bool m_filling = false;
     int m_image_count = 0;
 };

@@ -136,6 +136,8 @@ void Common_Tools_Panel::On_Add_Tool_Click()
     std::string name = Catalog_Editing::Item_Name(Controls::Caption(编辑框_常用工具_标题));
     if (name.empty())
         return;
+    if (Catalog_Editing::Refuses_Change(Common::Common_Tools_Catalog_Path(), window()))
+        return;
     std::string file = Common::Common_Tools_Catalog_Path();
     std::string icon = Catalog_Editing::Write_New_Icon_File(画板_图标显示->Icon_Bytes(Common_Tools_Icon_Size));
     // Also when the file exists without the category (empty, or rewritten after it could not be
@@ -157,6 +159,8 @@ void Common_Tools_Panel::On_Modify_Tool_Click()
     std::string name = Catalog_Editing::Item_Name(Controls::Caption(编辑框_常用工具_标题));
     if (name.empty())
         return;
+    if (Catalog_Editing::Refuses_Change(Common::Common_Tools_Catalog_Path(), window()))
+        return;
     Catalog_Editing::Modify_Item(
         Common::Common_Tools_Category(), old_name, name, Controls::Caption(编辑框_常用工具_路径),
         画板_图标显示->Icon_Bytes(Common_Tools_Icon_Size), Common::Common_Tools_Catalog_Path());
@@ -167,6 +171,8 @@ void Common_Tools_Panel::On_Delete_Tool_Click()
 {
     QTreeWidgetItem *tool = Selected_Tool();
     if (!tool)
+        return;
+    if (Catalog_Editing::Refuses_Change(Common::Common_Tools_Catalog_Path(), window()))
         return;
     Common::Xml_Delete_Item(Common::Common_Tools_Category(), Codec::From_Unicode(tool->text(0)),
                             Common::Common_Tools_Catalog_Path());

@@ -160,6 +160,8 @@ void Quick_Start_Window::On_Add_Category_Click()
     std::string name = Text_Of(编辑框1);
     if (Text::Trim(name).empty())
         return;
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+        return;
     Common::Xml_Add_Category(name, State().Quick_Start_File_Path);
     Reload_Categories();
 }
@@ -169,6 +171,8 @@ void Quick_Start_Window::On_Rename_Category_Click()
     std::string category = Selected_Category(), name = Text_Of(编辑框1);
     if (树型框_表显示->selectedItems().isEmpty() || Text::Trim(name).empty())
         return;
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+        return;
     Common::Xml_Rename_Category(category, name, State().Quick_Start_File_Path);
     Reload_Categories();
 }
@@ -176,6 +180,8 @@ void Quick_Start_Window::On_Rename_Category_Click()
 void Quick_Start_Window::On_Delete_Category_Click()
 {
     if (树型框_表显示->selectedItems().isEmpty())
+        return;
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
         return;
     Common::Xml_Delete_Category(Selected_Category(), State().Quick_Start_File_Path);
     Reload_Categories();
@@ -210,6 +216,8 @@ void Quick_Start_Window::On_Add_Item_Click()
     std::string name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || name.empty())
         return;
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+        return;
     std::string icon = Catalog_Editing::Write_New_Icon_File(画板1->Icon_Bytes(Quick_Start_Icon_Size));
     Common::Xml_Add_Item(Selected_Category(), name, icon, Text_Of(编辑框3), State().Quick_Start_File_Path);
 }
@@ -218,6 +226,8 @@ void Quick_Start_Window::On_Modify_Item_Click()
 {
     std::string old_name = Selected_Name(列表框1), name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty() || name.empty())
+        return;
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
         return;
     std::string category = Selected_Category();
     Catalog_Editing::Modify_Item(category, old_name, name, Text_Of(编辑框3), 画板1->Icon_Bytes(Quick_Start_Icon_Size),
@@ -228,6 +238,8 @@ void Quick_Start_Window::On_Modify_Item_Click()
 void Quick_Start_Window::On_Delete_Item_Click()
 {
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty())
+        return;
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
         return;
     std::string category = Selected_Category();
     Common::Xml_Delete_Item(category, Selected_Name(列表框1), State().Quick_Start_File_Path);

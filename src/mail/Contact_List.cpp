@@ -40,15 +40,6 @@ const std::string &Flag_Separator()
     return separator;
 }
 
-/** True when a piece the parser skips holds an address: the file says more than its contacts. */
-bool Holds_Unparsed_Address(std::string_view text)
-{
-    for (const std::string &entry : Split(text, Entry_Separator()))
-        if (Split(entry, Flag_Separator()).size() < 2 && entry.find('@') != std::string::npos)
-            return true;
-    return false;
-}
-
 } // namespace
 
 namespace Contact_List {
@@ -90,11 +81,22 @@ Loaded Load(std::string_view path)
     const std::optional<std::string> file = Files::Try_Read_File(path, Max_File_Bytes);
     if (!file)
         return {Load_Status::Unreadable, {}};
-    const size_t zero = file->find('\0');
-    const std::string_view text = std::string_view(*file).substr(0, zero);
-    if ((zero != std::string::npos && zero + 1 < file->size()) || Holds_Unparsed_Address(text))
-        return {Load_Status::Damaged, {}};
-    return {Load_Status::Read, Parse(text)};
+    const std::string_view text = std::string_view(*file).substr(0, file->find('\0'));
+    std::vector<Contact> contacts = Parse(text);
+    const bool whole = Format(contacts, true) == *file;
+    return {whole ? Load_Status::Read : Load_Status::Damaged, std::move(contacts)};
+}
+
+std::optional<std::string> Keep_Aside(std::string_view path, Load_Status status)
+{
+    if (status == Load_Status::Damaged)
+        return Files::Keep_Aside_As_Damaged(path);
+    if (status != Load_Status::Too_Large)
+        return std::nullopt;
+    const std::string name = Text::File_Name_Part(path);
+    const std::string folder(path.substr(0, path.size() - name.size()));
+    const std::string kept = Files::Unique_File_Name(folder.empty() ? "." : folder, name + G(".过大"), "");
+    return Files::Rename(path, kept) ? std::optional<std::string>(kept) : std::nullopt;
 }
 
 bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ struct Contact
 {
     std::string address; // GBK, as typed
     bool checked = false;
+    bool operator==(const Contact &) const = default;
 };
 
 namespace Contact_List {
@@ -25,8 +27,9 @@ std::string Format(const std::vector<Contact> &contacts, bool keep_checks);
 /** The program directory followed by "/Email_List.xml". */
 std::string File_Path();
 
-// Damaged: the file holds more than it parses to (a piece with an address but no flag, or bytes
-// after a zero byte); writing the list back would lose those contacts.
+// Damaged: the file is not exactly its contacts written with their checks (a note between the
+// entries, text of another encoding, bytes after a zero byte): writing the list back would lose
+// what the parser skipped. Its contacts are those that could be read.
 enum class Load_Status { Read, Missing, Unreadable, Too_Large, Damaged };
 
 struct Loaded
@@ -37,6 +40,12 @@ struct Loaded
 
 /** The file's contacts; a missing file is an empty list, one that cannot be read whole says so. */
 Loaded Load(std::string_view path);
+
+/**
+ * Renames a damaged or too large file to a free name beside it that says so ("NAME.已损坏1",
+ * "NAME.过大1", ...), so nothing rewrites it; the new path, or nothing when it stayed.
+ */
+std::optional<std::string> Keep_Aside(std::string_view path, Load_Status status);
 
 /** Writes the whole file at once (a new file renamed over the old one); false when it failed. */
 bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks);

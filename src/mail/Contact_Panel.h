@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,14 @@ public:
 
     /**
      * Fills the list from the file. A file that cannot be read is kept and never written; one that
-     * holds more than it parses to is renamed beside itself and the list starts empty.
+     * is not exactly its contacts, or is too large, is renamed beside itself (the user told once)
+     * and the list holds the contacts that could be read.
      */
     void Load_Contact_List(const std::string &path);
-    /** Writes the list to the file; every flag "0" unless keep_checks. */
+    /**
+     * Writes the list to the file; every flag "0" unless keep_checks. A list read from a file kept
+     * aside is not written until it differs from what was read.
+     */
     void Save_Contact_List(const std::string &path, bool keep_checks);
 
     /** The addresses of the checked contacts, in list order. */
@@ -56,7 +61,8 @@ private:
     enum class Check_Change { Clear, Set, Invert };
     void Change_All_Checks(Check_Change change);
 
-    bool m_file_kept = false; // the file could not be read: it is left as it is
+    bool m_file_kept = false;                             // the file could not be read: it is left as it is
+    std::optional<std::vector<Contact>> m_not_read_whole; // the contacts read from a file kept aside
     QListWidget *选择列表框_收件人;
     QLineEdit *编辑框_收件人_编辑区域;
     QPushButton *按钮_收件人_添加;

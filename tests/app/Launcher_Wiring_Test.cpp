@@ -9,11 +9,14 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Windows.h"
 
+#include "../launcher/Damaged_Catalogs.h"
 #include "Tree_Fill.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +76,46 @@ TEST_F(Launcher_Wiring_Test, StartUpFillsAndExpandsBothTrees)
     ASSERT_EQ(common->topLevelItemCount(), 1);
     EXPECT_TRUE(common->topLevelItem(0)->isExpanded());
     EXPECT_EQ(common->topLevelItem(0)->child(0)->text(0), QStringLiteral("工具"));
+}
+
+/** Categories and items of a launcher tree. */
+std::pair<int, int> Tree_Size(const QTreeWidget *tree)
+{
+    int items = 0;
+    for (int c = 0; c < tree->topLevelItemCount(); ++c)
+        items += tree->topLevelItem(c)->childCount();
+    return {tree->topLevelItemCount(), items};
+}
+
+TEST_F(Launcher_Wiring_Test, DamagedCatalogsShowWhatCouldBeReadAndAreToldOnceAtStartUp)
+{
+    const std::string cut = Damaged_Catalogs::Cut_At_Percent(Damaged_Catalogs::Catalog_Text(10, 10000), 95);
+    const std::string zero_tail = Damaged_Catalogs::Zero_Tail_Percent(Damaged_Catalogs::Catalog_Text(1, 1000), 5);
+    Files::Write_File(Common::Quick_Start_Catalog_Path(), cut);
+    Files::Write_File(Common::Common_Tools_Catalog_Path(), zero_tail);
+    Start_Filled();
+    EXPECT_EQ(Tree_Size(Control<QTreeWidget>("树型框_快速启动")),
+              std::make_pair(10, Damaged_Catalogs::Whole_Items(cut)));
+    EXPECT_EQ(Tree_Size(Control<QTreeWidget>("树型框_常规启动")),
+              std::make_pair(1, Damaged_Catalogs::Whole_Items(zero_tail.substr(0, zero_tail.find('\0')))));
+    QCoreApplication::sendPostedEvents();
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto &box : shown)
+        EXPECT_EQ(box.title, G("目录文件已损坏"));
+    EXPECT_EQ(Files::Read_File(Common::Quick_Start_Catalog_Path()), cut) << "loading changes nothing";
+}
+
+TEST_F(Launcher_Wiring_Test, ACatalogOverTheReadLimitShowsNothingAndIsToldTooLarge)
+{
+    Files::Write_File(Common::Quick_Start_Catalog_Path(), Damaged_Catalogs::Too_Large_Text());
+    Start_Filled();
+    EXPECT_EQ(Control<QTreeWidget>("树型框_快速启动")->topLevelItemCount(), 0);
+    EXPECT_EQ(Control<QTreeWidget>("树型框_常规启动")->topLevelItemCount(), 1) << "the other catalog shows";
+    QCoreApplication::sendPostedEvents();
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("目录文件太大"));
 }
 
 TEST_F(Launcher_Wiring_Test, PageButtonsExpandCollapseAndRun)

@@ -4,6 +4,8 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 
+#include "../launcher/Damaged_Catalogs.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,9 +82,8 @@ TEST_F(Catalog_Test, UnreadableCatalogsReadEmptyAndAreReplacedOnlyByCategoryEdit
         const char *what;
         std::optional<std::string> content;
     };
-    for (const Case &c : {Case {"missing", std::nullopt}, Case {"empty", ""},
-                          Case {"truncated", "<?xml version=\"1.0\"?><" + G("所有分类") + "><A><B>"},
-                          Case {"not XML", "hello, world"}, Case {"binary", std::string("\0\xff\x01<", 4)}}) {
+    for (const Case &c : {Case {"missing", std::nullopt}, Case {"empty", ""}, Case {"not XML", "hello, world"},
+                          Case {"binary", std::string("\0\xff\x01<", 4)}}) {
         SCOPED_TRACE(c.what);
         Files::Delete_File(file);
         if (c.content)
@@ -126,6 +127,104 @@ TEST_F(Catalog_Test, ADamagedCatalogIsKeptBesideItselfBeforeItIsReplaced)
         EXPECT_EQ(told.size(), 1u) << "the new catalog reads: nothing more is kept";
         Files::Delete_File(told[0]);
     }
+    Common::Set_Damaged_Catalog_Handler({});
+}
+
+struct Damaged_Case
+{
+    const char *what;
+    std::string bytes;
+};
+
+/** The item names of every category, in document order. */
+Names All_Items(const std::string &file, Common::Catalog_State *state = nullptr)
+{
+    Names items;
+    for (const auto &category : Common::Read_Catalog_Outline(file, true, state))
+        for (const auto &item : category.items)
+            items.push_back(item.name);
+    return items;
+}
+
+TEST_F(Catalog_Test, ADamagedCatalogReadsWhatComesBeforeTheDamageWithNoItemCutShort)
+{
+    const std::string whole = Damaged_Catalogs::Catalog_Text(10, 10000);
+    const std::string tool = "<Tool3><" + G("路径") + ">/bin/tool3</" + G("路径") + ">";
+    const std::string head = "<" + G("所有分类") + "><Cat0>" + tool + "</Tool3>";
+    const Damaged_Case cases[] = {
+        {"cut at 95 %", Damaged_Catalogs::Cut_At_Percent(whole, 95)},
+        {"a tail of zero bytes", Damaged_Catalogs::Zero_Tail_Percent(whole, 5)},
+        {"cut inside a command line", head + "<Tool4><" + G("路径") + ">/bin/to"},
+        {"cut inside an end tag", head + "<Tool4><" + G("路径") + ">/bin/tool4</" + G("路径") + "></Too"},
+        {"cut after an item", head + "\n"},
+        {"garbage after an item", head + "\x01<<>>"},
+    };
+    for (const Damaged_Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Files::Write_File(file, c.bytes);
+        Common::Catalog_State state = Common::Catalog_State::Read;
+        const Names items = All_Items(file, &state);
+        EXPECT_EQ(state, Common::Catalog_State::Damaged);
+        ASSERT_EQ(int(items.size()), Damaged_Catalogs::Whole_Items(c.bytes.substr(0, c.bytes.find('\0'))));
+        ASSERT_FALSE(items.empty());
+        const std::string last = items.back(), number = last.substr(4);
+        EXPECT_EQ(Common::Get_Item_Program_Path(Categories(file).back(), last, file), "/bin/tool" + number)
+            << "the last item shown is whole";
+        EXPECT_EQ(Stored(), c.bytes) << "reading changes nothing";
+    }
+}
+
+TEST_F(Catalog_Test, TheFirstEditOfADamagedCatalogKeepsItAsideAndGoesToWhatWasRead)
+{
+    std::vector<std::string> told;
+    Common::Set_Damaged_Catalog_Handler([&](const std::string &kept) { told.push_back(kept); });
+    const std::string damaged = Damaged_Catalogs::Cut_At_Percent(Damaged_Catalogs::Catalog_Text(2, 100), 95);
+    Files::Write_File(file, damaged);
+    const Names read = All_Items(file);
+    using Edit = std::function<void()>;
+    const std::vector<std::pair<const char *, Edit>> edits = {
+        {"modify item", [&] { Common::Xml_Modify_Item("Cat0", "Tool0", "Renamed", "", "", file); }},
+        {"delete item", [&] { Common::Xml_Delete_Item("Cat0", "Tool0", file); }},
+        {"add category", [&] { Common::Xml_Add_Category("New", file); }},
+    };
+    for (const auto &[what, edit] : edits) {
+        SCOPED_TRACE(what);
+        told.clear();
+        Files::Write_File(file, damaged);
+        edit();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(Files::Read_File(told[0]), damaged) << "kept byte for byte";
+        Common::Catalog_State state = Common::Catalog_State::Damaged;
+        const Names items = All_Items(file, &state);
+        EXPECT_EQ(state, Common::Catalog_State::Read);
+        EXPECT_EQ(items.size() + (std::string(what) == "delete item"), read.size()) << "what was read, and the edit";
+        EXPECT_EQ(items.back(), read.back());
+        Files::Delete_File(told[0]);
+    }
+    Common::Set_Damaged_Catalog_Handler({});
+}
+
+TEST_F(Catalog_Test, ACatalogOverTheReadLimitIsTooLargeAndNeverChanged)
+{
+    std::vector<std::string> told;
+    Common::Set_Damaged_Catalog_Handler([&](const std::string &kept) { told.push_back(kept); });
+    program.Write("ICON/t.ico", "t");
+    Files::Write_File(file, Damaged_Catalogs::Too_Large_Text());
+    const auto size = Files::Size(file);
+    EXPECT_TRUE(Common::Catalog_Too_Large(file));
+    Common::Catalog_State state = Common::Catalog_State::Read;
+    EXPECT_TRUE(Common::Read_Catalog_Outline(file, true, &state).empty());
+    EXPECT_EQ(state, Common::Catalog_State::Too_Large);
+    Common::Xml_Add_Category("New", file);
+    Common::Xml_Rename_Category("Big", "New", file);
+    Common::Xml_Delete_Category("Big", file);
+    Common::Xml_Add_Item("Big", "T", "ICON/t.ico", "x", file);
+    Common::Xml_Modify_Item("Big", "Tool", "T", "x", "ICON/t.ico", file);
+    Common::Xml_Delete_Item("Big", "Tool", file);
+    EXPECT_TRUE(told.empty()) << "never called damaged";
+    EXPECT_EQ(Files::Size(file), size);
+    EXPECT_EQ(Files::Find(file + G(".已损坏*")).size(), 0u);
+    EXPECT_FALSE(Common::Catalog_Too_Large(program.Path("ICON/t.ico")));
     Common::Set_Damaged_Catalog_Handler({});
 }
 

@@ -4,14 +4,17 @@
 
 #include "../support/Temp_Program.h"
 #include "../support/Tree_Fill.h"
+#include "Damaged_Catalogs.h"
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Running_Work.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/icon_file/Icon_File.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,8 +101,17 @@ protected:
 
     void SetUp() override
     {
+        Dialog_Script::Enable();
         Catalog_Tree::Set_Up(&quick_start, false);
         Catalog_Tree::Set_Up(&common_tools, true);
+    }
+    void TearDown() override { Dialog_Script::Enable(false); }
+
+    /** The boxes shown once a load has filled the tree (the news of a damaged file follows the read). */
+    static std::vector<Dialog_Script::Shown> Shown_After_Load()
+    {
+        QCoreApplication::sendPostedEvents();
+        return Dialog_Script::Take_Shown();
     }
 
     void Add_Item(const std::string &category, const std::string &item, QColor colour, const std::string &command,
@@ -209,6 +221,49 @@ TEST_F(Catalog_Tree_Test, MissingOrBrokenCatalogsGiveEmptyTrees)
     EXPECT_EQ(quick_start.topLevelItemCount(), 0) << "a folder in place of the catalog reads as empty";
     Common::Xml_Add_Category("Q", file);
     EXPECT_TRUE(Files::Is_Folder(file)) << "and stays";
+}
+
+TEST_F(Catalog_Tree_Test, ADamagedCatalogShowsWhatCouldBeReadAndSaysSoOnce)
+{
+    const std::string whole = Damaged_Catalogs::Catalog_Text(10, 10000);
+    struct Case
+    {
+        const char *what;
+        std::string bytes;
+    };
+    for (const Case &c : {Case {"cut at 95 %", Damaged_Catalogs::Cut_At_Percent(whole, 95)},
+                          Case {"a tail of zero bytes", Damaged_Catalogs::Zero_Tail_Percent(whole, 5)}}) {
+        SCOPED_TRACE(c.what);
+        Files::Write_File(file, c.bytes);
+        ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
+        const int items = Damaged_Catalogs::Whole_Items(c.bytes.substr(0, c.bytes.find('\0')));
+        EXPECT_GT(items, 90000);
+        EXPECT_EQ(quick_start.topLevelItemCount(), 10);
+        EXPECT_EQ(Item_Count(quick_start), 10 + items);
+        auto shown = Shown_After_Load();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, G("目录文件已损坏"));
+        EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+        EXPECT_NE(shown[0].text.find(program.Directory() + "/MainUsedFiles.xml"), std::string::npos);
+        EXPECT_NE(shown[0].text.find(G("第一次修改时原文件将改名保存")), std::string::npos);
+        ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
+        ASSERT_TRUE(Load_And_Wait(&common_tools, false, file));
+        EXPECT_TRUE(Shown_After_Load().empty()) << "told once";
+        EXPECT_EQ(Files::Read_File(file), c.bytes) << "loading changes nothing";
+    }
+}
+
+TEST_F(Catalog_Tree_Test, ACatalogOverTheReadLimitShowsNothingAndSaysItIsTooLarge)
+{
+    Files::Write_File(file, Damaged_Catalogs::Too_Large_Text());
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
+    EXPECT_EQ(quick_start.topLevelItemCount(), 0);
+    auto shown = Shown_After_Load();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("目录文件太大"));
+    EXPECT_EQ(shown[0].text.find(G("损坏")), std::string::npos) << "too large is never damaged";
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
+    EXPECT_TRUE(Shown_After_Load().empty()) << "told once";
 }
 
 TEST_F(Catalog_Tree_Test, CategoriesExpandCollapseAndToggleOnSelection)

@@ -3,6 +3,7 @@
 
 #include "../support/Temp_Program.h"
 #include "../support/Tree_Fill.h"
+#include "Damaged_Catalogs.h"
 #include "common/Catalog.h"
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
@@ -212,18 +213,79 @@ TEST_F(Quick_Start_Window_Test, AddingToADamagedCatalogKeepsItAndSaysWhere)
     const std::string damaged = "<" + G("所有分类") + "><" + G("游戏") + "><";
     Files::Write_File(quick_file, damaged);
     Open(0);
-    Dialog_Script::Take_Shown();
+    QCoreApplication::sendPostedEvents();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "loading says the catalog is damaged";
+    EXPECT_EQ(shown[0].title, G("目录文件已损坏"));
+    ASSERT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItemCount(), 1) << "what could be read";
     Type("编辑框1", "Games");
     Click("按钮2");
-    const auto shown = Dialog_Script::Take_Shown();
+    shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
     const std::string kept = program.Path("MainUsedFiles.xml" + G(".已损坏1"));
     EXPECT_NE(shown[0].text.find(kept), std::string::npos) << Codec::To_Utf8(shown[0].text);
     EXPECT_EQ(Files::Read_File(kept), damaged);
-    ASSERT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItemCount(), 1);
+    ASSERT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItemCount(), 2);
+    EXPECT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItem(0)->text(0), QStringLiteral("游戏"));
     Type("编辑框1", "More");
     Click("按钮2");
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
+}
+
+TEST_F(Quick_Start_Window_Test, ACutCatalogShowsItsItemsAndItsFirstChangeKeepsItAside)
+{
+    const std::string cut = Damaged_Catalogs::Cut_At_Percent(Damaged_Catalogs::Catalog_Text(10, 10000), 95);
+    Files::Write_File(quick_file, cut);
+    Open(0);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    auto *tree = Control<QTreeWidget>("树型框_表显示");
+    ASSERT_EQ(tree->topLevelItemCount(), 10);
+    Select_Category(9);
+    const int items = Control<QListWidget>("列表框1")->count();
+    EXPECT_EQ(items, Damaged_Catalogs::Whole_Items(cut) - 90000);
+    Select_Item(0);
+    EXPECT_EQ(Text("编辑框3"), "/bin/tool90000");
+    Click("按钮10"); // delete the item
+    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), items - 1);
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Files::Read_File(program.Path("MainUsedFiles.xml" + G(".已损坏1"))), cut);
+    Common::Catalog_State state = Common::Catalog_State::Damaged;
+    Common::Read_Catalog_Outline(quick_file, false, &state);
+    EXPECT_EQ(state, Common::Catalog_State::Read);
+}
+
+TEST_F(Quick_Start_Window_Test, ACatalogOverTheReadLimitRefusesEveryChangeAndSaysWhy)
+{
+    const std::string big = Damaged_Catalogs::Too_Large_Text();
+    Files::Write_File(quick_file, big);
+    Files::Create_Folder(program.Path("DATA"));
+    Files::Write_File(tools_file, big);
+    Open(1);
+    QCoreApplication::sendPostedEvents();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u) << "each catalog is too large";
+    EXPECT_EQ(shown[0].title, G("目录文件太大"));
+    Type("编辑框_常用工具_标题", "Tool");
+    Type("编辑框_常用工具_路径", "/bin/true");
+    Click("按钮_常用工具_添加");
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("目录文件太大"));
+    EXPECT_NE(shown[0].text.find(G("不能修改")), std::string::npos);
+    EXPECT_FALSE(Files::Is_Folder(program.Path("ICON"))) << "no icon file is written for a refused change";
+    Close();
+    Open(0);
+    Type("编辑框1", "Games");
+    Click("按钮2");
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(G("不能修改")), std::string::npos);
+    for (const std::string &file : {quick_file, tools_file}) {
+        EXPECT_EQ(Files::Size(file), static_cast<long long>(big.size())) << "never replaced";
+        EXPECT_TRUE(Files::Find(file + G(".已损坏*")).empty()) << "never kept aside as damaged";
+    }
 }
 
 TEST_F(Quick_Start_Window_Test, BrowsingFillsPathTitleAndIconAndAddingStoresThem)

@@ -72,9 +72,17 @@ TEST(Contact_List, LoadingTellsAMissingFileFromOneThatCannotBeRead)
                                         G("à") + "b@y");
     EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Damaged) << "bytes after a zero byte";
     program.Write("Email_List.xml", std::string("1") + G("à") + "a@x" + std::string(1, '\0'));
-    EXPECT_EQ(Entries(Contact_List::Load(path).contacts), "+a@x ") << "a zero byte that ends the file";
+    Contact_List::Loaded loaded = Contact_List::Load(path);
+    EXPECT_EQ(loaded.status, Contact_List::Load_Status::Damaged) << "a zero byte that ends the file";
+    EXPECT_EQ(Entries(loaded.contacts), "+a@x ") << "what could be read";
     program.Write("Email_List.xml", "1" + G("à") + "a@x" + G("⊙") + "junk" + G("⊙") + "b@y");
     EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Damaged) << "an address without a flag";
+    program.Write("Email_List.xml", "1" + G("à") + "a@x" + G("⊙") + G("备注") + G("⊙") + "0" + G("à") + "b@y");
+    loaded = Contact_List::Load(path);
+    EXPECT_EQ(loaded.status, Contact_List::Load_Status::Damaged) << "a note between the contacts";
+    EXPECT_EQ(Entries(loaded.contacts), "+a@x -b@y ");
+    program.Write("Email_List.xml", "1" + G("à") + "a@x" + G("⊙") + "0" + G("à") + "b@y");
+    EXPECT_EQ(Contact_List::Load(path).status, Contact_List::Load_Status::Read) << "exactly its contacts";
 
     Files::Delete_File(path);
     Files::Create_Folder(path);

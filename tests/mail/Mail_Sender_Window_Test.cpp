@@ -99,12 +99,12 @@ protected:
 
 TEST_F(Mail_Sender, OpensWithTheCheckedContactsAsRecipientsAndWritesTheChecksBack)
 {
-    m_program.Write("Email_List.xml", "1" + Flag() + "a@x" + Dot() + "junk" + Dot() + " 1" + Flag() + "b@y" + Dot() +
-                                          "1" + Flag() + G("王五") + "@z");
+    Write_File({{'1', "a@x"}, {'0', "b@y"}, {'1', G("王五") + "@z"}});
     m_window = Open();
     EXPECT_EQ(Listed(), "+a@x -b@y +" + G("王五") + "@z ");
     EXPECT_EQ(Text("编辑框_收件人"), "a@x;" + G("王五") + "@z");
-    EXPECT_EQ(File(), Entries("101", {"a@x", "b@y", G("王五") + "@z"})) << "the piece without the flag is dropped";
+    EXPECT_EQ(File(), Entries("101", {"a@x", "b@y", G("王五") + "@z"}));
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
     auto *panel = Control<QWidget>(m_window, "外形框_联系人管理");
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->isEnabled());
@@ -122,8 +122,8 @@ TEST_F(Mail_Sender, OpensWithAnEmptyListWithoutAFileAndKeepsAnUnreadableOne)
     EXPECT_TRUE(Files::Exists(m_program.Path("Email_List.xml")));
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
 
-    const std::string big = "1" + Flag() + "a@x" + Dot() + std::string(5 * 1024 * 1024, 'y');
-    m_program.Write("Email_List.xml", big);
+    Files::Delete_File(m_program.Path("Email_List.xml"));
+    Files::Create_Folder(m_program.Path("Email_List.xml"));
     Reopen();
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(Mail_Sender, OpensWithAnEmptyListWithoutAFileAndKeepsAnUnreadableOne)
     Set_Text("编辑框_收件人_编辑区域", "new@x");
     Click("按钮_收件人_添加");
     EXPECT_EQ(Listed(), "-new@x ");
-    EXPECT_EQ(File(), big) << "a file that could not be read is never replaced";
+    EXPECT_TRUE(Files::Is_Folder(m_program.Path("Email_List.xml"))) << "what cannot be read is never replaced";
 }
 
 struct Damaged_List_Case
@@ -151,31 +151,85 @@ std::string Random_Bytes(size_t size)
     return bytes;
 }
 
-TEST_F(Mail_Sender, OpeningKeepsAContactFileItCannotReadWholeBesideItselfAndSaysSoOnce)
+/** Random bytes without a zero byte or an "@": no address, but pieces the parser may still take. */
+std::string Random_Bytes_Without_Zero_Or_At(size_t size)
 {
-    const Damaged_List_Case cases[] = {
-        {"saved as UTF-8", "1àzhang@example.com⊙0àli@example.com⊙1àwang@example.com"}, // source text is UTF-8
-        {"random bytes", Random_Bytes(200 * 1024)},
-        {"an entry after a zero byte", "1" + Flag() + "a@x" + std::string(1, '\0') + Dot() + "0" + Flag() + "b@y"},
+    std::string bytes = Random_Bytes(size);
+    for (char &byte : bytes)
+        if (byte == '\0' || byte == '@')
+            byte = 'x';
+    return bytes;
+}
+
+struct Contact_File_Case
+{
+    const char *name;
+    std::string bytes;
+    const char *kept_as;    // the suffix of the name the file is kept under, or nullptr: not kept
+    std::string listed;     // the contacts shown ("*" for whatever the parser takes)
+    std::string recipients; // the recipients box afterwards, when listed is known
+};
+
+TEST_F(Mail_Sender, OpeningRewritesAContactFileOnlyWhenItIsExactlyItsContacts)
+{
+    const std::string alice = "alice@example.com", bob = "bob@example.com";
+    const Contact_File_Case cases[] = {
+        {"a note between contacts",
+         "0" + Flag() + alice + Dot() + G("备注:同事张三的新邮箱还没问到") + Dot() + "1" + Flag() + bob, ".已损坏",
+         "-" + alice + " +" + bob + " ", bob},
+        {"random bytes without a zero byte or @", Random_Bytes_Without_Zero_Or_At(200000), ".已损坏", "*", ""},
+        {"saved as UTF-8", "1àzhang@example.com⊙0àli@example.com⊙1àwang@example.com", ".已损坏", "", ""},
+        {"an entry after a zero byte", "1" + Flag() + "a@x" + std::string(1, '\0') + Dot() + "0" + Flag() + "b@y",
+         ".已损坏", "+a@x ", "a@x"},
+        {"a flag with a blank", " 1" + Flag() + "a@x" + Dot() + "0" + Flag() + "b@y", ".已损坏", "-a@x -b@y ", ""},
+        {"over the size limit", "1" + Flag() + "a@x" + Dot() + std::string(5 * 1024 * 1024, 'y'), ".过大", "", ""},
+        {"empty", "", nullptr, "", ""},
+        {"exactly its contacts", Entries("01", {alice, bob}), nullptr, "-" + alice + " +" + bob + " ", bob},
     };
-    for (const Damaged_List_Case &c : cases) {
+    for (const Contact_File_Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_program.Write("Email_List.xml", c.bytes);
         Reopen();
         const auto shown = Dialog_Script::Take_Shown();
+        if (c.listed != "*") {
+            EXPECT_EQ(Listed(), c.listed);
+            EXPECT_EQ(Text("编辑框_收件人"), c.recipients);
+        }
+        if (!c.kept_as) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(File(), c.bytes) << "written back byte for byte";
+            continue;
+        }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].flags, Dialogs::Warning);
-        const std::vector<std::string> kept = Files::Find(m_program.Path("Email_List.xml") + G(".已损坏*"));
+        const std::vector<std::string> kept = Files::Find(m_program.Path("Email_List.xml") + G(c.kept_as) + "*");
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_NE(shown[0].text.find(kept[0]), std::string::npos) << "the message names the kept file";
         EXPECT_EQ(m_program.Read(kept[0]), c.bytes) << "the file is kept byte for byte";
-        EXPECT_EQ(Listed(), "");
-        EXPECT_EQ(File(), "") << "the list starts afresh in a new file";
+        EXPECT_FALSE(Files::Exists(m_program.Path("Email_List.xml"))) << "opening writes nothing in its place";
 
         Reopen();
         EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
+        EXPECT_EQ(Listed(), "");
         Files::Delete_File(m_program.Path(kept[0]));
+        Files::Delete_File(m_program.Path("Email_List.xml"));
     }
+}
+
+TEST_F(Mail_Sender, TheContactsReadFromAFileKeptAsideAreWrittenAtTheFirstChange)
+{
+    const std::string note = G("备注:同事张三的新邮箱还没问到");
+    m_program.Write("Email_List.xml", "1" + Flag() + "a@x" + Dot() + note + Dot() + "0" + Flag() + "b@y");
+    m_window = Open();
+    ASSERT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    Click("按钮_加入收件人");
+    EXPECT_FALSE(Files::Exists(m_program.Path("Email_List.xml"))) << "nothing changed yet";
+    Click("按钮_选择收件人");
+    Set_Text("编辑框_收件人_编辑区域", "c@z");
+    Click("按钮_收件人_添加");
+    EXPECT_EQ(File(), Entries("000", {"a@x", "b@y", "c@z"}));
+    EXPECT_EQ(m_program.Read("Email_List.xml" + G(".已损坏1")),
+              "1" + Flag() + "a@x" + Dot() + note + Dot() + "0" + Flag() + "b@y");
 }
 
 TEST_F(Mail_Sender, ClosingFollowsTheContractAndTheNextWindowStartsWithNoAttachments)

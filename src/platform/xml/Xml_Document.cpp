@@ -5,6 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -119,6 +122,45 @@ bool Declares_Utf8(std::string_view bytes)
     return declaration.find("utf-8") != std::string::npos || declaration.find("utf8") != std::string::npos;
 }
 
+/** The last child element, or none. */
+pugi::xml_node Last_Element(const pugi::xml_node &parent)
+{
+    for (pugi::xml_node child = parent.last_child(); child; child = child.previous_sibling())
+        if (child.type() == pugi::node_element)
+            return child;
+    return {};
+}
+
+/** True when an end tag of that name lies in text. */
+bool Has_End_Tag(std::string_view text, std::string_view name)
+{
+    const std::string end_tag = "</" + std::string(name);
+    for (size_t at = text.find(end_tag); at != std::string_view::npos; at = text.find(end_tag, at + 1)) {
+        const size_t after = at + end_tag.size();
+        if (after < text.size() && (text[after] == '>' || std::isspace(static_cast<unsigned char>(text[after]))))
+            return true;
+    }
+    return false;
+}
+
+/**
+ * After a parse that broke off at break_at: the element whole_depth levels below the root that
+ * was read last goes unless its end tag lies before the break. Only the last element of each
+ * level can be unfinished, since the parser reads in document order.
+ */
+void Drop_Unfinished_Element(pugi::xml_document &document, std::string_view text, size_t break_at, size_t whole_depth)
+{
+    pugi::xml_node node = document.document_element();
+    for (size_t depth = 0; node && depth < whole_depth; ++depth)
+        node = Last_Element(node);
+    if (!node || whole_depth == 0)
+        return;
+    const ptrdiff_t start = node.offset_debug();
+    const std::string_view read = text.substr(0, std::min(break_at, text.size()));
+    if (start < 0 || size_t(start) > read.size() || !Has_End_Tag(read.substr(size_t(start)), node.name()))
+        node.parent().remove_child(node);
+}
+
 } // namespace
 
 struct Xml_Document::Nodes
@@ -147,18 +189,31 @@ bool Xml_Document::Is_Element_Name(std::string_view name)
 
 bool Xml_Document::Load(std::string_view file)
 {
+    if (Load_Readable_Part(file, 0) == Load_Result::Read)
+        return true;
     m_nodes->document.reset();
-    std::string bytes = Files::Read_File(file, Files::Document_Limit);
-    if (bytes.empty())
-        return false;
-    std::string utf8 = Declares_Utf8(bytes) ? bytes : Codec::To_Utf8_Keeping_Bytes(bytes);
+    return false;
+}
+
+Xml_Document::Load_Result Xml_Document::Load_Readable_Part(std::string_view file, size_t whole_depth)
+{
+    m_nodes->document.reset();
+    if (!Files::Exists(file))
+        return Load_Result::Missing;
+    if (Files::Is_Regular_File(file) && Files::Size(file).value_or(0) > static_cast<long long>(Files::Document_Limit))
+        return Load_Result::Too_Large;
+    const std::optional<std::string> bytes = Files::Try_Read_File(file, Files::Document_Limit);
+    if (!bytes)
+        return Load_Result::Unreadable;
+    if (bytes->empty())
+        return Load_Result::Missing;
+    std::string utf8 = Declares_Utf8(*bytes) ? *bytes : Codec::To_Utf8_Keeping_Bytes(*bytes);
     pugi::xml_parse_result parsed = m_nodes->document.load_buffer(
         utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
-    if (!parsed || !m_nodes->document.document_element()) {
-        m_nodes->document.reset();
-        return false;
-    }
-    return true;
+    if (parsed && m_nodes->document.document_element())
+        return Load_Result::Read;
+    Drop_Unfinished_Element(m_nodes->document, utf8, size_t(std::max<ptrdiff_t>(parsed.offset, 0)), whole_depth);
+    return Load_Result::Broken;
 }
 
 void Xml_Document::New(std::string_view root_name)

@@ -18,6 +18,20 @@ public:
 
     /** Reads and parses the file (GBK unless it declares UTF-8); on false the document holds nothing. */
     bool Load(std::string_view file);
+
+    enum class Load_Result {
+        Read,       // the whole file parsed
+        Missing,    // no file, or an empty one
+        Too_Large,  // more than Files::Document_Limit bytes: not read at all
+        Unreadable, // not a regular file, or it could not be read
+        Broken      // its XML breaks off: the document holds the part before the break
+    };
+    /**
+     * Like Load, but a file whose XML breaks off (cut short, a run of zero bytes, garbage) keeps
+     * the elements read before the break. An element whole_depth levels below the root is kept
+     * only when its end tag was reached, so no text cut short at the break is taken for whole.
+     */
+    Load_Result Load_Readable_Part(std::string_view file, size_t whole_depth);
     /** The document holds only a root of that name. */
     void New(std::string_view root_name);
     /** Writes the whole document as GBK XML (atomic replace); false when it could not be written. */
