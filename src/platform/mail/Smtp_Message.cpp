@@ -146,14 +146,13 @@ void Encode_File_Names(vmime::bodyPart &part)
     const auto disposition =
         part.getHeader()->findField<vmime::parameterizedHeaderField>(vmime::fields::CONTENT_DISPOSITION);
     if (disposition) {
-        for (size_t i = 0; i < disposition->getParameterCount(); ++i) {
-            const auto parameter = disposition->getParameterAt(i);
-            if (vmime::utility::stringUtils::isStringEqualNoCase(parameter->getName(), "filename")) {
-                disposition->removeParameter(i);
-                disposition->insertParameterBefore(
-                    i, std::make_shared<File_Name_Parameter>(parameter->getValue().getBuffer()));
-            }
-        }
+        const std::vector<std::shared_ptr<vmime::parameter>> parameters = disposition->getParameterList();
+        disposition->removeAllParameters();
+        for (const auto &parameter : parameters)
+            disposition->appendParameter(
+                vmime::utility::stringUtils::isStringEqualNoCase(parameter->getName(), "filename")
+                    ? std::make_shared<File_Name_Parameter>(parameter->getValue().getBuffer())
+                    : parameter);
     }
     for (size_t i = 0; i < part.getBody()->getPartCount(); ++i)
         Encode_File_Names(*part.getBody()->getPartAt(i));
