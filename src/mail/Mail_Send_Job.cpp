@@ -66,27 +66,37 @@ void Mail_Send_Job::Cancel()
 void Mail_Send_Job::Run()
 {
     const Current_Account_Values &account = m_request.account;
-    if (!m_session.Login(account.smtp_server, account.smtp_port, account.login, account.password, Smtp_Timeout_Ms)) {
+    const bool logged_in =
+        m_session.Login(account.smtp_server, account.smtp_port, account.login, account.password, Smtp_Timeout_Ms);
+    if (m_cancelled) // a cancelled login fails too: it is no login failure
+        Q_EMIT Cancelled();
+    else if (!logged_in)
         Q_EMIT Login_Failed();
-    } else {
-        const int n = int(m_request.recipients.size());
-        int k = 0;
-        for (int i = 1; i <= n && !m_cancelled; ++i) {
-            std::string subject, body;
-            {
-                std::lock_guard lock(m_texts_mutex);
-                subject = m_subject;
-                body = m_body;
-            }
-            if (m_session.Send_Mail(subject, body, m_request.recipients[size_t(i - 1)], account.mailbox,
-                                    account.mailbox))
-                ++k;
-            Q_EMIT Progress(n, i, k);
-        }
-        if (!m_cancelled)
-            Q_EMIT Finished(n, k);
-    }
+    else
+        Send_All();
     QMetaObject::invokeMethod(this, &Mail_Send_Job::On_Thread_Ended, Qt::QueuedConnection);
+}
+
+void Mail_Send_Job::Send_All()
+{
+    const Current_Account_Values &account = m_request.account;
+    const int n = int(m_request.recipients.size());
+    int k = 0;
+    for (int i = 1; i <= n && !m_cancelled; ++i) {
+        std::string subject, body;
+        {
+            std::lock_guard lock(m_texts_mutex);
+            subject = m_subject;
+            body = m_body;
+        }
+        if (m_session.Send_Mail(subject, body, m_request.recipients[size_t(i - 1)], account.mailbox, account.mailbox))
+            ++k;
+        Q_EMIT Progress(n, i, k);
+    }
+    if (m_cancelled) // also when it came during the last mail: a cancelled send shows no report
+        Q_EMIT Cancelled();
+    else
+        Q_EMIT Finished(n, k);
 }
 
 void Mail_Send_Job::On_Thread_Ended()

@@ -47,16 +47,21 @@ public:
     static bool Any_Running();
 
 Q_SIGNALS:
+    /** The login failed (not when the send was cancelled meanwhile). */
     void Login_Failed();
     /** After each recipient: n recipients, i tried, k sent. */
     void Progress(int n, int i, int k);
     /** After the last recipient (not after a failed login or a cancel). */
     void Finished(int n, int k);
+    /** The send was cancelled (by quitting) before it ended: during the login or between mails. */
+    void Cancelled();
     /** The thread has ended and is joined; the job may be deleted. */
     void Ended();
 
 private:
     void Run();
+    /** One mail per recipient until the last or a cancel; emits Finished or Cancelled. */
+    void Send_All();
     void On_Thread_Ended();
 
     const Request m_request;

@@ -247,6 +247,7 @@ void Mail_Sender_Window::On_Send_Click()
     connect(job, &Mail_Send_Job::Login_Failed, this, &Mail_Sender_Window::On_Send_Login_Failed);
     connect(job, &Mail_Send_Job::Progress, this, &Mail_Sender_Window::On_Send_Progress);
     connect(job, &Mail_Send_Job::Finished, this, &Mail_Sender_Window::On_Send_Finished);
+    connect(job, &Mail_Send_Job::Cancelled, this, &Mail_Sender_Window::On_Send_Cancelled);
     connect(job, &Mail_Send_Job::Ended, job, &QObject::deleteLater);
     Show_Waiting(true);
     if (!job->Start()) {
@@ -286,6 +287,13 @@ void Mail_Sender_Window::On_Send_Finished(int n, int k)
         Dialogs::Message_Box(Mail_Batch::Report_Text(n, k), Dialogs::Yes_No, G("是否关闭快递精灵?"), this);
     if (answer == Dialogs::Result_Yes && still && !still->Is_Destroyed())
         Controls::Set_Timer(时钟_关闭窗口调用, 200);
+}
+
+// Only quitting cancels a send: no box may hold it up.
+void Mail_Sender_Window::On_Send_Cancelled()
+{
+    Show_Waiting(false);
+    Controls::Set_Status_Text(G("邮件发送已取消。"), 标签_说明);
 }
 
 // ---- attachments and the body file ----

@@ -59,6 +59,7 @@ private:
     void On_Send_Login_Failed();
     void On_Send_Progress(int n, int i, int k);
     void On_Send_Finished(int n, int k);
+    void On_Send_Cancelled();
     void On_Mail_Text_Changed();
     void On_Close_Timer();
     void On_Add_Attachment_Click();

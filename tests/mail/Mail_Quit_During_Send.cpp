@@ -1,6 +1,7 @@
 // Starts a send to 100 recipients of the test servers and quits through the shell after argv[1]
 // milliseconds, answering "Yes" to the quit question. Exit code 0 when the quit asked while the
-// send ran (and only then) and the process ended cleanly; a crash shows as a signal.
+// send ran (and only then), no box came up after it, and the process ended cleanly; a crash shows
+// as a signal.
 #include "Mail_Servers.h"
 #include "app/Shell.h"
 #include "mail/Mail_Sender_Window.h"
@@ -76,6 +77,11 @@ int main(int argc, char **argv)
         const bool quit = Shell::Confirm_Quit();
         if (Asked_To_Quit() != sending)
             std::_Exit(4);
+        Shell::Set_Process_Ender([](int code) {
+            if (!Dialog_Script::Take_Shown().empty())
+                std::_Exit(6); // the send's end held the quit up with a box
+            std::exit(code);
+        });
         if (quit)
             Shell::Exit_Program(0);
         std::_Exit(3);

@@ -6,6 +6,7 @@
 #include "Mail_Servers.h"
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
+#include "app/Shell.h"
 #include "common/Process_State.h"
 #include "mail/Mail_State.h"
 #include "platform/core/Codec.h"
@@ -27,6 +28,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -53,13 +58,21 @@ std::string Sha256(const std::string &bytes)
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
+/** The interpreter CMake found, passed by the test's environment. */
+QString Python()
+{
+    const QString python = qEnvironmentVariable("ZANTO_PYTHON");
+    EXPECT_FALSE(python.isEmpty()) << "ZANTO_PYTHON is not set";
+    return python;
+}
+
 std::vector<Received_Mail> Read_Mailbox(const std::string &user)
 {
     QProcess python;
-    python.start("python3", {QString::fromStdString(Source_Directory() + "/tests/mail/read_mailbox.py"),
-                             QString::fromStdString(Servers().host), QString::number(Servers().pop3_port),
-                             QString::fromStdString(user), QString::fromStdString(Servers().password),
-                             QString::fromStdString(Servers().root + "/cert.pem")});
+    python.start(Python(), {QString::fromStdString(Source_Directory() + "/tests/mail/read_mailbox.py"),
+                            QString::fromStdString(Servers().host), QString::number(Servers().pop3_port),
+                            QString::fromStdString(user), QString::fromStdString(Servers().password),
+                            QString::fromStdString(Servers().root + "/cert.pem")});
     python.waitForFinished(60000);
     const QByteArray output = python.readAllStandardOutput();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
@@ -75,6 +88,45 @@ std::vector<Received_Mail> Read_Mailbox(const std::string &user)
     }
     return mails;
 }
+
+/** A server on loopback that takes connections and never says a word. */
+class Silent_Server
+{
+public:
+    Silent_Server()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(m_listener, 4) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~Silent_Server()
+    {
+        for (int fd : {m_client, m_listener})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    Silent_Server(const Silent_Server &) = delete;
+    Silent_Server &operator=(const Silent_Server &) = delete;
+
+    int Port() const { return m_port; }
+    /** Whether a client has connected (takes the connection; call it from a wait loop). */
+    bool Has_Client()
+    {
+        if (m_client < 0)
+            m_client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        return m_client >= 0;
+    }
+
+private:
+    int m_listener = -1, m_client = -1, m_port = 0;
+};
 
 class Mail_Sender_Send : public ::testing::Test
 {
@@ -279,6 +331,34 @@ TEST_F(Mail_Sender_Send, ASendGoesOnWhenTheWindowIsClosed)
     }
 }
 
+// Every byte of a file name that RFC 2231 does not allow as it is goes out percent-encoded, so a
+// strict reader gets each name back unchanged.
+TEST_F(Mail_Sender_Send, AttachmentNamesComeBackUnchangedThroughAStrictReader)
+{
+    const std::vector<std::string> names = {
+        "report.bin",
+        "\xD6\x5C\xC2\xD4.txt", // the second byte of the first character is a backslash
+        G("乗車券 表 (第1版).txt"),
+        "say \"hi\" it's 100% a&b; c=d.txt",
+        G("附件😀𠀀.txt"), // outside GBK: GB18030's four-byte characters
+        G("很长的文件名") + G("很长的文件名") + G("很长的文件名") + G("很长的文件名") + G("很长的文件名") +
+            G("很长的文件名") + G("很长的文件名") + G("很长的文件名") + "(%*').txt",
+    };
+    for (const std::string &name : names)
+        Attach(name, name);
+    Set_Text("编辑框_邮件主题", "names");
+    Set_Text("编辑框_收件人", Servers().Address("reader1"));
+    Send();
+    ASSERT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
+    const auto mails = Read_Mailbox("reader1");
+    ASSERT_EQ(mails.size(), 1u);
+    ASSERT_EQ(mails[0].attachments.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(mails[0].attachments[i].name, names[i]) << Codec::To_Utf8(names[i]);
+        EXPECT_EQ(mails[0].attachments[i].sha256, Sha256(names[i]));
+    }
+}
+
 // The SMTP layer keeps a mail's encoded body for the next recipient: it must notice a change.
 TEST_F(Mail_Sender_Send, ABodyOrAttachmentChangedBetweenMailsGoesOutAsItIsNow)
 {
@@ -303,6 +383,40 @@ TEST_F(Mail_Sender_Send, ABodyOrAttachmentChangedBetweenMailsGoesOutAsItIsNow)
     EXPECT_EQ(mails[1].body, "body one");
     EXPECT_EQ(mails[2].body, "body two");
     EXPECT_EQ(mails[2].subject, "3");
+}
+
+// A login cut short by quitting is no failed login: no box may hold the quit up.
+TEST_F(Mail_Sender_Send, QuittingDuringTheLoginEndsTheSendWithoutABox)
+{
+    Silent_Server server;
+    ASSERT_NE(server.Port(), 0) << "no loopback port to listen on";
+    Current_Account_Values account = Mail_State::Current_Account();
+    account.smtp_server = "127.0.0.1";
+    account.smtp_port = server.Port();
+    Mail_State::Set_Current_Account_Fields(account);
+    Set_Text("编辑框_邮件主题", "s");
+    Set_Text("编辑框_收件人", Servers().Address("reader1"));
+    Dialog_Script::Take_Shown();
+    Dialog_Script::Take_Beeps();
+    Control<QAbstractButton>("图形按钮_发送邮件")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return server.Has_Client(); }, 60000)) << "the login never connected";
+    ASSERT_TRUE(Mail_Sender_Window::Is_Sending());
+
+    int exit_code = -1;
+    Shell::Set_Process_Ender([&exit_code](int code) { exit_code = code; });
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    ASSERT_TRUE(Shell::Confirm_Quit());
+    Shell::Exit_Program(0);
+    Shell::Set_Process_Ender(nullptr);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_FALSE(Mail_Sender_Window::Is_Sending());
+    QCoreApplication::processEvents();
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "only the quit question, no login failure: " << shown.back().text;
+    EXPECT_EQ(shown[0].title, G("退出ZANTO"));
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 0);
+    EXPECT_FALSE(Control("图片框_发送等待")->isVisible());
+    EXPECT_EQ(Text("标签_说明"), G(" ::: 邮件发送已取消。"));
 }
 
 // Quitting ends the send first: the threads are joined before the exit handlers run, at any moment

@@ -1,11 +1,13 @@
 """Reads every mail of a test mailbox over POP3 (STLS, the test certificate) with Python's own
 mail parser, independent of the program's, and prints them as JSON: subject and body as GBK
-bytes in hex, each attachment's file name (GBK hex), size and SHA-256.
+bytes in hex, each attachment's file name (GB18030 hex), size and SHA-256. File names are read
+by the strict parser (policy.default), which shows any byte RFC 2231 leaves unencoded as U+FFFD.
 
     read_mailbox.py HOST PORT USER PASSWORD CA_FILE
 """
 import email
 import email.header
+import email.policy
 import hashlib
 import json
 import poplib
@@ -24,15 +26,16 @@ def header_bytes(value):
 
 def describe(raw):
     message = email.message_from_bytes(raw)
+    strict = email.message_from_bytes(raw, policy=email.policy.default)
     mail = {"subject": header_bytes(message["Subject"]).hex(), "to": message["To"], "body": None,
             "attachments": []}
-    for part in message.walk():
+    for part, strict_part in zip(message.walk(), strict.walk()):
         if part.is_multipart():
             continue
         data = part.get_payload(decode=True) or b""
-        name = part.get_filename()
+        name = strict_part.get_filename()
         if name is not None:
-            mail["attachments"].append({"name": header_bytes(name).hex(), "size": len(data),
+            mail["attachments"].append({"name": name.encode("gb18030", "replace").hex(), "size": len(data),
                                         "sha256": hashlib.sha256(data).hexdigest()})
         elif part.get_content_type() == "text/plain" and mail["body"] is None:
             mail["body"] = data.hex()

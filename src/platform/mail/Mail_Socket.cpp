@@ -117,6 +117,7 @@ public:
             return 0;
         }
         Reset_Time_Out();
+        Acknowledge_Now();
         return size_t(got);
     }
     void send(const vmime::string &buffer) override
@@ -184,6 +185,17 @@ private:
         if (error != 0)
             Close();
         return error;
+    }
+
+    /**
+     * Acknowledges what was read at once instead of after the delayed-ACK pause (40 ms): a server
+     * that answers pipelined commands one write each holds every answer after the first until then.
+     * The kernel drops back to delayed ACKs by itself, so this is set after every read.
+     */
+    void Acknowledge_Now()
+    {
+        const int on = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     }
 
     /** Polls in 10 ms steps for up to msecs, checking the time-out handler (a cancel) between them. */

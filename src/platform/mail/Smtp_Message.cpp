@@ -40,6 +40,94 @@ File_Identity Identity_Of(const std::string &path)
             Nanoseconds(info.st_ctim)};
 }
 
+/** RFC 2231 attr-char: what an extended parameter value may hold unencoded. */
+bool Is_Attribute_Char(unsigned char c) { return c > 0x20 && c < 0x7f && !std::strchr("*'%()<>@,;:\\\"/[]?=", c); }
+
+/** The length of the GB18030 character that starts at bytes[at]: 1, 2 or 4 bytes. */
+size_t Character_Length(const std::string &bytes, size_t at)
+{
+    if (static_cast<unsigned char>(bytes[at]) < 0x80 || at + 1 >= bytes.size())
+        return 1;
+    const unsigned char second = static_cast<unsigned char>(bytes[at + 1]);
+    return second >= 0x30 && second <= 0x39 && at + 3 < bytes.size() ? 4 : 2;
+}
+
+/**
+ * The file name of an attachment in the form RFC 2231 asks for: every byte that is no attr-char
+ * percent-encoded, in sections of whole characters on lines of their own when it is long. A short
+ * name of attr-chars only goes out as it is.
+ */
+class File_Name_Parameter final : public vmime::parameter
+{
+public:
+    explicit File_Name_Parameter(std::string gb18030_name)
+        : vmime::parameter("filename", vmime::word(gb18030_name, vmime::charset("gb18030")))
+        , m_name(std::move(gb18030_name))
+    {
+    }
+    std::shared_ptr<vmime::component> clone() const override { return std::make_shared<File_Name_Parameter>(m_name); }
+    size_t getGeneratedSize(const vmime::generationContext &) override { return Fold.size() + Text().size(); }
+
+protected:
+    void generateImpl(const vmime::generationContext &, vmime::utility::outputStream &os, const size_t cur_line_pos,
+                      size_t *new_line_pos) const override
+    {
+        const std::string text = Text();
+        const bool fold = cur_line_pos + text.size() > Line_Chars || text.find('\n') != std::string::npos;
+        if (fold)
+            os.write(Fold.data(), Fold.size());
+        os.write(text.data(), text.size());
+        if (new_line_pos) {
+            const size_t line_end = text.rfind('\n');
+            *new_line_pos = line_end != std::string::npos ? text.size() - line_end - 1
+                            : fold                        ? 1 + text.size()
+                                                          : cur_line_pos + text.size();
+        }
+    }
+
+private:
+    static constexpr size_t Section_Chars = 60, Line_Chars = 76;
+    static constexpr std::string_view Fold = "\r\n ";
+
+    static std::string Encoded(const std::string &bytes)
+    {
+        static const char hex[] = "0123456789ABCDEF";
+        std::string encoded;
+        for (const char byte : bytes) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (Is_Attribute_Char(c))
+                encoded += byte;
+            else
+                encoded += {'%', hex[c >> 4], hex[c & 15]};
+        }
+        return encoded;
+    }
+
+    std::string Text() const
+    {
+        if (!m_name.empty() && m_name.size() <= Section_Chars &&
+            std::all_of(m_name.begin(), m_name.end(), [](char c) { return Is_Attribute_Char(c); }))
+            return "filename=" + m_name;
+        std::vector<std::string> sections(1, "gb18030''");
+        for (size_t at = 0; at < m_name.size();) {
+            const size_t length = Character_Length(m_name, at);
+            const std::string encoded = Encoded(m_name.substr(at, length));
+            if (sections.back().size() + encoded.size() > Section_Chars)
+                sections.emplace_back();
+            sections.back() += encoded;
+            at += length;
+        }
+        if (sections.size() == 1)
+            return "filename*=" + sections[0];
+        std::string text;
+        for (size_t i = 0; i < sections.size(); ++i)
+            text += (i ? ";" + std::string(Fold) : "") + "filename*" + std::to_string(i) + "*=" + sections[i];
+        return text;
+    }
+
+    std::string m_name;
+};
+
 std::shared_ptr<vmime::attachment> Attachment_For(const std::string &path)
 {
     try {
@@ -50,6 +138,24 @@ std::shared_ptr<vmime::attachment> Attachment_For(const std::string &path)
     } catch (const vmime::exception &) {
         throw Refused(G("附件 \"") + path + G("\" 无法读取"));
     }
+}
+
+/** Writes every attachment's file name of the part and its sub-parts in the RFC 2231 form. */
+void Encode_File_Names(vmime::bodyPart &part)
+{
+    const auto disposition =
+        part.getHeader()->findField<vmime::parameterizedHeaderField>(vmime::fields::CONTENT_DISPOSITION);
+    if (disposition) {
+        const std::vector<std::shared_ptr<vmime::parameter>> parameters = disposition->getParameterList();
+        disposition->removeAllParameters();
+        for (const auto &parameter : parameters)
+            disposition->appendParameter(
+                vmime::utility::stringUtils::isStringEqualNoCase(parameter->getName(), "filename")
+                    ? std::make_shared<File_Name_Parameter>(parameter->getValue().getBuffer())
+                    : parameter);
+    }
+    for (size_t i = 0; i < part.getBody()->getPartCount(); ++i)
+        Encode_File_Names(*part.getBody()->getPartAt(i));
 }
 
 /** Multipart bodies take their boundary from the header: fix it before either is written. */
@@ -89,6 +195,7 @@ void Prepared_Mail::Build(const std::string &text, const std::vector<std::string
     for (const std::string &path : attachments)
         builder.appendAttachment(Attachment_For(path));
     auto message = builder.construct();
+    Encode_File_Names(*message);
     Fix_Boundary(*message);
 
     auto file = std::make_unique<QTemporaryFile>(

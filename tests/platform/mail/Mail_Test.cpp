@@ -510,8 +510,13 @@ TEST_F(Mail_Test, SendReconnectsOnceWhenTheServerClosedAnIdleConnection)
 
 TEST_F(Mail_Test, AttachmentNamesWithTheByteOfABackslashInsideACharacterArriveWhole)
 {
-    // Each of these characters has 0x5C ('\') as its second GBK byte.
-    const std::vector<std::string> names = {G("謀略.txt"), G("誠.doc"), G("昞昞.txt"), G("衆禱 報告.bin")};
+    // Each of these characters has 0x5C ('\') as its second GBK byte; a long name goes out in
+    // several sections, and characters outside GBK as GB18030's four-byte ones.
+    std::string long_name;
+    for (int i = 0; i < 12; ++i)
+        long_name += G("衆禱");
+    const std::vector<std::string> names = {G("謀略.txt"),      G("誠.doc"),        G("昞昞.txt"),
+                                            G("衆禱 報告.bin"), long_name + ".txt", G("附件😀.txt")};
     ASSERT_TRUE(Login_Smtp(Servers().smtp_port)) << m_error;
     for (const std::string &name : names) {
         m_program.Write(G("資料/") + name, "data of " + name);
