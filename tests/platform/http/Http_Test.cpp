@@ -3,6 +3,7 @@
 #include "Mail_Servers.h"
 #include "Temp_Program.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ TEST(Http, GetReturnsTheBodyOrNothing)
     for (int attempt = 0; attempt < 50 && !body; ++attempt, QThread::msleep(100))
         body = Http::Get(base + "page.bin");
     EXPECT_TRUE(body == binary);
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libcurl")) << "the HTTP libraries stay out of the program's memory";
     struct Case
     {
         std::string url;
