@@ -400,8 +400,7 @@ TEST_F(Search_Window_Test, ARedirectToALocalFileShowsTheRefusalInThePage)
     Control<QLineEdit>("编辑框_搜索关键字")->setText("x");
     Control<QPushButton>("按钮_开始搜索")->click();
     const std::string redirecting = m_server.Base() + "/redirect?to=file%3A%2F%2F%2Fetc%2Fhostname&k=x";
-    EXPECT_TRUE(Status_Line_Shows(G("网页 ") + redirecting + G(" 转向的网址不是网页，已阻止打开。")))
-        << Text_Of("说明区域");
+    EXPECT_TRUE(Status_Line_Shows(G("已阻止打开网页转向的网址 ") + redirecting)) << Text_Of("说明区域");
     QWidget *engine = m_view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(engine, nullptr);
     EXPECT_TRUE(QTest::qWaitFor(

@@ -213,9 +213,9 @@ private:
      */
     void Refuse_Redirect(const QUrl &address)
     {
-        const QString text = QStringLiteral("网页 %1 转向的网址不是网页，已阻止打开。").arg(Shown_Address(address));
-        m_page->Show_Own_Text(QStringLiteral("已阻止打开网址"), text);
-        Say_Refused(text);
+        m_page->Show_Own_Text(QStringLiteral("已阻止打开网址"),
+                              QStringLiteral("网页 %1 转向的网址不是网页，已阻止打开。").arg(Shown_Address(address)));
+        Say_Refused(QStringLiteral("已阻止打开网页转向的网址 ") + Shown_Address(address));
     }
 
     /** Saving the page and every download go through the save dialog, or nowhere. */
