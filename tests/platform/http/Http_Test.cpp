@@ -3,6 +3,7 @@
 #include "Mail_Servers.h"
 #include "Temp_Program.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -48,6 +49,21 @@ TEST(Http, GetReturnsTheBodyOrNothing)
     }
     server.kill();
     server.waitForFinished();
+}
+
+TEST(Http, WithoutItsFetchingProgramARequestFailsAndSaysWhy)
+{
+    const QString helper = QCoreApplication::applicationDirPath() + "/zanto-http-get";
+    const QString away = helper + ".away";
+    ASSERT_TRUE(QFile::rename(helper, away));
+    struct Put_Back
+    {
+        QString from, to;
+        ~Put_Back() { QFile::rename(from, to); }
+    } put_back {away, helper};
+    std::string error;
+    EXPECT_EQ(Http::Get("http://127.0.0.1:1/", {}, &error), std::nullopt);
+    EXPECT_NE(error.find("zanto-http-get"), std::string::npos) << error;
 }
 
 } // namespace
