@@ -16,7 +16,7 @@ namespace {
 
 /**
  * A private PATH holding stand-ins for the desktop's opener and the help viewer: each writes its
- * name and arguments to a log; the opener ends with the given status.
+ * name and arguments to a log; the opener ends with the given status (no opener when it is -1).
  */
 class Private_Path
 {
@@ -24,9 +24,10 @@ public:
     Private_Path(int opener_status, bool with_viewer)
         : m_path(qgetenv("PATH"))
     {
-        Write_Program("gio", "echo \"gio $*\" >> '" + Log_Path() + "'\n" +
-                                 (opener_status ? "echo 'no default application for the type' >&2\n" : "") + "exit " +
-                                 std::to_string(opener_status) + "\n");
+        if (opener_status >= 0)
+            Write_Program("gio", "echo \"gio $*\" >> '" + Log_Path() + "'\n" +
+                                     (opener_status ? "echo 'no default application for the type' >&2\n" : "") +
+                                     "exit " + std::to_string(opener_status) + "\n");
         if (with_viewer)
             Write_Program("xchm", "echo \"xchm $*\" >> '" + Log_Path() + "'\n");
         QFile::link("/bin/true", m_folder.filePath("true")); // the program of the desktop's entry
@@ -76,6 +77,7 @@ TEST(Help_File, TheDesktopOpensItElseTheViewerElseABoxSaysSo)
     const Case cases[] = {
         {"the desktop opens it", true, 0, true, "gio open %s\n", false},
         {"the opener fails, the viewer shows it", true, 4, true, "gio open %s\nxchm %s\n", false},
+        {"the desktop has no opener: the viewer", true, -1, true, "xchm %s\n", false},
         {"no application of the desktop takes it: the viewer", false, 0, true, "xchm %s\n", false},
         {"the opener fails and there is no viewer", true, 4, false, "gio open %s\n", true},
         {"neither an application nor a viewer", false, 0, false, "", true},
