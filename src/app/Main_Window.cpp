@@ -22,11 +22,9 @@
 #include "launcher/Launcher_Page.h"
 #include "platform/autostart/Autostart.h"
 #include "platform/core/Codec.h"
-#include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/Desktop.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/Help_File.h"
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Windows.h"
@@ -299,11 +297,9 @@ void Main_Window::On_Hot_Button_Hover(int number)
 
 void Main_Window::On_Help_Key()
 {
-    const std::string help = Program::Directory() + "/help.chm";
-    if (!Desktop::Open_File(help) && Files::Exists(help))
-        Dialogs::Message_Box(
-            G("无法打开帮助：本机没有能显示 CHM 帮助文件的程序。请安装 CHM 阅读器（例如 xchm）后再按 F1。"),
-            Dialogs::Warning, G("无法打开帮助"), this);
+    Help_File::Open(Program::Directory() + "/help.chm",
+                    G("无法打开帮助：本机没有能显示 CHM 帮助文件的程序。请安装 CHM 阅读器（例如 xchm）后再按 F1。"),
+                    this);
 }
 
 // ---- Drag anywhere ----

@@ -13,6 +13,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Help_File.h"
 #include "platform/gui/Picture_Button.h"
 
 #include <QCloseEvent>
@@ -211,11 +212,8 @@ void Net_Disk_Window::Pop_Up_Menu(QMenu *menu, const Picture_Button *button)
 
 void Net_Disk_Window::On_Help_Button_Click()
 {
-    const std::string help = Program::Directory() + G("/使用说明.chm");
-    if (!Desktop::Open_File(help) && Files::Exists(help))
-        Dialogs::Message_Box(
-            G("无法打开帮助：本机没有能显示 CHM 帮助文件的程序。请安装 CHM 阅读器（例如 xchm）后再试。"),
-            Dialogs::Warning, G("无法打开帮助"), this);
+    Help_File::Open(Program::Directory() + G("/使用说明.chm"),
+                    G("无法打开帮助：本机没有能显示 CHM 帮助文件的程序。请安装 CHM 阅读器（例如 xchm）后再试。"), this);
 }
 
 void Net_Disk_Window::Begin_Transfer_Ui(std::string_view title, int kind)

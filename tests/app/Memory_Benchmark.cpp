@@ -1,10 +1,12 @@
 // What the resident program costs and keeps: the idle figure beside a bare frameless Qt window
-// measured in the same run, then every tool that needs no server opened and closed one by one,
-// with the resident memory before and after each (the database browser reads a SQLite and an Access
-// file meanwhile; the Access file comes from the record_source_fixtures test). Prints figures; run
-// it under a real X server:
+// measured in the same run, then every tool that needs no server of the test set-up opened and
+// closed one by one, with the resident memory before and after each (the database browser reads a
+// SQLite and an Access file meanwhile; the Access file comes from the record_source_fixtures test;
+// the weather window fetches its page from a web server on 127.0.0.1). Prints figures; run it under
+// a real X server:
 //   xvfb-run -a -s "-screen 0 1024x768x24" sh tests/app/run_on_xvfb.sh build/tests/app/bench_app_memory
 #include "Process_Memory.h"
+#include "Weather_Fixture.h"
 #include "app/Main_Window.h"
 #include "app/Memory_Return.h"
 #include "app/Reminder_Link.h"
@@ -18,9 +20,12 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Translations.h"
 #include "platform/gui/Windows.h"
+#include "webtools/Weather_Page.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocale>
 #include <QPointer>
 #include <QProcess>
@@ -139,7 +144,7 @@ QString Use_Database_Browser(QWidget *window, const QString &folder)
     int sqlite_rows = Browse(window, Make_Sqlite_File(folder));
     int access_rows = Browse(window, ZANTO_RECORD_SOURCE_DATA "/mdb/Monitor.mdb");
     access_rows += Browse(window, ZANTO_RECORD_SOURCE_DATA "/mdb/testodbc.mdb");
-    return QStringLiteral("database browser: %1 SQLite records, %2 Access records shown")
+    return QStringLiteral("database browser: %1 SQLite records, %2 Access records shown\n")
         .arg(sqlite_rows)
         .arg(access_rows);
 }
@@ -157,6 +162,29 @@ void Close(const QList<QPointer<Runtime_Window>> &windows)
     }
 }
 
+/** The test web server on 127.0.0.1 serving the weather page of three cities; the page's address. */
+std::string Serve_Weather_Page(QProcess &server, const QString &folder)
+{
+    QDir(folder).mkpath(QStringLiteral("www/Weather"));
+    QFile page(folder + QStringLiteral("/www/Weather/qqmini.html"));
+    if (!page.open(QIODevice::WriteOnly))
+        return {};
+    page.write(QByteArray::fromStdString(
+        Weather_Fixture::Page({{101, G("北京"), 3, 2}, {102, G("上海"), 1, 1}, {103, G("拉萨"), 4, 1}})));
+    page.close();
+    server.start(QStringLiteral(ZANTO_PYTHON),
+                 {QStringLiteral(ZANTO_SOURCE_DIR "/tests/webtools/web_server.py"), folder + QStringLiteral("/www")});
+    if (!server.waitForReadyRead(60000))
+        return {};
+    return "http://127.0.0.1:" + server.readLine().trimmed().toStdString() + "/Weather/qqmini.html";
+}
+
+QString Weather_Cities_Shown(QWidget *window)
+{
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("树型框_表显示"));
+    return QStringLiteral("weather: %1 cities shown\n").arg(tree ? tree->topLevelItemCount() : -1);
+}
+
 const std::pair<Tools::Window_Id, const char *> Server_Less_Tools[] = {
     {Tools::Window_Id::Catalog_Editor, "catalog editor"},
     {Tools::Window_Id::Calendar, "calendar"},
@@ -167,6 +195,7 @@ const std::pair<Tools::Window_Id, const char *> Server_Less_Tools[] = {
     {Tools::Window_Id::Registry_Backup, "registry backup"},
     {Tools::Window_Id::Database_Browser, "database browser"},
     {Tools::Window_Id::Diary, "diary"},
+    {Tools::Window_Id::Weather, "weather"},
 };
 
 } // namespace
@@ -195,6 +224,9 @@ int main(int argc, char **argv)
     Reset_State();
     Register_Tool_Loaders();
     Start_Reminder_Engine();
+    QProcess web_server;
+    const std::string weather_page = Serve_Weather_Page(web_server, folder.path());
+    Weather_Page::Set_Address(weather_page);
     Windows::Load<Main_Window>();
     Memory_Return::Soon();
     Run_Loop_For(Settle_Ms);
@@ -218,6 +250,8 @@ int main(int argc, char **argv)
         for (Runtime_Window *window : windows)
             if (tool == Tools::Window_Id::Database_Browser && window->findChild<QTreeWidget *>())
                 use_notes += Use_Database_Browser(window, folder.path());
+            else if (tool == Tools::Window_Id::Weather)
+                use_notes += Weather_Cities_Shown(window);
         double used = Resident_Mb();
         Close(windows);
         Run_Loop_For(1500);
@@ -226,7 +260,9 @@ int main(int argc, char **argv)
                     after - before, Anonymous_Mb() - before_anonymous, windows.isEmpty() ? " (no window)" : "",
                     shown_before.isEmpty() ? "" : " (another tool window was open)");
     }
-    std::printf("%s\n", qPrintable(use_notes));
+    std::printf("%s", qPrintable(use_notes));
+    if (weather_page.empty())
+        std::printf("weather: no web server, so no page\n");
     std::printf("program after the tools:    %6.1f MB (%+.1f MB)\n", Resident_Mb(), Resident_Mb() - idle_mb);
     Dialog_Script::Take_Shown();
     return 0;

@@ -7,14 +7,16 @@
 #include <QtGlobal>
 
 // The desktop's applications as a test wants them: the XDG data folders point at a private
-// folder that holds a viewer for the CHM help files, or no application at all, and the system's
-// MIME database. The old folders come back after.
+// folder that holds a viewer for the CHM help files, or no application at all (and then PATH
+// holds no program either, so no help viewer starts directly), and the system's MIME database.
+// The old folders come back after.
 class Desktop_Viewers
 {
 public:
     explicit Desktop_Viewers(bool with_chm_viewer)
         : m_home(qgetenv("XDG_DATA_HOME"))
         , m_dirs(qgetenv("XDG_DATA_DIRS"))
+        , m_path(qgetenv("PATH"))
     {
         QDir(m_folder.path()).mkpath("applications");
         QFile::link("/usr/share/mime", m_folder.path() + "/mime"); // the types of files stay known
@@ -23,6 +25,9 @@ public:
             entry.open(QIODevice::WriteOnly);
             entry.write("[Desktop Entry]\nType=Application\nName=CHM\nExec=true %f\n"
                         "MimeType=application/x-chm;application/vnd.ms-htmlhelp;\n");
+        } else { // nor a help viewer to start directly
+            QDir(m_folder.path()).mkpath("bin");
+            qputenv("PATH", (m_folder.path() + "/bin").toLocal8Bit());
         }
         qputenv("XDG_DATA_HOME", m_folder.path().toLocal8Bit());
         qputenv("XDG_DATA_DIRS", m_folder.path().toLocal8Bit());
@@ -31,6 +36,7 @@ public:
     {
         Restore("XDG_DATA_HOME", m_home);
         Restore("XDG_DATA_DIRS", m_dirs);
+        Restore("PATH", m_path);
     }
     Desktop_Viewers(const Desktop_Viewers &) = delete;
     Desktop_Viewers &operator=(const Desktop_Viewers &) = delete;
@@ -47,4 +53,5 @@ private:
     QTemporaryDir m_folder;
     QByteArray m_home;
     QByteArray m_dirs;
+    QByteArray m_path;
 };

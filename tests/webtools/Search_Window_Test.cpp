@@ -378,6 +378,36 @@ TEST_F(Search_Window_Test, StatusLineShowsTheBrowserTextsUntilThePageHasLoaded)
     EXPECT_EQ(Text_Of("说明区域"), Welcome);
 }
 
+TEST_F(Search_Window_Test, StatusLineShowsEachAddressBeingOpenedWhileTheLastStillLoads)
+{
+    Open();
+    Serve_Service(1, "/hang?q=$");
+    for (const char *keyword : {"alpha", "beta", "gamma"}) {
+        SCOPED_TRACE(keyword);
+        Control<QLineEdit>("编辑框_搜索关键字")->setText(keyword);
+        Control<QPushButton>("按钮_开始搜索")->click();
+        const std::string opening = G("正在打开网页 ") + m_server.Base() + "/hang?q=" + keyword;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Text_Of("说明区域") == opening; }, 15000)) << Text_Of("说明区域");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return m_server.Requests().find(std::string("/hang?q=") + keyword) != std::string::npos; }, 15000));
+    }
+}
+
+TEST_F(Search_Window_Test, ARedirectToALocalFileShowsTheRefusalInThePage)
+{
+    Open();
+    Serve_Service(1, "/redirect?to=file%3A%2F%2F%2Fetc%2Fhostname&k=$");
+    Control<QLineEdit>("编辑框_搜索关键字")->setText("x");
+    Control<QPushButton>("按钮_开始搜索")->click();
+    const std::string redirecting = m_server.Base() + "/redirect?to=file%3A%2F%2F%2Fetc%2Fhostname&k=x";
+    EXPECT_TRUE(Status_Line_Shows(G("已阻止打开网页转向的网址 ") + redirecting)) << Text_Of("说明区域");
+    QWidget *engine = m_view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return engine->property("title").toString() == QStringLiteral("已阻止打开网址"); }, 15000))
+        << engine->property("title").toString().toStdString();
+}
+
 TEST_F(Search_Window_Test, HistoryPanelFillsTheBoxAndClearsOnYes)
 {
     Search_History::Set_File_Path(m_program.Path("Search_History.xml"));

@@ -2,7 +2,8 @@
 """A web server on 127.0.0.1 for the web tools' tests.
 
 Serves the files of FOLDER and logs every request line (raw bytes) to FOLDER/../requests.log.
-Special paths: /hang answers nothing ever, /endless sends a body that never ends.
+Special paths: /hang answers nothing ever, /endless sends a body that never ends, /redirect?to=ADDRESS
+redirects to ADDRESS.
 Prints its port on the first line of its output.
 """
 import http.server
@@ -10,6 +11,7 @@ import os
 import socketserver
 import sys
 import time
+import urllib.parse
 
 folder = sys.argv[1]
 log_path = os.path.join(os.path.dirname(os.path.abspath(folder)), "requests.log")
@@ -27,6 +29,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             log.write(self.raw_requestline)
         if self.path.startswith("/hang"):
             time.sleep(3600)
+            return
+        if self.path.startswith("/redirect?to="):
+            self.send_response(302)
+            self.send_header("Location", urllib.parse.unquote(self.path[len("/redirect?to="):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if self.path.startswith("/endless"):
             self.send_response(200)

@@ -203,22 +203,31 @@ bool Has_Desktop_Viewer(std::string_view path)
     return false;
 }
 
-bool Open_Through_Desktop(std::string_view path, std::string_view working_folder)
+std::optional<Command> Desktop_Opener(std::string_view path, std::string_view working_folder)
 {
     // Absolute, so that a name starting with "-" cannot be read as an option.
     std::error_code error;
     std::filesystem::path native = std::filesystem::absolute(Files::Native_Path(path), error);
     if (error || native.empty())
+        return std::nullopt;
+    const std::string folder = Files::Is_Folder(working_folder) ? Files::Native_Path(working_folder).string() : "";
+    if (const QString xdg_open = QStandardPaths::findExecutable("xdg-open"); !xdg_open.isEmpty())
+        return Command {xdg_open.toStdString(), {native.string()}, folder};
+    if (const QString gio = QStandardPaths::findExecutable("gio"); !gio.isEmpty())
+        return Command {gio.toStdString(), {"open", native.string()}, folder};
+    return std::nullopt;
+}
+
+bool Open_Through_Desktop(std::string_view path, std::string_view working_folder)
+{
+    const std::optional<Command> opener = Desktop_Opener(path, working_folder);
+    if (!opener)
         return false;
-    QString file = QString::fromStdString(native.string());
-    QString folder = Files::Is_Folder(working_folder)
-                         ? QString::fromStdString(Files::Native_Path(working_folder).string())
-                         : QString();
-    QString xdg_open = QStandardPaths::findExecutable("xdg-open");
-    if (!xdg_open.isEmpty() && QProcess::startDetached(xdg_open, {file}, folder))
-        return true;
-    QString gio = QStandardPaths::findExecutable("gio");
-    return !gio.isEmpty() && QProcess::startDetached(gio, {"open", file}, folder);
+    QStringList arguments;
+    for (const std::string &argument : opener->arguments)
+        arguments << QString::fromStdString(argument);
+    return QProcess::startDetached(QString::fromStdString(opener->program), arguments,
+                                   QString::fromStdString(opener->folder));
 }
 
 } // namespace Program

@@ -38,11 +38,22 @@ std::optional<std::vector<std::string>> Split_Command_Line(std::string_view comm
 /** Runs the handlers of events already queued. */
 void Process_Events();
 
+/** A program to start: its path, its arguments, the folder it starts in ("" for the current one). */
+struct Command
+{
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string folder;
+};
+
 /**
- * Opens the file (GBK path) as the desktop opens a double-clicked one, through its opener
- * (xdg-open, else gio open), started in working_folder when that is a folder. Does not wait.
- * False when no opener could be started.
+ * How the desktop opens the file (GBK path) as it opens a double-clicked one: its opener (xdg-open,
+ * else gio open) on the absolute path, in working_folder when that is a folder; nothing when the
+ * desktop has no opener. The opener ends with an error when it could not open the file.
  */
+std::optional<Command> Desktop_Opener(std::string_view path, std::string_view working_folder);
+
+/** Opens the file as Desktop_Opener says, without waiting. False when no opener could be started. */
 bool Open_Through_Desktop(std::string_view path, std::string_view working_folder);
 
 /**

@@ -10,6 +10,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 
 const QString Idle_Text = QStringLiteral("完毕");
@@ -33,27 +35,54 @@ bool May_Open(const QUrl &address)
            address.toString() == QStringLiteral("about:blank");
 }
 
-/** The view's page: refuses every navigation to an address that may not open, in any frame. */
+/** The engine's error code of a redirect to an address that is no web page (file:, data:, ...). */
+const int Unsafe_Redirect_Error = -311;
+
+/**
+ * The view's page: refuses every navigation to an address that may not open, in any frame, and
+ * tells of each one it lets the main frame open.
+ */
 class Engine_Page final : public QWebEnginePage
 {
 public:
-    Engine_Page(QObject *parent, std::function<void(const QUrl &)> refused)
-        : QWebEnginePage(parent)
-        , m_refused(std::move(refused))
+    struct Navigation_Notices
     {
+        std::function<void(const QUrl &)> refused;
+        std::function<void(const QUrl &)> opening;
+    };
+
+    Engine_Page(QObject *parent, Navigation_Notices notices)
+        : QWebEnginePage(parent)
+        , m_notices(std::move(notices))
+    {
+    }
+
+    /** Shows the program's own page of text (plain text, shown as it stands). */
+    void Show_Own_Text(const QString &title, const QString &text)
+    {
+        m_showing_own_text = true;
+        setHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'><title>%1</title></head>"
+                               "<body style='font-family: sans-serif; margin: 2em'><h3>%1</h3><p>%2</p></body></html>")
+                    .arg(title.toHtmlEscaped(), text.toHtmlEscaped()));
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &address, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl &address, NavigationType type, bool main_frame) override
     {
-        if (May_Open(address))
-            return true;
-        m_refused(address);
-        return false;
+        const bool own_text = std::exchange(m_showing_own_text, false) && type == NavigationTypeTyped &&
+                              address.scheme() == QStringLiteral("data");
+        if (!own_text && !May_Open(address)) {
+            m_notices.refused(address);
+            return false;
+        }
+        if (main_frame && !own_text)
+            m_notices.opening(address);
+        return true;
     }
 
 private:
-    std::function<void(const QUrl &)> m_refused;
+    Navigation_Notices m_notices;
+    bool m_showing_own_text = false;
 };
 
 class Engine_View final : public QWebEngineView, public Html_Engine
@@ -63,7 +92,9 @@ public:
         : QWebEngineView(parent)
         , m_notices(notices)
     {
-        setPage(new Engine_Page(this, [this](const QUrl &address) { Refuse(address); }));
+        m_page = new Engine_Page(this, {[this](const QUrl &address) { Refuse(address); },
+                                        [this](const QUrl &address) { On_Opening(address); }});
+        setPage(m_page);
         Lock_Down_Settings();
         connect(page(), &QWebEnginePage::loadingChanged, this, &Engine_View::On_Loading_Changed);
         connect(page(), &QWebEnginePage::linkHovered, this, [this](const QString &link) {
@@ -133,6 +164,8 @@ private:
 
     void On_Loading_Changed(const QWebEngineLoadingInfo &info)
     {
+        if (info.url().scheme() == QStringLiteral("data")) // the program's own text: the status stays
+            return;
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             m_loading = true;
             m_opening = info.url();
@@ -144,16 +177,45 @@ private:
             Refuse(info.url());
             return;
         }
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() == Unsafe_Redirect_Error) {
+            Refuse_Redirect(info.url());
+            return;
+        }
         Set_Status(Idle_Text);
         if (m_notices.load_finished)
             m_notices.load_finished();
     }
 
-    /** A refused address: said in the status text, which stays until the next page is opened. */
-    void Refuse(const QUrl &address)
+    /**
+     * The engine starts loading once and stays loading when a new address replaces the one being
+     * loaded: the status then names the new address at once.
+     */
+    void On_Opening(const QUrl &address)
     {
-        Set_Status(QStringLiteral("已阻止打开网址 ") + Shown_Address(address));
+        if (!m_loading)
+            return; // the start of its load names it
+        m_opening = address;
+        Set_Status(Loading_Text());
+    }
+
+    /** A refused address: said in the status text, which stays until the next page is opened. */
+    void Refuse(const QUrl &address) { Say_Refused(QStringLiteral("已阻止打开网址 ") + Shown_Address(address)); }
+
+    void Say_Refused(const QString &text)
+    {
+        Set_Status(text);
         m_status = Idle_Text; // idle all the same; the window keeps showing the refusal
+    }
+
+    /**
+     * A page whose server sent the browser on to an address that is no web page (a local file, a
+     * program): the engine refused it and would show its own error page; the view says it instead.
+     */
+    void Refuse_Redirect(const QUrl &address)
+    {
+        m_page->Show_Own_Text(QStringLiteral("已阻止打开网址"),
+                              QStringLiteral("网页 %1 转向的网址不是网页，已阻止打开。").arg(Shown_Address(address)));
+        Say_Refused(QStringLiteral("已阻止打开网页转向的网址 ") + Shown_Address(address));
     }
 
     /** Saving the page and every download go through the save dialog, or nowhere. */
@@ -178,6 +240,7 @@ private:
     }
 
     Notices m_notices;
+    Engine_Page *m_page;
     QString m_status = Idle_Text;
     bool m_loading = false;
     QUrl m_opening; // the address being loaded

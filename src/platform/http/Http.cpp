@@ -1,79 +1,20 @@
 #include "platform/http/Http.h"
 
-#include <curl/curl.h>
-#include <dlfcn.h>
+#include <QProcess>
 
-#include <string>
+#include <filesystem>
 #include <utility>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 
-/**
- * libcurl, loaded on the first request: linked into the program it would bring two dozen
- * libraries (TLS, Kerberos, LDAP, SSH) into memory at every start.
- */
-struct Curl_Library
-{
-    decltype(&curl_global_init) global_init = nullptr;
-    decltype(&curl_easy_init) easy_init = nullptr;
-    decltype(&curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&curl_easy_perform) easy_perform = nullptr;
-    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
-};
-
-template <class F>
-bool Resolve(void *library, const char *name, F &function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
-/** The loaded and initialised library, or nothing when it cannot be loaded. */
-const Curl_Library *Curl()
-{
-    static const Curl_Library *loaded = []() -> const Curl_Library * {
-        static Curl_Library curl;
-        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library || !Resolve(library, "curl_global_init", curl.global_init) ||
-            !Resolve(library, "curl_easy_init", curl.easy_init) ||
-            !Resolve(library, "curl_easy_setopt", curl.easy_setopt) ||
-            !Resolve(library, "curl_easy_perform", curl.easy_perform) ||
-            !Resolve(library, "curl_easy_cleanup", curl.easy_cleanup))
-            return nullptr;
-        return curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &curl : nullptr;
-    }();
-    return loaded;
-}
-
-const long Connect_Timeout_Seconds = 30;
-const long Total_Timeout_Seconds = 120;
-
-struct Transfer
-{
-    std::string body;
-    const Http::Get_Limits &limits;
-    bool too_long = false;
-    bool cancelled = false;
-};
-
-size_t Append(char *data, size_t size, size_t count, void *transfer_pointer)
-{
-    auto *transfer = static_cast<Transfer *>(transfer_pointer);
-    const size_t bytes = size * count;
-    if (bytes > transfer->limits.max_bytes - transfer->body.size()) {
-        transfer->too_long = true;
-        return 0; // curl ends the request with a write error
-    }
-    transfer->body.append(data, bytes);
-    return bytes;
-}
-
-int Progress(void *transfer_pointer, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    auto *transfer = static_cast<Transfer *>(transfer_pointer);
-    transfer->cancelled = transfer->limits.cancelled && transfer->limits.cancelled();
-    return transfer->cancelled ? 1 : 0;
-}
+const char *Helper_Name = "zanto-http-get";
+/** How long the helper may take to start, and how often the cancel is asked while it runs. */
+const int Start_Ms = 30000;
+const int Poll_Ms = 200;
+const qint64 Max_Error_Bytes = 1000;
 
 std::optional<std::string> Fail(std::string *error, std::string why)
 {
@@ -82,48 +23,69 @@ std::optional<std::string> Fail(std::string *error, std::string why)
     return std::nullopt;
 }
 
-// Why the request failed: our own limits first, else what curl says.
-std::string Failure_Reason(const Transfer &transfer, CURLcode result, const char *curl_message)
+/** The fetching program beside the running executable; "" when there is none. */
+std::string Helper_Path()
 {
-    if (transfer.too_long || result == CURLE_FILESIZE_EXCEEDED)
-        return "the answer is larger than allowed";
-    if (transfer.cancelled)
-        return "cancelled";
-    return *curl_message ? curl_message : "the request failed (curl error " + std::to_string(int(result)) + ")";
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    const std::filesystem::path helper = executable.parent_path() / Helper_Name;
+    return std::filesystem::is_regular_file(helper, error) ? helper.string() : std::string();
+}
+
+/** The helper's own words on why it failed, at most a line's worth. */
+std::string Helper_Error(QProcess &process)
+{
+    const QByteArray text = process.readAllStandardError().left(Max_Error_Bytes).trimmed();
+    if (!text.isEmpty())
+        return text.toStdString();
+    return process.exitStatus() == QProcess::CrashExit ? "the HTTP request ended abnormally" : "the request failed";
+}
+
+/** Ends the helper and waits for it (it holds nothing to save). */
+void Stop(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(-1);
 }
 
 } // namespace
 
 std::optional<std::string> Http::Get(std::string_view url, const Get_Limits &limits, std::string *error)
 {
-    const Curl_Library *library = Curl();
-    CURL *curl = library ? library->easy_init() : nullptr;
-    if (!curl)
-        return Fail(error, "the HTTP library libcurl cannot be loaded");
-    const auto set = library->easy_setopt;
-    Transfer transfer {{}, limits};
-    char curl_message[CURL_ERROR_SIZE] = {};
-    set(curl, CURLOPT_ERRORBUFFER, curl_message);
-    const std::string address(url);
-    set(curl, CURLOPT_URL, address.c_str());
-    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    set(curl, CURLOPT_MAXREDIRS, 10L);
-    set(curl, CURLOPT_FAILONERROR, 1L);
-    set(curl, CURLOPT_NOSIGNAL, 1L);
-    set(curl, CURLOPT_CONNECTTIMEOUT, Connect_Timeout_Seconds);
-    set(curl, CURLOPT_TIMEOUT, Total_Timeout_Seconds);
-    set(curl, CURLOPT_ACCEPT_ENCODING, "");
-    set(curl, CURLOPT_WRITEFUNCTION, Append);
-    set(curl, CURLOPT_WRITEDATA, &transfer);
-    set(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.max_bytes));
-    set(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    set(curl, CURLOPT_XFERINFODATA, &transfer);
-    set(curl, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode result = library->easy_perform(curl);
-    library->easy_cleanup(curl);
-    if (result != CURLE_OK)
-        return Fail(error, Failure_Reason(transfer, result, curl_message));
-    return std::move(transfer.body);
+    const std::string helper = Helper_Path();
+    if (helper.empty())
+        return Fail(error, std::string("the HTTP program ") + Helper_Name + " is not beside the program");
+    QProcess process;
+    process.setProgram(QString::fromStdString(helper));
+    process.setArguments({QString::number(limits.max_bytes)});
+    // The helper ends with the thread that waits for it, even when this process is killed.
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.start();
+    if (!process.waitForStarted(Start_Ms))
+        return Fail(error, "the HTTP program cannot start: " + process.errorString().toStdString());
+    process.write(url.data(), qint64(url.size())); // the address goes as bytes, never through argv
+    process.closeWriteChannel();
+    std::string body;
+    for (;;) {
+        if (limits.cancelled && limits.cancelled()) {
+            Stop(process);
+            return Fail(error, "cancelled");
+        }
+        const bool running = process.state() != QProcess::NotRunning;
+        if (running)
+            process.waitForReadyRead(Poll_Ms);
+        const QByteArray chunk = process.readAllStandardOutput();
+        if (size_t(chunk.size()) > limits.max_bytes - body.size()) {
+            Stop(process);
+            return Fail(error, "the answer is larger than allowed");
+        }
+        body.append(chunk.constData(), size_t(chunk.size()));
+        if (!running)
+            break;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return Fail(error, Helper_Error(process));
+    return body;
 }

@@ -3,6 +3,8 @@
 #include "Mail_Servers.h"
 #include "Temp_Program.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -27,6 +29,9 @@ TEST(Http, GetReturnsTheBodyOrNothing)
     for (int attempt = 0; attempt < 50 && !body; ++attempt, QThread::msleep(100))
         body = Http::Get(base + "page.bin");
     EXPECT_TRUE(body == binary);
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libcurl")) << "the HTTP libraries stay out of the program's memory";
     struct Case
     {
         std::string url;
@@ -44,6 +49,21 @@ TEST(Http, GetReturnsTheBodyOrNothing)
     }
     server.kill();
     server.waitForFinished();
+}
+
+TEST(Http, WithoutItsFetchingProgramARequestFailsAndSaysWhy)
+{
+    const QString helper = QCoreApplication::applicationDirPath() + "/zanto-http-get";
+    const QString away = helper + ".away";
+    ASSERT_TRUE(QFile::rename(helper, away));
+    struct Put_Back
+    {
+        QString from, to;
+        ~Put_Back() { QFile::rename(from, to); }
+    } put_back {away, helper};
+    std::string error;
+    EXPECT_EQ(Http::Get("http://127.0.0.1:1/", {}, &error), std::nullopt);
+    EXPECT_NE(error.find("zanto-http-get"), std::string::npos) << error;
 }
 
 } // namespace
