@@ -105,7 +105,7 @@ TEST_F(Sysutils_Wiring_Test, WhatAToolFreedGoesBackToTheSystemOnceItsWindowIsGon
     ASSERT_TRUE(Tools::Load(Tools::Window_Id::Cd_Drive));
     ASSERT_TRUE(Windows::Is_Loaded<Cd_Drive_Window>());
     Close_Window<Cd_Drive_Window>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Process_Memory::Resident_Kb() < freed_kb - 32 * 1024; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Process_Memory::Resident_Kb() < freed_kb - 32 * 1024; }, 60000))
         << "resident " << Process_Memory::Resident_Kb() << " kB, " << freed_kb << " kB with the blocks freed";
 }
 

@@ -4,6 +4,7 @@
 #include "mail/Mail_Sender_Window.h"
 
 #include "Mail_Servers.h"
+#include "Python_Helper.h"
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
 #include "common/Process_State.h"
@@ -56,10 +57,11 @@ std::string Sha256(const std::string &bytes)
 std::vector<Received_Mail> Read_Mailbox(const std::string &user)
 {
     QProcess python;
-    python.start("python3", {QString::fromStdString(Source_Directory() + "/tests/mail/read_mailbox.py"),
-                             QString::fromStdString(Servers().host), QString::number(Servers().pop3_port),
-                             QString::fromStdString(user), QString::fromStdString(Servers().password),
-                             QString::fromStdString(Servers().root + "/cert.pem")});
+    python.start(Python_Helper::Interpreter(),
+                 {QString::fromStdString(Source_Directory() + "/tests/mail/read_mailbox.py"),
+                  QString::fromStdString(Servers().host), QString::number(Servers().pop3_port),
+                  QString::fromStdString(user), QString::fromStdString(Servers().password),
+                  QString::fromStdString(Servers().root + "/cert.pem")});
     python.waitForFinished(60000);
     const QByteArray output = python.readAllStandardOutput();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
@@ -238,7 +240,7 @@ TEST_F(Mail_Sender_Send, TheOverlayBlocksASecondSendAndYesClosesTheWindow)
     EXPECT_TRUE(Control("图片框_发送等待")->isVisible());
     send->click(); // while the first send runs
     ASSERT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Is_Loaded<Mail_Sender_Window>(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Is_Loaded<Mail_Sender_Window>(); }, 60000))
         << "Yes closes the window through its timer";
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);

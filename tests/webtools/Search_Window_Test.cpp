@@ -87,6 +87,7 @@ class Search_Window_Test : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(m_server.Start_Error(), "");
         Reset_State();
         Dialog_Script::Enable(true);
         m_server.Put("a.html", "<html><head><title>A</title></head><body>page A</body></html>");
