@@ -51,12 +51,15 @@ function(zanto_add_test name)
   endif()
 endfunction()
 
-# zanto_add_fuzzer(NAME SOURCES a.cpp LIBS lib1 [CORPUS folder])
+# zanto_add_fuzzer(NAME SOURCES a.cpp LIBS lib1 [CORPUS folder] [TIMEOUT seconds])
 # The sources define LLVMFuzzerTestOneInput. In the fuzzing build (-DZANTO_FUZZ=ON, clang) this
 # is a libFuzzer target that scripts/fuzz.sh runs; in the normal build the same entry point runs
 # over the corpus files and a fixed set of mutated inputs as an ordinary test.
 function(zanto_add_fuzzer name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_TIMEOUT)
+    set(F_TIMEOUT ${ZANTO_TEST_TIMEOUT})
+  endif()
   if(ZANTO_FUZZ)
     add_executable(${name} ${F_SOURCES})
     target_link_libraries(${name} PRIVATE zanto_config ${F_LIBS})
@@ -70,7 +73,7 @@ function(zanto_add_fuzzer name)
     add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/Fuzz_Replay.cpp)
     target_link_libraries(${name} PRIVATE zanto_config ${F_LIBS})
     add_test(NAME ${name} COMMAND ${name} ${F_CORPUS})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ZANTO_TEST_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${F_TIMEOUT})
   endif()
 endfunction()
 

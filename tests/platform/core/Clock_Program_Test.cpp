@@ -124,6 +124,7 @@ TEST(Program, TemporaryFilesLieInAPrivateFolderOfTheProcess)
     // Someone else's folder under that name (here a link to one, then one open to everybody).
     const std::string elsewhere = tmp.path().toStdString() + "/elsewhere";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere)));
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0700), 0); // private: only the link gives it away
     std::filesystem::remove_all(base);
     ASSERT_EQ(::symlink(elsewhere.c_str(), base.c_str()), 0);
     const std::string fallback = Program::Temp_Directory();
