@@ -15,14 +15,15 @@ endif()
 set(ZANTO_TEST_TIMEOUT 120)
 
 # The tests without windows, label "sanitize": scripts/fuzz.sh builds them (target sanitizer_tests)
-# in its tree with -DZANTO_SANITIZE=ON and runs them there. Not among them: the tests that need the
-# mail servers (root and a fixture of their own) or preload a library of their own.
+# in its tree with -DZANTO_SANITIZE=ON and runs them there. Mostly tests of libraries that the
+# fuzzers build there anyway, to keep the test command short. Not among them: the tests that need
+# the mail servers (root and a fixture of their own) or preload a library of their own, and the
+# diary's, whose library is mostly windows.
 set(ZANTO_SANITIZER_TESTS
   test_platform_core test_archive test_rtf test_rtf_plain_text test_cn_calendar test_http test_icon_file
   test_picture test_processes test_version_info test_mail_parse test_mail_without_engine
   test_common test_catalog test_process_state test_shell_link
   test_reminder_files test_reminder_engine test_calendar_logic
-  test_diary_store test_diary_search test_diary_backup
   test_webtools test_account_table test_contact_list)
 add_custom_target(sanitizer_tests)
 
