@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (default 15).
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (default 15), then runs the
+# tests without windows built in the same tree: there everything is built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the first fault found ends the fuzzer or test that met it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANTO_FUZZ_BUILD:-$here/build-fuzz}
 seconds=${FUZZ_SECONDS:-15}
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_FUZZ=ON > "$build/configure.log" 2>&1 ||
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_FUZZ=ON -DZANTO_SANITIZE=ON > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target fuzzers --parallel "$(nproc)"
+cmake --build "$build" --target fuzzers sanitizer_tests --parallel "$(nproc)"
 # The largest single allocation each fuzzer's input may cause, in MB (libFuzzer stops at a larger
 # one): pictures are decoded within 4 MB a frame, so anything near the input's claims shows here.
 malloc_limit_mb() {
@@ -44,3 +46,7 @@ for fuzzer in "$build"/fuzzers/*; do
   grep -E '^Done' "$work/log" || tail -2 "$work/log"
   rm -rf "$work"
 done
+# Leak reports are off: the toolkit keeps its caches and plugins to the end of the process.
+cd "$build"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+  ctest --label-regex '^sanitize$' --output-on-failure --parallel "$(nproc)"

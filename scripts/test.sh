@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing for the program and the tests, builds, checks the layout of the C++
-# files against .clang-format, fuzzes every parser for a while in a second build tree
-# (FUZZ_SECONDS per fuzzer, default 15; ZANTO_SKIP_FUZZ=1 skips it), and runs every test with
-# CTest (headless).
+# files against .clang-format, fuzzes every parser for a while and runs the tests without windows
+# in a second build tree with AddressSanitizer and UndefinedBehaviorSanitizer (FUZZ_SECONDS per
+# fuzzer, default 15; ZANTO_SKIP_FUZZ=1 skips that tree), and runs every test with CTest (headless).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANTO_BUILD:-$here/build}

@@ -1,5 +1,7 @@
 #include "app/Memory_Return.h"
 
+#include "platform/core/Heap.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -74,13 +76,13 @@ void Limit_Arenas()
 
 void Heap_Soon()
 {
-    After_Deferred_Deletes([] { malloc_trim(0); });
+    After_Deferred_Deletes([] { Heap::Return_Free_Pages(); });
 }
 
 void Soon()
 {
     After_Deferred_Deletes([] {
-        malloc_trim(0);
+        Heap::Return_Free_Pages();
         Release_Font_Pages();
     });
 }

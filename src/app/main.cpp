@@ -4,6 +4,7 @@
 #include "app/Reminder_Link.h"
 #include "app/Tool_Loaders.h"
 #include "common/Process_State.h"
+#include "platform/core/Program.h"
 #include "platform/gui/Translations.h"
 #include "platform/gui/Windows.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(App_Pictures::Program_Icon());
     Translations::Install_Chinese();
+    Program::Remove_Temp_Leftovers(); // of runs that were killed or ended without cleaning up
     Reset_State();
     Register_State_Clean_Up();
     Register_Tool_Loaders();

@@ -2,10 +2,9 @@
 
 #include "common/Catalog.h"
 #include "platform/core/Codec.h"
+#include "platform/core/Heap.h"
 
 #include <QMetaObject>
-
-#include <malloc.h>
 
 namespace {
 
@@ -54,7 +53,7 @@ void Catalog_Read_Job::Run(const std::string &file, bool with_items)
     }
     // The parse's many small blocks are free again but scattered among the listing's: give their
     // pages back, or a large catalog leaves the process tens of megabytes bigger.
-    malloc_trim(0);
+    Heap::Return_Free_Pages();
     // Queued to this object: dropped when the job is gone before the UI thread gets to it.
     QMetaObject::invokeMethod(
         this,

@@ -58,7 +58,7 @@ protected:
 
     bool Ran()
     {
-        return QTest::qWaitFor([this] { return Files::Exists(m_marker); }, 3000);
+        return QTest::qWaitFor([this] { return Files::Exists(m_marker); }, 60000);
     }
 
     std::string m_marker;

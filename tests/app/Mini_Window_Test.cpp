@@ -59,9 +59,9 @@ TEST_F(Mini_Window_Test, BusyPictureFollowsSetBusyFromAnyThread)
 
     std::thread worker([] { Mini_Window::Set_Busy(1); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([mini] { return mini->Busy_Picture()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([mini] { return mini->Busy_Picture()->isVisible(); }, 60000));
     const int first = mini->Busy_Picture()->Frame();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mini->Busy_Picture()->Frame() != first; }, 2000)) << "it turns";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mini->Busy_Picture()->Frame() != first; }, 60000)) << "it turns";
     Mini_Window::Set_Busy(2); // other values do nothing
     EXPECT_TRUE(mini->Busy_Picture()->isVisible());
     Mini_Window::Set_Busy(0);

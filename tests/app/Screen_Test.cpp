@@ -40,10 +40,10 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
     other.setPalette(palette);
     other.setAutoFillBackground(true);
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 60000));
 
     Main_Window *window = Windows::Load<Main_Window>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
     other.raise(); // the other window asks to come to the front
 
     const int screen_height = window->screen()->geometry().height();
@@ -57,7 +57,7 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
             shot = Screen_Shot();
             return same(QPoint(60, 300)) && same(QPoint(150, 300)) && QColor(shot.pixel(300, 300)) == QColor(Qt::red);
         },
-        10000);
+        60000);
     EXPECT_TRUE(settled);
     if (const char *save = std::getenv("ZANTO_SCREENSHOT"))
         shot.save(QString::fromLocal8Bit(save));
@@ -78,7 +78,7 @@ TEST(Main_Window_Screen_Test, MiniWindowStaysAboveTheMainWindow)
     Shell::Set_Process_Ender([](int) {});
     Start_Reminder_Engine(); // its tick re-raises the mini window
     Main_Window *window = Windows::Load<Main_Window>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
     Mini_Window *mini = Windows::Find<Mini_Window>();
     ASSERT_NE(mini, nullptr);
     ASSERT_EQ(mini->pos(), QPoint(5, 5)); // its default place lies on the docked main window
@@ -87,7 +87,7 @@ TEST(Main_Window_Screen_Test, MiniWindowStaysAboveTheMainWindow)
         QImage shot = Screen_Shot().copy(QRect(mini->pos(), mini->size())).convertToFormat(QImage::Format_RGB32);
         return shot == own;
     };
-    bool above = QTest::qWaitFor(shown, 5000);
+    bool above = QTest::qWaitFor(shown, 60000);
     EXPECT_TRUE(above) << "the mini window is hidden under the main window";
     Shell::Set_Reminder_Tick({});
     Windows::Destroy<Mini_Window>();
@@ -103,7 +103,7 @@ bool Shown_On_Top(QWidget *window)
             QImage shot = Screen_Shot().copy(QRect(window->mapToGlobal(QPoint()), window->size()));
             return shot.convertToFormat(QImage::Format_RGB32) == own;
         },
-        5000);
+        60000);
 }
 
 TEST(Main_Window_Screen_Test, AccountManagerStaysAboveTheLoginThatOpenedIt)
@@ -116,8 +116,8 @@ TEST(Main_Window_Screen_Test, AccountManagerStaysAboveTheLoginThatOpenedIt)
     Net_Disk_Login_Window *login = Windows::Load<Net_Disk_Login_Window>();
     Mail_Account_Window *manager = Windows::Find<Mail_Account_Window>();
     ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login, 60000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager, 60000));
     ASSERT_TRUE(login->frameGeometry().intersects(manager->frameGeometry()));
     EXPECT_TRUE(Shown_On_Top(manager)) << "the login window covers the manager";
     Close_Window<Net_Disk_Login_Window>();
@@ -132,7 +132,7 @@ TEST(Main_Window_Screen_Test, ExitEndsTheProcessCleanly)
             Temp_Program program;
             Reset_State();
             Main_Window *window = Windows::Load<Main_Window>();
-            if (!QTest::qWaitForWindowExposed(window))
+            if (!QTest::qWaitForWindowExposed(window, 60000))
                 std::exit(2);
             window->Main_Menu()->actions().constLast()->trigger(); // 退出ZANTO
             std::exit(3);

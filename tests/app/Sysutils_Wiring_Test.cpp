@@ -105,7 +105,7 @@ TEST_F(Sysutils_Wiring_Test, WhatAToolFreedGoesBackToTheSystemOnceItsWindowIsGon
     ASSERT_TRUE(Tools::Load(Tools::Window_Id::Cd_Drive));
     ASSERT_TRUE(Windows::Is_Loaded<Cd_Drive_Window>());
     Close_Window<Cd_Drive_Window>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Process_Memory::Resident_Kb() < freed_kb - 32 * 1024; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Process_Memory::Resident_Kb() < freed_kb - 32 * 1024; }, 60000))
         << "resident " << Process_Memory::Resident_Kb() << " kB, " << freed_kb << " kB with the blocks freed";
 }
 
@@ -123,11 +123,13 @@ TEST_F(Sysutils_Wiring_Test, QuittingDuringARegistryRestoreAsksAndTheDeclinedRes
 
     const auto failure = G("解压缩您的注册表备份文件失败,请检测备份文件是否正确!");
     std::vector<Dialog_Script::Shown> shown;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        for (auto &one : Dialog_Script::Take_Shown())
-            shown.push_back(one);
-        return !shown.empty() && shown.back().text == failure;
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto &one : Dialog_Script::Take_Shown())
+                shown.push_back(one);
+            return !shown.empty() && shown.back().text == failure;
+        },
+        60000));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].kind, "file");
     EXPECT_EQ(shown[1].title, G("退出ZANTO"));

@@ -329,7 +329,7 @@ TEST_F(Tool_Opening_Test, ToolRequestsReachTheMainWindowAndTheMiniWindow)
     ASSERT_NE(mini, nullptr);
     std::thread worker([] { Shell_Link::Set_Mini_Window_Busy(true); }); // as tools' workers do
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([mini] { return mini->Busy_Picture()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([mini] { return mini->Busy_Picture()->isVisible(); }, 60000));
     Shell_Link::Set_Mini_Window_Busy(false);
     EXPECT_FALSE(mini->Busy_Picture()->isVisible());
 }
@@ -339,7 +339,7 @@ TEST_F(Tool_Opening_Test, ReminderTickRunsTheHookAndTheTimerCanBeStopped)
     int ticks = 0;
     Shell::Set_Reminder_Tick([&ticks] { ++ticks; });
     Shell_Link::Set_Reminder_Timer(5);
-    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 2; }, 60000));
     Shell_Link::Set_Reminder_Timer(0);
     EXPECT_FALSE(m_window->Reminder_Timer().isActive());
     Shell::Set_Reminder_Tick({});

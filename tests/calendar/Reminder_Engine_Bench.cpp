@@ -1,4 +1,5 @@
-// Cost of the reminder tick with 1,000 alarms and 1,000 memos, and memory over 100,000 ticks.
+// Cost of the reminder tick with 1,000 alarms and 1,000 memos, memory over 100,000 ticks, and the
+// time to read and parse the head of a list file four times the size that is read.
 // Not a test: it prints figures. Run: build/tests/calendar/bench_reminder_engine
 #include "Benchmark.h"
 #include "Process_Memory.h"
@@ -42,6 +43,22 @@ void Write_Lists(std::mt19937 &random)
     Reminder_Files::Save_List_File(memos, Reminder_Files::Memo_List, Reminder_Files::Memo_List_File());
 }
 
+/** Reads and parses an oversized alarm list once; prints the time (the file is put back after). */
+void Huge_List_Figures()
+{
+    const std::string saved = Reminder_Files::Read_List_Text(Reminder_Files::Alarm_List_File());
+    std::string huge;
+    while (huge.size() < 4 * Reminder_Files::Max_List_Bytes)
+        huge += "08:00%t|";
+    std::ofstream(Reminder_Files::Alarm_List_File(), std::ios::binary) << huge;
+    const auto start = std::chrono::steady_clock::now();
+    const size_t bodies = Reminder_Files::Load_List_File(Reminder_Files::Alarm_List_File()).size();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("huge list file (%zu MiB): head read and parsed in %.1f ms (%zu entries)\n", huge.size() >> 20, ms,
+                bodies);
+    std::ofstream(Reminder_Files::Alarm_List_File(), std::ios::binary) << saved;
+}
+
 } // namespace
 
 int Benchmark::Run()
@@ -76,5 +93,6 @@ int Benchmark::Run()
                 tick_ms[Ticks / 2], tick_ms[Ticks * 99 / 100], tick_ms.back());
     std::printf("resident memory: %ld KiB after 1,000 ticks, %ld KiB after %d ticks (growth %ld KiB)\n",
                 rss_after_warm_up, rss_end, Ticks, rss_end - rss_after_warm_up);
+    Huge_List_Figures();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "calendar/Reminder_Files.h"
 
+#include "Process_Io.h"
 #include "Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sys/stat.h>
 
 using namespace Reminder_Files;
@@ -77,19 +77,22 @@ TEST(Reminder_Files, ReadsUpToTheFirstNulAndNothingFromAMissingFile)
     EXPECT_EQ(Read_List_Text(program.Path("DATA/pipe")), "") << "returns at once, not waiting for a writer";
 }
 
-// A huge or binary list file must neither hang a reader nor take unbounded memory.
+// A huge or binary list file must neither hang a reader nor take unbounded memory: only its
+// head is read.
 TEST(Reminder_Files, ReadsOnlyTheHeadOfAHugeFile)
 {
     Temp_Program program;
     std::string huge;
-    while (huge.size() < Max_List_Bytes + 100000)
+    while (huge.size() < 4 * Max_List_Bytes)
         huge += "08:00%t|";
     program.Write("DATA/TIMER_SET.DATA", huge);
-    auto start = std::chrono::steady_clock::now();
+    const long long read_before = Process_Io::Bytes_Read();
     std::string text = Read_List_Text(Alarm_List_File());
+    const long long read = Process_Io::Bytes_Read() - read_before;
     EXPECT_EQ(text.size(), Max_List_Bytes);
+    EXPECT_GE(read, static_cast<long long>(Max_List_Bytes));
+    EXPECT_LT(read, static_cast<long long>(Max_List_Bytes + 1024 * 1024)) << "read beyond the head";
     EXPECT_EQ(Parse_List_Text(text).size(), Max_List_Bytes / 8);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(Reminder_Files, StoresMemoTextsAsOneIniValue)

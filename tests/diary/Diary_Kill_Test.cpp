@@ -65,7 +65,7 @@ protected:
     {
         QProcess child;
         child.start(QString::fromLocal8Bit(std::getenv("ZANTO_DIARY_KILL_CHILD")), arguments);
-        ASSERT_TRUE(child.waitForReadyRead(10000));
+        ASSERT_TRUE(child.waitForReadyRead(60000));
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));

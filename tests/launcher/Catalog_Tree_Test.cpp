@@ -344,7 +344,7 @@ TEST_F(Catalog_Tree_Test, TheEventLoopRunsBetweenTheSlicesOfALargeFill)
     Common::Load_Tree_From_Xml(&quick_start, true, file);
     Catalog_Tree::When_Filled(&quick_start, &quick_start, [&] { ++filled; });
     heartbeat.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return beats_after_filled > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats_after_filled > 0; }, 60000));
     EXPECT_EQ(filled, 1);
     EXPECT_GT(beats_while_partly_filled, 0) << "the items went in all in one step";
     EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
@@ -361,7 +361,7 @@ TEST_F(Catalog_Tree_Test, AReloadDuringAFillShowsExactlyTheNewCatalog)
         Write_Catalog(file, "Old", 10, 1000);
         Common::Load_Tree_From_Xml(&quick_start, true, file);
         if (!reading) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 60000));
         }
         ASSERT_TRUE(Catalog_Tree::Is_Filling(&quick_start));
         int filled = 0;
@@ -370,7 +370,7 @@ TEST_F(Catalog_Tree_Test, AReloadDuringAFillShowsExactlyTheNewCatalog)
         ASSERT_TRUE(Wait_Until_Filled(&quick_start));
         EXPECT_EQ(filled, 1);
         // Every read has ended: a late message of the first would show now.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quick_start.findChildren<Catalog_Read_Job *>().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quick_start.findChildren<Catalog_Read_Job *>().isEmpty(); }, 60000));
         EXPECT_EQ(Outline(quick_start), Expected_Outline("New", 3, 900));
         EXPECT_EQ(Catalog_Tree::Image_Count(&quick_start), 44 + 2700);
     }
@@ -393,7 +393,7 @@ TEST_F(Catalog_Tree_Test, DestroyingATreeDuringItsFillIsClean)
         }
         Common::Load_Tree_From_Xml(tree, true, file);
         if (moment == While_Going_In) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(*tree) > 0; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(*tree) > 0; }, 60000));
         }
         ASSERT_TRUE(Catalog_Tree::Is_Filling(tree));
         delete tree;
@@ -423,7 +423,7 @@ TEST_F(Catalog_Tree_Test, AnItemRunsWhileItsTreeIsStillFilling)
 {
     Write_Catalog(file, "C", 10, 1000, Marker_Program());
     Common::Load_Tree_From_Xml(&quick_start, true, file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Item_Count(quick_start) > 0; }, 60000));
     ASSERT_TRUE(Catalog_Tree::Is_Filling(&quick_start));
     quick_start.setCurrentItem(quick_start.topLevelItem(0)->child(0));
     Launcher_Handlers::On_Quick_Start_Run(&quick_start, file);

@@ -4,6 +4,7 @@
 // Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
 #include "Mail_Servers.h"
 #include "Process_Memory.h"
+#include "Python_Helper.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Program.h"
 #include "platform/mail/Mail.h"
@@ -95,8 +96,9 @@ pop.quit()
 print(count / (time.monotonic() - start))
 )";
     QProcess python;
-    python.start("python3", {"-c", script, QString::fromStdString(servers.host), QString::number(servers.pop3_port),
-                             QString::fromStdString(user), QString::fromStdString(servers.password), ca});
+    python.start(Python_Helper::Interpreter(),
+                 {"-c", script, QString::fromStdString(servers.host), QString::number(servers.pop3_port),
+                  QString::fromStdString(user), QString::fromStdString(servers.password), ca});
     python.waitForFinished(300000);
     return python.readAllStandardOutput().trimmed().toDouble();
 }
@@ -149,6 +151,7 @@ int main(int argc, char **argv)
     QTemporaryDir state;
     const QString env_file = state.filePath("servers.env");
     const QString script = QStringLiteral(ZANTO_SOURCE_DIR "/tests/mail/mail_servers.sh");
+    qputenv("ZANTO_PYTHON", Python_Helper::Interpreter().toUtf8());
     if (QProcess::execute("bash", {script, "start", env_file}) != 0) {
         std::printf("the mail servers did not start\n");
         return 1;

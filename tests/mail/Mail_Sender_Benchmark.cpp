@@ -5,6 +5,7 @@
 // Starts its own servers with tests/mail/mail_servers.sh and stops them at the end.
 #include "Mail_Servers.h"
 #include "Process_Memory.h"
+#include "Python_Helper.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Program.h"
 #include "platform/mail/Mail.h"
@@ -111,7 +112,7 @@ cpu = sum(resource.getrusage(resource.RUSAGE_SELF)[:2])
 print("%d %.3f %.1f %.1f %.2f" % (sent, seconds, (peak - before) / 1024.0, before / 1024.0, cpu))
 )";
     QProcess python;
-    python.start("python3",
+    python.start(Python_Helper::Interpreter(),
                  {"-c", script, QString::fromStdString(servers.host), QString::number(servers.smtp_port),
                   QString::fromStdString(servers.user), QString::fromStdString(servers.password),
                   QString::fromStdString(servers.root + "/cert.pem"), QString::fromStdString(servers.Address()),
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
     Program::Set_Temp_Directory(Codec::From_Utf8(state.path().toStdString()));
     const QString env_file = state.filePath("servers.env");
     const QString script = QStringLiteral(ZANTO_SOURCE_DIR "/tests/mail/mail_servers.sh");
+    qputenv("ZANTO_PYTHON", Python_Helper::Interpreter().toUtf8());
     if (QProcess::execute("bash", {script, "start", env_file}) != 0) {
         std::printf("the mail servers did not start\n");
         return 1;

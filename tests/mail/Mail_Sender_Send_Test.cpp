@@ -4,6 +4,7 @@
 #include "mail/Mail_Sender_Window.h"
 
 #include "Mail_Servers.h"
+#include "Python_Helper.h"
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
 #include "app/Shell.h"
@@ -58,21 +59,14 @@ std::string Sha256(const std::string &bytes)
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-/** The interpreter CMake found, passed by the test's environment. */
-QString Python()
-{
-    const QString python = qEnvironmentVariable("ZANTO_PYTHON");
-    EXPECT_FALSE(python.isEmpty()) << "ZANTO_PYTHON is not set";
-    return python;
-}
-
 std::vector<Received_Mail> Read_Mailbox(const std::string &user)
 {
     QProcess python;
-    python.start(Python(), {QString::fromStdString(Source_Directory() + "/tests/mail/read_mailbox.py"),
-                            QString::fromStdString(Servers().host), QString::number(Servers().pop3_port),
-                            QString::fromStdString(user), QString::fromStdString(Servers().password),
-                            QString::fromStdString(Servers().root + "/cert.pem")});
+    python.start(Python_Helper::Interpreter(),
+                 {QString::fromStdString(Source_Directory() + "/tests/mail/read_mailbox.py"),
+                  QString::fromStdString(Servers().host), QString::number(Servers().pop3_port),
+                  QString::fromStdString(user), QString::fromStdString(Servers().password),
+                  QString::fromStdString(Servers().root + "/cert.pem")});
     python.waitForFinished(60000);
     const QByteArray output = python.readAllStandardOutput();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
@@ -290,7 +284,7 @@ TEST_F(Mail_Sender_Send, TheOverlayBlocksASecondSendAndYesClosesTheWindow)
     EXPECT_TRUE(Control("图片框_发送等待")->isVisible());
     send->click(); // while the first send runs
     ASSERT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Is_Loaded<Mail_Sender_Window>(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Is_Loaded<Mail_Sender_Window>(); }, 60000))
         << "Yes closes the window through its timer";
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     EXPECT_EQ(Servers().Wait_For_Count("reader2", 1), 1);

@@ -12,6 +12,8 @@
 # _POP3S_PORT, _CA (the test certificate), _DOMAIN, _USER, _PASSWORD, _BENCH_USER, _ROOT, _DOVECOT_CONF.
 set -euo pipefail
 
+# The interpreter the build found (the CTest fixture passes it); python3 from PATH when run by hand.
+python=${ZANTO_PYTHON:-python3}
 command=${1:-}
 env_file=${2:-}
 [ -n "$command" ] && [ -n "$env_file" ] || { echo "usage: $0 start|stop ENV_FILE" >&2; exit 2; }
@@ -29,7 +31,7 @@ fail() {
 }
 
 free_ports() { # prints n free TCP ports on 127.0.0.1
-  python3 - "$1" <<'EOF'
+  "$python" - "$1" <<'EOF'
 import socket, sys
 held = []
 for _ in range(int(sys.argv[1])):
@@ -188,18 +190,17 @@ EOF
   touch -d '-1 minute' "$dir/main.cf" "$dir/master.cf"
 }
 
-wait_until() { # wait_until DESCRIPTION COMMAND...: up to 15 s
-  local i
-  for i in $(seq 150); do
-    "${@:2}" >/dev/null 2>&1 && return 0
+wait_until() { # wait_until DESCRIPTION COMMAND...: up to 60 s, however long each try takes
+  local deadline=$((SECONDS + 60))
+  until "${@:2}" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$1 did not come up within 60 s"
     sleep 0.1
   done
-  fail "$1 did not come up"
 }
 
-pop3_greets() { python3 -c "import socket,sys; s=socket.create_connection(('127.0.0.1',$pop3_port),2); sys.exit(0 if s.recv(100).startswith(b'+OK') else 1)"; }
+pop3_greets() { "$python" -c "import socket,sys; s=socket.create_connection(('127.0.0.1',$pop3_port),2); sys.exit(0 if s.recv(100).startswith(b'+OK') else 1)"; }
 smtp_offers_auth() {
-  python3 - "$smtp_port" <<'EOF'
+  "$python" - "$smtp_port" <<'EOF'
 import smtplib, sys
 s = smtplib.SMTP("127.0.0.1", int(sys.argv[1]), timeout=2)
 s.ehlo()

@@ -1,5 +1,6 @@
 // The network disk against a POP3 server that misbehaves on purpose (fake_pop3.py).
 #include "Net_Disk_Fixture.h"
+#include "Python_Helper.h"
 
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,10 +32,13 @@ protected:
     /** Starts the fake server with a scenario and points the account's POP3 port at it. */
     void Serve(const char *scenario)
     {
-        m_server.start("python3", {QString::fromStdString(Source_Directory() + "/tests/netdisk/fake_pop3.py"),
-                                   QString::fromLatin1(scenario)});
-        ASSERT_TRUE(m_server.waitForReadyRead(10000));
-        Log_In(servers.smtp_port, m_server.readLine().trimmed().toInt(), servers.password);
+        std::string error;
+        const auto port = Python_Helper::Start(
+            m_server,
+            {QString::fromStdString(Source_Directory() + "/tests/netdisk/fake_pop3.py"), QString::fromLatin1(scenario)},
+            &error);
+        ASSERT_TRUE(port) << error;
+        Log_In(servers.smtp_port, std::stoi(*port), servers.password);
     }
     void Download(const std::string &row, const std::string &target)
     {
@@ -134,11 +137,10 @@ TEST_F(Net_Disk_Bad_Server, CloseIsRefusedWhileAReadRunsAndCancelEndsAHeaderWith
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, G("请您先结束U盘结构数据的更新然后退出!"));
     EXPECT_EQ(shown[0].title, G("请先退出数据刷新!"));
-    QElapsedTimer timer;
-    timer.start();
     Control<QPushButton>("按钮_取消数据读取")->click();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Structure_Read_Running(); }, 5000));
-    EXPECT_LT(timer.elapsed(), 2000) << "the session was closed at once";
+    // Only closing the session ends the header, whose size limit the trickle reaches after minutes.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Structure_Read_Running(); }, 60000))
+        << "the session was not closed at the cancel";
 }
 
 TEST_F(Net_Disk_Bad_Server, QuittingNamesAndEndsARunningReadFirst)
@@ -148,7 +150,7 @@ TEST_F(Net_Disk_Bad_Server, QuittingNamesAndEndsARunningReadFirst)
     ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功")));
     EXPECT_EQ(Running_Work::Names(), std::vector<std::string> {G("网络U盘: 读取结构")});
     Running_Work::Cancel_All(); // what quitting does after the user agreed
-    EXPECT_TRUE(Running_Work::Wait_All(5000, [] {
+    EXPECT_TRUE(Running_Work::Wait_All(60000, [] {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }));

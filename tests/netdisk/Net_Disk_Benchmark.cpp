@@ -8,6 +8,7 @@
 // Argument "transfer": the download and upload figures only.
 #include "Mail_Servers.h"
 #include "Process_Memory.h"
+#include "Python_Helper.h"
 #include "netdisk/Store_Mail.h"
 #include "platform/core/Codec.h"
 #include "platform/mail/Mail.h"
@@ -100,7 +101,7 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
 double Run_Python(const QString &script, const QStringList &arguments, int timeout_ms = 600000)
 {
     QProcess python;
-    python.start("python3", QStringList {"-c", script} + arguments);
+    python.start(Python_Helper::Interpreter(), QStringList {"-c", script} + arguments);
     python.waitForFinished(timeout_ms);
     const QByteArray out = python.readAllStandardOutput().trimmed();
     if (out.isEmpty())
@@ -181,10 +182,15 @@ struct Relay
     int port = 0;
     Relay(int target_port, int delay_ms)
     {
-        process.start("python3", {QString(Source) + "/tests/netdisk/delay_relay.py", QString::number(target_port),
-                                  QString::number(delay_ms)});
-        if (process.waitForReadyRead(10000))
-            port = process.readLine().trimmed().toInt();
+        std::string error;
+        const auto line = Python_Helper::Start(process,
+                                               {QString(Source) + "/tests/netdisk/delay_relay.py",
+                                                QString::number(target_port), QString::number(delay_ms)},
+                                               &error);
+        if (line)
+            port = QString::fromStdString(*line).toInt();
+        else
+            std::printf("%s\n", error.c_str());
     }
     ~Relay()
     {
@@ -366,6 +372,7 @@ int main(int argc, char **argv)
     QTemporaryDir state;
     const QString env_file = state.filePath("servers.env");
     const QString script = QString(Source) + "/tests/mail/mail_servers.sh";
+    qputenv("ZANTO_PYTHON", Python_Helper::Interpreter().toUtf8());
     if (QProcess::execute("bash", {script, "start", env_file}) != 0) {
         std::printf("the mail servers did not start\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "Net_Disk_Fixture.h"
 
+#include "Python_Helper.h"
 #include "common/Process_State.h"
 #include "mail/Mail_State.h"
 #include "netdisk/Store_Mail.h"
@@ -29,7 +30,7 @@ void Net_Disk_Fixture::TearDown()
 {
     if (window) {
         Wait_Idle();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !Running_Work::Any(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Running_Work::Any(); }, 60000))
             << "a job that has ended no longer counts as running work";
         Windows::Destroy<Net_Disk_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -83,10 +84,11 @@ void Net_Disk_Fixture::Delete_Elsewhere(int n)
     const QString script = QStringLiteral(
         "import poplib,sys\np=poplib.POP3(sys.argv[1],int(sys.argv[2]))\np.user(sys.argv[3]);p.pass_(sys.argv[4])\n"
         "p.dele(int(sys.argv[5]));p.quit()\n");
-    ASSERT_EQ(QProcess::execute("python3", {"-c", script, "127.0.0.1", QString::number(servers.pop3_port),
-                                            QString::fromStdString(servers.user),
-                                            QString::fromStdString(servers.password), QString::number(n)}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(Python_Helper::Interpreter(), {"-c", script, "127.0.0.1", QString::number(servers.pop3_port),
+                                                         QString::fromStdString(servers.user),
+                                                         QString::fromStdString(servers.password), QString::number(n)}),
+        0);
     --m_expected_count;
 }
 

@@ -1,5 +1,6 @@
 #include "Desktop_Viewers.h"
 #include "Net_Disk_Fixture.h"
+#include "Python_Helper.h"
 
 #include "common/Process_State.h"
 #include "netdisk/Disk_File_List.h"
@@ -275,10 +276,14 @@ TEST_F(Net_Disk_Fixture, DownloadCutOrCancelledMidwayLeavesNoFile)
     const std::string big(12 * 1024 * 1024, 'z');
     Store("big", "big.bin", big);
     QProcess relay; // the download's line runs through it and hangs after 4 MB, until the test cuts it
-    relay.start("python3", {QString::fromStdString(Source_Directory() + "/tests/netdisk/delay_relay.py"),
-                            QString::number(servers.pop3_port), "1", QString::number(4 * 1024 * 1024)});
-    ASSERT_TRUE(relay.waitForReadyRead(10000));
-    Log_In(servers.smtp_port, relay.readLine().trimmed().toInt(), servers.password);
+    std::string error;
+    const auto port =
+        Python_Helper::Start(relay,
+                             {QString::fromStdString(Source_Directory() + "/tests/netdisk/delay_relay.py"),
+                              QString::number(servers.pop3_port), "1", QString::number(4 * 1024 * 1024)},
+                             &error);
+    ASSERT_TRUE(port) << error;
+    Log_In(servers.smtp_port, std::stoi(*port), servers.password);
     Open();
     Select_Directory("big");
     struct Case

@@ -13,7 +13,8 @@ Scenarios:
   drop-in-retrieve one store mail; the connection drops halfway through its retrieval
   slow-list        forty store mails whose headers come 50 ms apart
   endless-top      one mail whose header never ends (header lines as fast as the line takes them)
-  trickling-top    one mail whose header never ends, 1 KB every 5 ms
+  trickling-top    one mail whose header never ends, 1 KB every 100 ms (the reader's 1 MB limit
+                   for a header is reached only after minutes)
 """
 import base64
 import socketserver
@@ -107,12 +108,12 @@ class Session(socketserver.StreamRequestHandler):
                 headers_sent += 1
                 if scenario == "slow-list":
                     time.sleep(0.05)
-                if scenario.endswith("endless-top"):
+                if scenario in ("endless-top", "trickling-top"):
                     self.send(b"+OK\r\n")
                     while True:  # until the client goes
                         self.send(b"X-Filler: " + b"f" * 1012 + b"\r\n")
                         if scenario == "trickling-top":
-                            time.sleep(0.005)
+                            time.sleep(0.1)
                 if not 1 <= n <= len(mails):
                     self.send(b"-ERR no such message\r\n")
                     continue

@@ -11,7 +11,7 @@
 /** Runs the event loop until the tree holds the whole catalog of its latest load; false after 10 s. */
 inline bool Wait_Until_Filled(QTreeWidget *tree)
 {
-    return QTest::qWaitFor([tree] { return !Catalog_Tree::Is_Filling(tree); }, 10000);
+    return QTest::qWaitFor([tree] { return !Catalog_Tree::Is_Filling(tree); }, 60000);
 }
 
 /** Loads the catalog into the tree and waits until the tree holds it. */

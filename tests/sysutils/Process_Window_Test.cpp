@@ -111,7 +111,7 @@ protected:
     {
         auto &child = m_children.emplace_back(std::make_unique<QProcess>());
         child->start(qEnvironmentVariable("ZANTO_THREAD_CHILD"), {QString::number(threads)});
-        EXPECT_TRUE(child->waitForReadyRead(10000)) << "the child did not start";
+        EXPECT_TRUE(child->waitForReadyRead(60000)) << "the child did not start";
         return *child;
     }
     static std::uint32_t Id(const QProcess &process) { return std::uint32_t(process.processId()); }
@@ -179,7 +179,7 @@ TEST_F(Process_Window_Test, ChildrenAreListedWithIdsAndThreadsAndTheSelectedOnes
     ASSERT_NE(Row_Of(Id(three)), nullptr);
     EXPECT_FALSE(Row_Of(Id(three))->isSelected());
     for (QProcess *ended : {&one, &five})
-        EXPECT_TRUE(ended->state() == QProcess::NotRunning || ended->waitForFinished(5000));
+        EXPECT_TRUE(ended->state() == QProcess::NotRunning || ended->waitForFinished(60000));
     EXPECT_EQ(one.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(three.state(), QProcess::Running);
 }
@@ -192,7 +192,7 @@ TEST_F(Process_Window_Test, ARowWhoseIdWentToANewerProcessEndsNothing)
     ASSERT_NE(Row_Of(id), nullptr);
     Row_Of(id)->setSelected(true);
     listed.kill();
-    ASSERT_TRUE(listed.waitForFinished(5000));
+    ASSERT_TRUE(listed.waitForFinished(60000));
     // The next process is given the same id (as root, through the kernel's last-id setting).
     QFile last_id(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
     if (!last_id.open(QIODevice::WriteOnly) || last_id.write(QByteArray::number(id - 1)) < 0 || !last_id.flush())
@@ -207,7 +207,7 @@ TEST_F(Process_Window_Test, ARowWhoseIdWentToANewerProcessEndsNothing)
     EXPECT_FALSE(Row_Of(id)->isSelected());
     Row_Of(id)->setSelected(true);
     Click("按钮_结束进程");
-    EXPECT_TRUE(newer.state() == QProcess::NotRunning || newer.waitForFinished(5000));
+    EXPECT_TRUE(newer.state() == QProcess::NotRunning || newer.waitForFinished(60000));
     EXPECT_EQ(newer.exitStatus(), QProcess::CrashExit);
 }
 
@@ -263,7 +263,7 @@ TEST_F(Process_Window_Test, AProcessThatEndedAfterTheListWasFilledShowsEmptyList
     QTreeWidgetItem *row = Row_Of(Id(child));
     ASSERT_NE(row, nullptr);
     child.kill();
-    ASSERT_TRUE(child.waitForFinished(5000));
+    ASSERT_TRUE(child.waitForFinished(60000));
     Process_List()->setCurrentItem(row);
     EXPECT_EQ(Module_List()->topLevelItemCount(), 0);
     EXPECT_EQ(Version_List()->count(), 0);

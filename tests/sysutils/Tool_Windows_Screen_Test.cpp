@@ -24,7 +24,7 @@ void Open_Twenty_Times(const char *name)
     for (int round = 0; round < 20; ++round) {
         W *window = Windows::Load<W>();
         ASSERT_NE(window, nullptr) << name;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000)) << name << ", round " << round;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 60000)) << name << ", round " << round;
         EXPECT_TRUE(window->windowHandle() && window->windowHandle()->isExposed()) << name << ", round " << round;
         EXPECT_FALSE(window->isMinimized()) << name << ", round " << round;
         EXPECT_FALSE(window->Is_Minimised()) << name << ", round " << round;

@@ -1,21 +1,19 @@
 #include "Local_Web_Server.h"
 
+#include "Python_Helper.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <gtest/gtest.h>
-
 Local_Web_Server::Local_Web_Server()
 {
     QDir(m_root.path()).mkpath("www");
-    m_process.start("python3",
-                    {QStringLiteral(ZANTO_SOURCE_DIR "/tests/webtools/web_server.py"), m_root.filePath("www")});
-    if (!m_process.waitForReadyRead(10000)) {
-        ADD_FAILURE() << "the web server did not start";
-        return;
-    }
-    m_base = "http://127.0.0.1:" + m_process.readLine().trimmed().toStdString();
+    const auto port = Python_Helper::Start(
+        m_process, {QStringLiteral(ZANTO_SOURCE_DIR "/tests/webtools/web_server.py"), m_root.filePath("www")},
+        &m_error);
+    if (port)
+        m_base = "http://127.0.0.1:" + *port;
 }
 
 Local_Web_Server::~Local_Web_Server()

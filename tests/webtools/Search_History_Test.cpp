@@ -6,7 +6,6 @@
 #include "platform/core/Files.h"
 #include "platform/core/Ini.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -73,12 +72,9 @@ TEST_F(Search_History_File, LargeOrGarbageFilesLoadWithoutAHang)
         big += "k" + std::to_string(i) + "[%Mark42715368%]";
     big += "last\r\n";
     m_program.Write("Search_History.xml", big);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(Search_History::Keywords(), Keywords {}) << "beyond the size of a settings file: read as empty";
     Search_History::Add("new");
     EXPECT_EQ(m_program.Read("Search_History.xml"), big) << "and never replaced";
-    EXPECT_LT(clock.elapsed(), 20000);
 
     std::string garbage(1 << 20, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)

@@ -87,6 +87,7 @@ class Search_Window_Test : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(m_server.Start_Error(), "");
         Reset_State();
         Dialog_Script::Enable(true);
         m_server.Put("a.html", "<html><head><title>A</title></head><body>page A</body></html>");
@@ -118,17 +119,17 @@ protected:
         Control<QLineEdit>("编辑框_搜索关键字")->setText(Codec::To_Unicode(keyword));
         QSignalSpy loaded(m_view, &Html_View::Load_Finished);
         Control<QPushButton>("按钮_开始搜索")->click();
-        return loaded.wait(15000);
+        return loaded.wait(60000);
     }
     bool Run_And_Wait(int command)
     {
         QSignalSpy loaded(m_view, &Html_View::Load_Finished);
         m_view->Run_Command(command);
-        return loaded.wait(15000);
+        return loaded.wait(60000);
     }
 
     /** Waits until the status line starts with prefix. */
-    static bool Status_Line_Shows(const std::string &prefix, int ms = 15000)
+    static bool Status_Line_Shows(const std::string &prefix, int ms = 60000)
     {
         return QTest::qWaitFor([&] { return Text_Of("说明区域").rfind(prefix, 0) == 0; }, ms);
     }
@@ -143,7 +144,7 @@ protected:
                     shown.push_back(std::move(one));
                 return !shown.empty();
             },
-            15000);
+            60000);
         return shown;
     }
 
@@ -256,7 +257,7 @@ TEST_F(Search_Window_Test, BrowserCommandsGoBackForwardRefreshAndSave)
     const std::string saved = m_program.Path(G("保存的网页.html"));
     Dialog_Script::Answer_Text(saved);
     m_view->Run_Command(Html_View::Save);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Files::Read_File(saved).find("page B") != std::string::npos; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Files::Read_File(saved).find("page B") != std::string::npos; }, 60000));
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "file");
@@ -278,7 +279,7 @@ TEST_F(Search_Window_Test, APopUpOpensAsAnOrdinaryNavigation)
     Open();
     Serve_Service(1, "/popup.html?k=$");
     ASSERT_TRUE(Search("x"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_view->Address().path() == "/a.html"; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_view->Address().path() == "/a.html"; }, 60000));
     EXPECT_EQ(m_view->Address().query(), "from=popup");
     const QWidgetList windows = QApplication::topLevelWidgets();
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
@@ -322,12 +323,13 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
             ASSERT_TRUE(loaded);
         }
         // A click lands once the page is drawn and hit-tested; until then it meets nothing, so click again.
-        for (int i = 0; c.click && i < 30 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused, 500); ++i)
+        for (int i = 0; c.click && i < 120 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused, 500); ++i)
             QTest::mouseClick(Page_Surface(m_view), Qt::LeftButton, {}, QPoint(40, 40));
         if (c.refused) {
             EXPECT_TRUE(Status_Line_Shows(Refused + c.refused)) << Text_Of("说明区域");
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return m_server.Requests().find("/end.png") != std::string::npos; }))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return m_server.Requests().find("/end.png") != std::string::npos; }, 60000))
                 << "the page's scripts have run";
             EXPECT_EQ(m_view->Address().path().toStdString(), "/" + page);
         }
@@ -344,7 +346,7 @@ TEST_F(Search_Window_Test, PagesReachNoLocalFileAndDownloadOnlyThroughTheDialog)
     Open();
     Serve_Service(1, "/to_file.html?k=$");
     ASSERT_TRUE(Search("x"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_server.Requests().find("/end.png") != std::string::npos; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_server.Requests().find("/end.png") != std::string::npos; }, 60000))
         << "the page's script has run";
     EXPECT_EQ(m_view->Address().scheme(), "http");
 
@@ -352,7 +354,7 @@ TEST_F(Search_Window_Test, PagesReachNoLocalFileAndDownloadOnlyThroughTheDialog)
     Dialog_Script::Take_Shown();
     Dialog_Script::Answer_Text(m_program.Path("data.bin"));
     ASSERT_TRUE(Search("y"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Files::Read_File(m_program.Path("data.bin")).size() >= 5000; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Files::Read_File(m_program.Path("data.bin")).size() >= 5000; }, 60000));
     EXPECT_EQ(Files::Read_File(m_program.Path("data.bin")), std::string(5000, 'd'));
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u) << "the save dialog asked where";

@@ -52,6 +52,7 @@ TEST(Weather_Page, PictureIndexIsTheEleventhByteOfTheNameMinusOne)
 
 TEST(Weather_Page, BrokenRecordsReadOnlyTheirOwnFields)
 {
+    using namespace std::string_literals; // "…"s keeps the NUL inside a page
     struct Case
     {
         std::string page;
@@ -67,7 +68,7 @@ TEST(Weather_Page, BrokenRecordsReadOnlyTheirOwnFields)
          G("℃ - ℃")},
         {"new Array(\"1\",\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\",\"l\",\"m\",\"n\",\"o\")",
          1, "a", "g", "m", G("j℃ - k℃")},
-        {std::string("new Array(\"1\",\"A\0B\",\"x", 24), 1, std::string("A\0B", 3), "", "", G("℃ - ℃")},
+        {"new Array(\"1\",\"A\0B\",\"x"s, 1, "A\0B"s, "", "", G("℃ - ℃")},
     };
     for (const Case &c : cases) {
         const std::vector<Forecast_Record> records = Weather_Page::Parse(c.page);

@@ -14,7 +14,6 @@
 #include "platform/gui/Windows.h"
 #include "webtools/Weather_Page.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -43,10 +44,11 @@ std::vector<std::string> Cities()
     return cities;
 }
 
-/** Clicks the window's close button once, after ms, as a user would during the wait. */
-void Click_Close_After(int ms)
+/** Clicks the window's close button once, after ms, as a user would during the wait; clicked tells when. */
+void Click_Close_After(int ms, std::shared_ptr<bool> clicked = std::make_shared<bool>())
 {
-    QTimer::singleShot(ms, [] {
+    QTimer::singleShot(ms, [clicked] {
+        *clicked = true;
         if (auto *window = Windows::Find<Weather_Window>())
             window->Close_Button()->click();
     });
@@ -60,6 +62,7 @@ class Weather_Window_Test : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(m_server.Start_Error(), "") << "the window would wait for its close button";
         Reset_State();
         Dialog_Script::Enable(true);
         m_server.Put("Weather/qqmini.html", Weather_Fixture::Page(Three_Cities));
@@ -131,12 +134,10 @@ TEST_F(Weather_Window_Test, AFailedRequestWaitsUntilCloseThenFailsAndStays)
     for (const char *path : {"/missing.html", "/hang", "/endless", "/big.html"}) {
         SCOPED_TRACE(path);
         Use_Page(path);
-        Click_Close_After(1500);
-        QElapsedTimer clock;
-        clock.start();
+        auto clicked = std::make_shared<bool>(false);
+        Click_Close_After(1500, clicked);
         Windows::Load<Weather_Window>();
-        EXPECT_GE(clock.elapsed(), 1400) << "the wait goes on until the close button";
-        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(*clicked) << "the wait goes on until the close button";
         ASSERT_TRUE(Windows::Is_Loaded<Weather_Window>()) << "the first click only ends the wait";
         EXPECT_EQ(Messages(), std::vector<std::string> {Failure});
         EXPECT_TRUE(Cities().empty());

@@ -168,6 +168,10 @@ int main(int argc, char **argv)
     Program::Set_Directory(Codec::From_Unicode(folder.path()));
     Reset_State();
     Local_Web_Server server;
+    if (!server.Start_Error().empty()) {
+        std::printf("%s\n", server.Start_Error().c_str());
+        return 1;
+    }
     server.Put("page.html", "<html><body><h1>Search results</h1><p>one local page</p></body></html>");
     Weather_Parse_Figures();
     Weather_Hostile_Page_Figures(server);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <random>
 #include <signal.h>
 #include <sys/file.h>
@@ -74,9 +75,15 @@ void Remove_Stale_Temporaries(const fs::path &folder)
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const pid_t owner = Temporary_Owner(it->path().filename().string());
-        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+        if (owner > 0 && Owner_Has_Ended(owner))
             ::unlink(it->path().c_str());
     }
+}
+
+bool Owner_Has_Ended(long pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 &&
+           errno == ESRCH;
 }
 
 fs::path Temporary_Name(const fs::path &folder)

@@ -92,6 +92,8 @@ bool Write_All(int fd, std::string_view bytes);
 
 /** Removes the program's temporary files in folder whose writing process no longer runs. */
 void Remove_Stale_Temporaries(const std::filesystem::path &folder);
+/** Whether the process that left something behind has ended: it is not this one and no longer runs. */
+bool Owner_Has_Ended(long pid);
 /** A new name for one of the program's temporary files in folder: it carries this process's id. */
 std::filesystem::path Temporary_Name(const std::filesystem::path &folder);
 

@@ -14,8 +14,14 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,6 +51,43 @@ std::string Without_Trailing_Separator(QString path)
     return Codec::From_Unicode(path);
 }
 
+/** A real folder (not a link) of this user's that no other user may enter. */
+bool Is_Private_Folder(const fs::path &folder)
+{
+    struct stat st = {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+/** Makes the folder for the user alone, or takes the one there when it is private already. */
+bool Make_Private_Folder(const fs::path &folder)
+{
+    return (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && Is_Private_Folder(folder);
+}
+
+/** The user's folder of the program's temporary folders: <tmp>/zanto-<uid>. */
+fs::path Temp_Base()
+{
+    return Files::Native_Path(Without_Trailing_Separator(QDir::tempPath())) / ("zanto-" + std::to_string(::geteuid()));
+}
+
+/**
+ * When <tmp>/zanto-<uid> is taken by someone else (or is a link, or open to others): a new folder
+ * of this process's own, made once.
+ */
+std::string Fallback_Temp_Folder()
+{
+    static std::mutex mutex;
+    static std::string made;
+    std::lock_guard lock(mutex);
+    if (made.empty()) {
+        std::string pattern = (Temp_Base().string() + "-XXXXXX");
+        if (::mkdtemp(pattern.data()))
+            made = Files::From_Native(pattern);
+    }
+    return made;
+}
+
 } // namespace
 
 namespace Program {
@@ -62,7 +105,31 @@ std::string File_Name() { return Codec::From_Unicode(QFileInfo(QCoreApplication:
 std::string Temp_Directory()
 {
     std::string set = Guarded(temp_override);
-    return set.empty() ? Without_Trailing_Separator(QDir::tempPath()) : set;
+    if (!set.empty())
+        return set;
+    const fs::path base = Temp_Base(), own = base / std::to_string(::getpid());
+    if (!Make_Private_Folder(base) || !Make_Private_Folder(own))
+        return Fallback_Temp_Folder();
+    static std::once_flag swept;
+    std::call_once(swept, Remove_Temp_Leftovers);
+    return Files::From_Native(own);
+}
+
+void Remove_Temp_Leftovers()
+{
+    const fs::path base = Temp_Base();
+    if (!Is_Private_Folder(base))
+        return; // not ours to clear
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.size() > 9 ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::error_code ignored;
+        if (Files::Owner_Has_Ended(std::stol(name)))
+            fs::remove_all(it->path(), ignored);
+    }
 }
 
 std::string Config_Home()

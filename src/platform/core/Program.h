@@ -12,8 +12,15 @@ namespace Program {
 std::string Directory();
 /** The executable's file name ("zanto"). */
 std::string File_Name();
-/** The folder for temporary files, without a trailing separator. */
+/**
+ * The folder for this process's temporary files, without a trailing separator: <tmp>/zanto-<uid>/<pid>,
+ * made on first use with rights for the user alone, in a folder of the user's that is checked to
+ * be a real folder only the user may enter. When that cannot be had, a new private folder in
+ * <tmp>; "" when none can be made.
+ */
 std::string Temp_Directory();
+/** Removes the temporary folders that processes of the program which no longer run left behind. */
+void Remove_Temp_Leftovers();
 /** The user's configuration folder ($XDG_CONFIG_HOME or ~/.config). */
 std::string Config_Home();
 

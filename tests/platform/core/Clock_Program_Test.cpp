@@ -5,7 +5,15 @@
 
 #include "Temp_Program.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Clock, SetClockAndCalendarParts)
 {
@@ -65,4 +73,73 @@ TEST(Program, FoldersCanBeSetByTests)
     }
     EXPECT_FALSE(Program::Directory().empty());
     EXPECT_NE(Program::Directory().back(), '/');
+}
+
+namespace {
+
+/** Whether path is a real folder of this user's with rights for the user alone. */
+bool Is_Private_Folder(const std::string &path)
+{
+    struct stat st = {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+/** The id of a process that has ended. */
+pid_t Ended_Process()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+// Temporary files lie in <tmp>/zanto-<uid>/<pid>, which only the user may enter; what ended runs
+// left there goes, and a folder of that name that is not the user's own is never used.
+TEST(Program, TemporaryFilesLieInAPrivateFolderOfTheProcess)
+{
+    QTemporaryDir tmp;
+    const QByteArray saved_tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    Program::Set_Temp_Directory("");
+    const std::string base = tmp.path().toStdString() + "/zanto-" + std::to_string(::geteuid());
+    const std::string own = base + "/" + std::to_string(::getpid());
+    EXPECT_EQ(Program::Temp_Directory(), own);
+    EXPECT_TRUE(Is_Private_Folder(base));
+    EXPECT_TRUE(Is_Private_Folder(own));
+
+    const std::string ended = base + "/" + std::to_string(Ended_Process()), running = base + "/1",
+                      other = base + "/notes";
+    for (const std::string &folder : {ended, running, other})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/inner")));
+    Files::Write_File(ended + "/inner/mail.body", "left by a killed run");
+    Program::Remove_Temp_Leftovers();
+    EXPECT_FALSE(Files::Exists(ended));
+    for (const std::string &kept : {running, other, own})
+        EXPECT_TRUE(Files::Exists(kept)) << kept;
+
+    // Someone else's folder under that name (here a link to one, then one open to everybody).
+    const std::string elsewhere = tmp.path().toStdString() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere)));
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0700), 0); // private: only the link gives it away
+    std::filesystem::remove_all(base);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), base.c_str()), 0);
+    const std::string fallback = Program::Temp_Directory();
+    EXPECT_EQ(fallback.rfind(base + "-", 0), 0u) << fallback;
+    EXPECT_TRUE(Is_Private_Folder(fallback));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing is made through the link";
+    Program::Remove_Temp_Leftovers();
+    EXPECT_TRUE(std::filesystem::exists(elsewhere)) << "a link is not followed";
+    std::filesystem::remove(base);
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(base.c_str(), 0777), 0);
+    EXPECT_EQ(Program::Temp_Directory(), fallback);
+
+    if (saved_tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved_tmpdir);
 }

@@ -28,7 +28,7 @@ TEST(Busy_Spinner_Test, TurnsThroughDistinctFramesOnlyWhileShown)
         EXPECT_TRUE(spinner.Turning()) << c.name;
         std::vector<QImage> frames;
         for (int frame = 0; frame < c.style.dots; ++frame) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return spinner.Frame() == frame; }, 5000)) << c.name << frame;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return spinner.Frame() == frame; }, 60000)) << c.name << frame;
             frames.push_back(spinner.grab().toImage());
         }
         for (size_t i = 0; i < frames.size(); ++i)

@@ -80,7 +80,7 @@ TEST(Dialogs, RealMessageBoxFromAWorkerRunsOnTheUiThread)
     answer.start(20);
     int result = 0;
     std::thread worker([&] { result = Dialogs::Message_Box("really?", Dialogs::Yes_No_Cancel, "t"); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 60000));
     worker.join();
     EXPECT_EQ(result, 6);
 }
@@ -97,7 +97,7 @@ TEST(Ui_Thread, WorkRunsOnTheUiThreadAndIsDroppedWhenTheTargetIsGone)
         ran_after_delete = Ui_Thread::Run(guard, [] {});
         finished = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 60000));
     worker.join();
     EXPECT_TRUE(on_ui);
     EXPECT_FALSE(ran_after_delete);
@@ -189,7 +189,7 @@ TEST(Dialogs, ABoxFromAWorkerOutlivesTheWindowThatAskedForIt)
             box->button(QMessageBox::Ok)->click();
     });
     answer.start(20);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 60000));
     worker.join();
     QCoreApplication::instance()->removeEventFilter(&window_end);
     EXPECT_TRUE(window_end.window.isNull()) << "the window was still there when the box was asked for";
@@ -252,7 +252,7 @@ TEST(Dialogs, FileDialogColumnsSpeakChineseWhateverTheMachinesLocale)
         auto row_of = [view](const QString &name) {
             QStringList texts;
             QAbstractItemModel *model = view->model();
-            if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 5000))
+            if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 60000))
                 return texts;
             for (int row = 0; row < 2; ++row)
                 if (model->index(row, 0, view->rootIndex()).data().toString() == name)

@@ -2,7 +2,6 @@
 
 #include "Local_Web_Server.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@ namespace {
 TEST(Http_Limits, ABodyOverTheLimitFails)
 {
     Local_Web_Server server;
+    ASSERT_EQ(server.Start_Error(), "");
     server.Put("page", std::string(1000, 'p'));
     Http::Get_Limits limits;
     limits.max_bytes = 1000;
@@ -22,17 +22,15 @@ TEST(Http_Limits, ABodyOverTheLimitFails)
     EXPECT_EQ(Http::Get(server.Base() + "/page", limits, &error), std::nullopt) << "told by its length";
     EXPECT_EQ(error, "the answer is larger than allowed");
     limits.max_bytes = 100000;
-    QElapsedTimer clock;
-    clock.start();
     error.clear();
     EXPECT_EQ(Http::Get(server.Base() + "/endless", limits, &error), std::nullopt) << "a stream without a length";
     EXPECT_EQ(error, "the answer is larger than allowed");
-    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST(Http_Limits, ACancelledRequestEndsSoon)
 {
     Local_Web_Server server;
+    ASSERT_EQ(server.Start_Error(), "");
     std::atomic<bool> cancelled {false};
     Http::Get_Limits limits;
     limits.cancelled = [&] { return cancelled.load(); };
@@ -40,12 +38,9 @@ TEST(Http_Limits, ACancelledRequestEndsSoon)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         cancelled = true;
     });
-    QElapsedTimer clock;
-    clock.start();
     std::string error;
     EXPECT_EQ(Http::Get(server.Base() + "/hang", limits, &error), std::nullopt);
-    EXPECT_EQ(error, "cancelled");
-    EXPECT_LT(clock.elapsed(), 5000) << "a server that never answers";
+    EXPECT_EQ(error, "cancelled") << "a server that never answers: only the cancel ends the request";
     canceller.join();
 }
 

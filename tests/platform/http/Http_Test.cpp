@@ -1,34 +1,25 @@
 #include "platform/http/Http.h"
 
+#include "Local_Web_Server.h"
 #include "Mail_Servers.h"
-#include "Temp_Program.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A real HTTP server on loopback (Python's) serving a folder of ours.
+// A real HTTP server on loopback serving a folder of ours.
 TEST(Http, GetReturnsTheBodyOrNothing)
 {
-    Temp_Program program;
+    Local_Web_Server server;
+    ASSERT_EQ(server.Start_Error(), "");
     std::string binary(70000, '\0');
     for (size_t i = 0; i < binary.size(); ++i)
         binary[i] = char(i * 7);
-    program.Write("www/page.bin", binary);
-    const int port = Unused_Port();
-    QProcess server;
-    server.setWorkingDirectory(QString::fromStdString(program.Path("www")));
-    server.start("python3", {"-m", "http.server", "--bind", "127.0.0.1", QString::number(port)});
-    ASSERT_TRUE(server.waitForStarted());
-    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
-    std::optional<std::string> body;
-    for (int attempt = 0; attempt < 50 && !body; ++attempt, QThread::msleep(100))
-        body = Http::Get(base + "page.bin");
-    EXPECT_TRUE(body == binary);
+    server.Put("page.bin", binary);
+    const std::string base = server.Base() + "/";
+    EXPECT_TRUE(Http::Get(base + "page.bin") == binary);
     QFile maps("/proc/self/maps");
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains("libcurl")) << "the HTTP libraries stay out of the program's memory";
@@ -47,8 +38,6 @@ TEST(Http, GetReturnsTheBodyOrNothing)
         EXPECT_EQ(Http::Get(c.url, {}, &error), std::nullopt);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
-    server.kill();
-    server.waitForFinished();
 }
 
 TEST(Http, WithoutItsFetchingProgramARequestFailsAndSaysWhy)

@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <thread>
 
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,29 +131,32 @@ TEST(Icon_File, FileIconsComeFromDesktopEntriesAndExecutables)
 
 TEST(Icon_File, ADesktopEntryWhoseIconIsAPipeGivesNoPictureWithoutWaiting)
 {
-    using namespace std::chrono;
     Temp_Program program;
     ASSERT_EQ(mkfifo(Files::Native_Path(program.Path("icon-pipe")).c_str(), 0600), 0);
     program.Write("piped.desktop", "[Desktop Entry]\nName=P\nIcon=" + program.Path("icon-pipe") + "\n");
-    // A late writer: a reader that waits on the pipe gets a red icon after a while.
+    // An eager writer: the moment a reader opens the pipe, it gets a red icon. A reader that
+    // refuses pipes shows none; one that waits on the pipe shows red.
+    std::atomic<bool> reader_done = false;
     std::thread writer([&] {
-        std::this_thread::sleep_for(milliseconds(1500));
-        std::string red = Icon_File::Write(Filled(32, Qt::red), 32).value();
-        for (auto end = steady_clock::now() + milliseconds(1000); steady_clock::now() < end;) {
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr); // a reader gone already gives EPIPE here
+        const std::string red = Icon_File::Write(Filled(32, Qt::red), 32).value();
+        while (!reader_done) {
             int fd = ::open(Files::Native_Path(program.Path("icon-pipe")).c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                EXPECT_GE(::write(fd, red.data(), red.size()), 0);
-                ::close(fd);
-                return;
+            if (fd < 0) { // no reader yet
+                std::this_thread::yield();
+                continue;
             }
-            std::this_thread::sleep_for(milliseconds(20));
+            [[maybe_unused]] const ssize_t written = ::write(fd, red.data(), red.size());
+            ::close(fd);
+            return;
         }
     });
-    auto start = steady_clock::now();
     QImage shown = Icon_File::File_Icon(program.Path("piped.desktop"), 32);
-    auto waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
+    reader_done = true;
     writer.join();
-    EXPECT_LT(waited, 1000);
     EXPECT_TRUE(shown.isNull() || shown.pixel(16, 16) != qRgba(255, 0, 0, 255));
 }
 

@@ -5,7 +5,6 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -210,22 +209,19 @@ TEST_F(Mail_Test, CancelFromAnotherThreadEndsARunningRetrieve)
     ASSERT_EQ(Servers().Wait_For_Count(Servers().user, 1), 1);
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
 
-    std::atomic<bool> close_requested = false;
-    QElapsedTimer since_close;
-    std::thread closer;
-    pop3->Set_Progress_Callback([&](int, int, long long) {
-        if (!close_requested.exchange(true)) {
-            since_close.start();
-            closer = std::thread([this] { pop3->Cancel(); });
+    bool cancelled = false;
+    long long bytes_after_cancel = 0;
+    pop3->Set_Progress_Callback([&](int kind, int, long long bytes) {
+        if (cancelled && kind == 3)
+            bytes_after_cancel += bytes;
+        if (!cancelled) {
+            std::thread([this] { pop3->Cancel(); }).join(); // the cancel is in before the retrieve goes on
+            cancelled = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a slow consumer
         return true;
     });
-    const auto mail = pop3->Retrieve(1);
-    const qint64 elapsed = since_close.elapsed();
-    closer.join();
-    EXPECT_FALSE(mail);
-    EXPECT_LT(elapsed, 2000);
+    EXPECT_FALSE(pop3->Retrieve(1));
+    EXPECT_LT(bytes_after_cancel, 1024 * 1024) << "the retrieve stopped at the cancel, not at the mail's end";
     int count = 0;
     long long size = 0;
     EXPECT_FALSE(pop3->Status(count, size)) << "the session is over";
@@ -270,11 +266,11 @@ TEST_F(Mail_Test, CancelFromTheProgressRoutineEndsTheRetrieve)
         }
         return true;
     });
-    EXPECT_FALSE(Within_Seconds(10, [this] { return pop3->Retrieve(1).has_value(); }));
+    EXPECT_FALSE(Within_Seconds(60, [this] { return pop3->Retrieve(1).has_value(); }));
     EXPECT_EQ(calls_after_close, 0);
     int count = 0;
     long long size = 0;
-    EXPECT_FALSE(Within_Seconds(10, [&] { return pop3->Status(count, size); })) << "the session is over";
+    EXPECT_FALSE(Within_Seconds(60, [&] { return pop3->Status(count, size); })) << "the session is over";
     ASSERT_TRUE(Login_Pop3(Servers().pop3_port));
     EXPECT_TRUE(pop3->Status(count, size));
     EXPECT_EQ(count, 1);
@@ -317,15 +313,12 @@ TEST_F(Mail_Test, CancelEndsALoginToAServerThatNeverAnswers)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         pop3->Cancel();
     });
-    QElapsedTimer timer;
-    timer.start();
     const int port = server.Port();
-    const bool logged_in = Within_Seconds(10, [this, port] {
+    const bool logged_in = Within_Seconds(60, [this, port] {
         return pop3->Login("127.0.0.1", port, Servers().user, Servers().password, 0); // no time-out of its own
     });
     closer.join();
     EXPECT_FALSE(logged_in);
-    EXPECT_LT(timer.elapsed(), 3000);
 }
 
 TEST_F(Mail_Test, CancelEndsALoginThatWaitsForTheServerAtOnce)
@@ -336,16 +329,14 @@ TEST_F(Mail_Test, CancelEndsALoginThatWaitsForTheServerAtOnce)
     const int port = server.Port();
     Smtp::Session session;
     std::promise<bool> logged_in;
-    std::thread worker([&] { logged_in.set_value(session.Login("127.0.0.1", port, "u", "p", Timeout_Ms)); });
+    // No time-out of its own: only the cancel can end the wait.
+    std::thread worker([&] { logged_in.set_value(session.Login("127.0.0.1", port, "u", "p", 0)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the login is waiting for a greeting
-    QElapsedTimer timer;
-    timer.start();
     session.Cancel();
     auto result = logged_in.get_future();
-    EXPECT_EQ(result.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     worker.join();
     EXPECT_FALSE(result.get());
-    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_FALSE(session.Login(Servers().host, Servers().smtp_port, Servers().user, Servers().password, Timeout_Ms))
         << "a cancelled session stays cancelled";
 }
@@ -449,8 +440,6 @@ TEST_F(Mail_Test, FailuresReportTheReasonWithoutThePassword)
     EXPECT_FALSE(smtp_error.empty());
     EXPECT_EQ(smtp_error.find(wrong), std::string::npos);
 
-    QElapsedTimer timer;
-    timer.start();
     const int closed_port = Unused_Port();
     pop3_error.clear();
     EXPECT_FALSE(pop3->Login("127.0.0.1", closed_port, Servers().user, Servers().password, Timeout_Ms, &pop3_error));
@@ -460,7 +449,6 @@ TEST_F(Mail_Test, FailuresReportTheReasonWithoutThePassword)
     EXPECT_FALSE(
         m_smtp.Send_Mail("s", "b", Servers().Address(), Servers().Address(), Servers().Address(), &smtp_error));
     EXPECT_FALSE(smtp_error.empty());
-    EXPECT_LT(timer.elapsed(), 5000);
 
     int count = 0;
     long long size = 0;

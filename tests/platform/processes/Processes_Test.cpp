@@ -184,11 +184,9 @@ TEST_F(Proc_Fixture, WaitingForEndedProcessesReturnsOnceNoneRuns)
     std::string zombie = Stat("44 (defunct)", 1, 0, 1);
     zombie.replace(zombie.find(" S "), 3, " Z ");
     Write("44/stat", zombie);
-    auto started = std::chrono::steady_clock::now();
-    Processes::Wait_Ended({44, 45}, 60000, Root());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30))
-        << "ended and gone processes need no wait";
-    started = std::chrono::steady_clock::now();
+    // Ended and gone processes need no wait: the call returns (a wait would last a day).
+    Processes::Wait_Ended({44, 45}, 24 * 3600 * 1000, Root());
+    const auto started = std::chrono::steady_clock::now();
     Processes::Wait_Ended({44, 1}, 50, Root());
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50))
         << "a running one is waited for";

@@ -85,7 +85,7 @@ TEST_F(Sound_Test, AWavPlaysOnceAndEndsByItself)
     std::string error;
     ASSERT_TRUE(Sound::Play_Midi_Or_Wav(program.Path(G("声音/短.wav")), &error)) << error;
     EXPECT_TRUE(Sound::Is_Playing());
-    EXPECT_TRUE(Stops_Within(std::chrono::seconds(5)));
+    EXPECT_TRUE(Stops_Within(std::chrono::seconds(60))) << "a piece of 0.3 s that played on";
 }
 
 TEST_F(Sound_Test, AnMp3PlaysAndANewPieceReplacesIt)
