@@ -88,9 +88,17 @@ std::string Weather_Code_Of(std::string_view page_text)
     return page_text.empty() ? std::string() : std::string(1, page_text.back());
 }
 
-bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code)
+bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code, std::string *error)
 {
-    return Files::Write_File(path, std::string(rtf) + std::string(weather_code));
+    // A restore or a delete may have taken the day's year and month folders since it was shown.
+    std::error_code ec;
+    std::filesystem::path folder = Files::Native_Path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec) {
+        if (error)
+            *error = "cannot create the folder " + Files::From_Native(folder) + ": " + Codec::From_Utf8(ec.message());
+        return false;
+    }
+    return Files::Write_File(path, std::string(rtf) + std::string(weather_code), error);
 }
 
 std::string Date_Title(const QDate &date)

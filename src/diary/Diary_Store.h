@@ -48,8 +48,12 @@ Day_Page Read_Day_File(std::string_view path);
 /** The weather character at the end of a page text, "" for an empty text. */
 std::string Weather_Code_Of(std::string_view page_text);
 
-/** Replaces the file with rtf followed by the weather code; false when it could not be written. */
-bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code);
+/**
+ * Replaces the file with rtf followed by the weather code, creating its missing folders first;
+ * false when it could not be written (the file is then as it was), error then says why.
+ */
+bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code,
+                    std::string *error = nullptr);
 
 /** "2024 年 5 月 7 日" followed by ten blanks, "星期" and the weekday's name (GBK). */
 std::string Date_Title(const QDate &date);
