@@ -6,6 +6,7 @@
 #include "diary/Backup_Bar.h"
 #include "diary/Backup_Panel.h"
 #include "diary/Date_Tree.h"
+#include "diary/Day_Read_Job.h"
 #include "diary/Diary_Backup.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Pictures.h"
@@ -32,6 +33,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -147,7 +149,9 @@ void Diary_Window::On_Write_Diary_Click()
     if (!Files::Exists(path)) {
         if (Ask_To_Save_Shown_Day() == Leaving::Not_Saved) // the new page takes the editor's place
             return;
-        Rtf::Read(Diary_Store::Template(), *日记编辑区->document());
+        auto page = std::make_unique<QTextDocument>();
+        Rtf::Read(Diary_Store::Template(), *page);
+        Put_Page(std::move(page));
         m_open_path = path;
         Show_Title(date);
         std::string why;
@@ -206,16 +210,51 @@ Diary_Window::Leaving Diary_Window::Ask_To_Save_Shown_Day()
     return Leaving::Not_Saved;
 }
 
+// Shows the day's page; a large one is read in the background, the editor showing nothing and
+// bound to no file until it comes.
 void Diary_Window::Load_Day(const QDate &date, const std::string &path)
 {
-    m_open_path = path;
     Show_Title(date);
-    Diary_Store::Day_Page page = Diary_Store::Read_Day_File(path);
+    std::optional<long long> size = Files::Size(path);
+    if (!size || *size <= Day_Read_Job::Background_Bytes || *size > Diary_Store::Max_Day_File_Bytes) {
+        Show_Page(path, Read_Day(path));
+        return;
+    }
+    m_open_path.clear();
+    Put_Page(std::make_unique<QTextDocument>());
+    日记编辑区->setReadOnly(true);
+    m_read_job = new Day_Read_Job(path, this);
+    connect(m_read_job, &Day_Read_Job::Read, this,
+            [this, path](const std::shared_ptr<Day_Read> &page) { Show_Page(path, std::move(*page)); });
+    connect(m_read_job, &Day_Read_Job::Ended, m_read_job, &QObject::deleteLater);
+}
+
+void Diary_Window::Show_Page(const std::string &path, Day_Read page)
+{
+    m_open_path = path;
     m_protected_path = page.rewritable ? std::string() : path;
-    Rtf::Read(page.text, *日记编辑区->document());
-    m_weather_code = Diary_Store::Weather_Code_Of(page.text);
+    Put_Page(std::move(page.document));
+    m_weather_code = page.weather_code;
     Show_Weather_Mark();
     Mark_Page_Unchanged();
+}
+
+// Gives the editor a new page, which it lays out as it shows it; the page it showed goes, and so
+// does one still being read.
+void Diary_Window::Put_Page(std::unique_ptr<QTextDocument> page)
+{
+    if (m_read_job) {
+        m_read_job->Cancel(); // it goes when its worker ends
+        m_read_job = nullptr;
+    }
+    日记编辑区->setReadOnly(false);
+    page->setDocumentMargin(5); // the page's text 5 pixels from its left edge
+    page->setParent(日记编辑区);
+    QTextDocument *shown = 日记编辑区->document();
+    bool ours = shown->parent() == 日记编辑区; // the editor deletes its first page itself
+    日记编辑区->setDocument(page.release());
+    if (ours)
+        delete shown;
 }
 
 void Diary_Window::Show_Title(const QDate &date)

@@ -2,8 +2,12 @@
 
 #include "platform/gui/Skinned_Window.h"
 
-#include <QDateTime>
+#include "diary/Day_Read_Job.h"
 
+#include <QDateTime>
+#include <QPointer>
+
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,7 @@ class Format_Panel;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QTextDocument;
 class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
@@ -62,6 +67,8 @@ private:
     void Mark_Page_Unchanged();
     Leaving Ask_To_Save_Shown_Day();
     void Load_Day(const QDate &date, const std::string &path);
+    void Show_Page(const std::string &path, Day_Read page);
+    void Put_Page(std::unique_ptr<QTextDocument> page);
     void Show_Title(const QDate &date);
     void Show_Shown_Day();
     void Tell_Kept_Aside(const std::vector<std::string> &folders);
@@ -106,4 +113,6 @@ private:
     /** The mark as the shown day's file holds it: another one is a change. */
     std::string m_saved_weather_code;
     QDateTime m_open_time;
+    /** The large page being read for the editor, if any. */
+    QPointer<Day_Read_Job> m_read_job;
 };

@@ -4,11 +4,13 @@
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
 #include "common/Process_State.h"
+#include "diary/Day_Read_Job.h"
 #include "diary/Diary_Backup.h"
 #include "diary/Diary_Store.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 #include "platform/rtf/Rtf.h"
@@ -795,4 +797,46 @@ TEST_F(Diary_Window_Test, ADiaryKeptAsideByTheCleanupIsTold)
               "上次还原日记时程序被中断,原有的日记无法放回原处,已保留在文件夹 " + Codec::To_Utf8(kept) + " 中。");
     EXPECT_EQ(Files::Read_File(kept + "/2024/05/01.DIL"), Page("old first of may"));
     EXPECT_FALSE(Files::Exists(program.Path("DIARY_RESTORE.1.x0x0x0")));
+}
+
+// A large page is read off the UI thread: meanwhile the editor shows nothing and is bound to no
+// file; a page read for a day the user has left since is dropped.
+TEST_F(Diary_Window_Test, ALargePageIsReadInTheBackground)
+{
+    QString lines;
+    for (int line = 0; line < 20000; ++line)
+        lines += QStringLiteral("line %1\n").arg(line);
+    lines.chop(1);
+    std::string large = Page(lines.toUtf8().constData(), "3");
+    ASSERT_GT(static_cast<long long>(large.size()), Day_Read_Job::Background_Bytes);
+    program.Write("DIARY/2024/05/08.DIL", large);
+    program.Write("DIARY/2024/05/06.DIL", Page("monday"));
+    Load();
+    auto *editor = Control<QTextEdit>("日记编辑区");
+    const auto read_all = [] {
+        return Running_Work::Wait_All(60000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+    };
+
+    Pick(QDate(2024, 5, 8));
+    EXPECT_EQ(window->Open_Diary_Path(), "");
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 8 日          星期三");
+    EXPECT_EQ(Selected_Node(), "8 日");
+    ASSERT_TRUE(read_all());
+    EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2024\\05\\08.DIL");
+    EXPECT_FALSE(editor->isReadOnly());
+    EXPECT_EQ(editor->toPlainText(), lines);
+    EXPECT_EQ(Weather_Hint(), "雨天");
+    Type_In_Page(" more");
+    Click("按钮_保存日记");
+    EXPECT_TRUE(Day_File("2024/05/08.DIL").ends_with("3"));
+    EXPECT_NE(Day_File("2024/05/08.DIL").find("line 19999 more"), std::string::npos);
+
+    Pick(QDate(2024, 5, 7));
+    Pick(QDate(2024, 5, 8));
+    Pick(QDate(2024, 5, 6)); // before the large page has come
+    ASSERT_TRUE(read_all());
+    EXPECT_EQ(Page_Text(), "monday");
+    EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2024\\05\\06.DIL");
+    EXPECT_TRUE(Shown().empty());
 }
