@@ -813,8 +813,11 @@ TEST_F(Diary_Window_Test, ALargePageIsReadInTheBackground)
     program.Write("DIARY/2024/05/06.DIL", Page("monday"));
     Load();
     auto *editor = Control<QTextEdit>("日记编辑区");
+    // Every read ended and what it handed over taken (the hand-over is queued before the end).
     const auto read_all = [] {
-        return Running_Work::Wait_All(60000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+        bool ended = Running_Work::Wait_All(60000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+        QCoreApplication::sendPostedEvents();
+        return ended;
     };
 
     Pick(QDate(2024, 5, 8));
