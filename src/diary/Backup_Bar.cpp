@@ -36,9 +36,10 @@ const char *Restore_Failure_Text(Diary_Backup::Restore_Result result)
 
 } // namespace
 
-Backup_Bar::Backup_Bar(QWidget *window, std::function<QDate()> shown_day)
+Backup_Bar::Backup_Bar(QWidget *window, std::function<QDate()> shown_day, std::function<bool()> leave_page)
     : QFrame(window)
     , m_shown_day(std::move(shown_day))
+    , m_leave_page(std::move(leave_page))
 {
     setObjectName(QStringLiteral("外形框_背景2"));
     setGeometry(26, 439, 205, 18);
@@ -73,7 +74,7 @@ void Backup_Bar::On_Restore_Click()
         return;
     int answer = Dialogs::Message_Box(G("是否保存日记库中已经编写的原始日记?"), Dialogs::Yes_No_Cancel,
                                       G("保存原始日记?"), window());
-    if (answer != Dialogs::Result_Yes && answer != Dialogs::Result_No)
+    if ((answer != Dialogs::Result_Yes && answer != Dialogs::Result_No) || !m_leave_page())
         return;
     Diary_Backup::Restore_Result result = Diary_Backup::Extract_Backup_Archive(
         request.file_name,

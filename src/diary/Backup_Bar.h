@@ -16,9 +16,12 @@ class Backup_Bar final : public QFrame
     Q_DISABLE_COPY_MOVE(Backup_Bar)
 
 public:
-    /** Builds the bar and its panel on window; shown_day is the day a day, month or year backup
-     *  takes. */
-    Backup_Bar(QWidget *window, std::function<QDate()> shown_day);
+    /**
+     * Builds the bar and its panel on window; shown_day is the day a day, month or year backup
+     * takes; leave_page runs once a restore is decided, before it changes the diary, and stops
+     * it by giving false.
+     */
+    Backup_Bar(QWidget *window, std::function<QDate()> shown_day, std::function<bool()> leave_page);
 
     Backup_Panel *Panel() const { return 菜单_日记备份; }
     void Hide_Backup_Panel();
@@ -33,6 +36,7 @@ private:
     void On_Restore_Click();
 
     std::function<QDate()> m_shown_day;
+    std::function<bool()> m_leave_page;
     QPushButton *按钮_备份菜单;
     QPushButton *按钮_还原;
     Backup_Panel *菜单_日记备份;

@@ -72,17 +72,41 @@ void Date_Tree::Add_Day(int month, int day)
 
 QTreeWidgetItem *Date_Tree::Select_Date(const QDate &date)
 {
-    QTreeWidgetItem *candidate = Month_Node(date.month());
-    if (!candidate)
+    QTreeWidgetItem *month = Month_Node(date.month());
+    if (!month)
         return nullptr;
-    for (int i = 0; i < candidate->childCount(); ++i) {
-        if (Number_Of(candidate->child(i)) == date.day()) {
-            candidate = candidate->child(i);
-            break;
-        }
+    QTreeWidgetItem *day = Day_Node(month, date.day());
+    Show_Selected(day ? day : month);
+    return day ? day : month;
+}
+
+void Date_Tree::Select_Day_Node(const QDate &date)
+{
+    QTreeWidgetItem *month = Month_Node(date.month());
+    if (QTreeWidgetItem *day = month ? Day_Node(month, date.day()) : nullptr) {
+        Show_Selected(day);
+    } else {
+        setCurrentItem(nullptr);
+        clearSelection();
     }
-    setCurrentItem(candidate);
-    return candidate;
+}
+
+// The item selected and highlighted, its month the one expanded.
+void Date_Tree::Show_Selected(QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *month = Is_Month(item) ? nullptr : item->parent();
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setExpanded(topLevelItem(i) == month);
+    setCurrentItem(item);
+    scrollToItem(item);
+}
+
+QTreeWidgetItem *Date_Tree::Day_Node(QTreeWidgetItem *month, int day) const
+{
+    for (int i = 0; i < month->childCount(); ++i)
+        if (Number_Of(month->child(i)) == day)
+            return month->child(i);
+    return nullptr;
 }
 
 int Date_Tree::Number_Of(const QTreeWidgetItem *item)

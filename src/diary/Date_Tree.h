@@ -28,8 +28,13 @@ public:
     void Fill(int year, const std::array<std::vector<int>, 12> &days);
     /** Adds a day node as the last child of the month node. */
     void Add_Day(int month, int day);
-    /** Selects the date's day node, else its month node; the item selected, or nullptr. */
+    /**
+     * Selects the date's day node, else its month node, and expands only the month of a day
+     * selected; the item selected, or nullptr.
+     */
     QTreeWidgetItem *Select_Date(const QDate &date);
+    /** Selects the date's day node as Select_Date does; without one, nothing is selected. */
+    void Select_Day_Node(const QDate &date);
 
     static bool Is_Month(const QTreeWidgetItem *item) { return item && !item->parent(); }
     /** The number a node's text starts with. */
@@ -56,6 +61,8 @@ protected:
 
 private:
     QTreeWidgetItem *Month_Node(int month) const;
+    QTreeWidgetItem *Day_Node(QTreeWidgetItem *month, int day) const;
+    void Show_Selected(QTreeWidgetItem *item);
     void As_Input(Cause cause, const std::function<void()> &handle);
     void Highlight_Current();
 

@@ -2,15 +2,16 @@
 
 #include "diary/Diary_Store.h"
 #include "platform/archive/Archive.h"
+#include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,16 +47,28 @@ bool Is_Day_File_Name(const std::string &name)
 }
 
 // A folder of the program directory that no one else can have prepared: made new with a random
-// name and only its owner's rights; removed with everything in it when the object goes.
+// name and only its owner's rights, and held locked while the object lives, so that a cleanup
+// tells it from what a process that ended left, whichever process has that one's id now. Removed
+// with everything in it when the object goes.
 class Work_Folder
 {
 public:
     explicit Work_Folder(const char *prefix)
     {
         std::string name = std::string(prefix) + "." + std::to_string(::getpid()) + ".XXXXXX";
-        std::string pattern = (Files::Native_Path(Program::Directory()) / name).string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
+        // A cleanup that took the lock between making and locking has removed the folder: again.
+        for (int attempt = 0; attempt < 3 && m_path.empty(); ++attempt) {
+            std::string pattern = (Files::Native_Path(Program::Directory()) / name).string();
+            if (!::mkdtemp(pattern.data()))
+                return;
+            int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && Still_There(fd, pattern)) {
+                m_fd = fd;
+                m_path = pattern;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
     }
     Work_Folder(const Work_Folder &) = delete;
     Work_Folder &operator=(const Work_Folder &) = delete;
@@ -63,6 +76,8 @@ public:
     {
         if (!m_path.empty())
             Remove_Folder_Tree(Files::From_Native(m_path));
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     bool Made() const { return !m_path.empty(); }
     /** A path inside the folder, native. */
@@ -70,7 +85,15 @@ public:
     std::string Path() const { return Files::From_Native(m_path); }
 
 private:
+    static bool Still_There(int fd, const std::string &path)
+    {
+        struct stat held, named;
+        return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+               named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    }
+
     fs::path m_path;
+    int m_fd = -1;
 };
 
 void Make_Folder(std::string_view path)
@@ -166,7 +189,8 @@ bool Merge_Days(const Work_Folder &work, const std::vector<fs::path> &days)
 }
 
 // Puts the new diary in place of the old in one step; without an atomic exchange, in two renames
-// that Remove_Leftovers completes backwards when the process dies between them.
+// between which the old diary waits in the work folder as OLD: a cleanup after a kill there puts
+// it back. Once the new diary is in place the old one leaves OLD for the new one's place.
 bool Swap_In(const Work_Folder &work)
 {
     fs::path diary = Files::Native_Path(Diary_Store::Diary_Folder()), fresh = work / New_Diary_Name;
@@ -181,27 +205,79 @@ bool Swap_In(const Work_Folder &work)
     fs::path aside = work / Old_Diary_Name;
     if (::rename(diary.c_str(), aside.c_str()) != 0)
         return false;
-    if (::rename(fresh.c_str(), diary.c_str()) == 0)
-        return true;
-    ::rename(aside.c_str(), diary.c_str());
-    return false;
+    if (::rename(fresh.c_str(), diary.c_str()) != 0) {
+        ::rename(aside.c_str(), diary.c_str());
+        return false;
+    }
+    ::rename(aside.c_str(), fresh.c_str());
+    return true;
 }
 
-// The process that made a work folder, from its name; 0 when the name is none of ours.
-pid_t Work_Folder_Owner(const std::string &name)
+bool Is_Work_Folder_Name(const std::string &name)
 {
     for (const char *prefix : Work_Prefixes) {
         std::string start = std::string(prefix) + ".";
-        if (name.rfind(start, 0) != 0)
-            continue;
-        size_t end = name.find('.', start.size());
-        std::string digits = name.substr(start.size(), end == std::string::npos ? 0 : end - start.size());
-        return Is_Digits(digits, digits.size()) && !digits.empty() && digits.size() < 10 ? pid_t(std::stol(digits)) : 0;
+        if (name.size() > start.size() && name.compare(0, start.size(), start) == 0)
+            return true;
     }
-    return 0;
+    return false;
 }
 
-bool Has_Ended(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+// What killed day writes left in the month folders.
+void Remove_Dead_Day_Temporaries(const fs::path &diary)
+{
+    std::error_code ec;
+    for (fs::directory_iterator year(diary, ec), end; !ec && year != end; year.increment(ec)) {
+        std::error_code month_ec;
+        if (Is_Real_Folder(year->path()))
+            for (fs::directory_iterator month(year->path(), month_ec); !month_ec && month != end;
+                 month.increment(month_ec))
+                if (Is_Real_Folder(month->path()))
+                    Files::Remove_Dead_Temporaries(Files::From_Native(month->path()));
+    }
+}
+
+// The old diary that a restore killed between its two renames left in its work folder: back in
+// place when the diary folder is missing; otherwise, when it holds days, kept aside under a new
+// name added to kept (with no kept, left where it is). False while it is still in the folder.
+bool Settle_Old_Diary(const fs::path &work, std::vector<std::string> *kept)
+{
+    fs::path old = work / Old_Diary_Name, diary = Files::Native_Path(Diary_Store::Diary_Folder());
+    if (!Is_Real_Folder(old))
+        return true;
+    struct stat st;
+    if (::lstat(diary.c_str(), &st) != 0 && errno == ENOENT && ::rename(old.c_str(), diary.c_str()) == 0)
+        return true;
+    if (Day_Files_Below(old).empty())
+        return true;
+    if (!kept)
+        return false;
+    std::string aside = Files::Unique_File_Name(Program::Directory(), G("DIARY_原有日记"), "");
+    if (::rename(old.c_str(), Files::Native_Path(aside).c_str()) != 0)
+        return false;
+    kept->push_back(aside);
+    return true;
+}
+
+// Clears the work folders that no running process holds (see Work_Folder).
+void Clean_Leftovers(std::vector<std::string> *kept)
+{
+    fs::path program = Files::Native_Path(Program::Directory());
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (fs::directory_iterator it(program, ec), end; !ec && it != end; it.increment(ec))
+        if (Is_Work_Folder_Name(it->path().filename().string()) && Is_Real_Folder(it->path()))
+            folders.push_back(it->path());
+    for (const fs::path &folder : folders) {
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && Settle_Old_Diary(folder, kept))
+            Remove_Folder_Tree(Files::From_Native(folder));
+        ::close(fd);
+    }
+    Remove_Dead_Day_Temporaries(Files::Native_Path(Diary_Store::Diary_Folder()));
+}
 
 } // namespace
 
@@ -209,7 +285,7 @@ bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path)
 {
     if (mode < Day || mode > All || !date.isValid())
         return false;
-    Remove_Leftovers();
+    Clean_Leftovers(nullptr);
     Work_Folder staging_parent("DIARY_BAK");
     if (!staging_parent.Made())
         return false;
@@ -252,7 +328,7 @@ void Remove_Folder_Tree(std::string_view path)
 
 Restore_Result Extract_Backup_Archive(std::string_view archive_path, Restore how)
 {
-    Remove_Leftovers();
+    Clean_Leftovers(nullptr);
     Work_Folder work("DIARY_RESTORE");
     if (!work.Made())
         return Restore_Result::Not_Written;
@@ -268,38 +344,11 @@ Restore_Result Extract_Backup_Archive(std::string_view archive_path, Restore how
     return Build_New_Diary(work, days) && Swap_In(work) ? Restore_Result::Restored : Restore_Result::Not_Written;
 }
 
-// What killed day writes left in the month folders.
-static void Remove_Dead_Day_Temporaries(const fs::path &diary)
+std::vector<std::string> Remove_Leftovers()
 {
-    std::error_code ec;
-    for (fs::directory_iterator year(diary, ec), end; !ec && year != end; year.increment(ec)) {
-        std::error_code month_ec;
-        if (Is_Real_Folder(year->path()))
-            for (fs::directory_iterator month(year->path(), month_ec); !month_ec && month != end;
-                 month.increment(month_ec))
-                if (Is_Real_Folder(month->path()))
-                    Files::Remove_Dead_Temporaries(Files::From_Native(month->path()));
-    }
-}
-
-void Remove_Leftovers()
-{
-    fs::path program = Files::Native_Path(Program::Directory());
-    fs::path diary = Files::Native_Path(Diary_Store::Diary_Folder());
-    std::error_code ec;
-    std::vector<fs::path> ended;
-    for (fs::directory_iterator it(program, ec), end; !ec && it != end; it.increment(ec)) {
-        pid_t owner = Work_Folder_Owner(it->path().filename().string());
-        if (owner > 0 && Has_Ended(owner) && Is_Real_Folder(it->path()))
-            ended.push_back(it->path());
-    }
-    for (const fs::path &folder : ended) {
-        struct stat st;
-        if (::lstat(diary.c_str(), &st) != 0 && Is_Real_Folder(folder / Old_Diary_Name))
-            ::rename((folder / Old_Diary_Name).c_str(), diary.c_str());
-        Remove_Folder_Tree(Files::From_Native(folder));
-    }
-    Remove_Dead_Day_Temporaries(diary);
+    std::vector<std::string> kept;
+    Clean_Leftovers(&kept);
+    return kept;
 }
 
 } // namespace Diary_Backup

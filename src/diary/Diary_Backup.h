@@ -3,6 +3,7 @@
 #include <QDate>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Backups of the diary into one zip archive, and restoring from one.
 namespace Diary_Backup {
@@ -46,9 +47,11 @@ enum class Restore_Result {
 Restore_Result Extract_Backup_Archive(std::string_view archive_path, Restore how);
 
 /**
- * Removes the work folders of backups and restores whose process has ended, first putting back
- * a diary folder such a restore had moved aside and not replaced.
+ * Removes the work folders of backups and restores whose process has ended. A diary folder that
+ * such a restore had moved aside is put back when the diary folder is missing; when a diary
+ * folder is there again, the old one is never removed but kept aside in the program directory:
+ * the paths kept aside are returned, for the user to be told.
  */
-void Remove_Leftovers();
+std::vector<std::string> Remove_Leftovers();
 
 } // namespace Diary_Backup

@@ -30,6 +30,15 @@ std::vector<int> Day_Numbers(const std::string &year_text, int month)
     return days;
 }
 
+QDate First_Day(int year)
+{
+    for (int month = 1; month <= 12; ++month)
+        for (int day : Day_Numbers(std::to_string(year), month))
+            if (QDate date(year, month, day); date.isValid())
+                return date;
+    return {};
+}
+
 std::vector<std::string> Diary_Years()
 {
     std::vector<std::string> years;

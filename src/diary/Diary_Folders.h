@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include <string>
 #include <vector>
 
@@ -8,6 +10,9 @@ namespace Diary_Folders {
 
 /** The day numbers of the month folder's day files (first two characters of each name), ascending. */
 std::vector<int> Day_Numbers(const std::string &year_text, int month);
+
+/** The first day of the year that has a day file; invalid when none has. */
+QDate First_Day(int year);
 
 /** The folders of the diary folder named as a year of four digits, in listing order. */
 std::vector<std::string> Diary_Years();

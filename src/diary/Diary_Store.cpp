@@ -5,6 +5,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
+#include "platform/rtf/Rtf.h"
 #include "platform/rtf/Rtf_Plain_Text.h"
 
 #include <filesystem>
@@ -22,12 +23,18 @@ void Make_Folder(std::string_view path)
     std::filesystem::create_directory(Files::Native_Path(path), ec);
 }
 
-bool Editor_Reads_Whole(std::string_view text)
+// Reads the text into the document when one is given, else only through it.
+bool Editor_Reads_Whole(std::string_view text, QTextDocument *document)
 {
-    if (text.empty())
-        return true;
-    Rtf::Plain_Text plain = Rtf::Read_Plain_Text(text);
-    return plain.rtf && plain.complete;
+    bool whole = true, rtf = true;
+    if (document)
+        rtf = Rtf::Read(text, *document, &whole);
+    else if (!text.empty()) {
+        Rtf::Plain_Text plain = Rtf::Read_Plain_Text(text);
+        rtf = plain.rtf;
+        whole = plain.complete;
+    }
+    return text.empty() || (rtf && whole);
 }
 
 } // namespace
@@ -72,14 +79,13 @@ bool Read_Page_Text(std::string_view path, std::string &text, bool *lost_after_n
     return bytes.has_value();
 }
 
-Day_Page Read_Day_File(std::string_view path)
+Day_Page Read_Day_File(std::string_view path, QTextDocument *document)
 {
     Day_Page page;
     bool lost_after_nul = false;
-    if (!Read_Page_Text(path, page.text, &lost_after_nul))
-        page.rewritable = !Files::Exists(path);
-    else
-        page.rewritable = !lost_after_nul && Editor_Reads_Whole(page.text);
+    bool read = Read_Page_Text(path, page.text, &lost_after_nul);
+    bool whole = Editor_Reads_Whole(page.text, document);
+    page.rewritable = read ? !lost_after_nul && whole : !Files::Exists(path);
     return page;
 }
 
@@ -88,9 +94,17 @@ std::string Weather_Code_Of(std::string_view page_text)
     return page_text.empty() ? std::string() : std::string(1, page_text.back());
 }
 
-bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code)
+bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code, std::string *error)
 {
-    return Files::Write_File(path, std::string(rtf) + std::string(weather_code));
+    // A restore or a delete may have taken the day's year and month folders since it was shown.
+    std::error_code ec;
+    std::filesystem::path folder = Files::Native_Path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec) {
+        if (error)
+            *error = "cannot create the folder " + Files::From_Native(folder) + ": " + Codec::From_Utf8(ec.message());
+        return false;
+    }
+    return Files::Write_File(path, std::string(rtf) + std::string(weather_code), error);
 }
 
 std::string Date_Title(const QDate &date)

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+class QTextDocument;
+
 // The diary's day files: DIARY/<year>\<month>\<day>.DIL under the program directory, each the
 // page's RTF text followed by one weather character.
 namespace Diary_Store {
@@ -42,14 +44,21 @@ struct Day_Page
  */
 bool Read_Page_Text(std::string_view path, std::string &text, bool *lost_after_nul = nullptr);
 
-/** Reads a day file; a missing or unreadable one gives an empty text. */
-Day_Page Read_Day_File(std::string_view path);
+/**
+ * Reads a day file; a missing or unreadable one gives an empty text. With a document, the page
+ * is also read into it (one reading of the text for both).
+ */
+Day_Page Read_Day_File(std::string_view path, QTextDocument *document = nullptr);
 
 /** The weather character at the end of a page text, "" for an empty text. */
 std::string Weather_Code_Of(std::string_view page_text);
 
-/** Replaces the file with rtf followed by the weather code; false when it could not be written. */
-bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code);
+/**
+ * Replaces the file with rtf followed by the weather code, creating its missing folders first;
+ * false when it could not be written (the file is then as it was), error then says why.
+ */
+bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code,
+                    std::string *error = nullptr);
 
 /** "2024 年 5 月 7 日" followed by ten blanks, "星期" and the weekday's name (GBK). */
 std::string Date_Title(const QDate &date);

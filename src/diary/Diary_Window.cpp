@@ -6,6 +6,7 @@
 #include "diary/Backup_Bar.h"
 #include "diary/Backup_Panel.h"
 #include "diary/Date_Tree.h"
+#include "diary/Day_Read_Job.h"
 #include "diary/Diary_Backup.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Pictures.h"
@@ -32,6 +33,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -69,7 +71,7 @@ Diary_Window::Diary_Window(QWidget *parent)
 
 void Diary_Window::On_Window_Created()
 {
-    Diary_Backup::Remove_Leftovers(); // also puts back a diary that a killed restore left aside
+    Tell_Kept_Aside(Diary_Backup::Remove_Leftovers()); // also puts back a diary a killed restore left aside
     日记编辑区->setFocus();
     m_open_time = Clock::Now();
     m_year_bar->Set_Open_Year(m_open_time.date().year());
@@ -78,7 +80,10 @@ void Diary_Window::On_Window_Created()
     m_year_bar->Fill_Year_Combo();
     On_Back_To_Today_Click();
     On_Write_Diary_Click();
-    Save_Diary();
+    // Today written anew; a file that could not be written was told about just now, and one
+    // that is never written over is told about when the user saves it.
+    if (Files::Exists(m_open_path) && m_open_path != m_protected_path)
+        On_Save_Diary_Click();
     On_Back_To_Today_Click();
     Program::Process_Events();
     Bring_To_Front();
@@ -90,34 +95,42 @@ void Diary_Window::On_Window_Destroy()
     Shell_Link::Close_Standard(State().Diary_Opened_From_Menu);
 }
 
+void Diary_Window::Tell_Kept_Aside(const std::vector<std::string> &folders)
+{
+    for (const std::string &folder : folders)
+        Dialogs::Message_Box(G("上次还原日记时程序被中断,原有的日记无法放回原处,已保留在文件夹 ") + folder + G(" 中。"),
+                             Dialogs::Warning, G("还原日记"), this);
+}
+
 void Diary_Window::On_Save_Diary_Click()
 {
-    if (Save_Diary())
-        return;
-    Tell_Why_Not_Saved();
+    std::string why;
+    if (!Save_Diary(&why))
+        Dialogs::Message_Box(why, Dialogs::Warning, G("保存日记"), this);
 }
 
-void Diary_Window::Tell_Why_Not_Saved()
-{
-    const char *why = m_open_path == m_protected_path
-                          ? "这一天的日记文件无法完整读取,为免丢失其中的内容,没有保存。"
-                          : "这一天的日记超过了 8 MB,保存后将无法再打开,所以没有保存,原来的日记文件保持不变。";
-    Dialogs::Message_Box(G(why), Dialogs::Warning, G("保存日记"), this);
-}
-
-// Writes the page and its weather mark to the shown day's file; false when it was not written:
-// the file holds what the page could not show, or the page would be larger than a day is read.
-bool Diary_Window::Save_Diary()
+// Writes the page and its weather mark to the shown day's file; false when it was not written,
+// why then says so: the file holds what the page could not show, the page would be larger than
+// a day is read, or the system refused the write. A page that was not written stays changed.
+bool Diary_Window::Save_Diary(std::string *why)
 {
     const std::string &path = m_open_path;
     if (path.empty())
         return true;
-    if (path == m_protected_path)
+    if (path == m_protected_path) {
+        *why = G("这一天的日记文件无法完整读取,为免丢失其中的内容,没有保存。");
         return false;
+    }
     std::string rtf = Rtf::Write(*日记编辑区->document());
-    if (static_cast<long long>(rtf.size() + m_weather_code.size()) > Diary_Store::Max_Day_File_Bytes)
+    if (static_cast<long long>(rtf.size() + m_weather_code.size()) > Diary_Store::Max_Day_File_Bytes) {
+        *why = G("这一天的日记超过了 8 MB,保存后将无法再打开,所以没有保存,原来的日记文件保持不变。");
         return false;
-    Diary_Store::Write_Day_File(path, rtf, m_weather_code);
+    }
+    std::string error;
+    if (!Diary_Store::Write_Day_File(path, rtf, m_weather_code, &error)) {
+        *why = G("日记没有保存。原因:") + error;
+        return false;
+    }
     Mark_Page_Unchanged();
     return true;
 }
@@ -134,61 +147,130 @@ void Diary_Window::On_Write_Diary_Click()
     Diary_Store::Create_Day_Folders(date);
     std::string path = Diary_Store::Day_File_Path(date);
     if (!Files::Exists(path)) {
-        Rtf::Read(Diary_Store::Template(), *日记编辑区->document());
-        树型框_日历显示->Add_Day(date.month(), date.day());
+        if (Ask_To_Save_Shown_Day() == Leaving::Not_Saved) // the new page takes the editor's place
+            return;
+        auto page = std::make_unique<QTextDocument>();
+        Rtf::Read(Diary_Store::Template(), *page);
+        Put_Page(std::move(page));
         m_open_path = path;
-        Save_Diary();
+        Show_Title(date);
+        std::string why;
+        if (Save_Diary(&why))
+            树型框_日历显示->Add_Day(date.month(), date.day());
+        else
+            Dialogs::Message_Box(why, Dialogs::Warning, G("写日记"), this);
     }
     On_Date_Box_Changed();
 }
 
 void Diary_Window::On_Date_Box_Changed()
 {
-    Ask_To_Save_Shown_Day();
+    Leaving left = Ask_To_Save_Shown_Day();
+    if (left == Leaving::Not_Saved) { // the page stays, and so does the day
+        if (m_shown_date.isValid())
+            Set_Date_Box(m_shown_date);
+        Show_Shown_Day();
+        return;
+    }
+    if (left == Leaving::Asked)
+        m_open_path.clear();
     QDate date = Date_Box();
-    Fill_Date_Tree_For_Year(Diary_Store::Format_Date_Key(date, false));
     std::string path = Diary_Store::Day_File_Path(date);
     if (Files::Exists(path))
         Load_Day(date, path);
-    Select_Date_Node();
+    Show_Shown_Day();
     外形框_背景2->Hide_Backup_Panel();
     菜单_天气选择->hide();
 }
 
-// Asks once for each change of the page or its mark since it was read or saved; a page the
-// user changed back to what the file holds is no change.
-bool Diary_Window::Ask_To_Save_Shown_Day()
+// Asks once for each change of the page or its mark since it was read or saved; a page the user
+// changed back to what the file holds is no change. A changed page whose file has gone (deleted,
+// or taken by a restore) is asked about too: saving writes it anew.
+Diary_Window::Leaving Diary_Window::Ask_To_Save_Shown_Day()
 {
-    std::string &path = m_open_path;
-    if (path.empty() || path == m_protected_path || !Files::Exists(path))
-        return false;
+    const std::string &path = m_open_path;
+    if (path.empty() || path == m_protected_path)
+        return Leaving::Unchanged;
     if (!日记编辑区->document()->isModified() && m_weather_code == m_saved_weather_code)
-        return false;
+        return Leaving::Unchanged;
     std::string stored;
-    Diary_Store::Read_Page_Text(path, stored);
-    if (stored == Rtf::Write(*日记编辑区->document()) + m_weather_code) {
+    if (Diary_Store::Read_Page_Text(path, stored) && stored == Rtf::Write(*日记编辑区->document()) + m_weather_code) {
         Mark_Page_Unchanged();
-        return false;
+        return Leaving::Unchanged;
     }
-    Mark_Page_Unchanged();
-    if (Dialogs::Message_Box(G("您编写的日记还没有保存,现在保存吗?"), Dialogs::Yes_No, G("是否保存"), this) ==
-            Dialogs::Result_Yes &&
-        !Save_Diary())
-        Tell_Why_Not_Saved();
-    path.clear();
-    return true;
+    if (Dialogs::Message_Box(G("您编写的日记还没有保存,现在保存吗?"), Dialogs::Yes_No, G("是否保存"), this) !=
+        Dialogs::Result_Yes) {
+        Mark_Page_Unchanged();
+        return Leaving::Asked;
+    }
+    std::string why;
+    if (Save_Diary(&why))
+        return Leaving::Asked;
+    Dialogs::Message_Box(why, Dialogs::Warning, G("保存日记"), this);
+    return Leaving::Not_Saved;
 }
 
+// Shows the day's page; a large one is read in the background, the editor showing nothing and
+// bound to no file until it comes.
 void Diary_Window::Load_Day(const QDate &date, const std::string &path)
 {
+    Show_Title(date);
+    std::optional<long long> size = Files::Size(path);
+    if (!size || *size <= Day_Read_Job::Background_Bytes || *size > Diary_Store::Max_Day_File_Bytes) {
+        Show_Page(path, Read_Day(path));
+        return;
+    }
+    m_open_path.clear();
+    Put_Page(std::make_unique<QTextDocument>());
+    日记编辑区->setReadOnly(true);
+    m_read_job = new Day_Read_Job(path, this);
+    connect(m_read_job, &Day_Read_Job::Read, this,
+            [this, path](const std::shared_ptr<Day_Read> &page) { Show_Page(path, std::move(*page)); });
+    connect(m_read_job, &Day_Read_Job::Ended, m_read_job, &QObject::deleteLater);
+}
+
+void Diary_Window::Show_Page(const std::string &path, Day_Read page)
+{
     m_open_path = path;
-    标签_日期标题显示->setText(Codec::To_Unicode(Diary_Store::Date_Title(date)));
-    Diary_Store::Day_Page page = Diary_Store::Read_Day_File(path);
     m_protected_path = page.rewritable ? std::string() : path;
-    Rtf::Read(page.text, *日记编辑区->document());
-    m_weather_code = Diary_Store::Weather_Code_Of(page.text);
+    Put_Page(std::move(page.document));
+    m_weather_code = page.weather_code;
     Show_Weather_Mark();
     Mark_Page_Unchanged();
+}
+
+// Gives the editor a new page, which it lays out as it shows it; the page it showed goes, and so
+// does one still being read.
+void Diary_Window::Put_Page(std::unique_ptr<QTextDocument> page)
+{
+    if (m_read_job) {
+        m_read_job->Cancel(); // it goes when its worker ends
+        m_read_job = nullptr;
+    }
+    日记编辑区->setReadOnly(false);
+    page->setDocumentMargin(5); // the page's text 5 pixels from its left edge
+    page->setParent(日记编辑区);
+    QTextDocument *shown = 日记编辑区->document();
+    bool ours = shown->parent() == 日记编辑区; // the editor deletes its first page itself
+    日记编辑区->setDocument(page.release());
+    if (ours)
+        delete shown;
+}
+
+void Diary_Window::Show_Title(const QDate &date)
+{
+    m_shown_date = date;
+    标签_日期标题显示->setText(Codec::To_Unicode(Diary_Store::Date_Title(date)));
+}
+
+// The tree, its highlight, the expanded month and the year row name the page shown (before one is
+// shown, the date box's day).
+void Diary_Window::Show_Shown_Day()
+{
+    QDate day = m_shown_date.isValid() ? m_shown_date : Date_Box();
+    Fill_Date_Tree_For_Year(Diary_Store::Format_Date_Key(day, false));
+    Select_Date_Node(day);
+    m_year_bar->Show_Year(day.year());
 }
 
 void Diary_Window::On_Back_To_Today_Click()
@@ -261,7 +343,8 @@ void Diary_Window::Build_Search_Column()
     树型框_日历显示 = new Date_Tree(this);
     树型框_日历显示->setObjectName(QStringLiteral("树型框_日历显示"));
     树型框_日历显示->setGeometry(26, 195, 205, 242);
-    外形框_背景2 = new Backup_Bar(this, [this] { return Date_Box(); });
+    外形框_背景2 = new Backup_Bar(
+        this, [this] { return Date_Box(); }, [this] { return Ask_To_Save_Shown_Day() != Leaving::Not_Saved; });
 }
 
 void Diary_Window::Build_Page_Area()
@@ -355,9 +438,9 @@ void Diary_Window::Fill_Date_Tree_For_Year(std::string_view key)
     树型框_日历显示->Fill(year, days);
 }
 
-void Diary_Window::Select_Date_Node()
+void Diary_Window::Select_Date_Node(const QDate &date)
 {
-    QTreeWidgetItem *selected = 树型框_日历显示->Select_Date(Date_Box());
+    QTreeWidgetItem *selected = 树型框_日历显示->Select_Date(date);
     if (Date_Tree::Is_Month(selected))
         树型框_日历显示->setFocus();
     else
@@ -396,10 +479,16 @@ void Diary_Window::On_Date_Tree_Item_Expanded(QTreeWidgetItem *item)
 void Diary_Window::On_Year_Entered(int year, bool chosen)
 {
     QDate first_day(year, 1, 1);
-    if (first_day >= 日期框->minimumDate() && first_day <= 日期框->maximumDate())
-        Set_Date_Box(first_day);
-    if (chosen)
-        On_Date_Box_Changed();
+    if (first_day < 日期框->minimumDate() || first_day > 日期框->maximumDate())
+        return;
+    Set_Date_Box(first_day);
+    if (!chosen)
+        return;
+    // A year chosen whose 1 January has no page shows its first page, where it has one.
+    QDate first_page = Diary_Folders::First_Day(year);
+    if (!Files::Exists(Diary_Store::Day_File_Path(first_day)) && first_page.isValid())
+        Set_Date_Box(first_page);
+    On_Date_Box_Changed();
 }
 
 void Diary_Window::On_Search_Result_Selected(const QDate &date)
@@ -442,6 +531,7 @@ void Diary_Window::On_Delete_Click()
             Files::Delete_File(path);
         }
         delete item;
+        树型框_日历显示->Select_Day_Node(m_shown_date); // the page shown, when it still has a node
     }
     if (树型框_日历显示->Item_Count() == 12)
         Diary_Backup::Remove_Folder_Tree(Diary_Store::Diary_Folder() + "/" + CnCalendar::Format(date, "%y"));

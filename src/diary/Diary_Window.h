@@ -2,10 +2,15 @@
 
 #include "platform/gui/Skinned_Window.h"
 
-#include <QDateTime>
+#include "diary/Day_Read_Job.h"
 
+#include <QDateTime>
+#include <QPointer>
+
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Backup_Bar;
 class Date_Tree;
@@ -13,6 +18,7 @@ class Format_Panel;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QTextDocument;
 class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
@@ -55,11 +61,17 @@ private:
     void Connect_Hints();
 
     // Day store and view
-    bool Save_Diary();
-    void Tell_Why_Not_Saved();
+    /** How the page shown was left: nothing to ask, asked (and saved as answered), or not saved. */
+    enum class Leaving { Unchanged, Asked, Not_Saved };
+    bool Save_Diary(std::string *why);
     void Mark_Page_Unchanged();
-    bool Ask_To_Save_Shown_Day();
+    Leaving Ask_To_Save_Shown_Day();
     void Load_Day(const QDate &date, const std::string &path);
+    void Show_Page(const std::string &path, Day_Read page);
+    void Put_Page(std::unique_ptr<QTextDocument> page);
+    void Show_Title(const QDate &date);
+    void Show_Shown_Day();
+    void Tell_Kept_Aside(const std::vector<std::string> &folders);
     void Set_Date_Box(const QDate &date);
     QDate Date_Box() const;
     void On_Weather_Chosen(char code);
@@ -68,7 +80,7 @@ private:
 
     // Date tree and years
     void Fill_Date_Tree_For_Year(std::string_view key);
-    void Select_Date_Node();
+    void Select_Date_Node(const QDate &date);
     void On_Date_Tree_Selection_Changed(int cause);
     void On_Date_Tree_Item_Expanded(QTreeWidgetItem *item);
     /** A year typed (chosen false) or picked in the year box. */
@@ -95,8 +107,12 @@ private:
     /** The day file shown that the page could not hold whole: never written over. */
     std::string m_protected_path;
     std::string m_open_path;
+    /** The day whose page the editor shows (its title); invalid before the first. */
+    QDate m_shown_date;
     std::string m_weather_code;
     /** The mark as the shown day's file holds it: another one is a change. */
     std::string m_saved_weather_code;
     QDateTime m_open_time;
+    /** The large page being read for the editor, if any. */
+    QPointer<Day_Read_Job> m_read_job;
 };

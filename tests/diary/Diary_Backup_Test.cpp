@@ -3,12 +3,15 @@
 #include "Temp_Program.h"
 #include "Zip_Craft.h"
 #include "platform/archive/Archive.h"
+#include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,14 +210,34 @@ TEST_F(Diary_Backup_Test, TheNextStartFindsTheDiaryAKilledRestoreMovedAside)
     ASSERT_TRUE(Files::Rename(program.Path("DIARY"), program.Path(work + "/OLD")));
     program.Write(work + "/DIARY/2024/05/07.DIL", "half made");
     program.Write("DIARY_BAK." + std::to_string(dead) + ".x/DIARY_BAK/2024/05/07.DIL", "staged");
-    std::string live = "DIARY_RESTORE." + std::to_string(::getppid()) + ".busy";
+    // A running restore holds its folder locked, whatever its name says: kept.
+    std::string live = "DIARY_RESTORE." + std::to_string(dead) + ".busy";
     Files::Create_Folder(program.Path(live));
-    Diary_Backup::Remove_Leftovers();
+    int held = ::open(Files::Native_Path(program.Path(live)).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_TRUE(Diary_Backup::Remove_Leftovers().empty());
     EXPECT_EQ(Tree(program.Path("DIARY")), before);
     EXPECT_FALSE(Files::Exists(program.Path(work)));
     EXPECT_FALSE(Files::Exists(program.Path("DIARY_BAK." + std::to_string(dead) + ".x")));
     EXPECT_TRUE(Files::Exists(program.Path(live)));
-    Files::Remove_Tree(program.Path(live));
+    ::close(held);
+    Diary_Backup::Remove_Leftovers();
+    EXPECT_FALSE(Files::Exists(program.Path(live)));
+}
+
+// An old diary left aside is never removed: where a diary folder is there again (a day saved
+// since), it is kept under a name of its own; a work folder without days simply goes.
+TEST_F(Diary_Backup_Test, TheCleanupKeepsAnOldDiaryItCannotPutBack)
+{
+    program.Write("DIARY_RESTORE.1.first/OLD/2024/05/07.DIL", "{\\rtf1 old}1");
+    program.Write("DIARY_RESTORE.1.first/DIARY/2024/05/07.DIL", "{\\rtf1 restored}1");
+    Files::Create_Folder(program.Path("DIARY_RESTORE.1.second/OLD/2024/05")); // no day in it
+    std::vector<std::string> kept = Diary_Backup::Remove_Leftovers();
+    ASSERT_EQ(kept, std::vector<std::string> {program.Directory() + "/" + G("DIARY_原有日记1")});
+    EXPECT_EQ(Files::Read_File(kept[0] + "/2024/05/07.DIL"), "{\\rtf1 old}1");
+    EXPECT_EQ(program.Read("DIARY/2024/05/07.DIL"), "{\\rtf1 seventh}3");
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY_RESTORE.1.first")));
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY_RESTORE.1.second")));
 }
 
 TEST_F(Diary_Backup_Test, PathTricksInAnArchiveStayOutside)

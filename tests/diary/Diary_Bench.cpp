@@ -2,7 +2,9 @@
 //   QT_QPA_PLATFORM=offscreen build/tests/diary/bench_diary
 // 1. The search over 3,650 day files (about 4 KB each, Chinese text) for a Latin keyword,
 //    beside `grep -ril` on the same folder. 2. Opening the window: today's page shown and the
-//    date tree filled. 3. Moving to a day of 7.8 MB: how long the window stops answering.
+//    date tree filled. 3. Moving to a day of 7.8 MB whose every line holds a bold and an italic
+//    run: how long until the window shows it laid out, and the longest time it stops answering,
+//    beside a bare QTextEdit shown and given the same document.
 #include "Temp_Program.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Search.h"
@@ -18,8 +20,12 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +78,66 @@ double Best_Of_Five_Ms(F run)
     return best;
 }
 
+// A page as a long written diary holds it: the new day's font, every line with a bold and an
+// italic run between plain ones, written by the editor until it is at least bytes long.
+std::string Written_Page(std::size_t bytes)
+{
+    QTextDocument page;
+    Rtf::Read(Diary_Store::Template(), page);
+    QTextCursor cursor(&page);
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat plain = cursor.charFormat(), bold = plain, italic = plain;
+    bold.setFontWeight(QFont::Bold);
+    italic.setFontItalic(true);
+    const QString words = QString::fromUtf16(Words);
+    for (int line = 0;; ++line) {
+        cursor.insertText(words.mid(line % 10, 12), plain);
+        cursor.insertText(words.mid(line % 7, 6), bold);
+        cursor.insertText(words.mid(line % 5, 14), plain);
+        cursor.insertText(words.mid(line % 3, 5), italic);
+        cursor.insertText(words.mid(line % 11, 8), plain);
+        cursor.insertBlock();
+        if (line % 2000 == 1999 && Rtf::Write(page).size() >= bytes)
+            return Rtf::Write(page) + "1";
+    }
+}
+
+struct Shown_Figures
+{
+    double shown_ms = 0;         // until the editor holds the page laid out to its end
+    double longest_stall_ms = 0; // the longest time the event loop did not run meanwhile
+};
+
+Shown_Figures Best(const Shown_Figures &a, const Shown_Figures &b)
+{
+    return {std::min(a.shown_ms, b.shown_ms), std::min(a.longest_stall_ms, b.longest_stall_ms)};
+}
+
+// Runs start, then the event loop until shown() gives a document laid out to its last line.
+template <class Start, class Shown>
+Shown_Figures Until_Laid_Out(Start start, Shown shown)
+{
+    QElapsedTimer clock;
+    double last_tick = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        double now = clock.nsecsElapsed() / 1e6;
+        longest = std::max(longest, now - last_tick);
+        last_tick = now;
+    });
+    tick.start(1);
+    clock.start();
+    start();
+    for (;;) {
+        QTextDocument *document = shown();
+        if (document && document->lastBlock().layout()->lineCount() > 0)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    double end = clock.nsecsElapsed() / 1e6;
+    return {end, std::max(longest, end - last_tick)};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,21 +184,34 @@ int main(int argc, char **argv)
     std::printf("opening the window on ten years (today shown, tree filled): %.1f ms\n", open);
 
     // 3. Moving to a day whose page is close to the largest a day file is read at.
-    QTextDocument big;
-    QTextCursor cursor(&big);
-    const QString line = QString::fromUtf16(Words).repeated(3) + QLatin1Char('\n');
-    while (Rtf::Write(big).size() < 7'800'000)
-        cursor.insertText(line.repeated(2000));
-    const std::string big_page = Rtf::Write(big) + "1";
+    const std::string big_page = Written_Page(7'800'000);
     Files::Write_File(Diary_Store::Day_File_Path(QDate(2023, 6, 16)), big_page);
-    auto *window = Windows::Load<Diary_Window>();
-    auto *date_box = window->findChild<QDateEdit *>(QStringLiteral("日期框"));
-    QElapsedTimer timer;
-    timer.start();
-    date_box->setDate(QDate(2023, 6, 16));
-    const double blocked = timer.nsecsElapsed() / 1e6;
-    std::printf("moving to a day of %zu bytes: the window blocked for %.1f ms\n", big_page.size(), blocked);
-    Windows::Destroy<Diary_Window>();
-    return 0;
+    QTextDocument copy;
+    Rtf::Read(big_page, copy);
+    std::printf("a day of %zu bytes, %d lines with a bold and an italic run each:\n", big_page.size(),
+                copy.blockCount());
+    // Best of three of each, taken in turn, so that other work on the machine weighs less.
+    Shown_Figures plain {1e18, 1e18}, diary {1e18, 1e18};
+    const std::string path = Diary_Store::Day_File_Path(QDate(2023, 6, 16));
+    for (int round = 0; round < 3; ++round) {
+        QTextEdit bare;
+        bare.resize(450, 344);
+        bare.show();
+        plain = Best(plain, Until_Laid_Out([&] { bare.setDocument(&copy); }, [&] { return bare.document(); }));
+        bare.setDocument(nullptr);
+
+        auto *window = Windows::Load<Diary_Window>();
+        auto *date_box = window->findChild<QDateEdit *>(QStringLiteral("日期框"));
+        auto *editor = window->findChild<QTextEdit *>(QStringLiteral("日记编辑区"));
+        diary = Best(diary,
+                     Until_Laid_Out([&] { date_box->setDate(QDate(2023, 6, 16)); },
+                                    [&] { return window->Open_Diary_Path() == path ? editor->document() : nullptr; }));
+        Windows::Destroy<Diary_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("                      shown after   longest stall   (best of 3)\n");
+    std::printf("bare QTextEdit        %8.0f ms   %8.0f ms\n", plain.shown_ms, plain.longest_stall_ms);
+    std::printf("diary window          %8.0f ms   %8.0f ms\n", diary.shown_ms, diary.longest_stall_ms);
+    std::printf("diary / bare: %.2f\n", diary.shown_ms / plain.shown_ms);
     return 0;
 }

@@ -6,8 +6,11 @@
 
 #include <QProcess>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -135,4 +138,52 @@ TEST_F(Diary_Kill_Test, AKilledDaySaveLeavesTheDayWholeAndNoLeftovers)
     Run_Once(Arguments("save", std::to_string(3 << 20),
                        std::to_string(2 << 20))); // the next save clears what killed ones left
     EXPECT_EQ(Tree(Files::Native_Path(program.Path("DIARY/2024/05"))).size(), 1u);
+}
+
+// Where the folder exchange is not supported, a restore replaces the diary in two renames, the old
+// diary waiting in the restore's work folder between them. A restore killed there whose process
+// id a running process has at the next start (a process namespace of its own gives it a low one)
+// loses no day: the next start puts the old diary back, or keeps it aside when a diary folder is
+// there again.
+TEST_F(Diary_Kill_Test, ARestoreKilledBetweenItsRenamesLosesNoDayWhenItsIdIsReused)
+{
+    if (QProcess::execute(QStringLiteral("unshare"), {"--pid", "--fork", "true"}) != 0)
+        GTEST_SKIP() << "no process namespace of its own can be made here";
+    Write_Diary("DIARY", 'A');
+    std::string archive = program.Path("new.DBAK");
+    ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::All, QDate(2024, 5, 7), archive));
+    for (bool saved_since : {false, true}) {
+        SCOPED_TRACE(saved_since ? "a day saved since" : "nothing saved since");
+        Files::Remove_Tree(program.Path("DIARY"));
+        Write_Diary("DIARY", 'a');
+        Tree_Map old_diary = Tree(Files::Native_Path(program.Path("DIARY")));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_PRELOAD", QString::fromLocal8Bit(std::getenv("ZANTO_RENAME_FAULT")));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral("unshare"),
+                    QStringList {"--pid", "--fork", QString::fromLocal8Bit(std::getenv("ZANTO_DIARY_KILL_CHILD"))} +
+                        Arguments("replace", archive, "-") + QStringList {"once"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+
+        std::vector<std::string> names = Program_Folder_Names(program.Directory());
+        ASSERT_EQ(names.size(), 2u) << "the restore was not killed between its renames";
+        ASSERT_TRUE(names[0].starts_with("DIARY_RESTORE.")) << names[0];
+        pid_t owner = pid_t(std::stol(names[0].substr(std::strlen("DIARY_RESTORE."))));
+        EXPECT_TRUE(::kill(owner, 0) == 0 || errno == EPERM) << "process id " << owner << " is not in use";
+        if (saved_since)
+            program.Write("DIARY/2024/08/01.DIL", "{\\rtf1 saved since}1");
+
+        std::vector<std::string> kept = Diary_Backup::Remove_Leftovers(); // as the next start does
+        if (saved_since) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(Tree(Files::Native_Path(kept[0])), old_diary);
+            EXPECT_EQ(program.Read("DIARY/2024/08/01.DIL"), "{\\rtf1 saved since}1");
+            Files::Remove_Tree(kept[0]);
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(Tree(Files::Native_Path(program.Path("DIARY"))), old_diary);
+        }
+        EXPECT_EQ(Program_Folder_Names(program.Directory()), (std::vector<std::string> {"DIARY", "new.DBAK"}));
+    }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Diary_Store, DateKeysAndPaths)
 {
@@ -99,7 +100,31 @@ TEST(Diary_Store, WritingAppendsTheWeatherMark)
     std::string path = Diary_Store::Day_File_Path(QDate(2024, 5, 7));
     ASSERT_TRUE(Diary_Store::Write_Day_File(path, "{\\rtf1 x}\r\n", "5"));
     EXPECT_EQ(Files::Read_File(path), "{\\rtf1 x}\r\n5");
-    EXPECT_FALSE(Diary_Store::Write_Day_File(program.Path("DIARY/1999\\01\\01.DIL"), "x", "1")); // no month folder
+}
+
+// A restore or a delete may have taken the day's folders: writing makes them again. A write that
+// cannot be done leaves the file as it was and says why.
+TEST(Diary_Store, WritingMakesTheFoldersOrSaysWhyNot)
+{
+    Temp_Program program;
+    std::string path = Diary_Store::Day_File_Path(QDate(1999, 1, 1));
+    std::string error;
+    ASSERT_TRUE(Diary_Store::Write_Day_File(path, "{\\rtf1 x}", "1", &error)) << error;
+    EXPECT_EQ(program.Read("DIARY/1999/01/01.DIL"), "{\\rtf1 x}1");
+
+    program.Write("DIARY/2000", "a file where the year folder goes");
+    EXPECT_FALSE(Diary_Store::Write_Day_File(Diary_Store::Day_File_Path(QDate(2000, 1, 1)), "x", "1", &error));
+    EXPECT_NE(error.find("2000"), std::string::npos) << error;
+
+    ASSERT_EQ(::chmod(Files::Native_Path(program.Path("DIARY/1999/01")).c_str(), 0500), 0);
+    error.clear();
+    bool written = Diary_Store::Write_Day_File(path, "{\\rtf1 y}", "2", &error);
+    ::chmod(Files::Native_Path(program.Path("DIARY/1999/01")).c_str(), 0700);
+    if (::geteuid() != 0) { // root writes into a read-only folder
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, "cannot write the file: Permission denied");
+        EXPECT_EQ(program.Read("DIARY/1999/01/01.DIL"), "{\\rtf1 x}1");
+    }
 }
 
 TEST(Diary_Folders, DaysYearsAndTheFixedSpan)

@@ -4,10 +4,13 @@
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
 #include "common/Process_State.h"
+#include "diary/Day_Read_Job.h"
+#include "diary/Diary_Backup.h"
 #include "diary/Diary_Store.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 #include "platform/rtf/Rtf.h"
@@ -246,7 +249,7 @@ TEST_F(Diary_Window_Test, ADateWithoutDiaryLeavesThePageUnboundAfterTheQuestion)
     EXPECT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Page_Text(), "\tdraft");
     EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
-    EXPECT_EQ(Selected_Node(), "3 月");
+    EXPECT_EQ(Selected_Node(), "7 日"); // the day whose page is shown
     EXPECT_EQ(window->Open_Diary_Path(), "");
     Click("按钮_保存日记"); // bound to no file: writes nothing
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
@@ -256,6 +259,7 @@ TEST_F(Diary_Window_Test, ADateWithoutDiaryLeavesThePageUnboundAfterTheQuestion)
 TEST_F(Diary_Window_Test, WritingADayAddsItAsTheMonthsLastNode)
 {
     program.Write("DIARY/2024/05/20.DIL", Page("later day"));
+    program.Write("DIARY/2025/01/02.DIL", Page("next year"));
     Load();
     Pick(QDate(2024, 5, 9));
     Click("按钮_编写日记");
@@ -606,16 +610,49 @@ TEST_F(Diary_Window_Test, ExpandingAMonthShowsItsFirstDay)
     EXPECT_EQ(Selected_Node(), "5 日");
 }
 
-TEST_F(Diary_Window_Test, AYearWithoutItsFirstDayKeepsThePage)
+// Whatever moves the view, the highlight, the one month expanded and the year row name the day
+// whose page is shown.
+TEST_F(Diary_Window_Test, TheTreeAndTheYearRowNameThePageShown)
 {
+    program.Write("DIARY/2024/02/01.DIL", Page("first of february"));
+    program.Write("DIARY/2024/02/11.DIL", Page("eleventh of february"));
+    program.Write("DIARY/2020/03/05.DIL", Page("march 2020"));
+    program.Write("DIARY/2023/08/15.DIL", Page("summer Picnic"));
     Load();
     auto *years = Control<QComboBox>("组合框_最近年份显示");
-    Q_EMIT years->activated(years->findText(QStringLiteral("2020")));
-    EXPECT_EQ(Date_Box(), QDate(2020, 1, 1));
-    EXPECT_EQ(Page_Text(), "\t");
-    EXPECT_EQ(Selected_Node(), "1 月");
-    EXPECT_EQ(Tree().size(), 12u); // rebuilt for 2020, which has no day
-    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
+    const auto view = [&] {
+        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        std::string expanded;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->isExpanded())
+                expanded += (expanded.empty() ? "" : ",") + Utf8(tree->topLevelItem(i)->text(0));
+        const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+        std::string highlighted = selected.size() == 1 ? Utf8(selected[0]->text(0)) : "none";
+        return Page_Text() + " | " + highlighted + " in " + expanded + " | " + Utf8(years->currentText());
+    };
+    EXPECT_EQ(view(), "\t | 7 日 in 5 月 | 2024");
+
+    Mouse_Click(Node("2 月"));
+    EXPECT_EQ(view(), "first of february | 1 日 in 2 月 | 2024");
+    EXPECT_EQ(Delete(Dialogs::Result_No), "您真的要删除 2024年2月1日 的日记吗?");
+
+    Pick(QDate(2024, 3, 9)); // no page: the view stays
+    EXPECT_EQ(view(), "first of february | 1 日 in 2 月 | 2024");
+    EXPECT_EQ(Date_Box(), QDate(2024, 3, 9));
+
+    Q_EMIT years->activated(years->findText(QStringLiteral("2022"))); // a year without pages
+    EXPECT_EQ(view(), "first of february | 1 日 in 2 月 | 2024");
+    EXPECT_EQ(Delete(Dialogs::Result_No), "您真的要删除 2024年2月1日 的日记吗?");
+
+    Q_EMIT years->activated(years->findText(QStringLiteral("2020"))); // no page on 1 January: its first
+    EXPECT_EQ(view(), "march 2020 | 5 日 in 3 月 | 2020");
+    EXPECT_EQ(Date_Box(), QDate(2020, 3, 5));
+
+    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("picnic"));
+    Click("按钮_搜索日记");
+    Control<QListWidget>("列表框_搜索结果显示")->setCurrentRow(0);
+    Click("按钮_隐藏搜索结果");
+    EXPECT_EQ(view(), "summer Picnic | 15 日 in 8 月 | 2023");
 }
 
 TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
@@ -665,4 +702,144 @@ TEST_F(Diary_Window_Test, APageLargerThanADayIsReadIsNotSaved)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].flags, Dialogs::Warning);
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("small"));
+}
+
+// The day's folders went with a restore that did not keep the diary: saving writes them anew, and
+// the restore asked about the changed page first.
+TEST_F(Diary_Window_Test, ASaveAfterARestoreThatTookTheDayWritesItAnew)
+{
+    program.Write("DIARY/2023/01/01.DIL", Page("new year 2023"));
+    std::string archive = program.Path("2023.DBAK");
+    ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Day, QDate(2023, 1, 1), archive));
+    Load();
+    Shown();
+    Type_In_Page("before the restore");
+    Dialog_Script::Answer_Text(archive);
+    Dialog_Script::Answer_Message(Dialogs::Result_No); // do not keep the diary
+    Dialog_Script::Answer_Message(Dialogs::Result_No); // nor save the page
+    Click("按钮_还原");
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(Codec::To_Utf8(shown[2].text), "您编写的日记还没有保存,现在保存吗?");
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024")));
+    EXPECT_EQ(Page_Text(), "\tbefore the restore");
+    EXPECT_EQ(Tree().size(), 12u); // read again: 2024 has no page left
+    EXPECT_EQ(program.Read("DIARY/2023/01/01.DIL"), Page("new year 2023"));
+
+    Type_In_Page(", after it");
+    Click("按钮_保存日记");
+    EXPECT_TRUE(Shown().empty());
+    QTextDocument saved;
+    Rtf::Read(Day_File("2024/05/07.DIL"), saved);
+    EXPECT_EQ(Utf8(saved.toPlainText()), "\tbefore the restore, after it");
+    EXPECT_FALSE(Control<QTextEdit>("日记编辑区")->document()->isModified());
+}
+
+// Saved before the restore, the page is then read again from the restored diary.
+TEST_F(Diary_Window_Test, ARestoreSavesTheChangedPageFirstAndShowsTheRestoredOne)
+{
+    program.Write("DIARY/2024/05/07.DIL", Page("from the archive", "4"));
+    std::string archive = program.Path("today.DBAK");
+    ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Day, QDate(2024, 5, 7), archive));
+    program.Write("DIARY/2024/05/07.DIL", Page("written since"));
+    Load();
+    Type_In_Page(" and changed");
+    Dialog_Script::Answer_Text(archive);
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes); // keep the diary
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes); // save the page first
+    Click("按钮_还原");
+    EXPECT_EQ(Shown().size(), 3u);
+    EXPECT_EQ(Page_Text(), "from the archive");
+    EXPECT_EQ(Weather_Hint(), "雪天");
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("from the archive", "4"));
+    Pick(QDate(2024, 5, 6)); // nothing changed since it was read: no question
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A write that fails keeps the page changed and says why; leaving the day to save it stays there.
+TEST_F(Diary_Window_Test, AFailedSaveKeepsThePageAndSaysWhy)
+{
+    program.Write("DIARY/2024/05/06.DIL", Page("monday"));
+    Load();
+    Type_In_Page("keep me");
+    Files::Remove_Tree(program.Path("DIARY/2024/05"));
+    program.Write("DIARY/2024/05", "a file where the month folder was");
+    Click("按钮_保存日记");
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
+    EXPECT_TRUE(Codec::To_Utf8(shown[0].text).starts_with("日记没有保存。原因:cannot create the folder "))
+        << Codec::To_Utf8(shown[0].text);
+    EXPECT_TRUE(Control<QTextEdit>("日记编辑区")->document()->isModified());
+
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Pick(QDate(2024, 5, 8));
+    EXPECT_EQ(Shown().size(), 2u); // the question, then why it was not saved
+    EXPECT_EQ(Date_Box(), QDate(2024, 5, 7));
+    EXPECT_EQ(Page_Text(), "\tkeep me");
+
+    Files::Delete_File(program.Path("DIARY/2024/05"));
+    Click("按钮_保存日记");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_NE(Day_File("2024/05/07.DIL").find("keep me"), std::string::npos);
+}
+
+// A diary that a killed restore left aside where a diary folder is there again is kept, and said.
+TEST_F(Diary_Window_Test, ADiaryKeptAsideByTheCleanupIsTold)
+{
+    program.Write("DIARY_RESTORE.1.x0x0x0/OLD/2024/05/01.DIL", Page("old first of may"));
+    program.Write("DIARY/2024/05/07.DIL", Page("written since"));
+    Load();
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    std::string kept = program.Directory() + "/" + G("DIARY_原有日记1");
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text),
+              "上次还原日记时程序被中断,原有的日记无法放回原处,已保留在文件夹 " + Codec::To_Utf8(kept) + " 中。");
+    EXPECT_EQ(Files::Read_File(kept + "/2024/05/01.DIL"), Page("old first of may"));
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY_RESTORE.1.x0x0x0")));
+}
+
+// A large page is read off the UI thread: meanwhile the editor shows nothing and is bound to no
+// file; a page read for a day the user has left since is dropped.
+TEST_F(Diary_Window_Test, ALargePageIsReadInTheBackground)
+{
+    QString lines;
+    for (int line = 0; line < 20000; ++line)
+        lines += QStringLiteral("line %1\n").arg(line);
+    lines.chop(1);
+    std::string large = Page(lines.toUtf8().constData(), "3");
+    ASSERT_GT(static_cast<long long>(large.size()), Day_Read_Job::Background_Bytes);
+    program.Write("DIARY/2024/05/08.DIL", large);
+    program.Write("DIARY/2024/05/06.DIL", Page("monday"));
+    Load();
+    auto *editor = Control<QTextEdit>("日记编辑区");
+    // Every read ended and what it handed over taken (the hand-over is queued before the end).
+    const auto read_all = [] {
+        bool ended = Running_Work::Wait_All(60000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+        QCoreApplication::sendPostedEvents();
+        return ended;
+    };
+
+    Pick(QDate(2024, 5, 8));
+    EXPECT_EQ(window->Open_Diary_Path(), "");
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 8 日          星期三");
+    EXPECT_EQ(Selected_Node(), "8 日");
+    ASSERT_TRUE(read_all());
+    EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2024\\05\\08.DIL");
+    EXPECT_FALSE(editor->isReadOnly());
+    EXPECT_EQ(editor->toPlainText(), lines);
+    EXPECT_EQ(Weather_Hint(), "雨天");
+    Type_In_Page(" more");
+    Click("按钮_保存日记");
+    EXPECT_TRUE(Day_File("2024/05/08.DIL").ends_with("3"));
+    EXPECT_NE(Day_File("2024/05/08.DIL").find("line 19999 more"), std::string::npos);
+
+    Pick(QDate(2024, 5, 7));
+    Pick(QDate(2024, 5, 8));
+    Pick(QDate(2024, 5, 6)); // before the large page has come
+    ASSERT_TRUE(read_all());
+    EXPECT_EQ(Page_Text(), "monday");
+    EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2024\\05\\06.DIL");
+    EXPECT_TRUE(Shown().empty());
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <random>
@@ -128,7 +129,9 @@ int Write_Unnamed(const fs::path &folder, std::string_view bytes, mode_t keep_mo
     if (fd < 0)
         return -1;
     if (!Fill(fd, bytes, keep_mode)) {
+        const int why = errno;
         ::close(fd);
+        errno = why;
         return -2;
     }
     return fd;
@@ -151,8 +154,11 @@ bool Write_Temporary(const fs::path &temp, std::string_view bytes, mode_t keep_m
         return false;
     bool ok = Fill(fd, bytes, keep_mode);
     ok = (::close(fd) == 0) && ok;
-    if (!ok)
+    if (!ok) {
+        const int why = errno;
         ::unlink(temp.c_str());
+        errno = why;
+    }
     return ok;
 }
 
@@ -202,25 +208,31 @@ bool Write_All(int fd, std::string_view bytes)
     return true;
 }
 
-bool Write_File(std::string_view path, std::string_view bytes)
+bool Write_File(std::string_view path, std::string_view bytes, std::string *error)
 {
+    const auto fail = [error](const char *what, int code) {
+        if (error)
+            *error = code ? std::string(what) + ": " + Codec::From_Utf8(std::strerror(code)) : std::string(what);
+        return false;
+    };
     const fs::path target = Link_Target(Native_Path(path));
     if (target.filename().empty())
-        return false;
+        return fail("the path names no file", 0);
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
-        return false; // a folder, pipe or device is never replaced by a file
+        return fail("a folder, pipe or device is there", 0); // never replaced by a file
     Remove_Stale_Temporaries(target.parent_path());
     // Keep the permissions of a file that is being replaced.
     const mode_t keep_mode = exists ? (st.st_mode & 07777) : 0;
     const fs::path temp = Temporary_Name(target.parent_path());
     if (!Write_Temporary(temp, bytes, keep_mode))
-        return false;
+        return fail("cannot write the file", errno);
     if (::rename(temp.c_str(), target.c_str()) == 0)
         return true;
+    const int why = errno;
     ::unlink(temp.c_str());
-    return false;
+    return fail("cannot replace the file", why);
 }
 
 void Remove_Dead_Temporaries(std::string_view folder) { Remove_Stale_Temporaries(Native_Path(folder)); }

@@ -34,9 +34,10 @@ std::string Read_File(std::string_view path, size_t limit = Default_Limit);
 /**
  * Creates or replaces the file atomically (written beside it, then renamed over it). A path that
  * is a symbolic link writes the link's target. A temporary file left by a process that was killed
- * while writing into the same folder is removed.
+ * while writing into the same folder is removed. False when the file is left as it was; error
+ * then says why, with the system's reason.
  */
-bool Write_File(std::string_view path, std::string_view bytes);
+bool Write_File(std::string_view path, std::string_view bytes, std::string *error = nullptr);
 
 /** Removes the temporary files that Write_File left in the folder when its process was killed. */
 void Remove_Dead_Temporaries(std::string_view folder);

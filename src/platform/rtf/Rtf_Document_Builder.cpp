@@ -38,16 +38,26 @@ void Document_Builder::Open_Pending_Paragraph()
 {
     if (!m_break_pending)
         return;
-    m_cursor.insertBlock(QTextBlockFormat(), m_pending_mark);
+    // Most paragraphs keep the format of the one before: it is given at once, not set again.
+    m_cursor.insertBlock(m_block, m_pending_mark);
+    m_block_mark = m_pending_mark;
+    m_block_known = true;
     m_break_pending = false;
 }
 
+// A paragraph's own format holds only its alignment.
 void Document_Builder::Format_Block(Qt::Alignment alignment, const QTextCharFormat &mark)
 {
-    QTextBlockFormat block = m_cursor.blockFormat();
-    block.setAlignment(alignment);
-    m_cursor.setBlockFormat(block);
+    if (m_block_known && m_block.alignment() == alignment && m_block_mark == mark)
+        return;
+    if (m_block.alignment() != alignment) {
+        m_block = QTextBlockFormat();
+        m_block.setAlignment(alignment);
+    }
+    m_cursor.setBlockFormat(m_block);
     m_cursor.setBlockCharFormat(mark);
+    m_block_mark = mark;
+    m_block_known = true;
 }
 
 } // namespace Rtf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -28,6 +29,10 @@ private:
     QTextCursor m_cursor;
     bool m_break_pending = false;
     QTextCharFormat m_pending_mark;
+    /** The current paragraph's format and mark, once known (the first one's is the document's). */
+    QTextBlockFormat m_block;
+    QTextCharFormat m_block_mark;
+    bool m_block_known = false;
 };
 
 } // namespace Rtf

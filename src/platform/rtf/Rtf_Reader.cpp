@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Rtf {
 
@@ -35,7 +37,8 @@ public:
         : m_builder(document)
     {
     }
-    void Run(std::string_view rtf);
+    /** Builds the document; false when groups nested too deep were passed over. */
+    bool Run(std::string_view rtf);
 
 private:
     friend class Walker<Reader>;
@@ -47,20 +50,25 @@ private:
     bool Paragraph_Word(const Token &token);
     void Start_Run();
     void Flush_Run();
-    QTextCharFormat Format_Of(const Char_Format &chars) const;
+    const QTextCharFormat &Format_Of(const Char_Format &chars);
+    QTextCharFormat Make_Format(const Char_Format &chars) const;
 
     Document_Builder m_builder;
+    // The formats made so far: one object for each, which the document takes without comparing
+    // it property by property again. Bounded, as a hostile text can ask for any number.
+    std::vector<std::pair<Char_Format, QTextCharFormat>> m_formats;
     Char_Format m_run_chars;
     std::string m_run_bytes;
     QString m_run_text;
 };
 
-void Reader::Run(std::string_view rtf)
+bool Reader::Run(std::string_view rtf)
 {
     Walk(rtf);
     Flush_Run();
     Group_State last = Final_State();
     m_builder.Finish(last.alignment, Format_Of(last.chars));
+    return !Passed_Over_Deep_Groups();
 }
 
 bool Reader::Format_Word(const Token &token) { return Character_Word(token) || Paragraph_Word(token); }
@@ -150,7 +158,18 @@ void Reader::End_Paragraph()
     m_builder.End_Paragraph(State().alignment, Format_Of(State().chars));
 }
 
-QTextCharFormat Reader::Format_Of(const Char_Format &chars) const
+const QTextCharFormat &Reader::Format_Of(const Char_Format &chars)
+{
+    for (const auto &[made_for, format] : m_formats)
+        if (made_for == chars)
+            return format;
+    if (m_formats.size() >= 64)
+        m_formats.clear();
+    m_formats.emplace_back(chars, Make_Format(chars));
+    return m_formats.back().second;
+}
+
+QTextCharFormat Reader::Make_Format(const Char_Format &chars) const
 {
     QTextCharFormat format;
     QString family = Fonts().Name_Of(chars.font);
@@ -170,16 +189,19 @@ QTextCharFormat Reader::Format_Of(const Char_Format &chars) const
 
 } // namespace
 
-bool Read(std::string_view rtf, QTextDocument &document)
+bool Read(std::string_view rtf, QTextDocument &document, bool *whole)
 {
     bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
     bool is_rtf = Is_Rtf(rtf);
+    bool all = true;
     if (is_rtf)
-        Reader(document).Run(rtf);
+        all = Reader(document).Run(rtf);
     else
         document.setPlainText(Codec::To_Unicode(rtf));
+    if (whole)
+        *whole = all;
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return is_rtf;

@@ -40,9 +40,12 @@ TEST(Files, WriteReplacesAtomicallyAndFailsCleanly)
     EXPECT_EQ(Files::Read_File(file), bytes + bytes);
     EXPECT_EQ(Files::Find(program.Path("*")).size(), 1u) << "no temporary file is left beside it";
 
-    EXPECT_FALSE(Files::Write_File(program.Path("no/such/folder/x"), "x"));
+    std::string error;
+    EXPECT_FALSE(Files::Write_File(program.Path("no/such/folder/x"), "x", &error));
+    EXPECT_EQ(error, "cannot write the file: No such file or directory");
     EXPECT_EQ(Files::Read_File(program.Path("missing")), "");
-    EXPECT_FALSE(Files::Write_File(program.Directory(), "x")) << "a folder is not replaced by a file";
+    EXPECT_FALSE(Files::Write_File(program.Directory(), "x", &error)) << "a folder is not replaced by a file";
+    EXPECT_EQ(error, "a folder, pipe or device is there");
 }
 
 TEST(Files, CopyDeleteUniqueAndTrees)
