@@ -14,6 +14,7 @@ Scenarios:
   slow-list        forty store mails whose headers come 50 ms apart
   endless-top      one mail whose header never ends (header lines as fast as the line takes them)
   trickling-top    one mail whose header never ends, 1 KB every 5 ms
+  dripping-top     one mail whose header comes one byte every 200 ms, for ever
 """
 import base64
 import socketserver
@@ -57,6 +58,7 @@ SCENARIOS = {
     "slow-list": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 41)],
     "endless-top": [store_mail(b"d", b"a.txt", b"a")],
     "trickling-top": [store_mail(b"d", b"a.txt", b"a")],
+    "dripping-top": [store_mail(b"d", b"a.txt", b"a")],
 }
 
 
@@ -107,7 +109,12 @@ class Session(socketserver.StreamRequestHandler):
                 headers_sent += 1
                 if scenario == "slow-list":
                     time.sleep(0.05)
-                if scenario.endswith("endless-top"):
+                if scenario == "dripping-top":
+                    self.send(b"+OK\r\nX-Drip: ")
+                    while True:  # until the client goes
+                        time.sleep(0.2)
+                        self.send(b"d")
+                if scenario in ("endless-top", "trickling-top"):
                     self.send(b"+OK\r\n")
                     while True:  # until the client goes
                         self.send(b"X-Filler: " + b"f" * 1012 + b"\r\n")

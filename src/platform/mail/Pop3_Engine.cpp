@@ -89,7 +89,7 @@ public:
     void Set_Progress_Callback(Progress_Callback callback) noexcept override { progress = std::move(callback); }
     std::optional<Mail> Retrieve(int n) noexcept override;
     bool Delete(int n) noexcept override;
-    bool Close() noexcept override;
+    Pop3::Close_Result Close() noexcept override;
     void Cancel() noexcept override { cancel->store(true); }
     std::string Last_Error() const noexcept override { return last_error; }
 
@@ -383,21 +383,29 @@ bool Vmime_Pop3_Session::Delete(int n) noexcept
     return Run([&] { Command(POP3Command::DELE(n)); });
 }
 
-bool Vmime_Pop3_Session::Close() noexcept
+Pop3::Close_Result Vmime_Pop3_Session::Close() noexcept
 {
+    using Pop3::Close_Result;
     if (!Connected() || cancel->load()) {
-        Drop();
-        return false;
+        if (Connected())
+            Set_Error(Mail_Vmime::Cancelled_Text());
+        Drop(); // the reason of an earlier failure, if any, stays the error
+        return Close_Result::Not_Sent;
     }
+    bool sent = false, refused = false;
     const bool confirmed = Run([&] {
         Pop3_Reader reader = Reader();
         reader.Send("QUIT\r\n");
+        sent = true;
         std::string status;
-        if (!reader.Read_Status(status))
-            throw std::runtime_error(status);
+        refused = !reader.Read_Status(status);
+        if (refused)
+            throw Server_Refused(status);
     });
     Drop();
-    return confirmed;
+    if (confirmed)
+        return Close_Result::Confirmed;
+    return refused ? Close_Result::Refused : sent ? Close_Result::Unanswered : Close_Result::Not_Sent;
 }
 
 } // namespace
