@@ -340,7 +340,7 @@ void Net_Disk_Window::On_Structure_Read(const std::shared_ptr<const Disk_Structu
     if (!structure->logged_in) {
         End_Transfer_Ui();
         Dialogs::Beep();
-        Dialogs::Message_Box(G(" ! 连接不到远程邮件接收服务器!请检测您的网络连接或者您的邮箱接收服务器设置!\r\n"
+        Dialogs::Message_Box(G(" ! 连接不到远程邮件接收服务器!\r\n请检测您的网络连接或者您的邮箱接收服务器设置!\r\n"
                                "错误信息:") +
                                  structure->error,
                              Dialogs::Warning, G("连接失败"), this);

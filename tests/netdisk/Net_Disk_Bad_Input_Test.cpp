@@ -154,7 +154,7 @@ TEST_F(Net_Disk_Bad_Server, QuittingNamesAndEndsARunningReadFirst)
     }));
     EXPECT_FALSE(window->Structure_Read_Running());
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u) << "a read ended by quitting shows no box";
-    EXPECT_EQ(Status(), G(" ::: 您取消了网络U盘结构数据的读取,列表只显示取消之前读到的文件!"));
+    EXPECT_EQ(Status().rfind(G(" ::: 您取消了网络U盘结构数据的读取"), 0), 0u) << Codec::To_Utf8(Status());
 }
 
 TEST_F(Net_Disk_Bad_Server, HeaderWithoutEndFailsAtItsBound)

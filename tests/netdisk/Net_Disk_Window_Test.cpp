@@ -81,7 +81,7 @@ TEST_F(Net_Disk_Fixture, LoginFailureBeepsShowsItsBoxAndKeepsTheTree)
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, G(" ! 连接不到远程邮件接收服务器!请检测您的网络连接或者您的邮箱接收服务器设置!\r\n"
+    EXPECT_EQ(shown[0].text, G(" ! 连接不到远程邮件接收服务器!\r\n请检测您的网络连接或者您的邮箱接收服务器设置!\r\n"
                                "错误信息:登录失败, 用户名或密码不正确 (-ERR [AUTH] Authentication failed.)"))
         << "the receiving server, and why";
     EXPECT_EQ(shown[0].title, G("连接失败"));
