@@ -108,7 +108,9 @@ void Structure_Read_Job::Run()
     long long total = 0;
     int count = 0, listed = 0;
     structure->status_read = m_pop3->Status(count, total, &m_pop3_error);
-    m_pop3->List_Sizes(-1, structure->sizes, listed, &m_pop3_error);
+    std::string list_error; // a failed LIST usually ends the session: its reason is the one to show
+    if (!m_pop3->List_Sizes(-1, structure->sizes, listed, &m_pop3_error))
+        list_error = m_pop3_error;
     structure->mail_count = structure->status_read ? count : 0;
     if (!structure->status_read) {
         structure->cancelled = Cancel_Requested();
@@ -137,7 +139,7 @@ void Structure_Read_Job::Run()
     structure->read_through = handed == count; // a cancel keeps what was read
     structure->cancelled = !structure->read_through && Cancel_Requested();
     if (!structure->read_through)
-        structure->error = m_pop3_error;
+        structure->error = list_error.empty() ? m_pop3_error : list_error;
     Q_EMIT Finished(structure);
 }
 

@@ -196,15 +196,22 @@ TEST_F(Net_Disk_Session_End, QuittingDuringAnUploadAsksNothingAndNoBoxOpensMeanw
         << "once the wait has ended, boxes are shown again";
 }
 
-TEST_F(Net_Disk_Session_End, AHeaderThatDripsFailsOnceItIsSlowerThanTheSlowestPace)
+TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestPace)
 {
     Mail_Pace::Set_Slowest_Answer(1024, 2000);
-    const int port = Start_Helper("fake_pop3.py", {"dripping-top"});
-    ASSERT_GT(port, 0);
-    Log_In(servers.smtp_port, port, servers.password);
-    Open();
-    EXPECT_EQ(Status(), G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"
-                          "服务器传送数据过慢(2 秒内不到 2048 字节),读取已中止"));
+    for (const char *scenario : {"dripping-top", "dripping-list"}) {
+        SCOPED_TRACE(scenario);
+        const int port = Start_Helper("fake_pop3.py", {scenario});
+        ASSERT_GT(port, 0);
+        Log_In(servers.smtp_port, port, servers.password);
+        Open();
+        EXPECT_EQ(Status(), G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"
+                              "服务器传送数据过慢(2 秒内不到 2048 字节),读取已中止"));
+        Windows::Destroy<Net_Disk_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = nullptr;
+        Stop_Helper();
+    }
 }
 
 } // namespace

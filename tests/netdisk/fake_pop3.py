@@ -15,6 +15,7 @@ Scenarios:
   endless-top      one mail whose header never ends (header lines as fast as the line takes them)
   trickling-top    one mail whose header never ends, 1 KB every 5 ms
   dripping-top     one mail whose header comes one byte every 200 ms, for ever
+  dripping-list    one mail; the list of sizes comes one byte every 200 ms, for ever
 """
 import base64
 import socketserver
@@ -59,6 +60,7 @@ SCENARIOS = {
     "endless-top": [store_mail(b"d", b"a.txt", b"a")],
     "trickling-top": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-top": [store_mail(b"d", b"a.txt", b"a")],
+    "dripping-list": [store_mail(b"d", b"a.txt", b"a")],
 }
 
 
@@ -96,6 +98,11 @@ class Session(socketserver.StreamRequestHandler):
                 n = int(words[1])
                 size = 10 ** 15 if scenario == "absurd-size" else len(mails[n - 1])
                 self.send(b"+OK %d %d\r\n" % (n, size))
+            elif command == b"LIST" and scenario == "dripping-list":
+                self.send(b"+OK\r\n1 ")
+                while True:  # until the client goes
+                    time.sleep(0.2)
+                    self.send(b"9")
             elif command == b"LIST":
                 self.send(b"+OK\r\n")
                 if scenario == "absurd-size":

@@ -42,6 +42,7 @@ struct Server_Refused : std::exception
 constexpr long long Largest_Mail_Count = 1'000'000;
 const size_t Max_Mail_Bytes = 512 * 1024 * 1024;
 const size_t Max_Unique_Id_Line = 80; // "n " and an id of at most 70 characters (RFC 1939)
+const size_t Max_List_Line = 48;      // "n size" with room to spare
 // Header requests under way at once when the server takes pipelined requests, and how many
 // answers are read before the window is topped up again (one write for many requests). 2048
 // requests ("TOP n 0", at most 17 bytes) fit the sockets' buffers, so a write never waits for
@@ -253,16 +254,21 @@ bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, 
                 throw Server_Refused("unreadable LIST answer");
             sizes.push_back(numbers[1]);
         } else {
-            auto connection = Connection();
-            POP3Command::LIST()->send(connection);
-            auto response = POP3Response::readMultilineResponse(connection);
-            if (!response->isSuccess())
-                throw Server_Refused(response->getFirstLine());
+            // Read as the header answers are, so a LIST that drips fails at the same pace.
+            Pop3_Reader reader = Reader();
+            reader.Send("LIST\r\n");
+            std::string status;
+            if (!reader.Read_Status(status))
+                throw Server_Refused(status);
+            const long long most = mail_count >= 0 ? mail_count : Largest_Mail_Count;
+            std::string data;
+            reader.Read_Data(data, size_t(most + 1) * Max_List_Line, Pop3_Reader::Excess::Drop);
             // A message number is at most the count STAT gave (or, without one, the lines listed).
-            const long long last = std::min(
-                Largest_Mail_Count, mail_count >= 0 ? mail_count : static_cast<long long>(response->getLineCount()));
-            for (size_t i = 0; i < response->getLineCount(); ++i) {
-                const std::vector<long long> numbers = Numbers(response->getLineAt(i));
+            const long long listed = std::count(data.begin(), data.end(), '\n');
+            const long long last = std::min(Largest_Mail_Count, mail_count >= 0 ? mail_count : listed);
+            std::istringstream stream(data);
+            for (std::string line; std::getline(stream, line);) {
+                const std::vector<long long> numbers = Numbers(line);
                 if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > last || numbers[1] < 0)
                     continue;
                 if (sizes.size() < size_t(numbers[0]))
