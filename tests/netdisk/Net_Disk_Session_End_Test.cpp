@@ -196,6 +196,29 @@ TEST_F(Net_Disk_Session_End, QuittingDuringAnUploadAsksNothingAndNoBoxOpensMeanw
         << "once the wait has ended, boxes are shown again";
 }
 
+// Quitting at varied moments of a delete of two files: the server deletes both or neither, and
+// whatever moment it was, no box opens and quitting does not wait for the server.
+TEST_F(Net_Disk_Session_End, QuittingAtAnyMomentOfADeleteDeletesAllOrNothingWithoutABox)
+{
+    for (int wait_ms : {0, 2, 5, 10, 20, 40, 80}) {
+        SCOPED_TRACE(wait_ms);
+        Empty_Mailbox();
+        Store("d", "a.txt", "a");
+        Store("d", "b.txt", "b");
+        Open();
+        Delete_Rows({"a.txt", "b.txt"});
+        QTest::qWait(wait_ms);
+        Dialog_Script::Take_Shown();
+        Quit();
+        EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u);
+        const int left = Mail_Count();
+        EXPECT_TRUE(left == 0 || left == 2) << left << " mails left";
+        Windows::Destroy<Net_Disk_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = nullptr;
+    }
+}
+
 TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestPace)
 {
     Mail_Pace::Set_Slowest_Answer(1024, 2000);
