@@ -424,6 +424,14 @@ TEST_F(Net_Disk_Fixture, DeleteWithoutSmtpDeletesNothing)
     Click(Control<QPushButton>("按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息!")));
     EXPECT_EQ(Row_Texts(), std::vector<std::string> {"s.txt"});
+
+    Log_In(servers.smtp_port, Unused_Port(), servers.password); // now the receiving server is missing
+    Select_Rows({"s.txt"});
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Control<QPushButton>("按钮_删除文件"));
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接邮件接收服务器失败,没有删除任何文件! 错误信息:服务器拒绝连接 (ECONNREFUSED")))
+        << Codec::To_Utf8(Status());
+    EXPECT_EQ(Mail_Count(), 1);
 }
 
 // ---- The window
