@@ -41,7 +41,7 @@ void Disk_Job::End_Sessions()
         std::lock_guard lock(m_sessions_mutex);
         pop3 = std::move(m_pop3);
         smtp = std::move(m_smtp);
-    }
+    } // both end here, on this thread, with nothing left to wait for
 }
 
 void Disk_Job::On_Thread_Ended()
