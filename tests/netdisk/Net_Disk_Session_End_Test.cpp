@@ -222,14 +222,20 @@ TEST_F(Net_Disk_Session_End, QuittingAtAnyMomentOfADeleteDeletesAllOrNothingWith
 TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestPace)
 {
     Mail_Pace::Set_Slowest_Answer(1024, 2000);
-    for (const char *scenario : {"dripping-top", "dripping-list"}) {
+    const std::string failed = G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置!");
+    const std::string too_slow = G(" 错误信息:服务器传送数据过慢(2 秒内不到 2048 字节),读取已中止");
+    const std::vector<std::pair<const char *, std::string>> cases = {
+        {"dripping-top", failed + too_slow},
+        {"dripping-list", failed + too_slow},
+        {"dripping-stat", failed}, // a failed status read says no more
+    };
+    for (const auto &[scenario, status] : cases) {
         SCOPED_TRACE(scenario);
         const int port = Start_Helper("fake_pop3.py", {scenario});
         ASSERT_GT(port, 0);
         Log_In(servers.smtp_port, port, servers.password);
         Open();
-        EXPECT_EQ(Status(), G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"
-                              "服务器传送数据过慢(2 秒内不到 2048 字节),读取已中止"));
+        EXPECT_EQ(Status(), status);
         Windows::Destroy<Net_Disk_Window>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window = nullptr;

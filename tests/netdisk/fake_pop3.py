@@ -16,6 +16,7 @@ Scenarios:
   trickling-top    one mail whose header never ends, 1 KB every 5 ms
   dripping-top     one mail whose header comes one byte every 200 ms, for ever
   dripping-list    one mail; the list of sizes comes one byte every 200 ms, for ever
+  dripping-stat    one mail; the answer to STAT comes one byte every 200 ms, for ever
 """
 import base64
 import socketserver
@@ -61,6 +62,7 @@ SCENARIOS = {
     "trickling-top": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-top": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-list": [store_mail(b"d", b"a.txt", b"a")],
+    "dripping-stat": [store_mail(b"d", b"a.txt", b"a")],
 }
 
 
@@ -89,6 +91,11 @@ class Session(socketserver.StreamRequestHandler):
             elif command == b"QUIT":
                 self.send(b"+OK bye\r\n")
                 return
+            elif command == b"STAT" and scenario == "dripping-stat":
+                self.send(b"+OK 1")
+                while True:  # until the client goes
+                    time.sleep(0.2)
+                    self.send(b" ")
             elif command == b"STAT":
                 if scenario == "absurd-count":
                     self.send(b"+OK 4000000000 99999999999\r\n")

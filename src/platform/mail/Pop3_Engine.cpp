@@ -6,8 +6,6 @@
 #include "platform/mail/Pop3_Parse.h"
 #include "platform/mail/Pop3_Reader.h"
 
-#include <vmime/net/pop3/POP3Command.hpp>
-#include <vmime/net/pop3/POP3Response.hpp>
 #include <vmime/net/pop3/POP3Store.hpp>
 
 #include <algorithm>
@@ -17,8 +15,6 @@ using Pop3::Header_Callback;
 using Pop3::Mail;
 using Pop3::Max_Header_Bytes;
 using Pop3::Progress_Callback;
-using vmime::net::pop3::POP3Command;
-using vmime::net::pop3::POP3Response;
 
 namespace {
 
@@ -123,14 +119,15 @@ private:
         return Pop3_Reader(connection->getSocket(), connection->getTimeoutHandler());
     }
 
-    std::shared_ptr<POP3Response> Command(const std::shared_ptr<POP3Command> &command)
+    /** Sends one command and reads its one-line answer: the text after "+OK"; "-ERR" throws Server_Refused. */
+    std::string Command(const std::string &command)
     {
-        auto connection = Connection();
-        command->send(connection);
-        auto response = POP3Response::readResponse(connection);
-        if (!response->isSuccess())
-            throw Server_Refused(response->getFirstLine());
-        return response;
+        Pop3_Reader reader = Reader();
+        reader.Send(command + "\r\n");
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        return Text::Trim(std::string_view(status).substr(3));
     }
 
     /** Drops the connection without QUIT: the server rolls this session's deletions back. */
@@ -235,7 +232,7 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
 bool Vmime_Pop3_Session::Status(int &count, long long &total_size) noexcept
 {
     return Run([&] {
-        const std::vector<long long> numbers = Numbers(Command(POP3Command::STAT())->getText());
+        const std::vector<long long> numbers = Numbers(Command("STAT"));
         if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
             throw Server_Refused("unreadable STAT answer");
         count = int(numbers[0]);
@@ -249,7 +246,7 @@ bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, 
     return Run([&] {
         sizes.clear();
         if (message > 0) {
-            const std::vector<long long> numbers = Numbers(Command(POP3Command::LIST(message))->getText());
+            const std::vector<long long> numbers = Numbers(Command("LIST " + std::to_string(message)));
             if (numbers.size() < 2 || numbers[1] < 0)
                 throw Server_Refused("unreadable LIST answer");
             sizes.push_back(numbers[1]);
@@ -309,7 +306,7 @@ std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n) noexcept
 {
     std::optional<std::string> id;
     Run([&] {
-        const std::string line = Command(POP3Command::UIDL(n))->getText();
+        const std::string line = Command("UIDL " + std::to_string(n));
         long long number = 0;
         id = Unique_Id_Of(line, number);
         if (number != n)
@@ -362,7 +359,7 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
     std::string bytes;
     const bool ok = Run([&] {
         // The mail's size first, so that its bytes are held once, without growing copies.
-        const std::vector<long long> listed = Numbers(Command(POP3Command::LIST(n))->getText());
+        const std::vector<long long> listed = Numbers(Command("LIST " + std::to_string(n)));
         if (listed.size() >= 2 && listed[1] > 0)
             bytes.reserve(size_t(std::min<long long>(listed[1], Max_Mail_Bytes)));
         Pop3_Reader reader = Reader();
@@ -386,7 +383,7 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
 
 bool Vmime_Pop3_Session::Delete(int n) noexcept
 {
-    return Run([&] { Command(POP3Command::DELE(n)); });
+    return Run([&] { Command("DELE " + std::to_string(n)); });
 }
 
 Pop3::Close_Result Vmime_Pop3_Session::Close() noexcept
