@@ -25,8 +25,23 @@ void Disk_Job::Start()
     m_thread = std::thread([this] {
         Run();
         m_running = false;
+        End_Sessions();
         QMetaObject::invokeMethod(this, &Disk_Job::On_Thread_Ended, Qt::QueuedConnection);
     });
+}
+
+void Disk_Job::End_Sessions()
+{
+    m_pop3->Close();
+    // The sending session needs no confirmed end: cancelled, it says QUIT without waiting for the answer.
+    m_smtp->Cancel();
+    std::unique_ptr<Pop3::Session> pop3;
+    std::unique_ptr<Smtp::Session> smtp;
+    {
+        std::lock_guard lock(m_sessions_mutex);
+        pop3 = std::move(m_pop3);
+        smtp = std::move(m_smtp);
+    } // both end here, on this thread, with nothing left to wait for
 }
 
 void Disk_Job::On_Thread_Ended()
@@ -39,8 +54,11 @@ void Disk_Job::On_Thread_Ended()
 void Disk_Job::Cancel()
 {
     m_cancel = true;
-    m_pop3.Cancel();
-    m_smtp.Cancel();
+    std::lock_guard lock(m_sessions_mutex);
+    if (m_pop3)
+        m_pop3->Cancel();
+    if (m_smtp)
+        m_smtp->Cancel();
 }
 
 void Disk_Job::Stop()
@@ -54,17 +72,17 @@ void Disk_Job::Stop()
 
 bool Disk_Job::Log_In_Pop3(long long timeout_ms)
 {
-    return m_pop3.Login(m_account.pop3_server, m_account.pop3_port, m_account.login, m_account.password, timeout_ms,
-                        &m_pop3_error);
+    return m_pop3->Login(m_account.pop3_server, m_account.pop3_port, m_account.login, m_account.password, timeout_ms,
+                         &m_pop3_error);
 }
 
 bool Disk_Job::Still_The_Mail(const Disk_File_Record &record)
 {
     if (!record.unique_id.empty()) {
-        const std::optional<std::string> id = m_pop3.Unique_Id(record.mail_number, &m_pop3_error);
+        const std::optional<std::string> id = m_pop3->Unique_Id(record.mail_number, &m_pop3_error);
         return id && *id == record.unique_id;
     }
-    const std::optional<Pop3::Mail> header = m_pop3.Get_Header(record.mail_number, &m_pop3_error);
+    const std::optional<Pop3::Mail> header = m_pop3->Get_Header(record.mail_number, &m_pop3_error);
     if (!header || !Store_Mail::Is_Store_Mail(header->Subject))
         return false;
     const Disk_File_Record seen = Store_Mail::Record_From_Mail(*header, 0, record.mail_number);
@@ -81,42 +99,47 @@ void Structure_Read_Job::Run()
     auto structure = std::make_shared<Disk_Structure>();
     structure->logged_in = Log_In_Pop3(Structure_Timeout_Ms);
     if (!structure->logged_in) {
+        structure->cancelled = Cancel_Requested();
+        structure->error = m_pop3_error;
         Q_EMIT Finished(structure);
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在组织提取网络U盘结构信息!"));
     long long total = 0;
     int count = 0, listed = 0;
-    structure->status_read = m_pop3.Status(count, total, &m_pop3_error);
-    m_pop3.List_Sizes(-1, structure->sizes, listed, &m_pop3_error);
+    structure->status_read = m_pop3->Status(count, total, &m_pop3_error);
+    std::string list_error; // a failed LIST usually ends the session: its reason is the one to show
+    if (!m_pop3->List_Sizes(-1, structure->sizes, listed, &m_pop3_error))
+        list_error = m_pop3_error;
     structure->mail_count = structure->status_read ? count : 0;
     if (!structure->status_read) {
+        structure->cancelled = Cancel_Requested();
         Q_EMIT Finished(structure);
         return;
     }
     std::vector<std::string> ids;
-    m_pop3.Unique_Ids(ids, &m_pop3_error); // a server without UIDL: the rows are checked by their headers instead
-    int shown_percent = 0;
-    const bool read = count == 0 || m_pop3.Get_Headers(
-                                        1, count,
-                                        [&](int n, std::optional<Pop3::Mail> header) {
-                                            if (header && Store_Mail::Is_Store_Mail(header->Subject)) {
-                                                const size_t i = size_t(n) - 1;
-                                                Disk_File_Record record = Store_Mail::Record_From_Mail(
-                                                    *header, i < structure->sizes.size() ? structure->sizes[i] : 0, n);
-                                                record.unique_id = i < ids.size() ? ids[i] : std::string();
-                                                structure->records.push_back(std::move(record));
-                                            }
-                                            const int percent = int(100LL * n / count);
-                                            if (percent != shown_percent)
-                                                Q_EMIT Progress(shown_percent = percent);
-                                            return !Cancel_Requested();
-                                        },
-                                        &m_pop3_error);
-    structure->read_through = read || Cancel_Requested(); // a cancel keeps what was read, as a success
+    m_pop3->Unique_Ids(ids, &m_pop3_error); // a server without UIDL: the rows are checked by their headers instead
+    int shown_percent = 0, handed = 0;
+    const auto on_header = [&](int n, std::optional<Pop3::Mail> header) {
+        if (header && Store_Mail::Is_Store_Mail(header->Subject)) {
+            const size_t i = size_t(n) - 1;
+            Disk_File_Record record =
+                Store_Mail::Record_From_Mail(*header, i < structure->sizes.size() ? structure->sizes[i] : 0, n);
+            record.unique_id = i < ids.size() ? ids[i] : std::string();
+            structure->records.push_back(std::move(record));
+        }
+        handed = n;
+        const int percent = int(100LL * n / count);
+        if (percent != shown_percent)
+            Q_EMIT Progress(shown_percent = percent);
+        return !Cancel_Requested();
+    };
+    if (count > 0)
+        m_pop3->Get_Headers(1, count, on_header, &m_pop3_error);
+    structure->read_through = handed == count; // a cancel keeps what was read
+    structure->cancelled = !structure->read_through && Cancel_Requested();
     if (!structure->read_through)
-        structure->error = m_pop3_error;
-    m_pop3.Close();
+        structure->error = list_error.empty() ? m_pop3_error : list_error;
     Q_EMIT Finished(structure);
 }
 
@@ -129,14 +152,14 @@ Upload_Job::Upload_Job(Current_Account_Values account, std::string path, std::st
 
 void Upload_Job::Run()
 {
-    if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
-                      Upload_Timeout_Ms, &m_smtp_error)) {
+    if (!m_smtp->Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
+                       Upload_Timeout_Ms, &m_smtp_error)) {
         Q_EMIT Finished(false, m_smtp_error);
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
     std::string result; // stays empty when the server took the mail
-    Store_Mail::Send(m_smtp, m_directory, m_path.empty() ? "." : m_path, m_account.mailbox, &result);
+    Store_Mail::Send(*m_smtp, m_directory, m_path.empty() ? "." : m_path, m_account.mailbox, &result);
     Q_EMIT Finished(true, result);
 }
 
@@ -151,8 +174,6 @@ void Download_Job::Run()
 {
     std::shared_ptr<Pop3::Mail> mail;
     const int outcome = Retrieve(mail);
-    if (outcome == Retrieved)
-        m_pop3.Close(&m_pop3_error);
     Q_EMIT Finished(Cancel_Requested() ? Cancelled : outcome, outcome == Retrieved ? mail : nullptr, m_pop3_error);
 }
 
@@ -166,13 +187,13 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
     if (m_size <= 0) { // uploaded since the last structure read: this session knows its size
         std::vector<long long> listed;
         int count = 0;
-        if (m_pop3.List_Sizes(m_record.mail_number, listed, count, &m_pop3_error) && count == 1)
+        if (m_pop3->List_Sizes(m_record.mail_number, listed, count, &m_pop3_error) && count == 1)
             m_size = listed.front();
     }
     using Clock = std::chrono::steady_clock;
     long long received = 0;
     Clock::time_point shown {};
-    m_pop3.Set_Progress_Callback([&](int kind, int, long long bytes) {
+    m_pop3->Set_Progress_Callback([&](int kind, int, long long bytes) {
         if (kind != 3)
             return true;
         received += bytes;
@@ -182,7 +203,7 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
         }
         return !Cancel_Requested();
     });
-    std::optional<Pop3::Mail> retrieved = m_pop3.Retrieve(m_record.mail_number, &m_pop3_error);
+    std::optional<Pop3::Mail> retrieved = m_pop3->Retrieve(m_record.mail_number, &m_pop3_error);
     if (Cancel_Requested())
         return Cancelled;
     if (!retrieved)
@@ -204,10 +225,13 @@ Delete_Job::Delete_Job(Current_Account_Values account, std::vector<Disk_File_Rec
 void Delete_Job::Run()
 {
     // The SMTP login only tests that the account's server is reachable, before anything is deleted.
-    if (!m_smtp.Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
-                      Delete_Timeout_Ms, &m_smtp_error) ||
-        !Log_In_Pop3(Delete_Timeout_Ms)) {
-        Q_EMIT Finished(Unreachable, {}, {});
+    if (!m_smtp->Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
+                       Delete_Timeout_Ms, &m_smtp_error)) {
+        Q_EMIT Finished(Cancel_Requested() ? Cancelled : Unreachable, {}, m_smtp_error);
+        return;
+    }
+    if (!Log_In_Pop3(Delete_Timeout_Ms)) {
+        Q_EMIT Finished(Cancel_Requested() ? Cancelled : Receiving_Unreachable, {}, m_pop3_error);
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在删除您选择的文件!"));
@@ -218,17 +242,28 @@ void Delete_Job::Run()
             outcome = Mail_Changed;
             break;
         }
-        if (!m_pop3.Delete(record.mail_number, &m_pop3_error)) {
+        if (!m_pop3->Delete(record.mail_number, &m_pop3_error)) {
             outcome = Refused;
             break;
         }
         accepted.push_back(record.mail_number);
     }
-    const std::string error = m_pop3_error;
-    // Deletions take effect only when the server confirms the end of the session.
-    if (!accepted.empty() && !m_pop3.Close(&m_pop3_error)) {
-        Q_EMIT Finished(Not_Confirmed, {}, m_pop3_error);
+    if (accepted.empty()) {
+        Q_EMIT Finished(Cancel_Requested() ? Cancelled : outcome, {}, m_pop3_error);
         return;
     }
-    Q_EMIT Finished(outcome, accepted, error);
+    // Deletions take effect only when the server confirms the end of the session.
+    const std::string error = m_pop3_error;
+    switch (m_pop3->Close(&m_pop3_error)) {
+    case Pop3::Close_Result::Confirmed:
+        Q_EMIT Finished(outcome, accepted, error);
+        return;
+    case Pop3::Close_Result::Not_Sent:
+        Q_EMIT Finished(Cancel_Requested() ? Cancelled : Kept, {}, m_pop3_error);
+        return;
+    case Pop3::Close_Result::Refused:
+    case Pop3::Close_Result::Unanswered:
+        Q_EMIT Finished(Unknown, {}, m_pop3_error);
+        return;
+    }
 }

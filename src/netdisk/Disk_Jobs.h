@@ -10,14 +10,16 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 // The network disk's work off the UI thread. Each job runs once on a thread of its own with its
 // own mail sessions, reports through signals (queued to the window that owns it) and is cancelled
-// by its owner or by quitting (it is registered as running work until its thread has ended); its
-// destructor cancels and waits for the thread.
+// by its owner or by quitting (it is registered as running work until its thread has ended). After
+// its report the thread ends its sessions itself (a server may take long to answer QUIT), so no
+// network wait ever falls to the UI thread; the destructor cancels that and waits for the thread.
 class Disk_Job : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     /** Ends the job's sessions at once; the job then finishes soon with what it has. */
     void Cancel();
     bool Cancel_Requested() const { return m_cancel.load(); }
+    /** Until the job has reported; its thread may still end its sessions afterwards. */
     bool Running() const { return m_running.load(); }
 
 Q_SIGNALS:
@@ -49,17 +52,21 @@ protected:
     bool Still_The_Mail(const Disk_File_Record &record);
 
     const Current_Account_Values m_account;
-    Pop3::Session m_pop3;
-    Smtp::Session m_smtp;
+    // Made with the job, ended and destroyed by its thread (under m_sessions_mutex, which Cancel takes).
+    std::unique_ptr<Pop3::Session> m_pop3 = std::make_unique<Pop3::Session>();
+    std::unique_ptr<Smtp::Session> m_smtp = std::make_unique<Smtp::Session>();
     std::string m_pop3_error; // why the last failed call of m_pop3 failed
     std::string m_smtp_error;
 
 private:
+    /** On the job's thread: QUIT on the POP3 session (a cancel cuts its wait), then both sessions go. */
+    void End_Sessions();
     void On_Thread_Ended();
 
     const std::string m_work_name;
     std::unique_ptr<Running_Work::Registration> m_registration;
     std::thread m_thread;
+    std::mutex m_sessions_mutex;
     std::atomic<bool> m_cancel {false};
     std::atomic<bool> m_running {false};
 };
@@ -69,7 +76,8 @@ struct Disk_Structure
 {
     bool logged_in = false;
     bool status_read = false;
-    bool read_through = false; // every header was read (or the user cancelled)
+    bool read_through = false; // every header was read
+    bool cancelled = false;    // the job was cancelled before it had read everything
     std::string error;         // why it was not read through
     int mail_count = 0;
     std::vector<long long> sizes;
@@ -142,12 +150,21 @@ class Delete_Job final : public Disk_Job
     Q_OBJECT
 
 public:
-    enum Outcome { Deleted, Unreachable, Mail_Changed, Refused, Not_Confirmed };
+    enum Outcome {
+        Deleted,
+        Unreachable,           // the sending server (the reachability test) could not be reached
+        Receiving_Unreachable, // the POP3 login failed
+        Mail_Changed,
+        Refused,
+        Kept,      // deletions were accepted, but the session ended without QUIT: the server rolled them back
+        Unknown,   // QUIT went out but the server did not confirm it: the mails may or may not be gone
+        Cancelled, // ended by a cancel before anything was deleted
+    };
     Delete_Job(Current_Account_Values account, std::vector<Disk_File_Record> queue);
     ~Delete_Job() override { Stop(); }
 
 Q_SIGNALS:
-    /** deleted: the mail numbers whose deletion the server confirmed, in queue order. */
+    /** deleted: the mail numbers whose deletion the server confirmed, in queue order; error: why not all. */
     void Finished(int outcome, const std::vector<int> &deleted, const std::string &error);
 
 private:

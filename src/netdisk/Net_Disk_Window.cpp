@@ -9,6 +9,7 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
+#include "platform/core/Running_Work.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Desktop.h"
@@ -300,7 +301,9 @@ std::optional<Disk_File_Record> Net_Disk_Window::Record_Of(int mail_number) cons
 template <class Job>
 void Net_Disk_Window::Start_Job(std::unique_ptr<Job> &slot, std::unique_ptr<Job> job)
 {
-    slot = std::move(job);
+    if (Running_Work::Quitting())
+        return;            // nothing new starts while quitting waits for the work to end
+    slot = std::move(job); // the job it replaces is cancelled and its thread joined: at most a moment
     connect(slot.get(), &Disk_Job::Status_Changed, this, [this](const std::string &text) { Set_Status(text); });
     slot->Start();
 }
@@ -328,10 +331,16 @@ void Net_Disk_Window::On_Cancel_Structure_Button_Click()
 
 void Net_Disk_Window::On_Structure_Read(const std::shared_ptr<const Disk_Structure> &structure)
 {
+    if (structure->cancelled && !structure->status_read) { // the tree and the list keep what they showed
+        End_Transfer_Ui();
+        return Set_Status(G(" ::: 您取消了网络U盘结构数据的读取!"));
+    }
     if (!structure->logged_in) {
         End_Transfer_Ui();
         Dialogs::Beep();
-        Dialogs::Message_Box(G(" ! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"),
+        Dialogs::Message_Box(G(" ! 连接不到远程邮件接收服务器!\r\n请检测您的网络连接或者您的邮箱接收服务器设置!\r\n"
+                               "错误信息:") +
+                                 structure->error,
                              Dialogs::Warning, G("连接失败"), this);
         return;
     }
@@ -355,9 +364,12 @@ void Net_Disk_Window::On_Structure_Read(const std::shared_ptr<const Disk_Structu
         树型框_目录显示->setCurrentItem(树型框_目录显示->topLevelItem(0));
     }
     On_Dir_Tree_Select();
-    Set_Status(structure->read_through
-                   ? G(" ::: 获取网络U盘数据成功!")
-                   : G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:") + structure->error);
+    if (structure->read_through)
+        Set_Status(G(" ::: 获取网络U盘数据成功!"));
+    else if (structure->cancelled)
+        Set_Status(G(" ::: 您取消了网络U盘结构数据的读取,列表只显示取消之前读到的文件!"));
+    else
+        Set_Status(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:") + structure->error);
     Bring_To_Front();
 }
 
@@ -429,7 +441,10 @@ void Net_Disk_Window::Upload_File(const std::string &path)
 void Net_Disk_Window::On_Upload_Finished(bool logged_in, const std::string &result)
 {
     End_Transfer_Ui();
-    if (!logged_in) {
+    const bool sent = logged_in && result.empty();
+    if (!sent && m_upload_job->Cancel_Requested()) { // ended by quitting: a status text, no box
+        Set_Status(G(" ::: 文件上传已取消!"));
+    } else if (!logged_in) {
         Dialogs::Beep();
         Set_Status(G("! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
     } else if (!result.empty()) {
@@ -512,7 +527,9 @@ void Net_Disk_Window::On_Download_Finished(int outcome, const std::shared_ptr<Po
         outcome = Download_Job::Cancelled;
     switch (outcome) {
     case Download_Job::Login_Failed:
-        return Set_Status(G(" ::: 连接邮件接收服务器失败! 请尝试点击[刷新]后重新下载(问题可能出在邮件服务器的设置)"));
+        return Set_Status(
+            G(" ::: 连接邮件接收服务器失败! 请尝试点击[刷新]后重新下载(问题可能出在邮件服务器的设置) 错误信息:") +
+            error);
     case Download_Job::Cancelled:
         return Set_Status(G(" ::: 您取消了网络U盘文件下载!"));
     case Download_Job::Mail_Changed:
@@ -613,9 +630,15 @@ void Net_Disk_Window::On_Delete_Finished(int outcome, const std::vector<int> &de
     }
     switch (outcome) {
     case Delete_Job::Unreachable:
-        return Set_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息!"));
-    case Delete_Job::Not_Confirmed:
+        return Set_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息! 错误信息:") + error);
+    case Delete_Job::Receiving_Unreachable:
+        return Set_Status(G(" ::: 连接邮件接收服务器失败,没有删除任何文件! 错误信息:") + error);
+    case Delete_Job::Cancelled:
+        return Set_Status(G(" ::: 删除已取消,文件仍然保留在网络U盘中!"));
+    case Delete_Job::Kept:
         return Set_Status(G(" ::: 文件删除失败!服务器没有确认删除,文件仍然保留在网络U盘中! 错误信息:") + error);
+    case Delete_Job::Unknown:
+        return Report_Unconfirmed_Delete(error);
     case Delete_Job::Refused:
         return Set_Status(G(" ::: 文件删除失败!出现意外中断! 错误信息:") + error +
                           G(" 您可以尝试点击[刷新]后继续删除!"));
@@ -631,4 +654,15 @@ void Net_Disk_Window::On_Delete_Finished(int outcome, const std::vector<int> &de
         delete 树型框_目录显示->takeTopLevelItem(树型框_目录显示->indexOfTopLevelItem(selected.first()));
     m_delete_directory_mode = false;
     Set_Status(G(" ::: 目录成功被删除!"));
+}
+
+void Net_Disk_Window::Report_Unconfirmed_Delete(const std::string &error)
+{
+    const std::string text = G("服务器没有确认删除,无法确定文件是否已经删除! 错误信息:") + error;
+    Set_Status(G(" ::: ") + text);
+    if (m_delete_job->Cancel_Requested())
+        return; // ended by quitting: nothing more
+    Dialogs::Message_Box(text + G("\r\n\r\n现在重新读取网络U盘结构,列表将显示网络U盘中实际保留的文件。"),
+                         Dialogs::Warning, G("删除结果不明"), this);
+    On_Refresh_Button_Click();
 }

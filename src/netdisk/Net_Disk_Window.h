@@ -104,6 +104,8 @@ private:
     void Refuse_Changed_Mailbox();
     void Start_Delete(std::vector<Disk_File_Record> queue, bool whole_directory);
     void On_Delete_Finished(int outcome, const std::vector<int> &deleted, const std::string &error);
+    /** QUIT of a delete went unconfirmed: says so and reads the disk again, which shows what is left. */
+    void Report_Unconfirmed_Delete(const std::string &error);
     std::optional<Disk_File_Record> Record_Of(int mail_number) const;
 
     // What the last structure read found, and what this window did since

@@ -120,7 +120,7 @@ TEST_F(Net_Disk_Bad_Server, CancelledStructureReadShowsWhatWasRead)
     ASSERT_TRUE(QTest::qWaitFor([this] { return Control<QProgressBar>("进度条_更新U盘数据")->value() >= 10; }, 20000));
     Control<QPushButton>("按钮_取消数据读取")->click();
     Wait_Idle();
-    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    EXPECT_EQ(Status(), G(" ::: 您取消了网络U盘结构数据的读取,列表只显示取消之前读到的文件!"));
     Select_Directory("d");
     EXPECT_GE(Row_Texts().size(), 4u);
     EXPECT_LT(Row_Texts().size(), 40u) << "the reading stopped at the cancel";
@@ -155,6 +155,8 @@ TEST_F(Net_Disk_Bad_Server, QuittingNamesAndEndsARunningReadFirst)
         QThread::msleep(5);
     }));
     EXPECT_FALSE(window->Structure_Read_Running());
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u) << "a read ended by quitting shows no box";
+    EXPECT_EQ(Status().rfind(G(" ::: 您取消了网络U盘结构数据的读取"), 0), 0u) << Codec::To_Utf8(Status());
 }
 
 TEST_F(Net_Disk_Bad_Server, HeaderWithoutEndFailsAtItsBound)

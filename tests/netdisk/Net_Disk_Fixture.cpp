@@ -22,8 +22,14 @@ void Net_Disk_Fixture::SetUp()
     Dialog_Script::Enable(true);
     Desktop::Enable_Script(true);
     State().Net_Disk_Opened_From_Menu = 0;
-    servers.Empty_Mailbox(servers.user);
+    Empty_Mailbox();
     Log_In(servers.smtp_port, servers.pop3_port, servers.password);
+}
+
+void Net_Disk_Fixture::Empty_Mailbox()
+{
+    servers.Empty_Mailbox(servers.user);
+    m_expected_count = 0;
 }
 
 void Net_Disk_Fixture::TearDown()

@@ -31,6 +31,8 @@ protected:
     void Log_In(int smtp_port, int pop3_port, const std::string &password);
     std::string Me() const { return servers.Address(); }
 
+    /** Empties the test user's mailbox (as SetUp does). */
+    void Empty_Mailbox();
     /** Sends a store mail; data nothing sends it without attachment. Waits until it arrived. */
     void Store(const std::string &directory, const std::string &name, const std::optional<std::string> &data);
     /** Sends an ordinary mail to the test user. */

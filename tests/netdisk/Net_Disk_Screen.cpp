@@ -1,6 +1,6 @@
 // Shows the network disk window logged in to the test servers, for looking at it on a screen
-// (tools: screen.sh). Argument: nothing for the window after its structure read, or 1, 2 or 3
-// to show the transfer overlay of that kind as well.
+// (tools: screen.sh). Argument: nothing for the window after its structure read, 1, 2 or 3
+// to show the transfer overlay of that kind as well, or "bad-login" for a login that fails.
 #include "Mail_Servers.h"
 #include "mail/Mail_State.h"
 #include "netdisk/Net_Disk_Window.h"
@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QTimer>
+
+#include <string>
 
 int main(int argc, char **argv)
 {
@@ -21,9 +23,10 @@ int main(int argc, char **argv)
     account.smtp_port = servers.smtp_port;
     account.pop3_port = servers.pop3_port;
     Mail_State::Set_Current_Account_Fields(account);
-    Mail_State::Set_Current_Password(servers.password);
+    const bool bad_login = argc > 1 && std::string(argv[1]) == "bad-login";
+    Mail_State::Set_Current_Password(bad_login ? "not the password" : servers.password);
     Net_Disk_Window *window = Windows::Load<Net_Disk_Window>();
-    const int overlay = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int overlay = argc > 1 && !bad_login ? std::atoi(argv[1]) : 0;
     if (overlay > 0)
         QTimer::singleShot(3000, window, [window, overlay] {
             window->Begin_Transfer_Ui(overlay == 2 ? G("正在下载网络U盘上的文件") : G("正在上传文件到网络U盘"),

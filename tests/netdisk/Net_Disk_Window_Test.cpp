@@ -82,7 +82,9 @@ TEST_F(Net_Disk_Fixture, LoginFailureBeepsShowsItsBoxAndKeepsTheTree)
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, G(" ! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
+    EXPECT_EQ(shown[0].text, G(" ! 连接不到远程邮件接收服务器!\r\n请检测您的网络连接或者您的邮箱接收服务器设置!\r\n"
+                               "错误信息:登录失败, 用户名或密码不正确 (-ERR [AUTH] Authentication failed.)"))
+        << "the receiving server, and why";
     EXPECT_EQ(shown[0].title, G("连接失败"));
     EXPECT_EQ(shown[0].flags, 0x30);
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"kept"}));
@@ -427,6 +429,14 @@ TEST_F(Net_Disk_Fixture, DeleteWithoutSmtpDeletesNothing)
     Click(Control<QPushButton>("按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息!")));
     EXPECT_EQ(Row_Texts(), std::vector<std::string> {"s.txt"});
+
+    Log_In(servers.smtp_port, Unused_Port(), servers.password); // now the receiving server is missing
+    Select_Rows({"s.txt"});
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Control<QPushButton>("按钮_删除文件"));
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接邮件接收服务器失败,没有删除任何文件! 错误信息:服务器拒绝连接 (ECONNREFUSED")))
+        << Codec::To_Utf8(Status());
+    EXPECT_EQ(Mail_Count(), 1);
 }
 
 // ---- The window

@@ -15,6 +15,9 @@ Scenarios:
   endless-top      one mail whose header never ends (header lines as fast as the line takes them)
   trickling-top    one mail whose header never ends, 1 KB every 100 ms (the reader's 1 MB limit
                    for a header is reached only after minutes)
+  dripping-top     one mail whose header comes one byte every 200 ms, for ever
+  dripping-list    one mail; the list of sizes comes one byte every 200 ms, for ever
+  dripping-stat    one mail; the answer to STAT comes one byte every 200 ms, for ever
 """
 import base64
 import socketserver
@@ -58,6 +61,9 @@ SCENARIOS = {
     "slow-list": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 41)],
     "endless-top": [store_mail(b"d", b"a.txt", b"a")],
     "trickling-top": [store_mail(b"d", b"a.txt", b"a")],
+    "dripping-top": [store_mail(b"d", b"a.txt", b"a")],
+    "dripping-list": [store_mail(b"d", b"a.txt", b"a")],
+    "dripping-stat": [store_mail(b"d", b"a.txt", b"a")],
 }
 
 
@@ -86,6 +92,11 @@ class Session(socketserver.StreamRequestHandler):
             elif command == b"QUIT":
                 self.send(b"+OK bye\r\n")
                 return
+            elif command == b"STAT" and scenario == "dripping-stat":
+                self.send(b"+OK 1")
+                while True:  # until the client goes
+                    time.sleep(0.2)
+                    self.send(b" ")
             elif command == b"STAT":
                 if scenario == "absurd-count":
                     self.send(b"+OK 4000000000 99999999999\r\n")
@@ -95,6 +106,11 @@ class Session(socketserver.StreamRequestHandler):
                 n = int(words[1])
                 size = 10 ** 15 if scenario == "absurd-size" else len(mails[n - 1])
                 self.send(b"+OK %d %d\r\n" % (n, size))
+            elif command == b"LIST" and scenario == "dripping-list":
+                self.send(b"+OK\r\n1 ")
+                while True:  # until the client goes
+                    time.sleep(0.2)
+                    self.send(b"9")
             elif command == b"LIST":
                 self.send(b"+OK\r\n")
                 if scenario == "absurd-size":
@@ -108,6 +124,11 @@ class Session(socketserver.StreamRequestHandler):
                 headers_sent += 1
                 if scenario == "slow-list":
                     time.sleep(0.05)
+                if scenario == "dripping-top":
+                    self.send(b"+OK\r\nX-Drip: ")
+                    while True:  # until the client goes
+                        time.sleep(0.2)
+                        self.send(b"d")
                 if scenario in ("endless-top", "trickling-top"):
                     self.send(b"+OK\r\n")
                     while True:  # until the client goes

@@ -1,5 +1,6 @@
 #include "platform/core/Running_Work.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@ struct Entry
 std::mutex g_mutex;
 std::map<unsigned long long, Entry> g_work; // by id: registration order
 unsigned long long g_next_id = 1;
+std::atomic<bool> g_quitting {false};
 
 bool Any_At_All()
 {
@@ -52,6 +54,7 @@ std::vector<std::string> Running_Work::Names()
 
 void Running_Work::Cancel_All()
 {
+    g_quitting = true;
     std::vector<std::function<void()>> cancels;
     {
         std::lock_guard lock(g_mutex);
@@ -65,6 +68,10 @@ void Running_Work::Cancel_All()
 
 bool Running_Work::Wait_All(int timeout_ms, const std::function<void()> &pump)
 {
+    struct End_Quit
+    {
+        ~End_Quit() { g_quitting = false; }
+    } end_quit;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (Any_At_All()) {
         if (std::chrono::steady_clock::now() >= end)
@@ -73,3 +80,5 @@ bool Running_Work::Wait_All(int timeout_ms, const std::function<void()> &pump)
     }
     return true;
 }
+
+bool Running_Work::Quitting() { return g_quitting.load(); }

@@ -35,7 +35,10 @@ bool Any();
 /** The names of the registered work that quitting asks about, oldest first. */
 std::vector<std::string> Names();
 
-/** Asks every registered work to cancel (each ends in its own time and unregisters then). */
+/**
+ * What quitting does: asks every registered work to cancel (each ends in its own time and
+ * unregisters then). Quitting has begun from here until Wait_All returns.
+ */
 void Cancel_All();
 
 /**
@@ -43,5 +46,8 @@ void Cancel_All();
  * registered, also none that ends quietly, or timeout_ms passed; true when none is left.
  */
 bool Wait_All(int timeout_ms, const std::function<void()> &pump);
+
+/** Whether quitting has begun (between Cancel_All and the end of Wait_All): no box or dialog opens then. */
+bool Quitting();
 
 } // namespace Running_Work

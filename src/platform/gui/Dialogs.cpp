@@ -2,6 +2,7 @@
 
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Ui_Thread.h"
 
 #include <QApplication>
@@ -189,25 +190,37 @@ void Set_Up_File_View(QFileDialog &dialog)
 
 namespace Dialogs {
 
+// Once quitting has begun nobody may be asked anything: a box would hold the quit for as long as
+// nobody answers. Each box and dialog then gives the answer of a cancel without opening.
+
 int Message_Box(std::string_view text, int flags, std::string_view title, QWidget *parent)
 {
+    if (Running_Work::Quitting())
+        return Result_Cancel;
     if (Scripted({"message", std::string(text), std::string(title), flags}))
         return Next_Message_Answer();
     int result = Result_Ok;
     QPointer<QWidget> owner(parent); // a worker's window may be gone when the UI thread gets to it
     QString qtext = Codec::To_Unicode(text), qtitle = Codec::To_Unicode(title);
-    Ui_Thread::Run([&] { result = Show_Message_Box(qtext, flags, qtitle, owner); });
+    Ui_Thread::Run([&] {
+        if (!Running_Work::Quitting())
+            result = Show_Message_Box(qtext, flags, qtitle, owner);
+    });
     return result;
 }
 
 std::optional<std::string> Input_Box(std::string_view prompt, std::string_view title, std::string_view initial,
                                      QWidget *parent)
 {
+    if (Running_Work::Quitting())
+        return std::nullopt;
     if (Scripted({"input", std::string(prompt), std::string(title), 0}))
         return Next_Text_Answer();
     std::optional<std::string> result;
     QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
+        if (Running_Work::Quitting())
+            return;
         bool ok = false;
         QString typed = QInputDialog::getText(Owner(owner), Codec::To_Unicode(title), Codec::To_Unicode(prompt),
                                               QLineEdit::Normal, Codec::To_Unicode(initial), &ok);
@@ -219,6 +232,8 @@ std::optional<std::string> Input_Box(std::string_view prompt, std::string_view t
 
 bool File_Dialog(File_Request &request, QWidget *parent)
 {
+    if (Running_Work::Quitting())
+        return false;
     if (Scripted({"file", request.filter, request.title, request.save ? 1 : 0})) {
         auto answer = Next_Text_Answer();
         if (answer)
@@ -228,6 +243,8 @@ bool File_Dialog(File_Request &request, QWidget *parent)
     bool confirmed = false;
     QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
+        if (Running_Work::Quitting())
+            return;
         QFileDialog dialog(Owner(owner), Codec::To_Unicode(request.title));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -246,11 +263,15 @@ bool File_Dialog(File_Request &request, QWidget *parent)
 
 std::optional<std::string> Browse_Folder(std::string_view title, QWidget *parent)
 {
+    if (Running_Work::Quitting())
+        return std::nullopt;
     if (Scripted({"folder", {}, std::string(title), 0}))
         return Next_Text_Answer();
     std::optional<std::string> folder;
     QPointer<QWidget> owner(parent);
     Ui_Thread::Run([&] {
+        if (Running_Work::Quitting())
+            return;
         QFileDialog dialog(Owner(owner), Codec::To_Unicode(title));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -9,6 +9,7 @@ class QWidget;
 
 // Modal boxes and dialogs; callable from any thread (they run on the UI thread).
 // In script mode (tests) nothing is shown: answers come from a queue and every box is recorded.
+// Once quitting has begun (Running_Work::Quitting) none opens: each gives the answer of a cancel.
 namespace Dialogs {
 
 enum Flags { Ok = 0, Warning = 0x30, Yes_No = 0x24, Yes_No_Cancel = 0x23 };

@@ -17,7 +17,9 @@ const size_t Max_Certificate_File = size_t(4) << 20;
 std::mutex g_mutex;
 std::set<int> g_pop3_tls_ports = {995};
 std::set<int> g_smtp_tls_ports = {465};
-std::vector<std::string> g_trusted_pem; // every certificate file trusted, for an engine loaded later
+std::vector<std::string> g_trusted_pem;      // every certificate file trusted, for an engine loaded later
+long long g_slowest_bytes_per_second = 1024; // for an engine loaded later
+long long g_slowest_window_ms = 60'000;
 bool g_load_tried = false;
 Mail_Engine *g_engine = nullptr;
 std::string g_load_failure;
@@ -49,9 +51,11 @@ Mail_Engine *Mail_Engine_Loader::Engine()
     if (!g_load_tried) {
         g_load_tried = true;
         g_engine = Load_Engine();
-        if (g_engine)
+        if (g_engine) {
             for (const std::string &pem : g_trusted_pem)
                 g_engine->Trust_Certificates(pem);
+            g_engine->Set_Slowest_Answer(g_slowest_bytes_per_second, g_slowest_window_ms);
+        }
     }
     return g_engine;
 }
@@ -88,4 +92,13 @@ void Mail_Tls::Add_Implicit_Tls_Ports(int pop3_port, int smtp_port)
         g_pop3_tls_ports.insert(pop3_port);
     if (smtp_port > 0)
         g_smtp_tls_ports.insert(smtp_port);
+}
+
+void Mail_Pace::Set_Slowest_Answer(long long bytes_per_second, long long window_ms)
+{
+    std::lock_guard lock(g_mutex);
+    g_slowest_bytes_per_second = bytes_per_second;
+    g_slowest_window_ms = window_ms;
+    if (g_engine)
+        g_engine->Set_Slowest_Answer(bytes_per_second, window_ms);
 }

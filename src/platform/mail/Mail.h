@@ -25,3 +25,16 @@ bool Trust_Certificate_File(std::string_view pem_path);
 void Add_Implicit_Tls_Ports(int pop3_port, int smtp_port);
 
 } // namespace Mail_Tls
+
+namespace Mail_Pace {
+
+/**
+ * The slowest answer a POP3 session waits for: once an answer's first byte has come, every
+ * window_ms in which fewer than bytes_per_second bytes a second arrived while the answer was not
+ * yet complete fails the command (a server that drips). The default is 1024 bytes a second over
+ * 60000 ms; a window of 0 or less checks nothing. Silence before an answer's first byte is the
+ * time-out's business.
+ */
+void Set_Slowest_Answer(long long bytes_per_second, long long window_ms);
+
+} // namespace Mail_Pace

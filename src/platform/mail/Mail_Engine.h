@@ -28,7 +28,7 @@ public:
     virtual void Set_Progress_Callback(Pop3::Progress_Callback callback) noexcept = 0;
     virtual std::optional<Pop3::Mail> Retrieve(int n) noexcept = 0;
     virtual bool Delete(int n) noexcept = 0;
-    virtual bool Close() noexcept = 0;
+    virtual Pop3::Close_Result Close() noexcept = 0;
     /** Any thread. */
     virtual void Cancel() noexcept = 0;
     virtual std::string Last_Error() const noexcept = 0;
@@ -60,6 +60,8 @@ public:
     virtual Smtp_Engine *New_Smtp_Session() noexcept = 0;
     /** Trusts the PEM certificates of these bytes besides the system CA store; false when they hold none. */
     virtual bool Trust_Certificates(const std::string &pem) noexcept = 0;
+    /** The slowest answer a POP3 session accepts (Mail_Pace::Set_Slowest_Answer). */
+    virtual void Set_Slowest_Answer(long long bytes_per_second, long long window_ms) noexcept = 0;
 };
 
 /** The module's one entry point: the engine, which lives as long as the process. */
@@ -70,5 +72,5 @@ inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";
  * The version of this contract, which the module exports as an unsigned under the name below and
  * the sessions compare before any call. Raise it with every change to this file.
  */
-inline constexpr unsigned Mail_Engine_Version = 2;
+inline constexpr unsigned Mail_Engine_Version = 3;
 inline constexpr const char *Mail_Engine_Version_Symbol = "Zanto_Mail_Engine_Version";

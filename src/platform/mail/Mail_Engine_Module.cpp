@@ -2,6 +2,7 @@
 // the mail sessions load on first use.
 #include "platform/mail/Mail_Engine_Sessions.h"
 #include "platform/mail/Mail_Vmime.h"
+#include "platform/mail/Pop3_Reader.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ public:
         } catch (const std::exception &) {
             return false;
         }
+    }
+
+    void Set_Slowest_Answer(long long bytes_per_second, long long window_ms) noexcept override
+    {
+        Pop3_Reader::Set_Slowest_Answer({bytes_per_second, window_ms});
     }
 };
 

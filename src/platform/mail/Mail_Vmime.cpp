@@ -362,6 +362,8 @@ std::string Meaning(const std::exception &error, const std::string &detail)
         {"the POP3 server sent an overlong answer line", "服务器的回答过长"},
         {"the mail is larger than this program accepts", "邮件超出本程序可接收的大小"},
         {"the POP3 session was closed", "操作已取消"},
+        {"-ERR", "服务器拒绝了请求"},
+        {"TOP ", "服务器拒绝了请求"},
     };
     for (const auto &[prefix, meaning] : known)
         if (detail.rfind(prefix, 0) == 0)

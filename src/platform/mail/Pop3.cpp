@@ -82,11 +82,13 @@ bool Pop3::Session::Delete(int n, std::string *error)
     return m->session.Result(engine && engine->Delete(n), error);
 }
 
-bool Pop3::Session::Close(std::string *error)
+Pop3::Close_Result Pop3::Session::Close(std::string *error)
 {
     // A session that never reached the engine has nothing to end (and loads nothing for it).
     Pop3_Engine *engine = m->session.Existing();
-    return m->session.Result(engine && engine->Close(), error);
+    const Close_Result result = engine ? engine->Close() : Close_Result::Not_Sent;
+    m->session.Result(result == Close_Result::Confirmed, error);
+    return result;
 }
 
 void Pop3::Session::Cancel() { m->session.Cancel(); }

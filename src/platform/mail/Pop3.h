@@ -38,6 +38,14 @@ using Progress_Callback = std::function<bool(int kind, int n, long long bytes)>;
 /** Hears of one header of Get_Headers (nothing when the server refused it); false stops the reading. */
 using Header_Callback = std::function<bool(int n, std::optional<Mail> header)>;
 
+/** How the end of a session went, which decides whether its deletions took effect. */
+enum class Close_Result {
+    Confirmed,  // the server answered QUIT with +OK: the deletions took effect
+    Not_Sent,   // no QUIT went out (no connection left, or cancelled before): the deletions are rolled back
+    Refused,    // the server answered QUIT with -ERR: some deletions may not have taken effect
+    Unanswered, // QUIT went out but no answer came: whether the deletions took effect is unknown
+};
+
 /** The most bytes of one mail's header that a header read accepts; more fails the read. */
 constexpr size_t Max_Header_Bytes = 1024 * 1024;
 
@@ -45,7 +53,7 @@ class Session
 {
 public:
     Session();
-    /** Ends the session: QUIT when it is still usable and was not cancelled. */
+    /** Ends the session: QUIT when it is still usable and was not cancelled (a job calls Close on its own thread first). */
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -99,10 +107,10 @@ public:
     bool Delete(int n, std::string *error = nullptr);
 
     /**
-     * Ends the session with QUIT. True when the server confirmed it: only then have this
-     * session's deletions taken effect.
+     * Ends the session with QUIT and says how it ended: only Confirmed means that this session's
+     * deletions have taken effect. error gets the reason of any other result.
      */
-    bool Close(std::string *error = nullptr);
+    Close_Result Close(std::string *error = nullptr);
 
     /**
      * From any thread: the running command and every later one fail at once, and the session

@@ -6,8 +6,6 @@
 #include "platform/mail/Pop3_Parse.h"
 #include "platform/mail/Pop3_Reader.h"
 
-#include <vmime/net/pop3/POP3Command.hpp>
-#include <vmime/net/pop3/POP3Response.hpp>
 #include <vmime/net/pop3/POP3Store.hpp>
 
 #include <algorithm>
@@ -17,8 +15,6 @@ using Pop3::Header_Callback;
 using Pop3::Mail;
 using Pop3::Max_Header_Bytes;
 using Pop3::Progress_Callback;
-using vmime::net::pop3::POP3Command;
-using vmime::net::pop3::POP3Response;
 
 namespace {
 
@@ -42,6 +38,7 @@ struct Server_Refused : std::exception
 constexpr long long Largest_Mail_Count = 1'000'000;
 const size_t Max_Mail_Bytes = 512 * 1024 * 1024;
 const size_t Max_Unique_Id_Line = 80; // "n " and an id of at most 70 characters (RFC 1939)
+const size_t Max_List_Line = 48;      // "n size" with room to spare
 // Header requests under way at once when the server takes pipelined requests, and how many
 // answers are read before the window is topped up again (one write for many requests). 2048
 // requests ("TOP n 0", at most 17 bytes) fit the sockets' buffers, so a write never waits for
@@ -89,7 +86,7 @@ public:
     void Set_Progress_Callback(Progress_Callback callback) noexcept override { progress = std::move(callback); }
     std::optional<Mail> Retrieve(int n) noexcept override;
     bool Delete(int n) noexcept override;
-    bool Close() noexcept override;
+    Pop3::Close_Result Close() noexcept override;
     void Cancel() noexcept override { cancel->store(true); }
     std::string Last_Error() const noexcept override { return last_error; }
 
@@ -122,14 +119,15 @@ private:
         return Pop3_Reader(connection->getSocket(), connection->getTimeoutHandler());
     }
 
-    std::shared_ptr<POP3Response> Command(const std::shared_ptr<POP3Command> &command)
+    /** Sends one command and reads its one-line answer: the text after "+OK"; "-ERR" throws Server_Refused. */
+    std::string Command(const std::string &command)
     {
-        auto connection = Connection();
-        command->send(connection);
-        auto response = POP3Response::readResponse(connection);
-        if (!response->isSuccess())
-            throw Server_Refused(response->getFirstLine());
-        return response;
+        Pop3_Reader reader = Reader();
+        reader.Send(command + "\r\n");
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        return Text::Trim(std::string_view(status).substr(3));
     }
 
     /** Drops the connection without QUIT: the server rolls this session's deletions back. */
@@ -234,7 +232,7 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
 bool Vmime_Pop3_Session::Status(int &count, long long &total_size) noexcept
 {
     return Run([&] {
-        const std::vector<long long> numbers = Numbers(Command(POP3Command::STAT())->getText());
+        const std::vector<long long> numbers = Numbers(Command("STAT"));
         if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
             throw Server_Refused("unreadable STAT answer");
         count = int(numbers[0]);
@@ -248,21 +246,26 @@ bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, 
     return Run([&] {
         sizes.clear();
         if (message > 0) {
-            const std::vector<long long> numbers = Numbers(Command(POP3Command::LIST(message))->getText());
+            const std::vector<long long> numbers = Numbers(Command("LIST " + std::to_string(message)));
             if (numbers.size() < 2 || numbers[1] < 0)
                 throw Server_Refused("unreadable LIST answer");
             sizes.push_back(numbers[1]);
         } else {
-            auto connection = Connection();
-            POP3Command::LIST()->send(connection);
-            auto response = POP3Response::readMultilineResponse(connection);
-            if (!response->isSuccess())
-                throw Server_Refused(response->getFirstLine());
+            // Read as the header answers are, so a LIST that drips fails at the same pace.
+            Pop3_Reader reader = Reader();
+            reader.Send("LIST\r\n");
+            std::string status;
+            if (!reader.Read_Status(status))
+                throw Server_Refused(status);
+            const long long most = mail_count >= 0 ? mail_count : Largest_Mail_Count;
+            std::string data;
+            reader.Read_Data(data, size_t(most + 1) * Max_List_Line, Pop3_Reader::Excess::Drop);
             // A message number is at most the count STAT gave (or, without one, the lines listed).
-            const long long last = std::min(
-                Largest_Mail_Count, mail_count >= 0 ? mail_count : static_cast<long long>(response->getLineCount()));
-            for (size_t i = 0; i < response->getLineCount(); ++i) {
-                const std::vector<long long> numbers = Numbers(response->getLineAt(i));
+            const long long listed = std::count(data.begin(), data.end(), '\n');
+            const long long last = std::min(Largest_Mail_Count, mail_count >= 0 ? mail_count : listed);
+            std::istringstream stream(data);
+            for (std::string line; std::getline(stream, line);) {
+                const std::vector<long long> numbers = Numbers(line);
                 if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > last || numbers[1] < 0)
                     continue;
                 if (sizes.size() < size_t(numbers[0]))
@@ -303,7 +306,7 @@ std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n) noexcept
 {
     std::optional<std::string> id;
     Run([&] {
-        const std::string line = Command(POP3Command::UIDL(n))->getText();
+        const std::string line = Command("UIDL " + std::to_string(n));
         long long number = 0;
         id = Unique_Id_Of(line, number);
         if (number != n)
@@ -356,7 +359,7 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
     std::string bytes;
     const bool ok = Run([&] {
         // The mail's size first, so that its bytes are held once, without growing copies.
-        const std::vector<long long> listed = Numbers(Command(POP3Command::LIST(n))->getText());
+        const std::vector<long long> listed = Numbers(Command("LIST " + std::to_string(n)));
         if (listed.size() >= 2 && listed[1] > 0)
             bytes.reserve(size_t(std::min<long long>(listed[1], Max_Mail_Bytes)));
         Pop3_Reader reader = Reader();
@@ -380,24 +383,32 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
 
 bool Vmime_Pop3_Session::Delete(int n) noexcept
 {
-    return Run([&] { Command(POP3Command::DELE(n)); });
+    return Run([&] { Command("DELE " + std::to_string(n)); });
 }
 
-bool Vmime_Pop3_Session::Close() noexcept
+Pop3::Close_Result Vmime_Pop3_Session::Close() noexcept
 {
+    using Pop3::Close_Result;
     if (!Connected() || cancel->load()) {
-        Drop();
-        return false;
+        if (Connected())
+            Set_Error(Mail_Vmime::Cancelled_Text());
+        Drop(); // the reason of an earlier failure, if any, stays the error
+        return Close_Result::Not_Sent;
     }
+    bool sent = false, refused = false;
     const bool confirmed = Run([&] {
         Pop3_Reader reader = Reader();
         reader.Send("QUIT\r\n");
+        sent = true;
         std::string status;
-        if (!reader.Read_Status(status))
-            throw std::runtime_error(status);
+        refused = !reader.Read_Status(status);
+        if (refused)
+            throw Server_Refused(status);
     });
     Drop();
-    return confirmed;
+    if (confirmed)
+        return Close_Result::Confirmed;
+    return refused ? Close_Result::Refused : sent ? Close_Result::Unanswered : Close_Result::Not_Sent;
 }
 
 } // namespace

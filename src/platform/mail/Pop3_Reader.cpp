@@ -2,20 +2,40 @@
 
 #include <vmime/exception.hpp>
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 const size_t Chunk_Bytes = 256 * 1024;
 const size_t Max_Status_Line = 64 * 1024;
+// How long one wait for data lasts before the pace is looked at again.
+const int Wait_Step_Ms = 100;
+
+std::atomic<long long> g_slowest_bytes_per_second {Pop3_Reader::Pace().bytes_per_second};
+std::atomic<long long> g_slowest_window_ms {Pop3_Reader::Pace().window_ms};
 
 } // namespace
+
+void Pop3_Reader::Set_Slowest_Answer(Pace pace)
+{
+    g_slowest_bytes_per_second = pace.bytes_per_second;
+    g_slowest_window_ms = pace.window_ms;
+}
+
+Pop3_Reader::Too_Slow::Too_Slow(const Pace &pace)
+    : std::runtime_error("服务器传送数据过慢(" + std::to_string((pace.window_ms + 999) / 1000) + " 秒内不到 " +
+                         std::to_string(pace.bytes_per_second * pace.window_ms / 1000) + " 字节),读取已中止")
+{
+}
 
 Pop3_Reader::Pop3_Reader(std::shared_ptr<vmime::net::socket> socket,
                          std::shared_ptr<vmime::net::timeoutHandler> timeout)
     : m_socket(std::move(socket))
     , m_timeout(std::move(timeout))
+    , m_pace {g_slowest_bytes_per_second.load(), g_slowest_window_ms.load()}
 {
     if (m_timeout)
         m_timeout->resetTimeOut();
@@ -25,6 +45,7 @@ void Pop3_Reader::Send(const std::string &lines) { m_socket->send(lines); }
 
 void Pop3_Reader::Fill()
 {
+    Check_Pace();                                  // more is needed: the answer is not complete yet
     if (m_at > 0 && m_at >= m_buffer.size() / 2) { // keep the unread part at the front
         m_buffer.erase(0, m_at);
         m_at = 0;
@@ -47,15 +68,37 @@ void Pop3_Reader::Fill()
             m_buffer.resize(old_size + received);
             if (m_timeout)
                 m_timeout->resetTimeOut();
+            if (!m_window_start)
+                m_window_start = std::chrono::steady_clock::now();
+            m_window_bytes += static_cast<long long>(received);
             if (m_on_received)
                 m_on_received(received);
             return;
         }
+        try {
+            Check_Pace();
+        } catch (...) {
+            m_buffer.resize(old_size);
+            throw;
+        }
         if (m_socket->getStatus() & vmime::net::socket::STATUS_WANT_WRITE)
-            m_socket->waitForWrite();
+            m_socket->waitForWrite(Wait_Step_Ms);
         else
-            m_socket->waitForRead();
+            m_socket->waitForRead(Wait_Step_Ms);
     }
+}
+
+void Pop3_Reader::Check_Pace()
+{
+    if (!m_window_start || m_pace.window_ms <= 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - *m_window_start < std::chrono::milliseconds(m_pace.window_ms))
+        return;
+    if (m_window_bytes * 1000 < m_pace.bytes_per_second * m_pace.window_ms)
+        throw Too_Slow(m_pace);
+    m_window_start = now;
+    m_window_bytes = 0;
 }
 
 bool Pop3_Reader::Next_Line(std::string_view &line)
@@ -71,6 +114,8 @@ bool Pop3_Reader::Next_Line(std::string_view &line)
 
 bool Pop3_Reader::Read_Status(std::string &line)
 {
+    m_window_start.reset();
+    m_window_bytes = 0;
     std::string_view view;
     while (!Next_Line(view)) {
         if (m_buffer.size() - m_at > Max_Status_Line)

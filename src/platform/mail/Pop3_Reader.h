@@ -6,21 +6,32 @@
 #include <vmime/net/socket.hpp>
 #include <vmime/net/timeoutHandler.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 class Pop3_Reader
 {
 public:
+    /** The slowest answer accepted: at least bytes_per_second on average over each window_ms. */
+    struct Pace
+    {
+        long long bytes_per_second = 1024;
+        long long window_ms = 60'000; // 0 or less: no floor
+    };
+    /** For every reader made from now on, in every session. */
+    static void Set_Slowest_Answer(Pace pace);
+
     Pop3_Reader(std::shared_ptr<vmime::net::socket> socket, std::shared_ptr<vmime::net::timeoutHandler> timeout);
 
     /** Sends request lines as they are (each ending in CRLF). */
     void Send(const std::string &lines);
 
-    /** The next status line without its line end; true for "+OK". */
+    /** The next status line without its line end; true for "+OK". It begins a new answer. */
     bool Read_Status(std::string &line);
 
     /** What becomes of data beyond the limit: read and dropped, or the read fails (Too_Large). */
@@ -32,6 +43,11 @@ public:
         {
         }
     };
+    /** An answer still incomplete that came slower than the slowest pace accepted (what() is UTF-8). */
+    struct Too_Slow : std::runtime_error
+    {
+        explicit Too_Slow(const Pace &pace);
+    };
     /**
      * The data of a multi-line answer after its status line, with the dot-stuffing undone and
      * without the closing "."; on_received hears of every chunk that came from the server.
@@ -40,8 +56,10 @@ public:
                    const std::function<void(size_t received)> &on_received = {});
 
 private:
-    /** Reads more from the socket into the buffer (waiting, within the time-out). */
+    /** Reads more from the socket into the buffer (waiting, within the time-out and the pace). */
     void Fill();
+    /** Fails the answer when its current window has ended with too few bytes; else may start the next. */
+    void Check_Pace();
     /** The next line with its line end; empty when the buffer holds no whole line yet. */
     bool Next_Line(std::string_view &line);
 
@@ -50,4 +68,7 @@ private:
     std::string m_buffer;
     size_t m_at = 0;
     std::function<void(size_t)> m_on_received;
+    const Pace m_pace;
+    std::optional<std::chrono::steady_clock::time_point> m_window_start; // from the answer's first byte
+    long long m_window_bytes = 0;
 };

@@ -289,6 +289,49 @@ TEST_F(Mail_Hostile_Server, SizesAndNumbersBeyondTheMailCountAreNotTaken)
     }
 }
 
+// Deletions take effect only when the server confirms QUIT, so Close tells the ways a session can end.
+TEST_F(Mail_Hostile_Server, CloseSaysWhetherTheServerConfirmedTheEnd)
+{
+    struct Case
+    {
+        const char *why;
+        std::string dele_answer, quit_answer; // "" closes the connection instead
+        bool cancel_first;
+        Pop3::Close_Result result;
+        std::string error; // what the error starts with
+        bool quit_sent;
+    };
+    const std::vector<Case> cases = {
+        {"confirmed", "+OK\r\n", "+OK bye\r\n", false, Pop3::Close_Result::Confirmed, "", true},
+        {"refused", "+OK\r\n", "-ERR some deleted messages not removed\r\n", false, Pop3::Close_Result::Refused,
+         G("服务器拒绝了请求 (-ERR some deleted messages not removed)"), true},
+        {"answer lost", "+OK\r\n", "", false, Pop3::Close_Result::Unanswered, G("连接已断开"), true},
+        {"cancelled", "+OK\r\n", "+OK bye\r\n", true, Pop3::Close_Result::Not_Sent, Mail_Vmime::Cancelled_Text(),
+         false},
+        {"connection gone at DELE", "", "+OK bye\r\n", false, Pop3::Close_Result::Not_Sent, G("连接已断开"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const Answer plain = Plain_Pop3();
+        const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n", [&](const std::string &line) {
+            if (line.rfind("DELE", 0) == 0)
+                return c.dele_answer;
+            if (line.rfind("QUIT", 0) == 0)
+                return c.quit_answer;
+            return plain(line);
+        });
+        Pop3::Session pop3_session;
+        std::string error;
+        ASSERT_TRUE(pop3_session.Login("127.0.0.1", pop3.Port(), "user", "pw", 5000, &error)) << error;
+        pop3_session.Delete(1);
+        if (c.cancel_first)
+            pop3_session.Cancel();
+        EXPECT_EQ(pop3_session.Close(&error), c.result);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << Codec::To_Utf8(error);
+        EXPECT_EQ(pop3.Received("QUIT"), c.quit_sent);
+    }
+}
+
 TEST(Mail_Password_Mask, HidesThePasswordInAnyCaseAndKeepsWordsReadable)
 {
     struct Case

@@ -33,7 +33,7 @@ TEST(Mail_Without_Engine, SessionsFailWithTheReasonAndEndQuietly)
     error.clear();
     Expect_Not_Loaded(pop3.Retrieve(1, &error).has_value(), error);
     pop3.Cancel();
-    EXPECT_FALSE(pop3.Close());
+    EXPECT_EQ(pop3.Close(), Pop3::Close_Result::Not_Sent);
 
     Smtp::Session smtp;
     error.clear();

@@ -1,0 +1,246 @@
+// How the network disk's sessions end when the line or the server misbehaves at the end: a session
+// that dies at DELE, a QUIT refused or unanswered, quitting in the middle of an upload, and an answer
+// that drips. The real servers sit behind cutting_relay.py; fake_pop3.py serves the drip.
+#include "Net_Disk_Fixture.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Running_Work.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+#include "platform/mail/Mail.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class Net_Disk_Session_End : public Net_Disk_Fixture
+{
+protected:
+    void TearDown() override
+    {
+        Net_Disk_Fixture::TearDown();
+        Mail_Pace::Set_Slowest_Answer(1024, 60'000);
+        Stop_Helper();
+    }
+
+    /** Starts a helper script of this folder with the build's interpreter; the port it printed, or 0. */
+    int Start_Helper(const char *script, const QStringList &arguments)
+    {
+        const QString python = qEnvironmentVariable("ZANTO_PYTHON");
+        if (python.isEmpty()) {
+            ADD_FAILURE() << "ZANTO_PYTHON names no interpreter";
+            return 0;
+        }
+        m_helper.start(python, QStringList {QString::fromStdString(Source_Directory() + "/tests/netdisk/" + script)} +
+                                   arguments);
+        if (!m_helper.waitForReadyRead(60000)) {
+            ADD_FAILURE() << script << " did not start: " << m_helper.readAllStandardError().toStdString();
+            return 0;
+        }
+        return m_helper.readLine().trimmed().toInt();
+    }
+
+    int Relay(const char *mode, int target_port)
+    {
+        return Start_Helper("cutting_relay.py", {mode, QString::number(target_port)});
+    }
+
+    void Delete_Rows(const std::vector<std::string> &rows)
+    {
+        Select_Directory("d");
+        Select_Rows(rows);
+        Control<QLabel>("标签_说明显示")->clear();
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        Control<QPushButton>("按钮_删除文件")->click();
+    }
+
+    /** Quits as the program does and waits for every job; pump_once runs in the first round of the wait. */
+    void Quit(const std::function<void()> &pump_once = {})
+    {
+        bool pumped = false;
+        Running_Work::Cancel_All();
+        EXPECT_TRUE(Running_Work::Wait_All(20000, [&] {
+            if (!pumped && pump_once)
+                pump_once();
+            pumped = true;
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        })) << "quitting waited for its jobs";
+    }
+
+    void Stop_Helper()
+    {
+        m_helper.kill();
+        m_helper.waitForFinished();
+    }
+
+private:
+    QProcess m_helper;
+};
+
+TEST_F(Net_Disk_Session_End, ASessionThatDiesAtDeleLeavesTheWindowAnswering)
+{
+    Store("d", "a.txt", "a");
+    Store("d", "b.txt", "b");
+    Open();
+    const int relay = Relay("end-at-dele", servers.pop3_port);
+    ASSERT_GT(relay, 0);
+    Log_In(servers.smtp_port, relay, servers.password);
+    const std::string failed = G(" ::: 文件删除失败!出现意外中断! 错误信息:服务器拒绝了请求 "
+                                 "(-ERR [SYS/TEMP] Server shutting down.) 您可以尝试点击[刷新]后继续删除!");
+    Delete_Rows({"a.txt"});
+    ASSERT_TRUE(Wait_Status(failed)) << Codec::To_Utf8(Status());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 20000));
+
+    // The first job's session still waits for an answer to its QUIT; the second delete replaces the
+    // job while the UI thread goes on serving its timers.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    Delete_Rows({"b.txt"});
+    const int ticks_at_start = ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == failed && ticks > ticks_at_start + 10; }, 60000))
+        << Codec::To_Utf8(Status());
+    EXPECT_EQ(Mail_Count(), 2) << "a session that ended without QUIT deletes nothing";
+    EXPECT_TRUE(Dialog_Script::Take_Shown().size() == 2u) << "the two questions only";
+
+    Quit(); // the second job's session still waits too: quitting ends it at once
+}
+
+TEST_F(Net_Disk_Session_End, ADeleteWhoseEndIsNotConfirmedSaysSoAndShowsWhatIsLeft)
+{
+    struct Case
+    {
+        const char *mode;
+        std::string error;
+        std::vector<std::string> rows_left;
+    };
+    const std::vector<Case> cases = {
+        {"lose-quit-reply", G("连接已断开"), {"b.txt"}},
+        {"refuse-quit", G("服务器拒绝了请求 (-ERR some deleted messages not removed)"), {"a.txt", "b.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        Empty_Mailbox();
+        Log_In(servers.smtp_port, servers.pop3_port, servers.password);
+        Store("d", "a.txt", "a");
+        Store("d", "b.txt", "b");
+        Open();
+        const int relay = Relay(c.mode, servers.pop3_port);
+        ASSERT_GT(relay, 0);
+        Log_In(servers.smtp_port, relay, servers.password);
+        Dialog_Script::Take_Shown();
+        Delete_Rows({"a.txt"});
+        ASSERT_TRUE(Wait_Status(G(" ::: 获取网络U盘数据成功!"))) << "the disk was read again";
+        const std::vector<Dialog_Script::Shown> shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].title, G("删除结果不明"));
+        const std::string unknown = G("服务器没有确认删除,无法确定文件是否已经删除! 错误信息:");
+        EXPECT_EQ(shown[1].text.rfind(unknown, 0), 0u) << Codec::To_Utf8(shown[1].text);
+        EXPECT_NE(shown[1].text.find(c.error), std::string::npos) << Codec::To_Utf8(shown[1].text);
+        Select_Directory("d");
+        EXPECT_EQ(Row_Texts(), c.rows_left) << "the list shows what the server kept";
+        EXPECT_EQ(Mail_Count(), int(c.rows_left.size()));
+        Wait_Idle();
+        Windows::Destroy<Net_Disk_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = nullptr;
+        Stop_Helper();
+    }
+}
+
+TEST_F(Net_Disk_Session_End, QuittingDuringAnUploadAsksNothingAndNoBoxOpensMeanwhile)
+{
+    Open();
+    const int relay = Relay("stall-upload", servers.smtp_port);
+    ASSERT_GT(relay, 0);
+    Log_In(relay, servers.pop3_port, servers.password);
+    program.Write("big.bin", std::string(1 << 20, 'u'));
+    Dialog_Script::Answer_Text(program.Path("big.bin"));
+    Control<QPushButton>("按钮_上传文件")->click();
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功,正在上传文件!")));
+    Dialog_Script::Take_Shown();
+    EXPECT_EQ(Running_Work::Names(), std::vector<std::string> {G("网络U盘: 上传文件")});
+
+    // While quitting, every kind of box and dialog answers as if cancelled, and takes no scripted answer.
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    int message = 0;
+    std::optional<std::string> input = "typed", folder = "folder";
+    bool file_chosen = true;
+    Quit([&] {
+        message = Dialogs::Message_Box("asked while quitting", Dialogs::Yes_No);
+        input = Dialogs::Input_Box("asked while quitting");
+        Dialogs::File_Request request;
+        file_chosen = Dialogs::File_Dialog(request);
+        folder = Dialogs::Browse_Folder("asked while quitting");
+    });
+    EXPECT_EQ(message, Dialogs::Result_Cancel);
+    EXPECT_EQ(input, std::nullopt);
+    EXPECT_FALSE(file_chosen);
+    EXPECT_EQ(folder, std::nullopt);
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u) << "no box while quitting";
+    EXPECT_EQ(Dialog_Script::Take_Beeps(), 0);
+    EXPECT_EQ(Status(), G(" ::: 文件上传已取消!"));
+    EXPECT_EQ(Row_Texts(), std::vector<std::string> {});
+
+    EXPECT_EQ(Dialogs::Message_Box("after the wait", Dialogs::Yes_No), Dialogs::Result_Yes)
+        << "once the wait has ended, boxes are shown again";
+}
+
+// Quitting at varied moments of a delete of two files: the server deletes both or neither, and
+// whatever moment it was, no box opens and quitting does not wait for the server.
+TEST_F(Net_Disk_Session_End, QuittingAtAnyMomentOfADeleteDeletesAllOrNothingWithoutABox)
+{
+    for (int wait_ms : {0, 2, 5, 10, 20, 40, 80}) {
+        SCOPED_TRACE(wait_ms);
+        Empty_Mailbox();
+        Store("d", "a.txt", "a");
+        Store("d", "b.txt", "b");
+        Open();
+        Delete_Rows({"a.txt", "b.txt"});
+        QTest::qWait(wait_ms);
+        Dialog_Script::Take_Shown();
+        Quit();
+        EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u);
+        const int left = Mail_Count();
+        EXPECT_TRUE(left == 0 || left == 2) << left << " mails left";
+        Windows::Destroy<Net_Disk_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = nullptr;
+    }
+}
+
+TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestPace)
+{
+    Mail_Pace::Set_Slowest_Answer(1024, 2000);
+    const std::string failed = G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置!");
+    const std::string too_slow = G(" 错误信息:服务器传送数据过慢(2 秒内不到 2048 字节),读取已中止");
+    const std::vector<std::pair<const char *, std::string>> cases = {
+        {"dripping-top", failed + too_slow},
+        {"dripping-list", failed + too_slow},
+        {"dripping-stat", failed}, // a failed status read says no more
+    };
+    for (const auto &[scenario, status] : cases) {
+        SCOPED_TRACE(scenario);
+        const int port = Start_Helper("fake_pop3.py", {scenario});
+        ASSERT_GT(port, 0);
+        Log_In(servers.smtp_port, port, servers.password);
+        Open();
+        EXPECT_EQ(Status(), status);
+        Windows::Destroy<Net_Disk_Window>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = nullptr;
+        Stop_Helper();
+    }
+}
+
+} // namespace

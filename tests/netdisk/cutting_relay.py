@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""A relay on 127.0.0.1 in front of a real mail server that spoils one part of each session.
+
+    cutting_relay.py MODE TARGET_PORT
+
+Prints the port it listens on as its first line, then relays until it is killed. The client's
+lines go to the server and the server's bytes come back as they are, except that STLS is refused
+(the POP3 commands stay readable; on loopback the client goes on without TLS), and:
+  end-at-dele      a DELE is answered "-ERR [SYS/TEMP] Server shutting down." by the relay; the server
+                   is left without QUIT (it keeps every mail) and the client's line stays open, but
+                   nothing more is ever answered on it (a line that died without a word)
+  refuse-quit      a QUIT is answered "-ERR some deleted messages not removed" by the relay; the server
+                   is left without QUIT, so it keeps every mail
+  lose-quit-reply  a QUIT goes to the server, which ends the session and removes the deleted mails;
+                   its answer is dropped and the client's line closed
+  stall-upload     once the client has sent 64 KB, its further bytes are held back for ever (an upload
+                   that hangs halfway; the server's answers still come)
+"""
+import asyncio
+import sys
+
+STALL_AFTER = 64 * 1024
+
+
+async def server_to_client(server_reader, client_writer):
+    try:
+        while data := await server_reader.read(65536):
+            client_writer.write(data)
+            await client_writer.drain()
+    except (ConnectionError, asyncio.CancelledError):
+        pass
+
+
+async def client_bytes_stalled(client_reader, server_writer):
+    sent = 0
+    while data := await client_reader.read(65536):
+        if sent + len(data) > STALL_AFTER:
+            server_writer.write(data[: STALL_AFTER - sent])
+            await asyncio.Event().wait()
+        sent += len(data)
+        server_writer.write(data)
+        await server_writer.drain()
+
+
+async def client_lines(mode, client_reader, client_writer, server_writer, answers):
+    while line := await client_reader.readline():
+        command = line.strip().split(b" ")[0].upper()
+        if command == b"STLS":
+            client_writer.write(b"-ERR not offered here\r\n")
+            continue
+        if mode == "end-at-dele" and command == b"DELE":
+            answers.cancel()
+            server_writer.close()
+            client_writer.write(b"-ERR [SYS/TEMP] Server shutting down.\r\n")
+            await asyncio.Event().wait()  # the client's line stays open and silent
+        if mode == "refuse-quit" and command == b"QUIT":
+            answers.cancel()
+            server_writer.close()
+            client_writer.write(b"-ERR some deleted messages not removed\r\n")
+            await client_writer.drain()
+            return
+        if mode == "lose-quit-reply" and command == b"QUIT":
+            answers.cancel()
+            server_writer.write(line)
+            await server_writer.drain()
+            await asyncio.sleep(0.5)  # the server has ended the session by now; its answer goes nowhere
+            return
+        server_writer.write(line)
+        await server_writer.drain()
+
+
+async def main():
+    mode, target_port = sys.argv[1], int(sys.argv[2])
+
+    async def relay(client_reader, client_writer):
+        try:
+            server_reader, server_writer = await asyncio.open_connection("127.0.0.1", target_port)
+        except OSError:
+            client_writer.close()
+            return
+        answers = asyncio.ensure_future(server_to_client(server_reader, client_writer))
+        try:
+            if mode == "stall-upload":  # bytes, not lines: the session may go over to TLS
+                await client_bytes_stalled(client_reader, server_writer)
+            else:
+                await client_lines(mode, client_reader, client_writer, server_writer, answers)
+        except (ConnectionError, asyncio.CancelledError):
+            pass
+        finally:
+            answers.cancel()
+            server_writer.close()
+            client_writer.close()
+
+    server = await asyncio.start_server(relay, "127.0.0.1", 0, limit=1 << 20)
+    print(server.sockets[0].getsockname()[1], flush=True)
+    async with server:
+        await server.serve_forever()
+
+
+asyncio.run(main())
