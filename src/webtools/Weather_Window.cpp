@@ -107,8 +107,6 @@ void Weather_Window::Build_Day_Labels()
         picture->setAlignment(Qt::AlignCenter);
 }
 
-const std::vector<QPixmap> &Weather_Window::Get_Weather_Icon_List() { return Weather_Pictures::Icon_List(); }
-
 void Weather_Window::On_Window_Created()
 {
     Shape_From_Picture(this, Pictures::Window_Skin(Shape_Size, windowTitle()));
@@ -145,7 +143,7 @@ void Weather_Window::On_Refresh_Button_Click()
 {
     const QPointer<Weather_Window> self(this);
     图片框_更新等待->show();
-    const bool ok = Fetch_And_Parse_Forecast(树型框_表显示, m_forecast_records);
+    const bool ok = Fetch_And_Parse_Forecast();
     if (!self || Is_Destroyed())
         return;
     if (!ok)
@@ -157,10 +155,9 @@ void Weather_Window::On_Refresh_Button_Click()
         树型框_表显示->setCurrentItem(first);
 }
 
-bool Weather_Window::Fetch_And_Parse_Forecast(QTreeWidget *tree_box, std::vector<Forecast_Record> &records)
+bool Weather_Window::Fetch_And_Parse_Forecast()
 {
     const QPointer<Weather_Window> self(this);
-    const QPointer<QTreeWidget> tree(tree_box);
     Shell_Link::Set_Mini_Window_Busy(true);
     m_fetch_idle = 0;
     Start_Fetch();
@@ -172,14 +169,13 @@ bool Weather_Window::Fetch_And_Parse_Forecast(QTreeWidget *tree_box, std::vector
     m_fetch_idle = 1;
     std::vector<Forecast_Record> parsed =
         m_page.value_or(std::vector<Forecast_Record>()); // a wait around this one parses it again
-    records.clear();
-    if (tree)
-        tree->clear();
-    if (!parsed.empty() && tree)
-        Fill_Tree(tree, parsed);
-    records = std::move(parsed);
+    m_forecast_records.clear();
+    树型框_表显示->clear();
+    if (!parsed.empty())
+        Fill_Tree(树型框_表显示, parsed);
+    m_forecast_records = std::move(parsed);
     Shell_Link::Set_Mini_Window_Busy(false);
-    return !records.empty();
+    return !m_forecast_records.empty();
 }
 
 /** A new job for the page; one that still runs is cancelled, its page would come too late. */

@@ -26,13 +26,6 @@ class Weather_Window final : public Skinned_Window
 public:
     explicit Weather_Window(QWidget *parent = nullptr);
 
-    /**
-     * Fetches and parses the page on a job while this thread keeps handling events, then rebuilds
-     * tree and records from it; false when the page held no city (or the close button ended the wait).
-     */
-    bool Fetch_And_Parse_Forecast(QTreeWidget *tree, std::vector<Forecast_Record> &records);
-    static const std::vector<QPixmap> &Get_Weather_Icon_List();
-
 protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
@@ -45,6 +38,12 @@ private:
     void On_Search_Button_Click();
     void On_Search_Edit_Changed();
     void On_City_Tree_Selection_Changed();
+    /**
+     * Fetches and parses the page on a job while this thread keeps handling events, then rebuilds
+     * the city tree and its records from it; false when the page held no city (or the close button
+     * ended the wait).
+     */
+    bool Fetch_And_Parse_Forecast();
     void Start_Fetch();
     void Wait_For_Page();
     void End_Fetch();

@@ -14,8 +14,9 @@ enum class On_Quit { Ask, End_Quietly };
 
 /**
  * Registers work for as long as it lives: a name the user understands (GBK) and how to cancel it.
- * A job holds one from its start until its thread has ended (joined), so that Any() false means no
- * thread of it is left.
+ * A job holds one from its start until the last step of its worker thread, which releases it after
+ * posting its outcome: Any() false then means no worker still uses anything quitting takes away. The
+ * threads themselves are joined later, when their jobs are deleted.
  */
 class Registration final
 {
