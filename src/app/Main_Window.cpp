@@ -189,7 +189,7 @@ void Main_Window::On_Window_Created()
 {
     Process_State &state = State();
     Refresh_Tray_Icon();
-    state.Quick_Start_File_Path = Common::Quick_Start_Catalog_Path();
+    state.Quick_Start_File_Path.Set(Common::Quick_Start_Catalog_Path());
     Fill_Launcher_Trees();
     if (Common::Read_Config_Item(Common::Mini_Window_Section, G("显示窗口"), "1") == "1")
         Windows::Load<Mini_Window>();
@@ -448,14 +448,14 @@ void Main_Window::Apply_Layout(int h)
 
 void Main_Window::Fill_Launcher_Trees()
 {
-    Common::Load_Tree_From_Xml(m_quick_start_page->Tree(), true, State().Quick_Start_File_Path);
+    Common::Load_Tree_From_Xml(m_quick_start_page->Tree(), true, State().Quick_Start_File_Path.Get());
     Common::Load_Tree_From_Xml(m_common_tools_page->Tree(), true, Common::Common_Tools_Catalog_Path());
 }
 
 void Main_Window::Reload_Launcher_Trees()
 {
     Launcher_Handlers::Reload_Main_Trees(m_quick_start_page->Tree(), m_common_tools_page->Tree(),
-                                         State().Quick_Start_File_Path);
+                                         State().Quick_Start_File_Path.Get());
 }
 
 void Main_Window::On_Reminder_Tick() { Shell::Run_Reminder_Tick(); }

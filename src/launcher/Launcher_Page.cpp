@@ -65,11 +65,11 @@ void Launcher_Page::Build_Quick_Start()
     connect(expand, &QToolButton::clicked, this, [this] { Launcher_Handlers::On_Expand_All_Click(m_tree); });
     connect(collapse, &QToolButton::clicked, this, [this] { Launcher_Handlers::On_Collapse_All_Click(m_tree); });
     connect(run, &QToolButton::clicked, this,
-            [this] { Launcher_Handlers::On_Run_Program_Click(m_tree, State().Quick_Start_File_Path); });
+            [this] { Launcher_Handlers::On_Run_Program_Click(m_tree, State().Quick_Start_File_Path.Get()); });
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
             [this] { Launcher_Handlers::On_Quick_Start_Item_Click(m_tree); });
     connect(m_tree, &QTreeWidget::itemActivated, this,
-            [this] { Launcher_Handlers::On_Quick_Start_Run(m_tree, State().Quick_Start_File_Path); });
+            [this] { Launcher_Handlers::On_Quick_Start_Run(m_tree, State().Quick_Start_File_Path.Get()); });
 }
 
 void Launcher_Page::Build_Common_Tools()

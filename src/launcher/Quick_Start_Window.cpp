@@ -124,7 +124,7 @@ void Quick_Start_Window::On_Window_Destroy() { Shell_Link::Close_Catalog_Editor(
 
 void Quick_Start_Window::Fill_Item_List(const std::string &category)
 {
-    std::vector<std::string> names = Common::Catalog_Item_Names(category, State().Quick_Start_File_Path);
+    std::vector<std::string> names = Common::Catalog_Item_Names(category, State().Quick_Start_File_Path.Get());
     列表框1->clear();
     for (const std::string &name : names)
         列表框1->addItem(Codec::To_Unicode(name));
@@ -132,7 +132,7 @@ void Quick_Start_Window::Fill_Item_List(const std::string &category)
 
 void Quick_Start_Window::Reload_Categories()
 {
-    Common::Load_Tree_From_Xml(树型框_表显示, false, State().Quick_Start_File_Path);
+    Common::Load_Tree_From_Xml(树型框_表显示, false, State().Quick_Start_File_Path.Get());
 }
 
 std::string Quick_Start_Window::Selected_Category() const
@@ -160,9 +160,9 @@ void Quick_Start_Window::On_Add_Category_Click()
     std::string name = Text_Of(编辑框1);
     if (Text::Trim(name).empty())
         return;
-    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    Common::Xml_Add_Category(name, State().Quick_Start_File_Path);
+    Common::Xml_Add_Category(name, State().Quick_Start_File_Path.Get());
     Reload_Categories();
 }
 
@@ -171,9 +171,9 @@ void Quick_Start_Window::On_Rename_Category_Click()
     std::string category = Selected_Category(), name = Text_Of(编辑框1);
     if (树型框_表显示->selectedItems().isEmpty() || Text::Trim(name).empty())
         return;
-    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    Common::Xml_Rename_Category(category, name, State().Quick_Start_File_Path);
+    Common::Xml_Rename_Category(category, name, State().Quick_Start_File_Path.Get());
     Reload_Categories();
 }
 
@@ -181,9 +181,9 @@ void Quick_Start_Window::On_Delete_Category_Click()
 {
     if (树型框_表显示->selectedItems().isEmpty())
         return;
-    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    Common::Xml_Delete_Category(Selected_Category(), State().Quick_Start_File_Path);
+    Common::Xml_Delete_Category(Selected_Category(), State().Quick_Start_File_Path.Get());
     Reload_Categories();
 }
 
@@ -192,7 +192,7 @@ void Quick_Start_Window::On_Item_List_Select()
     std::string item = Selected_Name(列表框1);
     if (列表框1->selectedItems().isEmpty() || 树型框_表显示->selectedItems().isEmpty())
         return;
-    std::string category = Selected_Category(), file = State().Quick_Start_File_Path;
+    std::string category = Selected_Category(), file = State().Quick_Start_File_Path.Get();
     Controls::Set_Caption(编辑框2, item);
     Controls::Set_Caption(编辑框3, Common::Get_Item_Program_Path(category, item, file));
     画板1->Clear();
@@ -216,10 +216,10 @@ void Quick_Start_Window::On_Add_Item_Click()
     std::string name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || name.empty())
         return;
-    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
     std::string icon = Catalog_Editing::Write_New_Icon_File(画板1->Icon_Bytes(Quick_Start_Icon_Size));
-    Common::Xml_Add_Item(Selected_Category(), name, icon, Text_Of(编辑框3), State().Quick_Start_File_Path);
+    Common::Xml_Add_Item(Selected_Category(), name, icon, Text_Of(编辑框3), State().Quick_Start_File_Path.Get());
 }
 
 void Quick_Start_Window::On_Modify_Item_Click()
@@ -227,11 +227,11 @@ void Quick_Start_Window::On_Modify_Item_Click()
     std::string old_name = Selected_Name(列表框1), name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty() || name.empty())
         return;
-    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
     std::string category = Selected_Category();
     Catalog_Editing::Modify_Item(category, old_name, name, Text_Of(编辑框3), 画板1->Icon_Bytes(Quick_Start_Icon_Size),
-                                 State().Quick_Start_File_Path);
+                                 State().Quick_Start_File_Path.Get());
     Fill_Item_List(category);
 }
 
@@ -239,9 +239,9 @@ void Quick_Start_Window::On_Delete_Item_Click()
 {
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty())
         return;
-    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path, this))
+    if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
     std::string category = Selected_Category();
-    Common::Xml_Delete_Item(category, Selected_Name(列表框1), State().Quick_Start_File_Path);
+    Common::Xml_Delete_Item(category, Selected_Name(列表框1), State().Quick_Start_File_Path.Get());
     Fill_Item_List(category);
 }

@@ -65,7 +65,7 @@ TEST_F(Main_Window_Test, StartUpDocksTheWindowAndRecordsTheDesignLayout)
 {
     Main_Window *window = Start();
     const Process_State &state = State();
-    EXPECT_EQ(state.Quick_Start_File_Path, Program::Directory() + "\\MainUsedFiles.xml");
+    EXPECT_EQ(state.Quick_Start_File_Path.Get(), Program::Directory() + "\\MainUsedFiles.xml");
     EXPECT_EQ(window->Layout_Offsets(), (std::array<int, 9> {29, 85, 85, 163, 165, 118, 204, 34, 109}));
     EXPECT_EQ(state.Mini_Window_Raise_Allowed, 1);
     int screen_height = window->screen()->geometry().height();

@@ -48,7 +48,7 @@ public:
     void Minimise_Main_Window() override { Set_Minimised(true); }
     void Reload_Launcher_Trees() override
     {
-        Launcher_Handlers::Reload_Main_Trees(quick_start, common_tools, State().Quick_Start_File_Path);
+        Launcher_Handlers::Reload_Main_Trees(quick_start, common_tools, State().Quick_Start_File_Path.Get());
     }
     void Set_Reminder_Timer(int) override { }
     void Set_Mini_Window_Busy(bool) override { }
@@ -67,7 +67,7 @@ protected:
         Dialog_Script::Enable();
         main_window.show();
         Reset_State();
-        State().Quick_Start_File_Path = quick_file;
+        State().Quick_Start_File_Path.Set(quick_file);
         program.Write("bin/a.b.exe", Files::Read_File(Source_Directory() +
                                                       "/tests/platform/icon_file/icon_file_corpus/two_icons.exe"));
     }
