@@ -97,7 +97,7 @@ TEST_F(Main_Window_Test, AWindowOpeningOverTheDockedWindowMovesBesideItUnlessItS
         EXPECT_EQ(opened->frameGeometry(), expected) << "always on top: " << on_top;
         opened->Destroy();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
 }
 
 TEST_F(Main_Window_Test, LayoutDistancesAreThoseOfTheDesignHeightWhateverHeightTheWindowGot)

@@ -6,6 +6,7 @@
 //    run: how long until the window shows it laid out, and the longest time it stops answering,
 //    beside a bare QTextEdit shown and given the same document.
 #include "Temp_Program.h"
+#include "Window_Test.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Search.h"
 #include "diary/Diary_Store.h"
@@ -178,8 +179,7 @@ int main(int argc, char **argv)
     Clock::Set_Now(Clock::Make(2023, 6, 15, 9, 0, 0));
     double open = Best_Of_Five_Ms([] {
         Windows::Load<Diary_Window>();
-        Windows::Destroy<Diary_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Diary_Window>();
     });
     std::printf("opening the window on ten years (today shown, tree filled): %.1f ms\n", open);
 
@@ -206,8 +206,7 @@ int main(int argc, char **argv)
         diary = Best(diary,
                      Until_Laid_Out([&] { date_box->setDate(QDate(2023, 6, 16)); },
                                     [&] { return window->Open_Diary_Path() == path ? editor->document() : nullptr; }));
-        Windows::Destroy<Diary_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Diary_Window>();
     }
     std::printf("                      shown after   longest stall   (best of 3)\n");
     std::printf("bare QTextEdit        %8.0f ms   %8.0f ms\n", plain.shown_ms, plain.longest_stall_ms);

@@ -72,29 +72,22 @@ protected:
 
     void Close()
     {
-        Windows::Destroy<Diary_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Diary_Window>();
         window = nullptr;
     }
 
-    template <class T = QWidget>
-    T *Control(const char *name)
-    {
-        return Find_Control<T>(window, name);
-    }
-
-    void Click(const char *name) { Control<QAbstractButton>(name)->click(); }
-    std::string Text(const char *name) { return Utf8(Control<QLabel>(name)->text()); }
-    std::string Page_Text() { return Utf8(Control<QTextEdit>("日记编辑区")->toPlainText()); }
-    std::string Weather_Hint() { return Utf8(Control<QToolButton>("按钮_天气")->toolTip()); }
-    QDate Date_Box() { return Control<QDateEdit>("日期框")->date(); }
+    void Click(const char *name) { Find_Control<QAbstractButton>(window, name)->click(); }
+    std::string Text(const char *name) { return Utf8(Find_Control<QLabel>(window, name)->text()); }
+    std::string Page_Text() { return Utf8(Find_Control<QTextEdit>(window, "日记编辑区")->toPlainText()); }
+    std::string Weather_Hint() { return Utf8(Find_Control<QToolButton>(window, "按钮_天气")->toolTip()); }
+    QDate Date_Box() { return Find_Control<QDateEdit>(window, "日期框")->date(); }
 
     // A date picked in the date box by the user.
-    void Pick(const QDate &date) { Control<QDateEdit>("日期框")->setDate(date); }
+    void Pick(const QDate &date) { Find_Control<QDateEdit>(window, "日期框")->setDate(date); }
 
     void Type_In_Page(const char *utf8_text)
     {
-        QTextEdit *editor = Control<QTextEdit>("日记编辑区");
+        QTextEdit *editor = Find_Control<QTextEdit>(window, "日记编辑区");
         editor->moveCursor(QTextCursor::End);
         editor->insertPlainText(QString::fromUtf8(utf8_text));
     }
@@ -102,7 +95,7 @@ protected:
     std::vector<std::string> Tree()
     {
         std::vector<std::string> nodes;
-        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        auto *tree = Find_Control<QTreeWidget>(window, "树型框_日历显示");
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             QTreeWidgetItem *month = tree->topLevelItem(i);
             nodes.push_back(Utf8(month->text(0)));
@@ -114,13 +107,13 @@ protected:
 
     std::string Selected_Node()
     {
-        QTreeWidgetItem *item = Control<QTreeWidget>("树型框_日历显示")->currentItem();
+        QTreeWidgetItem *item = Find_Control<QTreeWidget>(window, "树型框_日历显示")->currentItem();
         return item ? Utf8(item->text(0)) : "";
     }
 
     QTreeWidgetItem *Node(const char *month, const char *day = nullptr)
     {
-        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        auto *tree = Find_Control<QTreeWidget>(window, "树型框_日历显示");
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             QTreeWidgetItem *node = tree->topLevelItem(i);
             if (Utf8(node->text(0)) != month)
@@ -137,7 +130,7 @@ protected:
 
     void Mouse_Click(QTreeWidgetItem *item)
     {
-        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        auto *tree = Find_Control<QTreeWidget>(window, "树型框_日历显示");
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
     }
@@ -175,13 +168,13 @@ TEST_F(Diary_Window_Test, OpeningOnADayWithoutDiaryWritesAndShowsToday)
     EXPECT_EQ(Date_Box(), QDate(2024, 5, 7));
     EXPECT_EQ(Tree().size(), 13u);
     EXPECT_EQ(Selected_Node(), "7 日");
-    auto *years = Control<QComboBox>("组合框_最近年份显示");
+    auto *years = Find_Control<QComboBox>(window, "组合框_最近年份显示");
     EXPECT_EQ(years->count(), 121);
     EXPECT_EQ(Utf8(years->itemText(0)), "1965");
     EXPECT_EQ(Utf8(years->currentText()), "2024");
-    EXPECT_FALSE(Control("菜单_天气选择")->isVisible());
-    EXPECT_FALSE(Control("菜单_日记备份")->isVisible());
-    EXPECT_FALSE(Control("列表框_搜索结果显示")->isVisible());
+    EXPECT_FALSE(Find_Control(window, "菜单_天气选择")->isVisible());
+    EXPECT_FALSE(Find_Control(window, "菜单_日记备份")->isVisible());
+    EXPECT_FALSE(Find_Control(window, "列表框_搜索结果显示")->isVisible());
     EXPECT_TRUE(Shown().empty());
 }
 
@@ -286,7 +279,7 @@ TEST_F(Diary_Window_Test, TheTreeFollowsTheMouseAndTheKeyboardMovesOnlyTheDate)
     EXPECT_EQ(Date_Box(), QDate(2024, 2, 11));
     EXPECT_EQ(Page_Text(), "february");
 
-    auto *tree = Control<QTreeWidget>("树型框_日历显示");
+    auto *tree = Find_Control<QTreeWidget>(window, "树型框_日历显示");
     tree->expandItem(Node("2 月"));
     tree->setCurrentItem(Node("2 月", "11 日"));
     QTest::keyClick(tree, Qt::Key_Down);
@@ -304,7 +297,7 @@ TEST_F(Diary_Window_Test, TheYearBoxListsTheDiarysYearsAndJumpsToTheirFirstDay)
     Files::Create_Folder(program.Path("DIARY/notes"));
     Load();
     Click("按钮_写过日记年份");
-    auto *years = Control<QComboBox>("组合框_最近年份显示");
+    auto *years = Find_Control<QComboBox>(window, "组合框_最近年份显示");
     ASSERT_EQ(years->count(), 2);
     EXPECT_EQ(Utf8(years->itemText(0)), "2020");
     EXPECT_EQ(Utf8(years->currentText()), "2024");
@@ -322,26 +315,26 @@ TEST_F(Diary_Window_Test, SearchListsTheDaysAndChoosingOneShowsIt)
     program.Write("DIARY/2024/04/02.DIL", Page("去公园散步"));
     program.Write("DIARY/2023/08/15.DIL", Page("Went to the PARK"));
     Load();
-    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("公园"));
+    Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("公园"));
     Click("按钮_搜索日记");
-    auto *list = Control<QListWidget>("列表框_搜索结果显示");
+    auto *list = Find_Control<QListWidget>(window, "列表框_搜索结果显示");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(Utf8(list->item(0)->text()), "2024-04-02");
     EXPECT_TRUE(list->isVisible());
-    EXPECT_TRUE(Control("按钮_隐藏搜索结果")->isVisible());
-    EXPECT_FALSE(Control("树型框_日历显示")->isVisible());
+    EXPECT_TRUE(Find_Control(window, "按钮_隐藏搜索结果")->isVisible());
+    EXPECT_FALSE(Find_Control(window, "树型框_日历显示")->isVisible());
     list->setCurrentRow(0);
     EXPECT_EQ(Date_Box(), QDate(2024, 4, 2));
     EXPECT_EQ(Page_Text(), "去公园散步");
 
-    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("park"));
+    Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("park"));
     Click("按钮_搜索日记");
     EXPECT_EQ(list->count(), 1);
-    Control<QLineEdit>("编辑框_搜索关键字")->setText(QString());
+    Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QString());
     Click("按钮_搜索日记");
     EXPECT_EQ(list->count(), 3);
 
-    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("ansicpg")); // markup is not text
+    Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("ansicpg")); // markup is not text
     Click("按钮_搜索日记");
     auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -351,7 +344,7 @@ TEST_F(Diary_Window_Test, SearchListsTheDaysAndChoosingOneShowsIt)
 
     Click("按钮_隐藏搜索结果");
     EXPECT_FALSE(list->isVisible());
-    EXPECT_TRUE(Control("树型框_日历显示")->isVisible());
+    EXPECT_TRUE(Find_Control(window, "树型框_日历显示")->isVisible());
 }
 
 TEST_F(Diary_Window_Test, DeletingDaysMonthsAndTheEmptiedYear)
@@ -374,7 +367,7 @@ TEST_F(Diary_Window_Test, DeletingDaysMonthsAndTheEmptiedYear)
     EXPECT_FALSE(Files::Is_Folder(program.Path("DIARY/2024/02")));
 
     // A click on a month shows its first day and selects that; the keyboard leaves the month selected.
-    Control<QTreeWidget>("树型框_日历显示")->setCurrentItem(Node("5 月"));
+    Find_Control<QTreeWidget>(window, "树型框_日历显示")->setCurrentItem(Node("5 月"));
     EXPECT_EQ(Delete(Dialogs::Result_Yes), "您真的要删除 2024年5月 的日记吗?");
     EXPECT_FALSE(Files::Is_Folder(program.Path("DIARY/2024/05")));
     EXPECT_TRUE(Files::Is_Folder(program.Path("DIARY/2024"))); // March still has a day
@@ -390,7 +383,7 @@ TEST_F(Diary_Window_Test, TheHighlightFollowsTheNodeThePageShows)
     program.Write("DIARY/2024/03/01.DIL", Page("first of march"));
     program.Write("DIARY/2024/03/09.DIL", Page("ninth of march"));
     Load();
-    auto *tree = Control<QTreeWidget>("树型框_日历显示");
+    auto *tree = Find_Control<QTreeWidget>(window, "树型框_日历显示");
     const auto highlighted = [tree] {
         const QList<QTreeWidgetItem *> selected = tree->selectedItems();
         return selected.size() == 1 ? Utf8(selected[0]->text(0)) : std::to_string(selected.size()) + " highlighted";
@@ -415,8 +408,8 @@ TEST_F(Diary_Window_Test, DeleteTakesTheSelectedNodesDay)
     program.Write("DIARY/2020/01/02.DIL", Page("2020 too"));
     Load();
     Mouse_Click(Node("2 月", "11 日"));
-    Control<QComboBox>("组合框_最近年份显示")->lineEdit()->setText(QStringLiteral("2020"));
-    Q_EMIT Control<QComboBox>("组合框_最近年份显示")->lineEdit()->textEdited(QStringLiteral("2020"));
+    Find_Control<QComboBox>(window, "组合框_最近年份显示")->lineEdit()->setText(QStringLiteral("2020"));
+    Q_EMIT Find_Control<QComboBox>(window, "组合框_最近年份显示")->lineEdit()->textEdited(QStringLiteral("2020"));
     EXPECT_EQ(Date_Box(), QDate(2020, 1, 1));
     EXPECT_EQ(Delete(Dialogs::Result_Yes), "您真的要删除 2024年2月11日 的日记吗?");
     EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/02")));
@@ -429,11 +422,11 @@ TEST_F(Diary_Window_Test, BackupAndRestoreThroughTheirDialogs)
     program.Write("DIARY/2024/05/06.DIL", Page("monday", "2"));
     Load();
     Click("按钮_备份菜单");
-    EXPECT_TRUE(Control("菜单_日记备份")->isVisible());
+    EXPECT_TRUE(Find_Control(window, "菜单_日记备份")->isVisible());
     std::string archive = program.Path("may.DBAK");
     Dialog_Script::Answer_Text(archive);
     Click("按钮_备份_月");
-    EXPECT_FALSE(Control("菜单_日记备份")->isVisible());
+    EXPECT_FALSE(Find_Control(window, "菜单_日记备份")->isVisible());
     auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(Codec::To_Utf8(shown[0].title), "请输入要保存日记备份的文件名");
@@ -542,7 +535,7 @@ TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)
         {"按钮_还原", "[备份日记] - 还原备份的日记!"},
     };
     for (auto [name, hint] : hints) {
-        QWidget *control = Control(name);
+        QWidget *control = Find_Control(window, name);
         if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
             control = area->viewport(); // the mouse moves over a scrolled area's viewport
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), control->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
@@ -552,19 +545,19 @@ TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)
     }
     // The result list appears under a pointer that does not move: it gets an enter and no move.
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(Control<QListWidget>("列表框_搜索结果显示")->viewport(), &enter);
+    QApplication::sendEvent(Find_Control<QListWidget>(window, "列表框_搜索结果显示")->viewport(), &enter);
     EXPECT_EQ(Text("标签_说明显示"), std::string(" ::: ") + "显示的是包含您要搜索关键字的日记!选择即可查看!");
 
-    auto *menu = Control<QMenu>("日记编辑菜单");
+    auto *menu = Find_Control<QMenu>(window, "日记编辑菜单");
     std::vector<std::string> items;
     for (QAction *action : menu->actions())
         items.push_back(action->isSeparator() ? "-" : Utf8(action->text()));
     EXPECT_EQ(items, (std::vector<std::string> {"保存日记", "-", "撤消", "剪切", "复制", "粘贴", "-", "正常", "粗体",
                                                 "斜体", "下划线", "-", "居左", "居中", "居右"}));
 
-    QTextEdit *editor = Control<QTextEdit>("日记编辑区");
+    QTextEdit *editor = Find_Control<QTextEdit>(window, "日记编辑区");
     editor->selectAll();
-    QTest::mouseClick(Control("标签_颜色_红"), Qt::LeftButton);
+    QTest::mouseClick(Find_Control(window, "标签_颜色_红"), Qt::LeftButton);
     EXPECT_EQ(editor->textCursor().charFormat().foreground().color(), QColor(255, 0, 0));
     menu->actions().at(8)->trigger(); // 粗体
     EXPECT_EQ(editor->textCursor().charFormat().fontWeight(), QFont::Bold);
@@ -586,8 +579,8 @@ TEST_F(Diary_Window_Test, OnlyTheBackgroundDragsTheWindow)
         QTest::mouseRelease(from, Qt::LeftButton, {}, at + QPoint(40, 30));
     };
     QMouseEvent over_panel(QEvent::MouseMove, QPointF(1, 1), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Control("外形框_背景1"), &over_panel);
-    drag(Control("标签_颜色_蓝"), QPoint(8, 8));
+    QApplication::sendEvent(Find_Control(window, "外形框_背景1"), &over_panel);
+    drag(Find_Control(window, "标签_颜色_蓝"), QPoint(8, 8));
     EXPECT_EQ(window->pos(), start);
 
     QMouseEvent over_window(QEvent::MouseMove, QPointF(10, 480), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -601,7 +594,7 @@ TEST_F(Diary_Window_Test, ExpandingAMonthShowsItsFirstDay)
     program.Write("DIARY/2024/09/21.DIL", Page("autumn"));
     program.Write("DIARY/2024/09/05.DIL", Page("september"));
     Load();
-    auto *tree = Control<QTreeWidget>("树型框_日历显示");
+    auto *tree = Find_Control<QTreeWidget>(window, "树型框_日历显示");
     tree->setCurrentItem(Node("9 月"));
     QTest::keyClick(tree, Qt::Key_Right);
     EXPECT_TRUE(Node("9 月")->isExpanded());
@@ -619,9 +612,9 @@ TEST_F(Diary_Window_Test, TheTreeAndTheYearRowNameThePageShown)
     program.Write("DIARY/2020/03/05.DIL", Page("march 2020"));
     program.Write("DIARY/2023/08/15.DIL", Page("summer Picnic"));
     Load();
-    auto *years = Control<QComboBox>("组合框_最近年份显示");
+    auto *years = Find_Control<QComboBox>(window, "组合框_最近年份显示");
     const auto view = [&] {
-        auto *tree = Control<QTreeWidget>("树型框_日历显示");
+        auto *tree = Find_Control<QTreeWidget>(window, "树型框_日历显示");
         std::string expanded;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             if (tree->topLevelItem(i)->isExpanded())
@@ -648,9 +641,9 @@ TEST_F(Diary_Window_Test, TheTreeAndTheYearRowNameThePageShown)
     EXPECT_EQ(view(), "march 2020 | 5 日 in 3 月 | 2020");
     EXPECT_EQ(Date_Box(), QDate(2020, 3, 5));
 
-    Control<QLineEdit>("编辑框_搜索关键字")->setText(QStringLiteral("picnic"));
+    Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("picnic"));
     Click("按钮_搜索日记");
-    Control<QListWidget>("列表框_搜索结果显示")->setCurrentRow(0);
+    Find_Control<QListWidget>(window, "列表框_搜索结果显示")->setCurrentRow(0);
     Click("按钮_隐藏搜索结果");
     EXPECT_EQ(view(), "summer Picnic | 15 日 in 8 月 | 2023");
 }
@@ -690,7 +683,7 @@ TEST_F(Diary_Window_Test, APageLargerThanADayIsReadIsNotSaved)
     program.Write("DIARY/2024/05/07.DIL", Page("small"));
     Load();
     QString line = QString(1023, QLatin1Char('a')) + QLatin1Char('\n');
-    Control<QTextEdit>("日记编辑区")->insertPlainText(line.repeated(9 << 10)); // 9 MiB in short paragraphs
+    Find_Control<QTextEdit>(window, "日记编辑区")->insertPlainText(line.repeated(9 << 10)); // 9 MiB in short paragraphs
     Click("按钮_保存日记");
     auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -732,7 +725,7 @@ TEST_F(Diary_Window_Test, ASaveAfterARestoreThatTookTheDayWritesItAnew)
     QTextDocument saved;
     Rtf::Read(Day_File("2024/05/07.DIL"), saved);
     EXPECT_EQ(Utf8(saved.toPlainText()), "\tbefore the restore, after it");
-    EXPECT_FALSE(Control<QTextEdit>("日记编辑区")->document()->isModified());
+    EXPECT_FALSE(Find_Control<QTextEdit>(window, "日记编辑区")->document()->isModified());
 }
 
 // Saved before the restore, the page is then read again from the restored diary.
@@ -770,7 +763,7 @@ TEST_F(Diary_Window_Test, AFailedSaveKeepsThePageAndSaysWhy)
     EXPECT_EQ(shown[0].flags, Dialogs::Warning);
     EXPECT_TRUE(Codec::To_Utf8(shown[0].text).starts_with("日记没有保存。原因:cannot create the folder "))
         << Codec::To_Utf8(shown[0].text);
-    EXPECT_TRUE(Control<QTextEdit>("日记编辑区")->document()->isModified());
+    EXPECT_TRUE(Find_Control<QTextEdit>(window, "日记编辑区")->document()->isModified());
 
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
     Pick(QDate(2024, 5, 8));
@@ -812,7 +805,7 @@ TEST_F(Diary_Window_Test, ALargePageIsReadInTheBackground)
     program.Write("DIARY/2024/05/08.DIL", large);
     program.Write("DIARY/2024/05/06.DIL", Page("monday"));
     Load();
-    auto *editor = Control<QTextEdit>("日记编辑区");
+    auto *editor = Find_Control<QTextEdit>(window, "日记编辑区");
     // Every read ended and what it handed over taken (the hand-over is queued before the end).
     const auto read_all = [] {
         bool ended = Running_Work::Wait_All(60000, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });

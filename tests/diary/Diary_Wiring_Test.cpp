@@ -1,4 +1,5 @@
 #include "Temp_Program.h"
+#include "Window_Test.h"
 #include "app/Tool_Loaders.h"
 #include "calendar/Calendar_Window.h"
 #include "common/Process_State.h"
@@ -27,8 +28,7 @@ TEST(Diary_Wiring, TheCalendarsWriteDiaryButtonOpensTheDiary)
     EXPECT_TRUE(Shell_Link::Tool_Loaded(Shell_Link::Tool::Diary));
     EXPECT_EQ(State().Diary_Opened_From_Menu, 0);
     Windows::Destroy<Diary_Window>();
-    Windows::Destroy<Calendar_Window>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Calendar_Window>();
     Clock::Set_Now({});
     Dialog_Script::Enable(false);
 }

@@ -122,7 +122,7 @@ private:
     int m_listener = -1, m_client = -1, m_port = 0;
 };
 
-class Mail_Sender_Send : public ::testing::Test
+class Mail_Sender_Send : public Window_Fixture<Mail_Sender_Window>
 {
 protected:
     void SetUp() override
@@ -143,16 +143,10 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
-        Windows::Destroy<Mail_Sender_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Mail_Sender_Window>();
         Dialog_Script::Enable(false);
     }
 
-    template <class T = QWidget>
-    T *Control(const char *name)
-    {
-        return Find_Control<T>(m_window, name);
-    }
     void Set_Text(const char *name, const std::string &gbk) { Controls::Set_Caption(Control(name), gbk); }
     std::string Text(const char *name) { return Controls::Caption(Control(name)); }
     void Attach(const std::string &relative, const std::string &bytes)
@@ -184,7 +178,6 @@ protected:
 
     Temp_Program m_program;
     Recording_Shell m_shell;
-    Mail_Sender_Window *m_window = nullptr;
 };
 
 TEST_F(Mail_Sender_Send, EveryRecipientGetsOneMailWithEveryAttachmentByteExact)
@@ -302,7 +295,7 @@ TEST_F(Mail_Sender_Send, ASendGoesOnWhenTheWindowIsClosed)
     Dialog_Script::Take_Shown();
     Control<QAbstractButton>("图形按钮_发送邮件")->click();
     Control<QAbstractButton>("图形按钮_关闭窗口")->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
 
     // A new window while the send runs: its files do not disturb the running send, and it cannot start one.
     m_window = Windows::Load<Mail_Sender_Window>();

@@ -26,12 +26,6 @@
 
 namespace {
 
-template <class T>
-T *Control(QWidget *window, const char *utf8_name)
-{
-    return Find_Control<T>(window, utf8_name);
-}
-
 std::string Dot() { return G("⊙"); }
 
 std::string Flag() { return G("à"); }
@@ -46,25 +40,23 @@ protected:
     }
     void TearDown() override
     {
-        Windows::Destroy<Mail_Sender_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Mail_Sender_Window>();
         Dialog_Script::Enable(false);
     }
 
     Mail_Sender_Window *Open() { return Windows::Load<Mail_Sender_Window>(); }
     void Reopen()
     {
-        Windows::Destroy<Mail_Sender_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Mail_Sender_Window>();
         m_window = Open();
     }
-    void Click(const char *name) { Control<QAbstractButton>(m_window, name)->click(); }
-    std::string Text(const char *name) { return Controls::Caption(Control<QWidget>(m_window, name)); }
+    void Click(const char *name) { Find_Control<QAbstractButton>(m_window, name)->click(); }
+    std::string Text(const char *name) { return Controls::Caption(Find_Control<QWidget>(m_window, name)); }
     void Set_Text(const char *name, const std::string &gbk)
     {
-        Controls::Set_Caption(Control<QWidget>(m_window, name), gbk);
+        Controls::Set_Caption(Find_Control<QWidget>(m_window, name), gbk);
     }
-    QListWidget *Contacts() { return Control<QListWidget>(m_window, "选择列表框_收件人"); }
+    QListWidget *Contacts() { return Find_Control<QListWidget>(m_window, "选择列表框_收件人"); }
     std::string Listed()
     {
         std::string out;
@@ -105,7 +97,7 @@ TEST_F(Mail_Sender, OpensWithTheCheckedContactsAsRecipientsAndWritesTheChecksBac
     EXPECT_EQ(Text("编辑框_收件人"), "a@x;" + G("王五") + "@z");
     EXPECT_EQ(File(), Entries("101", {"a@x", "b@y", G("王五") + "@z"}));
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
-    auto *panel = Control<QWidget>(m_window, "外形框_联系人管理");
+    auto *panel = Find_Control<QWidget>(m_window, "外形框_联系人管理");
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->isEnabled());
     EXPECT_EQ(Text("标签_说明"), "");
@@ -237,15 +229,15 @@ TEST_F(Mail_Sender, ClosingFollowsTheContractAndTheNextWindowStartsWithNoAttachm
     m_window = Open();
     Dialog_Script::Answer_Text(m_program.Path("Email_List.xml"));
     Click("按钮_添加附件");
-    EXPECT_EQ(Control<QListWidget>(m_window, "列表框_附件显示")->count(), 1);
+    EXPECT_EQ(Find_Control<QListWidget>(m_window, "列表框_附件显示")->count(), 1);
     Click("图形按钮_关闭窗口");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
     EXPECT_FALSE(Windows::Is_Loaded<Mail_Sender_Window>());
     EXPECT_EQ(m_shell.restored, 1) << "opened from a picture button: the main window comes back";
 
     State().Mail_Sender_Opened_From_Menu = 1;
     m_window = Open();
-    EXPECT_EQ(Control<QListWidget>(m_window, "列表框_附件显示")->count(), 0);
+    EXPECT_EQ(Find_Control<QListWidget>(m_window, "列表框_附件显示")->count(), 0);
     Click("图形按钮_关闭窗口");
     EXPECT_EQ(m_shell.restored, 1) << "opened from the menu: the main window stays hidden";
     EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 0);
@@ -256,7 +248,7 @@ TEST_F(Mail_Sender, ClosingFollowsTheContractAndTheNextWindowStartsWithNoAttachm
 TEST_F(Mail_Sender, ChooseOpensAndClosesThePanelAndCancelClosesIt)
 {
     m_window = Open();
-    auto *panel = Control<QWidget>(m_window, "外形框_联系人管理");
+    auto *panel = Find_Control<QWidget>(m_window, "外形框_联系人管理");
     Click("按钮_选择收件人");
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->isEnabled());
@@ -282,7 +274,7 @@ TEST_F(Mail_Sender, AddToRecipientsJoinsTheCheckedContactsAndStoresTheirChecks)
     Click("按钮_加入收件人");
     EXPECT_EQ(Text("编辑框_收件人"), "b@y");
     EXPECT_EQ(File(), Entries("010", {"a@x", "b@y", "c@z"}));
-    EXPECT_FALSE(Control<QWidget>(m_window, "外形框_联系人管理")->isVisible());
+    EXPECT_FALSE(Find_Control<QWidget>(m_window, "外形框_联系人管理")->isVisible());
 
     Click("按钮_选择收件人");
     Check(2, true);
@@ -461,7 +453,7 @@ TEST_F(Mail_Sender, AttachmentsAreListedTwiceWhenAddedTwiceAndClearedTogether)
     }
     Dialog_Script::Answer_Text(std::nullopt);
     Click("按钮_添加附件");
-    auto *list = Control<QListWidget>(m_window, "列表框_附件显示");
+    auto *list = Find_Control<QListWidget>(m_window, "列表框_附件显示");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(Codec::From_Unicode(list->item(1)->text()), m_program.Path("a.bin"));
     const auto shown = Dialog_Script::Take_Shown();
@@ -492,7 +484,7 @@ TEST_F(Mail_Sender, HoveringShowsEachControlHintInTheStatusLine)
         {"图形按钮_发送邮件", G("开始发送邮件! 支持多用户批量发送!")},
     };
     for (const Hint &hint : hints) {
-        QWidget *control = Control<QWidget>(m_window, hint.control);
+        QWidget *control = Find_Control<QWidget>(m_window, hint.control);
         if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
             control = area->viewport();
         QTest::mouseMove(control, QPoint(5, 5));
@@ -501,10 +493,10 @@ TEST_F(Mail_Sender, HoveringShowsEachControlHintInTheStatusLine)
         QCoreApplication::sendEvent(control, &move);
         EXPECT_EQ(Text("标签_说明"), " ::: " + hint.text) << hint.control;
     }
-    EXPECT_EQ(Codec::From_Unicode(Control<QWidget>(m_window, "按钮_清除正文内容")->toolTip()),
+    EXPECT_EQ(Codec::From_Unicode(Find_Control<QWidget>(m_window, "按钮_清除正文内容")->toolTip()),
               G("清除当前邮件正文的所有内容!"));
-    EXPECT_EQ(Codec::From_Unicode(Control<QWidget>(m_window, "按钮_载入文件内容")->toolTip()), G("载入文件内容"));
-    EXPECT_EQ(Codec::From_Unicode(Control<QWidget>(m_window, "按钮_保存正文内容")->toolTip()), G("保存正文内容"));
+    EXPECT_EQ(Codec::From_Unicode(Find_Control<QWidget>(m_window, "按钮_载入文件内容")->toolTip()), G("载入文件内容"));
+    EXPECT_EQ(Codec::From_Unicode(Find_Control<QWidget>(m_window, "按钮_保存正文内容")->toolTip()), G("保存正文内容"));
 }
 
 TEST_F(Mail_Sender, SendRefusesABlankSubjectRecipientsWithoutAtAndAVanishedAttachment)
@@ -544,7 +536,7 @@ TEST_F(Mail_Sender, SendRefusesABlankSubjectRecipientsWithoutAtAndAVanishedAttac
     EXPECT_NE(shown[0].text.find(m_program.Path("gone.bin")), std::string::npos) << shown[0].text;
     EXPECT_EQ(shown[0].flags, Dialogs::Warning);
     EXPECT_FALSE(Mail_Sender_Window::Is_Sending());
-    EXPECT_FALSE(Control<QWidget>(m_window, "图片框_发送等待")->isVisible());
+    EXPECT_FALSE(Find_Control<QWidget>(m_window, "图片框_发送等待")->isVisible());
     EXPECT_TRUE(m_window->Recipient_List().empty()) << "a refused send takes no recipients";
 }
 

@@ -33,27 +33,24 @@ namespace {
 
 bool Keyring_Running() { return std::getenv("ZANTO_TEST_KEYRING") != nullptr; }
 
-template <class T>
-T *Control(QWidget *window, const char *utf8_name)
-{
-    return Find_Control<T>(window, utf8_name);
-}
-
 std::vector<std::string> Tree_Texts(QWidget *manager)
 {
     std::vector<std::string> texts;
-    auto *tree = Control<QTreeWidget>(manager, "树型框_邮箱选择");
+    auto *tree = Find_Control<QTreeWidget>(manager, "树型框_邮箱选择");
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         texts.push_back(Codec::From_Unicode(tree->topLevelItem(i)->text(0)));
     return texts;
 }
 
-std::string Text_Of(QWidget *window, const char *name) { return Controls::Caption(Control<QWidget>(window, name)); }
+std::string Text_Of(QWidget *window, const char *name)
+{
+    return Controls::Caption(Find_Control<QWidget>(window, name));
+}
 
 /** Types text character by character at the end of the box (each one a change, as keystrokes are). */
 void Type_More(QWidget *window, const char *name, const std::string &gbk)
 {
-    auto *edit = Control<QLineEdit>(window, name);
+    auto *edit = Find_Control<QLineEdit>(window, name);
     edit->end(false);
     for (const QChar c : Codec::To_Unicode(gbk))
         edit->insert(QString(c));
@@ -61,7 +58,7 @@ void Type_More(QWidget *window, const char *name, const std::string &gbk)
 
 void Type(QWidget *window, const char *name, const std::string &gbk)
 {
-    Control<QLineEdit>(window, name)->clear();
+    Find_Control<QLineEdit>(window, name)->clear();
     Type_More(window, name, gbk);
 }
 
@@ -120,8 +117,8 @@ TEST_F(Mail_Windows, ManagerOnAnEmptyTableSaysSoOnceAndWaitsForANewAccount)
     EXPECT_EQ(shown[0].title, G("还没有帐号记录"));
     EXPECT_EQ(shown[0].flags, 0);
     EXPECT_TRUE(Tree_Texts(manager).empty());
-    EXPECT_FALSE(Control<QPushButton>(manager, "按钮_帐号_添加")->isHidden());
-    EXPECT_TRUE(Control<QPushButton>(manager, "按钮_帐号_修改")->isHidden());
+    EXPECT_FALSE(Find_Control<QPushButton>(manager, "按钮_帐号_添加")->isHidden());
+    EXPECT_TRUE(Find_Control<QPushButton>(manager, "按钮_帐号_修改")->isHidden());
     EXPECT_EQ(m_program.Read("UCARD/Database.edb"), Account_Database::Template());
     EXPECT_EQ(Controls::Caption(manager), G("ZANTO 网络帐号配置管理 - 请填写修改您的邮箱资料"));
     EXPECT_EQ(manager->size(), QSize(538, 362));
@@ -140,9 +137,9 @@ TEST_F(Mail_Windows, ADamagedAccountFileIsNamedAsSuchAndNeverChanged)
     EXPECT_EQ(shown[0].text, Account_Database::Damaged_Text());
     EXPECT_EQ(Tree_Texts(manager), std::vector<std::string> {"one@a.cn"}) << "what can be read is listed";
 
-    Control<QPushButton>(manager, "按钮_添加帐号")->click();
+    Find_Control<QPushButton>(manager, "按钮_添加帐号")->click();
     Type(manager, "编辑框_邮箱输入", "three@c.cn");
-    Control<QPushButton>(manager, "按钮_帐号_添加")->click();
+    Find_Control<QPushButton>(manager, "按钮_帐号_添加")->click();
     shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u) << "adding says why it cannot";
     EXPECT_EQ(shown[0].text, Account_Database::Damaged_Text());
@@ -179,27 +176,27 @@ TEST_F(Mail_Windows, AddModifyAndDeleteKeepTreeAndRecordsAligned)
 {
     auto *manager = Open_Manager();
     Dialog_Script::Take_Shown();
-    Control<QPushButton>(manager, "按钮_帐号_添加")->click(); // all boxes empty: stored as typed
+    Find_Control<QPushButton>(manager, "按钮_帐号_添加")->click(); // all boxes empty: stored as typed
     EXPECT_EQ(Tree_Texts(manager), std::vector<std::string> {""});
     for (const char *mailbox : {"two@b.cn", "three@c.cn"}) {
-        Control<QPushButton>(manager, "按钮_添加帐号")->click();
+        Find_Control<QPushButton>(manager, "按钮_添加帐号")->click();
         Type(manager, "编辑框_邮箱输入", mailbox);
-        Control<QPushButton>(manager, "按钮_帐号_添加")->click();
+        Find_Control<QPushButton>(manager, "按钮_帐号_添加")->click();
     }
     EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string> {"", "two@b.cn", "three@c.cn"}));
-    EXPECT_FALSE(Control<QPushButton>(manager, "按钮_帐号_修改")->isHidden()) << "modify mode after a refill";
+    EXPECT_FALSE(Find_Control<QPushButton>(manager, "按钮_帐号_修改")->isHidden()) << "modify mode after a refill";
 
     // Select the first account, let the shared position move elsewhere, then modify.
-    auto *tree = Control<QTreeWidget>(manager, "树型框_邮箱选择");
+    auto *tree = Find_Control<QTreeWidget>(manager, "树型框_邮箱选择");
     tree->setCurrentItem(tree->topLevelItem(0));
     Table_Database::Go_To_Record(3);
     Type(manager, "编辑框_邮箱输入", G("一@a.cn"));
-    Control<QPushButton>(manager, "按钮_帐号_修改")->click();
+    Find_Control<QPushButton>(manager, "按钮_帐号_修改")->click();
     EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string> {G("一@a.cn"), "two@b.cn", "three@c.cn"}));
 
     tree->setCurrentItem(tree->topLevelItem(1));
     Dialog_Script::Answer_Message(Dialogs::Result_No);
-    Control<QPushButton>(manager, "按钮_删除帐号")->click();
+    Find_Control<QPushButton>(manager, "按钮_删除帐号")->click();
     EXPECT_EQ(Tree_Texts(manager).size(), 3u);
     const auto asked = Dialog_Script::Take_Shown();
     ASSERT_EQ(asked.size(), 1u);
@@ -208,14 +205,14 @@ TEST_F(Mail_Windows, AddModifyAndDeleteKeepTreeAndRecordsAligned)
     EXPECT_EQ(asked[0].flags, 0x24);
 
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Control<QPushButton>(manager, "按钮_删除帐号")->click();
+    Find_Control<QPushButton>(manager, "按钮_删除帐号")->click();
     EXPECT_EQ(Tree_Texts(manager), (std::vector<std::string> {G("一@a.cn"), "three@c.cn"}));
     Table_Database::Go_To_Record(2);
     EXPECT_EQ(Account_Database::Read_Current().login, "three");
 
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
     tree->clearSelection();
-    Control<QPushButton>(manager, "按钮_删除帐号")->click();
+    Find_Control<QPushButton>(manager, "按钮_删除帐号")->click();
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "no selection: nothing happens";
 }
 
@@ -226,7 +223,7 @@ TEST_F(Mail_Windows, ManagerOpenedModalFromTheMenuReturnsWhenClosed)
         auto *manager = Windows::Find<Mail_Account_Window>();
         ASSERT_TRUE(manager);
         EXPECT_EQ(Tree_Texts(manager), std::vector<std::string> {"one@a.cn"});
-        Control<QPushButton>(manager, "按钮_帐号_退出")->click();
+        Find_Control<QPushButton>(manager, "按钮_帐号_退出")->click();
     });
     Windows::Load<Mail_Account_Window>(nullptr, true);
     EXPECT_FALSE(Windows::Is_Loaded<Mail_Account_Window>());
@@ -239,11 +236,11 @@ TEST_F(Mail_Windows, LoginListsAccountsAndCopiesTheChosenOneAtOnce)
 {
     Add_Accounts({Account("one@a.cn"), Account("two@b.cn", "465", "995"), Account("three@c.cn", "25.9", "x")});
     auto *login = Open_Login();
-    auto *combo = Control<QComboBox>(login, "组合框_邮箱选择");
+    auto *combo = Find_Control<QComboBox>(login, "组合框_邮箱选择");
     ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->itemData(2).toInt(), 3);
     EXPECT_EQ(Mail_State::Current_Account().mailbox, "one@a.cn");
-    EXPECT_FALSE(Control<QLabel>(login, "标签_U盘标题遮罩")->isHidden()) << "target is the network disk";
+    EXPECT_FALSE(Find_Control<QLabel>(login, "标签_U盘标题遮罩")->isHidden()) << "target is the network disk";
     EXPECT_FALSE(login->Is_Minimised());
     EXPECT_EQ(Controls::Caption(login), G("ZANTO 网络U盘  Ver 1.0.0"));
 
@@ -267,8 +264,8 @@ TEST_F(Mail_Windows, LoginRefusesAnEmptyPasswordAndTakesBlanksAsTyped)
     Add_Accounts({Account("one@a.cn")});
     State().Login_Target = 1;
     auto *login = Open_Login();
-    EXPECT_TRUE(Control<QLabel>(login, "标签_U盘标题遮罩")->isHidden());
-    Control<QPushButton>(login, "按钮_登陆")->click();
+    EXPECT_TRUE(Find_Control<QLabel>(login, "标签_U盘标题遮罩")->isHidden());
+    Find_Control<QPushButton>(login, "按钮_登陆")->click();
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, G("密码不能为空!请输入密码!"));
@@ -278,7 +275,7 @@ TEST_F(Mail_Windows, LoginRefusesAnEmptyPasswordAndTakesBlanksAsTyped)
     EXPECT_TRUE(m_links.opened.empty());
 
     Type(login, "编辑框_邮箱密码", "   ");
-    Control<QPushButton>(login, "按钮_登陆")->click();
+    Find_Control<QPushButton>(login, "按钮_登陆")->click();
     EXPECT_EQ(Mail_State::Current_Account().password, "   ");
     EXPECT_EQ(m_links.opened, std::vector<Shell_Link::Tool> {Shell_Link::Tool::Mail_Sender});
     EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
@@ -298,7 +295,7 @@ TEST_F(Mail_Windows, QuittingRestoresTheMainWindowUnlessOpenedFromTheMenu)
         m_links.restored = 0;
         State().Login_Opened_From_Menu = c.from_menu ? 1 : 0;
         auto *login = Open_Login();
-        Control<QPushButton>(login, "按钮_退出登陆")->click();
+        Find_Control<QPushButton>(login, "按钮_退出登陆")->click();
         EXPECT_EQ(m_links.restored, c.restored);
         EXPECT_EQ(State().Login_Opened_From_Menu, 0);
         EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
@@ -320,12 +317,12 @@ TEST_F(Mail_Windows, EmptyTableOpensTheManagerAndItsCloseRefreshesTheLogin)
 
     for (const char *mailbox : {"one@a.cn", "two@b.cn"}) {
         Type(manager, "编辑框_邮箱输入", mailbox);
-        Control<QPushButton>(manager, "按钮_帐号_添加")->click();
-        Control<QPushButton>(manager, "按钮_添加帐号")->click();
+        Find_Control<QPushButton>(manager, "按钮_帐号_添加")->click();
+        Find_Control<QPushButton>(manager, "按钮_添加帐号")->click();
     }
-    Control<QPushButton>(manager, "按钮_帐号_退出")->click();
+    Find_Control<QPushButton>(manager, "按钮_帐号_退出")->click();
     EXPECT_FALSE(Windows::Is_Loaded<Mail_Account_Window>());
-    auto *combo = Control<QComboBox>(login, "组合框_邮箱选择");
+    auto *combo = Find_Control<QComboBox>(login, "组合框_邮箱选择");
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(Mail_State::Current_Account().mailbox, "one@a.cn");
@@ -338,13 +335,13 @@ TEST_F(Mail_Windows, ClosingTheManagerOnAStillEmptyTableOpensItAgain)
     auto *first = Windows::Find<Mail_Account_Window>();
     ASSERT_TRUE(first);
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
-    Control<QPushButton>(first, "按钮_帐号_退出")->click();
+    Find_Control<QPushButton>(first, "按钮_帐号_退出")->click();
     auto *second = Windows::Find<Mail_Account_Window>();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->parentWidget(), login);
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "the empty-table message again";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
     EXPECT_EQ(Windows::Find<Mail_Account_Window>(), second) << "the old manager's removal leaves the new one";
 }
 
@@ -352,7 +349,7 @@ TEST_F(Mail_Windows, RememberSettingIsWrittenAtOnceAndThePasswordOnlyAtLogin)
 {
     Add_Accounts({Account("one@a.cn")});
     auto *login = Open_Login();
-    auto *remember = Control<QCheckBox>(login, "选择框_保存密码");
+    auto *remember = Find_Control<QCheckBox>(login, "选择框_保存密码");
     remember->click();
     EXPECT_EQ(Config("保存密码"), "1");
     EXPECT_EQ(Config("密码"), "<missing>") << "checking stores no password";
@@ -370,9 +367,9 @@ TEST_F(Mail_Windows, WithoutASecretStoreThePasswordIsNotRemembered)
     Common::Write_Config_Item(2, G("保存密码"), "1");
     for (int run = 0; run < 2; ++run) {
         auto *login = Open_Login();
-        EXPECT_TRUE(Control<QCheckBox>(login, "选择框_保存密码")->isChecked());
+        EXPECT_TRUE(Find_Control<QCheckBox>(login, "选择框_保存密码")->isChecked());
         Type(login, "编辑框_邮箱密码", "Secret-1");
-        Control<QPushButton>(login, "按钮_登陆")->click();
+        Find_Control<QPushButton>(login, "按钮_登陆")->click();
         EXPECT_EQ(Dialog_Script::Take_Shown().size(), run == 0 ? 1u : 0u);
         EXPECT_EQ(Config("密码"), "");
         EXPECT_EQ(Files::Read_File(m_program.Path("Config.ini")).find("Secret-1"), std::string::npos);
@@ -387,15 +384,15 @@ TEST_F(Mail_Windows, RememberedPasswordLivesInTheSecretStore)
     Common::Write_Config_Item(2, G("保存密码"), "1");
     auto *login = Open_Login();
     Type(login, "编辑框_邮箱密码", G("密码 1"));
-    Control<QPushButton>(login, "按钮_登陆")->click();
+    Find_Control<QPushButton>(login, "按钮_登陆")->click();
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
     EXPECT_EQ(Config("密码"), "");
     EXPECT_EQ(Files::Read_File(m_program.Path("Config.ini")).find(G("密码 1")), std::string::npos);
 
     login = Open_Login();
-    EXPECT_TRUE(Control<QCheckBox>(login, "选择框_保存密码")->isChecked());
+    EXPECT_TRUE(Find_Control<QCheckBox>(login, "选择框_保存密码")->isChecked());
     EXPECT_EQ(Text_Of(login, "编辑框_邮箱密码"), G("密码 1"));
-    Control<QCheckBox>(login, "选择框_保存密码")->click();
+    Find_Control<QCheckBox>(login, "选择框_保存密码")->click();
     EXPECT_FALSE(Secret_Store::Read(G("帐号设置/密码"))) << "unchecking forgets it";
 }
 

@@ -117,8 +117,9 @@ TEST_F(Net_Disk_Bad_Server, CancelledStructureReadShowsWhatWasRead)
 {
     Serve("slow-list");
     window = Windows::Load<Net_Disk_Window>();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Control<QProgressBar>("进度条_更新U盘数据")->value() >= 10; }, 20000));
-    Control<QPushButton>("按钮_取消数据读取")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return Find_Control<QProgressBar>(window, "进度条_更新U盘数据")->value() >= 10; }, 20000));
+    Find_Control<QPushButton>(window, "按钮_取消数据读取")->click();
     Wait_Idle();
     EXPECT_EQ(Status(), G(" ::: 您取消了网络U盘结构数据的读取,列表只显示取消之前读到的文件!"));
     Select_Directory("d");
@@ -137,7 +138,7 @@ TEST_F(Net_Disk_Bad_Server, CloseIsRefusedWhileAReadRunsAndCancelEndsAHeaderWith
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, G("请您先结束U盘结构数据的更新然后退出!"));
     EXPECT_EQ(shown[0].title, G("请先退出数据刷新!"));
-    Control<QPushButton>("按钮_取消数据读取")->click();
+    Find_Control<QPushButton>(window, "按钮_取消数据读取")->click();
     // Only closing the session ends the header, whose size limit the trickle reaches after minutes.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Structure_Read_Running(); }, 60000))
         << "the session was not closed at the cancel";

@@ -38,8 +38,7 @@ void Net_Disk_Fixture::TearDown()
         Wait_Idle();
         EXPECT_TRUE(QTest::qWaitFor([] { return !Running_Work::Any(); }, 60000))
             << "a job that has ended no longer counts as running work";
-        Windows::Destroy<Net_Disk_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Net_Disk_Window>();
     }
     Desktop::Enable_Script(false);
     Dialog_Script::Enable(false);
@@ -134,11 +133,14 @@ bool Net_Disk_Fixture::Wait_Status(const std::string &prefix, int ms)
     return QTest::qWaitFor([&] { return Status().rfind(prefix, 0) == 0; }, ms);
 }
 
-std::string Net_Disk_Fixture::Status() const { return Codec::From_Unicode(Control<QLabel>("标签_说明显示")->text()); }
+std::string Net_Disk_Fixture::Status() const
+{
+    return Codec::From_Unicode(Find_Control<QLabel>(window, "标签_说明显示")->text());
+}
 
-QTreeWidget *Net_Disk_Fixture::Tree() const { return Control<QTreeWidget>("树型框_目录显示"); }
+QTreeWidget *Net_Disk_Fixture::Tree() const { return Find_Control<QTreeWidget>(window, "树型框_目录显示"); }
 
-QListWidget *Net_Disk_Fixture::List() const { return Control<QListWidget>("文件显示区"); }
+QListWidget *Net_Disk_Fixture::List() const { return Find_Control<QListWidget>(window, "文件显示区"); }
 
 std::vector<std::string> Net_Disk_Fixture::Tree_Texts() const
 {

@@ -58,12 +58,6 @@ protected:
     QTreeWidget *Tree() const;
     QListWidget *List() const;
 
-    template <class T>
-    T *Control(const char *utf8_name) const
-    {
-        return Find_Control<T>(window, utf8_name);
-    }
-
     Net_Disk_Window *window = nullptr;
 
 private:

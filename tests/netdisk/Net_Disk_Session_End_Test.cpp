@@ -57,9 +57,9 @@ protected:
     {
         Select_Directory("d");
         Select_Rows(rows);
-        Control<QLabel>("标签_说明显示")->clear();
+        Find_Control<QLabel>(window, "标签_说明显示")->clear();
         Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-        Control<QPushButton>("按钮_删除文件")->click();
+        Find_Control<QPushButton>(window, "按钮_删除文件")->click();
     }
 
     /** Quits as the program does and waits for every job; pump_once runs in the first round of the wait. */
@@ -151,8 +151,7 @@ TEST_F(Net_Disk_Session_End, ADeleteWhoseEndIsNotConfirmedSaysSoAndShowsWhatIsLe
         EXPECT_EQ(Row_Texts(), c.rows_left) << "the list shows what the server kept";
         EXPECT_EQ(Mail_Count(), int(c.rows_left.size()));
         Wait_Idle();
-        Windows::Destroy<Net_Disk_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Net_Disk_Window>();
         window = nullptr;
         Stop_Helper();
     }
@@ -166,7 +165,7 @@ TEST_F(Net_Disk_Session_End, QuittingDuringAnUploadAsksNothingAndNoBoxOpensMeanw
     Log_In(relay, servers.pop3_port, servers.password);
     program.Write("big.bin", std::string(1 << 20, 'u'));
     Dialog_Script::Answer_Text(program.Path("big.bin"));
-    Control<QPushButton>("按钮_上传文件")->click();
+    Find_Control<QPushButton>(window, "按钮_上传文件")->click();
     ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功,正在上传文件!")));
     Dialog_Script::Take_Shown();
     EXPECT_EQ(Running_Work::Names(), std::vector<std::string> {G("网络U盘: 上传文件")});
@@ -213,8 +212,7 @@ TEST_F(Net_Disk_Session_End, QuittingAtAnyMomentOfADeleteDeletesAllOrNothingWith
         EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u);
         const int left = Mail_Count();
         EXPECT_TRUE(left == 0 || left == 2) << left << " mails left";
-        Windows::Destroy<Net_Disk_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Net_Disk_Window>();
         window = nullptr;
     }
 }
@@ -236,8 +234,7 @@ TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestP
         Log_In(servers.smtp_port, port, servers.password);
         Open();
         EXPECT_EQ(Status(), status);
-        Windows::Destroy<Net_Disk_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Net_Disk_Window>();
         window = nullptr;
         Stop_Helper();
     }

@@ -52,7 +52,7 @@ TEST_F(Net_Disk_Fixture, StructureReadListsStoreMailsAmongOrdinaryOnes)
 
     EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"A", gbk_dir, "B"}));
-    EXPECT_EQ(Control<QProgressBar>("进度条_更新U盘数据")->value(), 100);
+    EXPECT_EQ(Find_Control<QProgressBar>(window, "进度条_更新U盘数据")->value(), 100);
     Select_Directory("A");
     EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"a1.txt", G("空的.txt")}));
     Select_Directory(gbk_dir);
@@ -60,7 +60,7 @@ TEST_F(Net_Disk_Fixture, StructureReadListsStoreMailsAmongOrdinaryOnes)
     List()->setCurrentRow(-1);
     List()->setCurrentRow(0);
     const std::string size_text = G(" 文件大小:") + std::to_string(Mail_Size(3) / 1024) + G("K  创建时间:");
-    EXPECT_EQ(Codec::From_Unicode(Control<QLabel>("标签_文件说明")->text()).rfind(size_text, 0), 0u);
+    EXPECT_EQ(Codec::From_Unicode(Find_Control<QLabel>(window, "标签_文件说明")->text()).rfind(size_text, 0), 0u);
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(Net_Disk_Fixture, UploadListsTheFileAtOnceAndRefusesADuplicate)
     program.Write(G("本地/新 文件.txt"), "new data");
     Select_Directory(G("我的软件"));
     Dialog_Script::Answer_Text(program.Path(G("本地/新 文件.txt")));
-    Click(Control<QPushButton>("按钮_上传文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_上传文件"));
     Wait_Idle();
     EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"old.txt", G("新 文件.txt")}));
     auto shown = Dialog_Script::Take_Shown();
@@ -108,7 +108,7 @@ TEST_F(Net_Disk_Fixture, UploadListsTheFileAtOnceAndRefusesADuplicate)
     EXPECT_EQ(shown[1].title, G("上传成功"));
 
     Dialog_Script::Answer_Text(program.Path(G("本地/新 文件.txt")));
-    Click(Control<QPushButton>("按钮_上传文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_上传文件"));
     shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, G("此文件已经存在,不能再次上传!"));
@@ -126,7 +126,7 @@ TEST_F(Net_Disk_Fixture, UploadWithSmtpUnreachableBeepsAndSaysSo)
     Log_In(Unused_Port(), servers.pop3_port, servers.password);
     program.Write("f.txt", "f");
     Dialog_Script::Answer_Text(program.Path("f.txt"));
-    Click(Control<QPushButton>("按钮_上传文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_上传文件"));
     Wait_Idle();
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     EXPECT_EQ(Status(), G("! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
@@ -141,7 +141,7 @@ TEST_F(Net_Disk_Fixture, GbkNamesWithTheByteOfABackslashAreKeptWhole)
     for (const std::string &name : names) {
         program.Write(G("本地/") + name, name);
         Dialog_Script::Answer_Text(program.Path(G("本地/") + name));
-        Click(Control<QPushButton>("按钮_上传文件"));
+        Click(Find_Control<QPushButton>(window, "按钮_上传文件"));
         Wait_Idle();
         Dialog_Script::Take_Shown();
     }
@@ -167,7 +167,7 @@ TEST_F(Net_Disk_Fixture, DroppedFileShowsTheWaitingFrameAndUploadsAfterTheDelay)
     ASSERT_TRUE(enter.isAccepted()) << "a local file is welcome";
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(List()->viewport(), &drop);
-    EXPECT_TRUE(Control<QWidget>("传输等待框_上传")->isVisible());
+    EXPECT_TRUE(Find_Control<QWidget>(window, "传输等待框_上传")->isVisible());
     EXPECT_EQ(Row_Texts(), std::vector<std::string> {}) << "the upload waits for the drop delay";
     EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"dropped.rar"}; }, 20000));
 }
@@ -176,7 +176,7 @@ TEST_F(Net_Disk_Fixture, DirectoryCreationSendsAMarkerAndRefusesExistingNames)
 {
     Open();
     Dialog_Script::Answer_Text(G("新 目录"));
-    Click(Control<QPushButton>("按钮_创建目录"));
+    Click(Find_Control<QPushButton>(window, "按钮_创建目录"));
     ASSERT_TRUE(Wait_Status(G(" ::: 欢迎使用ZANTO")));
     EXPECT_EQ(Tree_Texts(), With_System_Directories({G("新 目录")}));
     auto shown = Dialog_Script::Take_Shown();
@@ -186,13 +186,13 @@ TEST_F(Net_Disk_Fixture, DirectoryCreationSendsAMarkerAndRefusesExistingNames)
 
     for (const std::string &refused : {G("我的图片"), G("新 目录")}) {
         Dialog_Script::Answer_Text(refused);
-        Click(Control<QPushButton>("按钮_创建目录"));
+        Click(Find_Control<QPushButton>(window, "按钮_创建目录"));
         shown = Dialog_Script::Take_Shown();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].text, G("创建失败:您输入的目录名已经存在!"));
     }
     Dialog_Script::Answer_Text("   ");
-    Click(Control<QPushButton>("按钮_创建目录"));
+    Click(Find_Control<QPushButton>(window, "按钮_创建目录"));
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "blanks only: nothing happens";
 
     window->On_Refresh_Button_Click();
@@ -216,7 +216,7 @@ TEST_F(Net_Disk_Fixture, DownloadWritesTheFileAndOpensItThroughTheDesktop)
     Files::Create_Folder(program.Path(G("保存")));
     Dialog_Script::Answer_Text(target);
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click(Control<QPushButton>("按钮_下载文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
     Wait_Idle();
     EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
     EXPECT_TRUE(Files::Read_File(target) == data);
@@ -225,7 +225,7 @@ TEST_F(Net_Disk_Fixture, DownloadWritesTheFileAndOpensItThroughTheDesktop)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].title, G("下载成功"));
     EXPECT_EQ(shown[1].flags, 0x24);
-    const std::string bytes = Codec::From_Unicode(Control<QLabel>("标签_下载字节")->text());
+    const std::string bytes = Codec::From_Unicode(Find_Control<QLabel>(window, "标签_下载字节")->text());
     EXPECT_EQ(bytes.substr(bytes.find('/')), "/" + std::to_string(Mail_Size(1) / 1024) + "K");
 }
 
@@ -239,14 +239,14 @@ TEST_F(Net_Disk_Fixture, DownloadRefusalsAndFailuresWriteNothing)
     const std::string target = program.Path("out.txt");
 
     Select_Rows({"one.txt", "two.txt"});
-    Click(Control<QPushButton>("按钮_下载文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u) << "no save dialog for two rows";
     EXPECT_EQ(shown[0].text, G("不能同时下载多项!"));
 
     Select_Rows({"empty.txt"});
     Dialog_Script::Answer_Text(target);
-    Click(Control<QPushButton>("按钮_下载文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
     Wait_Idle();
     EXPECT_EQ(Status(),
               G(" ::: 不能成功下载文件! 文件中不具有真实文件或者U盘序号(邮件接收)号错误,您可以尝试[刷新]命令后下载!"));
@@ -262,7 +262,7 @@ TEST_F(Net_Disk_Fixture, DownloadRefusalsAndFailuresWriteNothing)
         Select_Rows({row});
         Dialog_Script::Take_Shown();
         Dialog_Script::Answer_Text(target);
-        Click(Control<QPushButton>("按钮_下载文件"));
+        Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
         Wait_Idle();
         shown = Dialog_Script::Take_Shown();
         ASSERT_EQ(shown.size(), 2u) << row;
@@ -295,16 +295,17 @@ TEST_F(Net_Disk_Fixture, DownloadCutOrCancelledMidwayLeavesNoFile)
         std::string status_prefix;
     };
     const std::vector<Case> cases = {
-        {"cancel", [this] { Click(Control<QPushButton>("按钮_取消下载")); }, G(" ::: 您取消了网络U盘文件下载!")},
+        {"cancel", [this] { Click(Find_Control<QPushButton>(window, "按钮_取消下载")); },
+         G(" ::: 您取消了网络U盘文件下载!")},
         {"session cut on the way", [&relay] { relay.kill(); }, G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:")},
     };
     for (const Case &c : cases) {
         const std::string target = program.Path(std::string("big-") + c.why);
         Select_Rows({"big.bin"});
-        auto *bytes = Control<QLabel>("标签_下载字节");
+        auto *bytes = Find_Control<QLabel>(window, "标签_下载字节");
         bytes->clear();
         Dialog_Script::Answer_Text(target);
-        Click(Control<QPushButton>("按钮_下载文件"));
+        Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
         ASSERT_TRUE(QTest::qWaitFor([bytes] { return !bytes->text().isEmpty(); }, 20000)) << c.why;
         c.interrupt();
         Wait_Idle();
@@ -324,7 +325,7 @@ TEST_F(Net_Disk_Fixture, DeletingFilesHidesThemAndRemovesTheirMails)
     Select_Directory("w");
     Select_Rows({"a.txt", "c.txt"});
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click(Control<QPushButton>("按钮_删除文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"b.txt"}; }, 20000));
     EXPECT_TRUE(Wait_Status(G(" ::: 文件删除成功!")));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 20000));
@@ -332,7 +333,7 @@ TEST_F(Net_Disk_Fixture, DeletingFilesHidesThemAndRemovesTheirMails)
     List()->setCurrentItem(nullptr);
     List()->clearSelection();
     Dialog_Script::Take_Shown();
-    Click(Control<QPushButton>("按钮_删除文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 0u) << "no current row: nothing is asked";
     window->On_Refresh_Button_Click(); // the session ends and the deletions take effect
     Wait_Idle();
@@ -350,10 +351,10 @@ TEST_F(Net_Disk_Fixture, DirectoryDeleteEmptiesSystemDirectoriesAndRemovesOthers
     for (const std::string &directory : {G("我的图片"), std::string("extra")}) {
         Select_Directory(directory);
         Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-        Click(Control<QPushButton>("按钮_删除目录"));
+        Click(Find_Control<QPushButton>(window, "按钮_删除目录"));
         ASSERT_TRUE(Wait_Status(G(" ::: 目录成功被删除!"))) << Codec::To_Utf8(Status());
         Dialog_Script::Take_Shown();
-        Control<QLabel>("标签_说明显示")->clear();
+        Find_Control<QLabel>(window, "标签_说明显示")->clear();
     }
     EXPECT_EQ(Tree_Texts(), With_System_Directories({"keep"}));
     window->On_Refresh_Button_Click();
@@ -370,7 +371,7 @@ TEST_F(Net_Disk_Fixture, DeleteIsConfirmedByTheServerBeforeItIsReported)
     Select_Directory("x");
     Select_Rows({"1.txt"});
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click(Control<QPushButton>("按钮_删除文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 文件删除成功!")));
     // The server drops every session of the user now: a deletion still pending would be rolled back.
     QProcess::execute(
@@ -396,9 +397,9 @@ TEST_F(Net_Disk_Fixture, ARowWhoseNumberNowNamesAnotherMailIsNeitherDeletedNorDo
     Select_Directory("x");
     Select_Rows({"c.txt"});
     Dialog_Script::Take_Shown();
-    Control<QLabel>("标签_说明显示")->clear();
+    Find_Control<QLabel>(window, "标签_说明显示")->clear();
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click(Control<QPushButton>("按钮_删除文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 获取网络U盘数据成功!"))) << "the disk was read again";
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 2u);
@@ -410,7 +411,7 @@ TEST_F(Net_Disk_Fixture, ARowWhoseNumberNowNamesAnotherMailIsNeitherDeletedNorDo
     Select_Rows({"b.txt"});
     const std::string target = program.Path("b.txt");
     Dialog_Script::Answer_Text(target);
-    Click(Control<QPushButton>("按钮_下载文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
     Wait_Idle();
     shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 2u);
@@ -426,14 +427,14 @@ TEST_F(Net_Disk_Fixture, DeleteWithoutSmtpDeletesNothing)
     Select_Directory("s");
     Select_Rows({"s.txt"});
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click(Control<QPushButton>("按钮_删除文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息!")));
     EXPECT_EQ(Row_Texts(), std::vector<std::string> {"s.txt"});
 
     Log_In(servers.smtp_port, Unused_Port(), servers.password); // now the receiving server is missing
     Select_Rows({"s.txt"});
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Click(Control<QPushButton>("按钮_删除文件"));
+    Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
     ASSERT_TRUE(Wait_Status(G(" ::: 连接邮件接收服务器失败,没有删除任何文件! 错误信息:服务器拒绝连接 (ECONNREFUSED")))
         << Codec::To_Utf8(Status());
     EXPECT_EQ(Mail_Count(), 1);
@@ -466,13 +467,13 @@ TEST_F(Net_Disk_Fixture, ClosingFollowsTheContractAndHelpOpensItsFile)
     EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);
     EXPECT_EQ(shell.restored, 0);
     window = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
 
     Open();
     window->On_Exit_Menu_Click();
     EXPECT_EQ(shell.restored, 1) << "opened from its picture button: the main window comes back";
     window = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
 
     Open();
     window->On_Change_Account_Menu_Click();

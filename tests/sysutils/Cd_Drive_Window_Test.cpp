@@ -34,8 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        Windows::Destroy<Cd_Drive_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Cd_Drive_Window>();
         Cd_Drive::Set_Roots("", "");
         Dialog_Script::Enable(false);
     }
@@ -61,7 +60,7 @@ protected:
     }
     void Click(const char *name)
     {
-        QTest::mouseClick(Control<QAbstractButton>(Windows::Find<Cd_Drive_Window>(), name), Qt::LeftButton);
+        QTest::mouseClick(Find_Control<QAbstractButton>(Windows::Find<Cd_Drive_Window>(), name), Qt::LeftButton);
     }
 
     Temp_Program m_program;

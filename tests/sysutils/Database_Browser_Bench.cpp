@@ -7,6 +7,7 @@
 #include "sysutils/Database_Browser_Window.h"
 
 #include "Temp_Program.h"
+#include "Window_Test.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
@@ -55,20 +56,14 @@ double Best_Command_Ms(const QString &command)
     return best;
 }
 
-template <class T>
-T *Control(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QString::fromUtf8(name));
-}
-
 double Ms(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
 
 // Opens the file, chooses the table and paints the grid; returns the time from the choice on.
 double First_Rows_Ms(Database_Browser_Window *window, const std::string &path, const std::string &table)
 {
     Dialog_Script::Answer_Text(path);
-    Control<QPushButton>(window, "按钮_打开数据库")->click();
-    auto *tree = Control<QTreeWidget>(window, "树型框_表显示");
+    Find_Control<QPushButton>(window, "按钮_打开数据库")->click();
+    auto *tree = Find_Control<QTreeWidget>(window, "树型框_表显示");
     QTreeWidgetItem *root = tree->topLevelItem(0);
     QTreeWidgetItem *item = nullptr;
     for (int i = 0; root && i < root->childCount(); ++i)
@@ -76,7 +71,7 @@ double First_Rows_Ms(Database_Browser_Window *window, const std::string &path, c
             item = root->child(i);
     if (!item)
         return -1;
-    auto *grid = Control<QTableView>(window, "列表框_字段显示");
+    auto *grid = Find_Control<QTableView>(window, "列表框_字段显示");
     QElapsedTimer timer;
     timer.start();
     tree->setCurrentItem(item);
@@ -92,19 +87,19 @@ void Bench_Search(const std::string &path)
     const double cli = Best_Command_Ms(QStringLiteral("sqlite3 '%1' \"SELECT * FROM 货品 WHERE 品名 LIKE '%%2%'\"")
                                            .arg(QString::fromStdString(path), QString::fromUtf8(keyword)));
     auto *window = Windows::Load<Database_Browser_Window>();
-    auto *grid = Control<QTableView>(window, "列表框_字段显示");
+    auto *grid = Find_Control<QTableView>(window, "列表框_字段显示");
     double best_back = 1e9;
     double best_all = 1e9;
     int found = 0;
     qsizetype shown_chars = 0;
     for (int i = 0; i < 5; ++i) {
         First_Rows_Ms(window, path, G("货品"));
-        auto *fields = Control<QComboBox>(window, "组合框_字段显示");
+        auto *fields = Find_Control<QComboBox>(window, "组合框_字段显示");
         fields->setCurrentIndex(fields->findText(QStringLiteral("品名")));
-        Control<QLineEdit>(window, "编辑框_关键字")->setText(QString::fromUtf8(keyword));
+        Find_Control<QLineEdit>(window, "编辑框_关键字")->setText(QString::fromUtf8(keyword));
         QElapsedTimer timer;
         timer.start();
-        Control<QPushButton>(window, "按钮_查找关键字")->click();
+        Find_Control<QPushButton>(window, "按钮_查找关键字")->click();
         grid->viewport()->repaint();
         best_back = std::min(best_back, Ms(timer));
         // The window counts on between events, as on screen; the last match is painted at the end.
@@ -120,8 +115,7 @@ void Bench_Search(const std::string &path)
                 shown_chars += model->data(model->index(row, column)).toString().size();
         best_all = std::min(best_all, Ms(timer));
     }
-    Windows::Destroy<Database_Browser_Window>();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Database_Browser_Window>();
     std::printf("  search '%%%s%%' in 品名, best of 5: window back after %.1f ms, the last of %d matches shown "
                 "(%lld characters) after %.1f ms; sqlite3 running the same LIKE: %.1f ms, ratio %.2f\n",
                 keyword, best_back, found, static_cast<long long>(shown_chars), best_all, cli, best_all / cli);
@@ -141,33 +135,32 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     for (int i = 0; i < 5; ++i)
         best = std::min(best, First_Rows_Ms(window, path, G("货品")));
     const long rss_shown = Process_Memory::Resident_Kb();
-    auto *grid = Control<QTableView>(window, "列表框_字段显示");
+    auto *grid = Find_Control<QTableView>(window, "列表框_字段显示");
 
     QElapsedTimer timer;
     timer.start();
-    Control<QPushButton>(window, "按钮_记录_尾记录")->click();
+    Find_Control<QPushButton>(window, "按钮_记录_尾记录")->click();
     grid->viewport()->repaint();
     const double last = Ms(timer);
     const int rows = grid->model()->rowCount();
 
-    Control<QLineEdit>(window, "编辑框_关键字")->setText(QStringLiteral("99999"));
+    Find_Control<QLineEdit>(window, "编辑框_关键字")->setText(QStringLiteral("99999"));
     timer.restart();
-    Control<QPushButton>(window, "按钮_查找关键字")->click();
+    Find_Control<QPushButton>(window, "按钮_查找关键字")->click();
     grid->viewport()->repaint();
     const double search_first = Ms(timer);
-    Control<QPushButton>(window, "按钮_记录_尾记录")->click();
+    Find_Control<QPushButton>(window, "按钮_记录_尾记录")->click();
     const double search_all = Ms(timer);
     const int found = grid->model()->rowCount();
 
     First_Rows_Ms(window, path, G("货品"));
     Dialog_Script::Answer_Text(program.Path("export.txt"));
     timer.restart();
-    Control<QPushButton>(window, "按钮_记录_导出所有记录")->click();
+    Find_Control<QPushButton>(window, "按钮_记录_导出所有记录")->click();
     Running_Work::Wait_All(600000, [] { QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20); });
     const double exported = Ms(timer);
     const long rss_end = Process_Memory::Resident_Kb();
-    Windows::Destroy<Database_Browser_Window>();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Database_Browser_Window>();
 
     std::printf("SQLite, %d records:\n", records);
     std::printf("  first rows on screen: %.1f ms (sqlite3 printing 50 rows: %.1f ms, ratio %.2f)\n", best, cli,
@@ -197,8 +190,7 @@ void Bench_Access(const std::string &file, const char *table)
     double best = 1e9;
     for (int i = 0; i < 5; ++i)
         best = std::min(best, First_Rows_Ms(window, path, table));
-    Windows::Destroy<Database_Browser_Window>();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Database_Browser_Window>();
     std::printf("Access %s (%lld bytes), table %s: first rows on screen %.1f ms (mdb-export, first 50 rows: "
                 "%.1f ms, ratio %.2f)\n",
                 file.c_str(), Files::Size(path).value_or(-1), table, best, cli, best / cli);

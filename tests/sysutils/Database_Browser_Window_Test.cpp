@@ -81,12 +81,6 @@ std::string Access_Fixture(const char *name)
     return path;
 }
 
-template <class T>
-T *Control(QWidget *window, const char *utf8_name)
-{
-    return Find_Control<T>(window, utf8_name);
-}
-
 class Database_Browser : public ::testing::Test
 {
 protected:
@@ -101,15 +95,14 @@ protected:
     }
     void TearDown() override
     {
-        Windows::Destroy<Database_Browser_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Database_Browser_Window>();
         Dialog_Script::Enable(false);
     }
 
     template <class T>
     T *C(const char *name)
     {
-        return Control<T>(m_window, name);
+        return Find_Control<T>(m_window, name);
     }
     void Click(const char *name) { C<QPushButton>(name)->click(); }
     QTreeWidget *Tree() { return C<QTreeWidget>("树型框_表显示"); }
@@ -884,8 +877,7 @@ TEST_F(Database_Browser, QuittingDuringAnExportCancelsItAndKeepsTheTargetWholeOr
     // Closing the window during an export ends it too, with the target kept.
     Dialog_Script::Answer_Text(target);
     Click("按钮_记录_导出所有记录");
-    Windows::Destroy<Database_Browser_Window>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Database_Browser_Window>();
     m_window = nullptr;
     EXPECT_FALSE(Running_Work::Any());
     EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 1u);

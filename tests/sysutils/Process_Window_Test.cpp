@@ -100,8 +100,7 @@ protected:
     }
     void TearDown() override
     {
-        Windows::Destroy<Process_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Process_Window>();
         EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "the process manager shows no message";
         Dialog_Script::Enable(false);
     }
@@ -117,15 +116,21 @@ protected:
     static std::uint32_t Id(const QProcess &process) { return std::uint32_t(process.processId()); }
 
     Process_Window *Open() { return Windows::Load<Process_Window>(); }
-    QTreeWidget *Process_List() { return Control<QTreeWidget>(Windows::Find<Process_Window>(), "超级列表框_进程信息"); }
+    QTreeWidget *Process_List()
+    {
+        return Find_Control<QTreeWidget>(Windows::Find<Process_Window>(), "超级列表框_进程信息");
+    }
     QTreeWidget *Module_List()
     {
-        return Control<QTreeWidget>(Windows::Find<Process_Window>(), "超级列表框_进程模块信息");
+        return Find_Control<QTreeWidget>(Windows::Find<Process_Window>(), "超级列表框_进程模块信息");
     }
-    QListWidget *Version_List() { return Control<QListWidget>(Windows::Find<Process_Window>(), "列表框_版本信息"); }
+    QListWidget *Version_List()
+    {
+        return Find_Control<QListWidget>(Windows::Find<Process_Window>(), "列表框_版本信息");
+    }
     void Click(const char *name)
     {
-        QTest::mouseClick(Control<QPushButton>(Windows::Find<Process_Window>(), name), Qt::LeftButton);
+        QTest::mouseClick(Find_Control<QPushButton>(Windows::Find<Process_Window>(), name), Qt::LeftButton);
     }
 
     QTreeWidgetItem *Row_Of(std::uint32_t id)
@@ -392,7 +397,7 @@ TEST_F(Process_Window_Test, ClosingFollowsTheToolClosingContract)
         m_shell.restored = 0;
         State().Process_Manager_Opened_From_Menu = c.from_menu;
         Open();
-        QTest::mouseClick(Control<QAbstractButton>(Windows::Find<Process_Window>(), c.control), Qt::LeftButton);
+        QTest::mouseClick(Find_Control<QAbstractButton>(Windows::Find<Process_Window>(), c.control), Qt::LeftButton);
         EXPECT_FALSE(Windows::Is_Loaded<Process_Window>());
         EXPECT_EQ(m_shell.restored, c.restored);
         EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 0);

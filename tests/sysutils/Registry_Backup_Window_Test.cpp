@@ -54,8 +54,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(Wait_Until([&] { return Work_Done(); })) << "a worker is still running";
-        Windows::Destroy<Registry_Backup_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Registry_Backup_Window>();
         EXPECT_TRUE(Temp_Is_Empty()) << "the scratch folder is removed after every operation";
         Dialog_Script::Enable(false);
     }
@@ -73,7 +72,7 @@ protected:
     {
         size_t before = m_shell.busy.size();
         Dialog_Script::Answer_Text(file);
-        QTest::mouseClick(Control<QPushButton>(Windows::Find<Registry_Backup_Window>(), button), Qt::LeftButton);
+        QTest::mouseClick(Find_Control<QPushButton>(Windows::Find<Registry_Backup_Window>(), button), Qt::LeftButton);
         ASSERT_TRUE(Wait_Until([&] { return m_shell.busy.size() >= before + 2 && Work_Done(); }));
     }
     void Backup(const std::string &file) { Run_Operation("按钮_备份注册表", file); }
@@ -89,7 +88,7 @@ protected:
     }
     std::string Status()
     {
-        return Controls::Caption(Control<QLabel>(Windows::Find<Registry_Backup_Window>(), "标签_说明"));
+        return Controls::Caption(Find_Control<QLabel>(Windows::Find<Registry_Backup_Window>(), "标签_说明"));
     }
     /** An archive as a backup of these settings would be. */
     std::string Backup_Archive(const std::string &settings)
@@ -136,7 +135,7 @@ TEST_F(Registry_Window_Fixture, WithoutDconfOrASessionBusTheProgramCannotStart)
         EXPECT_EQ(messages[0].text, G("恢复注册表失败!"));
         EXPECT_EQ(messages[0].title, G("恢复失败"));
         EXPECT_EQ(messages[0].flags, 0x30);
-        EXPECT_TRUE(Control<QWidget>(Windows::Find<Registry_Backup_Window>(), "图片框_备份等待")->isHidden());
+        EXPECT_TRUE(Find_Control<QWidget>(Windows::Find<Registry_Backup_Window>(), "图片框_备份等待")->isHidden());
     }
 }
 
@@ -147,7 +146,7 @@ TEST_F(Registry_Window_Fixture, CancellingTheDialogClosesOnlyAnUnattendedWindow)
     EXPECT_EQ(window->size(), QSize(689, 445));
     EXPECT_EQ(Status(), G("::: 欢迎使用ZANTO超级网络&电脑辅助工具!"));
     Dialog_Script::Answer_Text(std::nullopt);
-    QTest::mouseClick(Control<QPushButton>(window, "按钮_备份注册表"), Qt::LeftButton);
+    QTest::mouseClick(Find_Control<QPushButton>(window, "按钮_备份注册表"), Qt::LeftButton);
     auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, G("请输入要保存的注册表备份文件名"));
@@ -361,16 +360,15 @@ TEST_F(Registry_Session, ClosingOrQuittingDuringAnOperationEndsItWithNothingHalf
         Files::Delete_File(m_program.Path("during.rbak"));
         Registry_Backup_Window *window = Windows::Load<Registry_Backup_Window>();
         Dialog_Script::Answer_Text(file);
-        QTest::mouseClick(Control<QPushButton>(window, c.button), Qt::LeftButton);
+        QTest::mouseClick(Find_Control<QPushButton>(window, c.button), Qt::LeftButton);
         ASSERT_TRUE(Running_Work::Any()) << "the operation is running work that quitting asks about";
         if (c.quit) {
             Running_Work::Cancel_All();
             ASSERT_TRUE(Running_Work::Wait_All(10000, [] { QCoreApplication::processEvents(); }));
-            EXPECT_TRUE(Control<QWidget>(window, "图片框_备份等待")->isHidden());
+            EXPECT_TRUE(Find_Control<QWidget>(window, "图片框_备份等待")->isHidden());
             EXPECT_EQ(m_shell.busy.back(), false);
         } else {
-            Windows::Destroy<Registry_Backup_Window>();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Close_Window<Registry_Backup_Window>();
             EXPECT_FALSE(Running_Work::Any()) << "the window waited for its job";
         }
         EXPECT_TRUE(Temp_Is_Empty()) << "the scratch folder is gone";

@@ -14,12 +14,6 @@
 
 // Helpers shared by the system utilities' window tests.
 
-template <class T>
-T *Control(QWidget *window, const char *utf8_name)
-{
-    return Find_Control<T>(window, utf8_name);
-}
-
 /** Sets an environment variable for the guard's lifetime. */
 class Environment_Guard
 {

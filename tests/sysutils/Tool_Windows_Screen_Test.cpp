@@ -2,6 +2,7 @@
 // shown, not minimised and active, every time.
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
+#include "Window_Test.h"
 
 #include "common/Process_State.h"
 #include "platform/gui/Dialogs.h"
@@ -28,8 +29,7 @@ void Open_Twenty_Times(const char *name)
         EXPECT_TRUE(window->windowHandle() && window->windowHandle()->isExposed()) << name << ", round " << round;
         EXPECT_FALSE(window->isMinimized()) << name << ", round " << round;
         EXPECT_FALSE(window->Is_Minimised()) << name << ", round " << round;
-        Windows::Destroy<W>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<W>();
     }
 }
 

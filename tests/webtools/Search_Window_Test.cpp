@@ -29,19 +29,15 @@
 
 namespace {
 
-template <class T>
-T *Control(const char *utf8_name)
+std::string Text_Of(const char *name)
 {
-    auto *window = Windows::Find<Search_Window>();
-    return Find_Control<T>(window, utf8_name);
+    return Controls::Caption(Find_Control<QWidget>(Windows::Find<Search_Window>(), name));
 }
-
-std::string Text_Of(const char *name) { return Controls::Caption(Control<QWidget>(name)); }
 
 std::vector<std::string> Items(const char *list_name)
 {
     std::vector<std::string> items;
-    auto *list = Control<QListWidget>(list_name);
+    auto *list = Find_Control<QListWidget>(Windows::Find<Search_Window>(), list_name);
     for (int i = 0; list && i < list->count(); ++i)
         items.push_back(Codec::From_Unicode(list->item(i)->text()));
     return items;
@@ -96,29 +92,29 @@ protected:
     }
     void TearDown() override
     {
-        Windows::Destroy<Search_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Search_Window>();
         Dialog_Script::Enable(false);
     }
 
     Search_Window *Open()
     {
         auto *window = Windows::Load<Search_Window>();
-        m_view = Control<Html_View>("超文本浏览框1");
+        m_view = Find_Control<Html_View>(Windows::Find<Search_Window>(), "超文本浏览框1");
         return window;
     }
     /** Points the selected service (row) at the local server; the window reads the table at search time. */
     void Serve_Service(int row, const std::string &path_and_query)
     {
-        Control<QListWidget>("列表框_搜索引擎列表")->setCurrentRow(row);
+        Find_Control<QListWidget>(Windows::Find<Search_Window>(), "列表框_搜索引擎列表")->setCurrentRow(row);
         Engine_Table()[size_t(row)].url_template = m_server.Base() + path_and_query;
     }
     /** Types the keyword and clicks search, then waits until the page has loaded. */
     bool Search(const std::string &keyword)
     {
-        Control<QLineEdit>("编辑框_搜索关键字")->setText(Codec::To_Unicode(keyword));
+        Find_Control<QLineEdit>(Windows::Find<Search_Window>(), "编辑框_搜索关键字")
+            ->setText(Codec::To_Unicode(keyword));
         QSignalSpy loaded(m_view, &Html_View::Load_Finished);
-        Control<QPushButton>("按钮_开始搜索")->click();
+        Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_开始搜索")->click();
         return loaded.wait(60000);
     }
     bool Run_And_Wait(int command)
@@ -168,20 +164,20 @@ TEST_F(Search_Window_Test, OpensWithTheFirstServiceTheWelcomeAndTheHistory)
     EXPECT_EQ(Items("列表框_搜索记录"), (std::vector<std::string> {"old", G("旧的")}));
     EXPECT_EQ(Items("列表框_搜索引擎列表").size(), 70u);
     EXPECT_EQ(Engine_Table().size(), 70u);
-    EXPECT_FALSE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
-    EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "列表框_搜索引擎列表")->isVisible());
+    EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "外形框_搜索记录背景")->isVisible());
     EXPECT_EQ(m_view->Address().toString(), "about:blank");
 }
 
 TEST_F(Search_Window_Test, ChoosingACategoryChoosesItsFirstService)
 {
     Open();
-    Control<QPushButton>("按钮_下拉搜索引擎列表")->click();
-    EXPECT_TRUE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
-    Control<QListWidget>("列表框_搜索引擎列表")->setCurrentRow(7);
+    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_下拉搜索引擎列表")->click();
+    EXPECT_TRUE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "列表框_搜索引擎列表")->isVisible());
+    Find_Control<QListWidget>(Windows::Find<Search_Window>(), "列表框_搜索引擎列表")->setCurrentRow(7);
     EXPECT_EQ(Text_Of("标签_搜索引擎显示"), G("图片 . 一搜"));
-    EXPECT_EQ(Control<QListWidget>("列表框_搜索引擎列表")->currentRow(), 8);
-    EXPECT_FALSE(Control<QWidget>("列表框_搜索引擎列表")->isVisible());
+    EXPECT_EQ(Find_Control<QListWidget>(Windows::Find<Search_Window>(), "列表框_搜索引擎列表")->currentRow(), 8);
+    EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "列表框_搜索引擎列表")->isVisible());
 }
 
 TEST_F(Search_Window_Test, SearchingRecordsTheKeywordAndOpensTheAddress)
@@ -225,7 +221,7 @@ TEST_F(Search_Window_Test, AnEmptyKeywordIsAHintAndABeep)
 {
     Open();
     Dialog_Script::Take_Beeps();
-    Control<QPushButton>("按钮_开始搜索")->click();
+    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_开始搜索")->click();
     EXPECT_EQ(Text_Of("说明区域"), G("! 请先输入要查找的关键字"));
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     EXPECT_TRUE(Items("列表框_搜索记录").empty());
@@ -386,8 +382,8 @@ TEST_F(Search_Window_Test, StatusLineShowsEachAddressBeingOpenedWhileTheLastStil
     Serve_Service(1, "/hang?q=$");
     for (const char *keyword : {"alpha", "beta", "gamma"}) {
         SCOPED_TRACE(keyword);
-        Control<QLineEdit>("编辑框_搜索关键字")->setText(keyword);
-        Control<QPushButton>("按钮_开始搜索")->click();
+        Find_Control<QLineEdit>(Windows::Find<Search_Window>(), "编辑框_搜索关键字")->setText(keyword);
+        Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_开始搜索")->click();
         const std::string opening = G("正在打开网页 ") + m_server.Base() + "/hang?q=" + keyword;
         EXPECT_TRUE(QTest::qWaitFor([&] { return Text_Of("说明区域") == opening; }, 15000)) << Text_Of("说明区域");
         EXPECT_TRUE(QTest::qWaitFor(
@@ -399,8 +395,8 @@ TEST_F(Search_Window_Test, ARedirectToALocalFileShowsTheRefusalInThePage)
 {
     Open();
     Serve_Service(1, "/redirect?to=file%3A%2F%2F%2Fetc%2Fhostname&k=$");
-    Control<QLineEdit>("编辑框_搜索关键字")->setText("x");
-    Control<QPushButton>("按钮_开始搜索")->click();
+    Find_Control<QLineEdit>(Windows::Find<Search_Window>(), "编辑框_搜索关键字")->setText("x");
+    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_开始搜索")->click();
     const std::string redirecting = m_server.Base() + "/redirect?to=file%3A%2F%2F%2Fetc%2Fhostname&k=x";
     EXPECT_TRUE(Status_Line_Shows(G("已阻止打开网页转向的网址 ") + redirecting)) << Text_Of("说明区域");
     QWidget *engine = m_view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
@@ -415,27 +411,27 @@ TEST_F(Search_Window_Test, HistoryPanelFillsTheBoxAndClearsOnYes)
     Search_History::Set_File_Path(m_program.Path("Search_History.xml"));
     Search_History::Add("kept");
     Open();
-    Control<QPushButton>("按钮_关键字列表")->click();
-    EXPECT_TRUE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
-    Control<QListWidget>("列表框_搜索记录")->setCurrentRow(0);
+    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_关键字列表")->click();
+    EXPECT_TRUE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "外形框_搜索记录背景")->isVisible());
+    Find_Control<QListWidget>(Windows::Find<Search_Window>(), "列表框_搜索记录")->setCurrentRow(0);
     EXPECT_EQ(Text_Of("编辑框_搜索关键字"), "kept");
-    EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "外形框_搜索记录背景")->isVisible());
     EXPECT_EQ(m_view->Address().toString(), "about:blank") << "picking a keyword does not search";
 
-    Control<QPushButton>("按钮_关键字列表")->click();
+    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_关键字列表")->click();
     Dialog_Script::Answer_Message(Dialogs::Result_No);
-    Control<QPushButton>("按钮_删除记录")->click();
+    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_删除记录")->click();
     EXPECT_EQ(Items("列表框_搜索记录"), std::vector<std::string> {"kept"});
-    EXPECT_TRUE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    EXPECT_TRUE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "外形框_搜索记录背景")->isVisible());
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    Control<QPushButton>("按钮_删除记录")->click();
+    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_删除记录")->click();
     const auto shown = Dialog_Script::Take_Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, G("您真的要清空之前的搜索记录吗?"));
     EXPECT_EQ(shown[1].title, G("清空记录?"));
     EXPECT_EQ(shown[1].flags, 0x24);
     EXPECT_TRUE(Items("列表框_搜索记录").empty());
-    EXPECT_FALSE(Control<QWidget>("外形框_搜索记录背景")->isVisible());
+    EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Search_Window>(), "外形框_搜索记录背景")->isVisible());
 }
 
 TEST_F(Search_Window_Test, TheFirstClickIntoTheBoxSelectsAllHoweverTheFocusLeftAndCame)
@@ -443,7 +439,7 @@ TEST_F(Search_Window_Test, TheFirstClickIntoTheBoxSelectsAllHoweverTheFocusLeftA
     Search_Window *window = Open();
     Serve_Service(1, "/a.html?k=$");
     ASSERT_TRUE(Search("s"));
-    auto *box = Control<QLineEdit>("编辑框_搜索关键字");
+    auto *box = Find_Control<QLineEdit>(Windows::Find<Search_Window>(), "编辑框_搜索关键字");
     // The headless platform hands the activation to the engine's hidden window whenever that one
     // draws; a click into a window makes it the active one, as the window manager does.
     const auto click = [window](QWidget *target, QPoint at) {
@@ -468,8 +464,8 @@ TEST_F(Search_Window_Test, TheFirstClickIntoTheBoxSelectsAllHoweverTheFocusLeftA
          }},
         {"a click on the history button, then into the box",
          [&] {
-             click(Control<QPushButton>("按钮_关键字列表"), QPoint(5, 5));
-             click(Control<QPushButton>("按钮_关键字列表"), QPoint(5, 5));
+             click(Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_关键字列表"), QPoint(5, 5));
+             click(Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_关键字列表"), QPoint(5, 5));
              click_box();
          }},
         {"Tab away, Shift+Tab back, then a click",
@@ -504,7 +500,7 @@ TEST_F(Search_Window_Test, ClosingFollowsTheOpening)
         EXPECT_FALSE(Windows::Is_Loaded<Search_Window>());
         EXPECT_EQ(State().Search_Opened_From_Menu, 0);
         EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Delete_Destroyed_Windows();
     }
 }
 

@@ -26,19 +26,15 @@
 
 namespace {
 
-template <class T>
-T *Control(const char *utf8_name)
+std::string Text_Of(const char *name)
 {
-    auto *window = Windows::Find<Weather_Window>();
-    return Find_Control<T>(window, utf8_name);
+    return Controls::Caption(Find_Control<QWidget>(Windows::Find<Weather_Window>(), name));
 }
-
-std::string Text_Of(const char *name) { return Controls::Caption(Control<QWidget>(name)); }
 
 std::vector<std::string> Cities()
 {
     std::vector<std::string> cities;
-    auto *tree = Control<QTreeWidget>("树型框_表显示");
+    auto *tree = Find_Control<QTreeWidget>(Windows::Find<Weather_Window>(), "树型框_表显示");
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
         cities.push_back(Codec::From_Unicode(tree->topLevelItem(i)->text(0)));
     return cities;
@@ -70,8 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        Windows::Destroy<Weather_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Weather_Window>();
         Weather_Page::Set_Address("");
         Dialog_Script::Enable(false);
     }
@@ -99,14 +94,16 @@ TEST_F(Weather_Window_Test, OpeningListsTheCitiesAndShowsTheFirst)
     EXPECT_EQ(Text_Of("标签_气温1"), G("-3℃ - 5℃"));
     EXPECT_EQ(Text_Of("标签_风力1"), G("北风3-4级"));
     EXPECT_EQ(Text_Of("标签_天气2"), G("小雨"));
-    EXPECT_FALSE(Control<QLabel>("图片框_日期1")->pixmap().isNull());
-    EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
+    EXPECT_FALSE(Find_Control<QLabel>(Windows::Find<Weather_Window>(), "图片框_日期1")->pixmap().isNull());
+    EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Weather_Window>(), "图片框_更新等待")->isVisible());
     EXPECT_EQ(Messages(), std::vector<std::string> {});
     EXPECT_EQ(m_shell.busy, (std::vector<bool> {true, false}));
 
-    Control<QTreeWidget>("树型框_表显示")->setCurrentItem(Control<QTreeWidget>("树型框_表显示")->topLevelItem(1));
+    Find_Control<QTreeWidget>(Windows::Find<Weather_Window>(), "树型框_表显示")
+        ->setCurrentItem(Find_Control<QTreeWidget>(Windows::Find<Weather_Window>(), "树型框_表显示")->topLevelItem(1));
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 上海 ]"));
-    EXPECT_TRUE(Control<QLabel>("图片框_日期2")->pixmap().isNull()) << "picture -1 shows none";
+    EXPECT_TRUE(Find_Control<QLabel>(Windows::Find<Weather_Window>(), "图片框_日期2")->pixmap().isNull())
+        << "picture -1 shows none";
 }
 
 TEST_F(Weather_Window_Test, TheRememberedCityIsChosenAndTypingRemembersIt)
@@ -115,16 +112,16 @@ TEST_F(Weather_Window_Test, TheRememberedCityIsChosenAndTypingRemembersIt)
     Windows::Load<Weather_Window>();
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 拉萨 ]"));
 
-    auto *box = Control<QLineEdit>("编辑框_搜索");
+    auto *box = Find_Control<QLineEdit>(Windows::Find<Weather_Window>(), "编辑框_搜索");
     box->clear();
     EXPECT_EQ(Common::Read_Config_Item(3, G("搜索城市"), "x"), "");
     box->insert(Codec::To_Unicode(G("上")));
     EXPECT_EQ(Common::Read_Config_Item(3, G("搜索城市"), ""), G("上"));
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 拉萨 ]")) << "typing does not search";
-    Control<QPushButton>("按钮_搜索")->click();
+    Find_Control<QPushButton>(Windows::Find<Weather_Window>(), "按钮_搜索")->click();
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 拉萨 ]")) << "only an exact name matches";
     box->insert(Codec::To_Unicode(G("海")));
-    Control<QPushButton>("按钮_搜索")->click();
+    Find_Control<QPushButton>(Windows::Find<Weather_Window>(), "按钮_搜索")->click();
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 上海 ]"));
 }
 
@@ -141,10 +138,10 @@ TEST_F(Weather_Window_Test, AFailedRequestWaitsUntilCloseThenFailsAndStays)
         ASSERT_TRUE(Windows::Is_Loaded<Weather_Window>()) << "the first click only ends the wait";
         EXPECT_EQ(Messages(), std::vector<std::string> {Failure});
         EXPECT_TRUE(Cities().empty());
-        EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
+        EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Weather_Window>(), "图片框_更新等待")->isVisible());
         Windows::Find<Weather_Window>()->Close_Button()->click();
         EXPECT_FALSE(Windows::Is_Loaded<Weather_Window>());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Delete_Destroyed_Windows();
     }
 }
 
@@ -153,18 +150,22 @@ TEST_F(Weather_Window_Test, AFailedRefreshEmptiesTheTreeAndKeepsTheLabels)
     Windows::Load<Weather_Window>();
     Use_Page("/missing.html");
     Click_Close_After(300);
-    Control<QPushButton>("按钮_刷新显示")->click();
+    Find_Control<QPushButton>(Windows::Find<Weather_Window>(), "按钮_刷新显示")->click();
     EXPECT_EQ(Messages(), std::vector<std::string> {Failure});
     EXPECT_TRUE(Cities().empty());
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]"));
-    Control<QTreeWidget>("树型框_表显示")->clearSelection();
+    Find_Control<QTreeWidget>(Windows::Find<Weather_Window>(), "树型框_表显示")->clearSelection();
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 北京 ]")) << "no record behind the emptied tree";
 
     Use_Page("/Weather/qqmini.html");
     m_server.Put("Weather/qqmini.html", Weather_Fixture::Page({{7, G("成都"), 1, 1}}));
-    Control<QPushButton>("按钮_刷新显示")->click();
+    Find_Control<QPushButton>(Windows::Find<Weather_Window>(), "按钮_刷新显示")->click();
     EXPECT_EQ(Cities(), std::vector<std::string> {G("成都")});
-    EXPECT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 7);
+    EXPECT_EQ(Find_Control<QTreeWidget>(Windows::Find<Weather_Window>(), "树型框_表显示")
+                  ->topLevelItem(0)
+                  ->data(0, Qt::UserRole)
+                  .toInt(),
+              7);
     EXPECT_EQ(Text_Of("标签_地区名称"), G("[ 成都 ]")) << "the records are those of the new page";
 }
 
@@ -193,13 +194,13 @@ TEST_F(Weather_Window_Test, ARefreshDuringTheWaitEndsBothWaitsWithItsPage)
     Use_Page("/hang");
     QTimer::singleShot(300, [this] {
         Use_Page("/Weather/qqmini.html");
-        Control<QPushButton>("按钮_刷新显示")->click();
+        Find_Control<QPushButton>(Windows::Find<Weather_Window>(), "按钮_刷新显示")->click();
     });
     Windows::Load<Weather_Window>();
     EXPECT_EQ(Cities(), (std::vector<std::string> {G("北京"), G("上海"), G("拉萨")}));
     EXPECT_EQ(Messages(), std::vector<std::string> {});
     EXPECT_EQ(m_shell.busy, (std::vector<bool> {true, true, false, false}));
-    EXPECT_FALSE(Control<QWidget>("图片框_更新等待")->isVisible());
+    EXPECT_FALSE(Find_Control<QWidget>(Windows::Find<Weather_Window>(), "图片框_更新等待")->isVisible());
 }
 
 TEST_F(Weather_Window_Test, ClosingFollowsTheOpening)
@@ -212,7 +213,7 @@ TEST_F(Weather_Window_Test, ClosingFollowsTheOpening)
         EXPECT_FALSE(Windows::Is_Loaded<Weather_Window>());
         EXPECT_EQ(State().Weather_Opened_From_Menu, 0);
         EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Delete_Destroyed_Windows();
     }
 }
 

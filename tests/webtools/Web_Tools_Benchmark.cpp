@@ -5,6 +5,7 @@
 #include "Process_Memory.h"
 #include "Process_Tree.h"
 #include "Weather_Fixture.h"
+#include "Window_Test.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Program.h"
@@ -36,12 +37,6 @@
 
 namespace {
 
-template <class T>
-T *Control(QWidget *window, const char *utf8_name)
-{
-    return window->findChild<T *>(QString::fromUtf8(utf8_name));
-}
-
 void Print_Memory(const char *when)
 {
     long others = 0;
@@ -62,10 +57,10 @@ std::pair<double, double> Open_And_Show_Page(const std::string &address)
         std::printf("the search window was not shown\n");
     const double opened = clock.nsecsElapsed() / 1e6;
     Engine_Table()[1].url_template = address;
-    Control<QListWidget>(window, "列表框_搜索引擎列表")->setCurrentRow(1);
-    Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("zanto"));
-    QSignalSpy loaded(Control<Html_View>(window, "超文本浏览框1"), &Html_View::Load_Finished);
-    Control<QPushButton>(window, "按钮_开始搜索")->click();
+    Find_Control<QListWidget>(window, "列表框_搜索引擎列表")->setCurrentRow(1);
+    Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("zanto"));
+    QSignalSpy loaded(Find_Control<Html_View>(window, "超文本浏览框1"), &Html_View::Load_Finished);
+    Find_Control<QPushButton>(window, "按钮_开始搜索")->click();
     loaded.wait(30000);
     return {opened, clock.nsecsElapsed() / 1e6};
 }
@@ -78,8 +73,7 @@ void Search_Window_Figures(const Local_Web_Server &server)
         std::printf(
             "search window, opening %d: window shown %.1f ms, first local page shown %.1f ms, resident %ld kB\n", time,
             opened, shown, Process_Memory::Resident_Kb());
-        Windows::Destroy<Search_Window>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Close_Window<Search_Window>();
     }
     std::printf("resident before the first opening: %ld kB, after closing it twice: %ld kB\n", before,
                 Process_Memory::Resident_Kb());
@@ -149,13 +143,12 @@ void Weather_Hostile_Page_Figures(const Local_Web_Server &server)
     auto *window = Windows::Load<Weather_Window>();
     const qint64 total = clock.elapsed();
     beat.stop();
-    const int cities = window ? Control<QTreeWidget>(window, "树型框_表显示")->topLevelItemCount() : -1;
+    const int cities = window ? Find_Control<QTreeWidget>(window, "树型框_表显示")->topLevelItemCount() : -1;
     std::printf("weather window on a hostile page of %zu bytes: %d cities shown after %lld ms; the UI thread's "
                 "longest pause %lld ms; resident %+ld kB, peak %ld kB\n",
                 page.size(), cities, qint64(total), qint64(longest), Process_Memory::Resident_Kb() - before,
                 Process_Memory::Peak_Kb());
-    Windows::Destroy<Weather_Window>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Close_Window<Weather_Window>();
     Dialog_Script::Enable(false);
 }
 

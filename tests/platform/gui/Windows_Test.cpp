@@ -1,3 +1,5 @@
+#include "Window_Test.h"
+
 #include "platform/gui/Picture_Button.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Skinned_Window.h"
@@ -31,7 +33,7 @@ protected:
 void Settle()
 {
     QTest::qWait(1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Delete_Destroyed_Windows();
 }
 
 } // namespace
