@@ -193,8 +193,8 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
     using Clock = std::chrono::steady_clock;
     long long received = 0;
     Clock::time_point shown {};
-    m_pop3->Set_Progress_Callback([&](int kind, int, long long bytes) {
-        if (kind != 3)
+    m_pop3->Set_Progress_Callback([&](Pop3::Progress_Kind kind, int, long long bytes) {
+        if (kind != Pop3::Progress_Kind::Received)
             return true;
         received += bytes;
         if (Clock::now() - shown >= Progress_Interval || received >= m_size) {

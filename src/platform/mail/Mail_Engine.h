@@ -72,5 +72,5 @@ inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";
  * The version of this contract, which the module exports as an unsigned under the name below and
  * the sessions compare before any call. Raise it with every change to this file.
  */
-inline constexpr unsigned Mail_Engine_Version = 3;
+inline constexpr unsigned Mail_Engine_Version = 4;
 inline constexpr const char *Mail_Engine_Version_Symbol = "Zanto_Mail_Engine_Version";

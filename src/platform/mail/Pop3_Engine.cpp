@@ -368,7 +368,8 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
         if (!reader.Read_Status(status))
             throw Server_Refused(status);
         const auto report = [this, n](size_t received) {
-            if (cancel->load() || (progress && !progress(3, n, static_cast<long long>(received))))
+            if (cancel->load() ||
+                (progress && !progress(Pop3::Progress_Kind::Received, n, static_cast<long long>(received))))
                 throw Transfer_Cancelled();
         };
         reader.Read_Data(bytes, Max_Mail_Bytes, Pop3_Reader::Excess::Fail, report);
