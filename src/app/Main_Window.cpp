@@ -9,8 +9,8 @@
 #include "app/Mini_Window.h"
 #include "app/Picture_Label.h"
 #include "app/Picture_Scroll_Bar.h"
+#include "app/Program_Life.h"
 #include "app/Resize_Grip.h"
-#include "app/Shell.h"
 #include "app/Tool_Page.h"
 #include "app/Tool_Table.h"
 #include "app/Tools.h"
@@ -170,14 +170,14 @@ void Main_Window::Build_Tray_And_Menu()
     m_tray = new QSystemTrayIcon(this);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            On_Tray_Event(Shell::Tray_Left_Click);
+            On_Tray_Event(Program_Life::Tray_Left_Click);
         else if (reason == QSystemTrayIcon::Context)
-            On_Tray_Event(Shell::Tray_Right_Click);
+            On_Tray_Event(Program_Life::Tray_Right_Click);
     });
     m_menu = Build_Main_Menu(
         this, [this](const Menu_Entry &entry) { On_Menu_Item(entry); }, &m_autostart_item);
     connect(m_menu, &QMenu::aboutToHide, this, &Main_Window::On_Tray_Menu_Closed);
-    Shell::Set_Tray_Remover([tray = QPointer<QSystemTrayIcon>(m_tray)] {
+    Program_Life::Set_Tray_Remover([tray = QPointer<QSystemTrayIcon>(m_tray)] {
         if (tray)
             tray->hide();
     });
@@ -218,11 +218,11 @@ void Main_Window::On_Window_Created()
 
 void Main_Window::On_Close_Click()
 {
-    if (Shell::Confirm_Quit())
-        Shell::Exit_Program(0);
+    if (Program_Life::Confirm_Quit())
+        Program_Life::Exit_Program(0);
 }
 
-void Main_Window::On_Window_Destroy() { Shell::Exit_Program(0); }
+void Main_Window::On_Window_Destroy() { Program_Life::Exit_Program(0); }
 
 // ---- Pages and hints ----
 
@@ -458,7 +458,7 @@ void Main_Window::Reload_Launcher_Trees()
                                          State().Quick_Start_File_Path.Get());
 }
 
-void Main_Window::On_Reminder_Tick() { Shell::Run_Reminder_Tick(); }
+void Main_Window::On_Reminder_Tick() { Program_Life::Run_Reminder_Tick(); }
 
 void Main_Window::Set_Reminder_Timer(int ms) { Controls::Set_Timer(时钟_闹铃备忘提醒, ms); }
 
@@ -473,9 +473,9 @@ void Main_Window::Refresh_Tray_Icon()
 
 void Main_Window::On_Tray_Event(int kind)
 {
-    if (kind == Shell::Tray_Left_Click)
+    if (kind == Program_Life::Tray_Left_Click)
         Set_Minimised(isVisible());
-    else if (kind == Shell::Tray_Right_Click)
+    else if (kind == Program_Life::Tray_Right_Click)
         m_menu->popup(QCursor::pos());
 }
 
@@ -497,7 +497,7 @@ void Main_Window::On_Tool_Button_Click(const Tool_Entry &tool)
     Set_Minimised(true);
     if (tool.login_target >= 0)
         State().Login_Target = tool.login_target;
-    Tools::Load_Request request;
+    Shell_Link::Open_Request request;
     request.calendar_mode = tool.calendar_kind;
     Tools::Load(tool.window, request);
 }
@@ -508,7 +508,7 @@ void Main_Window::Open_Tool_From_Menu(const Tool_Entry &tool)
         return;
     for (Flag Process_State::*flag : tool.menu_flags)
         State().*flag = 1;
-    if (tool.window == Tools::Window_Id::Registry_Backup)
+    if (tool.window == Shell_Link::Tool::Registry_Backup)
         State().Registry_Backup_Mode = 0;
     On_Tool_Button_Click(tool);
     Set_Minimised(true);
@@ -518,7 +518,7 @@ void Main_Window::Open_Tool_From_Menu(const Tool_Entry &tool)
 void Main_Window::Open_Catalog_Editor(int mode)
 {
     State().Quick_Start_Mode = mode;
-    Tools::Load(Tools::Window_Id::Catalog_Editor);
+    Tools::Load(Shell_Link::Tool::Catalog_Editor);
 }
 
 void Main_Window::On_Quick_Start_Settings_Click() { Open_Catalog_Editor(0); }
@@ -531,7 +531,7 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
     Process_State &state = State();
     switch (entry.action) {
     case A::Toggle_Main_Window:
-        On_Tray_Event(Shell::Tray_Left_Click);
+        On_Tray_Event(Program_Life::Tray_Left_Click);
         break;
     case A::Open_Tool:
         if (const Tool_Entry *tool = Find_Tool(entry.tool_button))
@@ -548,7 +548,7 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
         break;
     case A::Quick_Start_Editor:
     case A::Common_Tools_Editor:
-        if (!Tools::Available(Tools::Window_Id::Catalog_Editor))
+        if (!Tools::Available(Shell_Link::Tool::Catalog_Editor))
             break;
         state.Quick_Start_Opened_From_Menu = 1;
         Open_Catalog_Editor(entry.action == A::Quick_Start_Editor ? 0 : 1);
@@ -556,7 +556,7 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
         hide();
         break;
     case A::Mail_Accounts:
-        Tools::Load(Tools::Window_Id::Mail_Accounts, {nullptr, true});
+        Tools::Load(Shell_Link::Tool::Mail_Accounts, {nullptr, true});
         break;
     case A::Open_Cd_Tray:
         Tools::Run_Action(Tools::Action::Open_Cd_Tray);
@@ -569,18 +569,18 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
         break;
     case A::Backup_Registry:
     case A::Restore_Registry:
-        if (!Tools::Available(Tools::Window_Id::Registry_Backup))
+        if (!Tools::Available(Shell_Link::Tool::Registry_Backup))
             break;
         state.Registry_Backup_Mode = entry.action == A::Backup_Registry ? 32 : 64;
         state.Registry_Backup_Opened_From_Menu = 1;
-        Tools::Load(Tools::Window_Id::Registry_Backup, {this, false});
+        Tools::Load(Shell_Link::Tool::Registry_Backup, {this, false});
         break;
     case A::About:
         Windows::Load<About_Window>(this, true);
         break;
     case A::Exit:
-        if (Shell::Confirm_Quit())
-            Shell::Exit_Program(0);
+        if (Program_Life::Confirm_Quit())
+            Program_Life::Exit_Program(0);
         break;
     case A::Cancel:
     case A::Separator:

@@ -2,7 +2,7 @@
 
 #include "app/App_Pictures.h"
 #include "app/Main_Window.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "common/Common.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
@@ -112,12 +112,12 @@ void Mini_Window::mousePressEvent(QMouseEvent *event)
 void Mini_Window::On_Double_Click()
 {
     if (Main_Window *main = Windows::Find<Main_Window>())
-        main->On_Tray_Event(Shell::Tray_Left_Click);
+        main->On_Tray_Event(Program_Life::Tray_Left_Click);
 }
 
 void Mini_Window::On_Right_Button_Down()
 {
     State().Mini_Window_Raise_Allowed = 0;
     if (Main_Window *main = Windows::Find<Main_Window>())
-        main->On_Tray_Event(Shell::Tray_Right_Click);
+        main->On_Tray_Event(Program_Life::Tray_Right_Click);
 }

@@ -2,7 +2,7 @@
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "calendar/Calendar_Window.h"
 #include "calendar/Reminder_Engine.h"
 #include "common/Process_State.h"
@@ -40,5 +40,5 @@ void Start_Reminder_Engine()
 {
     static Shell_Reminder_Host host;
     static Reminder_Engine engine(host);
-    Shell::Set_Reminder_Tick([] { engine.On_Timer_Tick(); });
+    Program_Life::Set_Reminder_Tick([] { engine.On_Timer_Tick(); });
 }

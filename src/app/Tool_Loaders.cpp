@@ -30,7 +30,7 @@ void Register_Window(Tool tool)
 {
     Tools::Set_Loader(
         tool,
-        [](const Tools::Load_Request &request) {
+        [](const Shell_Link::Open_Request &request) {
             Memory_Return::After_Window(Windows::Load<W>(request.parent, request.modal));
         },
         [] { return Windows::Is_Loaded<W>(); });
@@ -40,7 +40,7 @@ void Register_Calendar()
 {
     Tools::Set_Loader(
         Tool::Calendar,
-        [](const Tools::Load_Request &request) {
+        [](const Shell_Link::Open_Request &request) {
             Calendar_Window::Open(request.calendar_mode);
             Memory_Return::After_Window(Windows::Find<Calendar_Window>());
         },
@@ -66,7 +66,7 @@ void Register_Tool_Loaders()
     Register_Window<Database_Browser_Window>(Tool::Database_Browser);
     Register_Window<Diary_Window>(Tool::Diary);
     Tools::Set_Loader( // in a process of its own: the browser's memory goes with it
-        Tool::Search, [](const Tools::Load_Request &) { Search_Process::Instance().Open(); },
+        Tool::Search, [](const Shell_Link::Open_Request &) { Search_Process::Instance().Open(); },
         [] { return Search_Process::Instance().Is_Open(); });
     Register_Window<Weather_Window>(Tool::Weather);
     Register_Window<Mail_Sender_Window>(Tool::Mail_Sender);

@@ -15,7 +15,7 @@ struct Tool_Entry
     int page;            // 3 network tools, 4 computer tools
     int top;
     int width;
-    Tools::Window_Id window;
+    Shell_Link::Tool window;
     int login_target;                              // Login_Target set before loading, -1 none
     int calendar_kind;                             // Calendar_Window.Show_Mode kind, -1 not the calendar
     std::vector<Flag Process_State::*> menu_flags; // set by the matching menu item

@@ -14,9 +14,9 @@ struct Plugged_Window
     std::function<bool()> loaded;
 };
 
-std::map<Tools::Window_Id, Plugged_Window> &Plugged()
+std::map<Shell_Link::Tool, Plugged_Window> &Plugged()
 {
-    static std::map<Tools::Window_Id, Plugged_Window> windows;
+    static std::map<Shell_Link::Tool, Plugged_Window> windows;
     return windows;
 }
 
@@ -63,7 +63,7 @@ public:
 
 namespace Tools {
 
-void Set_Loader(Window_Id window, Loader loader, std::function<bool()> loaded)
+void Set_Loader(Shell_Link::Tool window, Loader loader, std::function<bool()> loaded)
 {
     if (loader)
         Plugged()[window] = {std::move(loader), std::move(loaded)};
@@ -71,15 +71,15 @@ void Set_Loader(Window_Id window, Loader loader, std::function<bool()> loaded)
         Plugged().erase(window);
 }
 
-bool Available(Window_Id window) { return Plugged().count(window) != 0; }
+bool Available(Shell_Link::Tool window) { return Plugged().count(window) != 0; }
 
-bool Loaded(Window_Id window)
+bool Loaded(Shell_Link::Tool window)
 {
     auto it = Plugged().find(window);
     return it != Plugged().end() && it->second.loaded && it->second.loaded();
 }
 
-bool Load(Window_Id window, const Load_Request &request)
+bool Load(Shell_Link::Tool window, const Shell_Link::Open_Request &request)
 {
     auto it = Plugged().find(window);
     if (it == Plugged().end())

@@ -11,20 +11,17 @@ class QWidget;
 // opens nothing.
 namespace Tools {
 
-using Window_Id = Shell_Link::Tool;
-using Load_Request = Shell_Link::Open_Request;
-
-using Loader = std::function<void(const Load_Request &)>;
+using Loader = std::function<void(const Shell_Link::Open_Request &)>;
 
 /**
  * Plugs a window in: how it is loaded and how to tell that it is loaded. An empty loader takes it
  * out again.
  */
-void Set_Loader(Window_Id window, Loader loader, std::function<bool()> loaded = {});
-bool Available(Window_Id window);
-bool Loaded(Window_Id window);
+void Set_Loader(Shell_Link::Tool window, Loader loader, std::function<bool()> loaded = {});
+bool Available(Shell_Link::Tool window);
+bool Loaded(Shell_Link::Tool window);
 /** Loads the window; false (and nothing happens) while it is not available. */
-bool Load(Window_Id window, const Load_Request &request = {});
+bool Load(Shell_Link::Tool window, const Shell_Link::Open_Request &request = {});
 
 /** Operations of the CD-tray tool that the main menu runs without its window. */
 enum class Action { Open_Cd_Tray, Close_Cd_Tray, Browse_Cd };

@@ -154,13 +154,13 @@ void Upload_Job::Run()
 {
     if (!m_smtp->Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
                        Upload_Timeout_Ms, &m_smtp_error)) {
-        Q_EMIT Finished(false, m_smtp_error);
+        Q_EMIT Finished(Outcome::Login_Failed, m_smtp_error);
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
-    std::string result; // stays empty when the server took the mail
-    Store_Mail::Send(*m_smtp, m_directory, m_path.empty() ? "." : m_path, m_account.mailbox, &result);
-    Q_EMIT Finished(true, result);
+    const bool sent =
+        Store_Mail::Send(*m_smtp, m_directory, m_path.empty() ? "." : m_path, m_account.mailbox, &m_smtp_error);
+    Q_EMIT Finished(sent ? Outcome::Sent : Outcome::Refused, sent ? std::string() : m_smtp_error);
 }
 
 Download_Job::Download_Job(Current_Account_Values account, Disk_File_Record record, long long size)
@@ -173,17 +173,18 @@ Download_Job::Download_Job(Current_Account_Values account, Disk_File_Record reco
 void Download_Job::Run()
 {
     std::shared_ptr<Pop3::Mail> mail;
-    const int outcome = Retrieve(mail);
-    Q_EMIT Finished(Cancel_Requested() ? Cancelled : outcome, outcome == Retrieved ? mail : nullptr, m_pop3_error);
+    const Outcome outcome = Retrieve(mail);
+    Q_EMIT Finished(Cancel_Requested() ? Outcome::Cancelled : outcome, outcome == Outcome::Retrieved ? mail : nullptr,
+                    m_pop3_error);
 }
 
-int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
+Download_Job::Outcome Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
 {
     if (!Log_In_Pop3(Download_Timeout_Ms))
-        return Login_Failed;
+        return Outcome::Login_Failed;
     Q_EMIT Status_Changed(G(" ::: 正在下载网络U盘文件到您的电脑!"));
     if (!Still_The_Mail(m_record))
-        return Mail_Changed;
+        return Outcome::Mail_Changed;
     if (m_size <= 0) { // uploaded since the last structure read: this session knows its size
         std::vector<long long> listed;
         int count = 0;
@@ -193,8 +194,8 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
     using Clock = std::chrono::steady_clock;
     long long received = 0;
     Clock::time_point shown {};
-    m_pop3->Set_Progress_Callback([&](int kind, int, long long bytes) {
-        if (kind != 3)
+    m_pop3->Set_Progress_Callback([&](Pop3::Progress_Kind kind, int, long long bytes) {
+        if (kind != Pop3::Progress_Kind::Received)
             return true;
         received += bytes;
         if (Clock::now() - shown >= Progress_Interval || received >= m_size) {
@@ -205,15 +206,15 @@ int Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
     });
     std::optional<Pop3::Mail> retrieved = m_pop3->Retrieve(m_record.mail_number, &m_pop3_error);
     if (Cancel_Requested())
-        return Cancelled;
+        return Outcome::Cancelled;
     if (!retrieved)
-        return Failed;
+        return Outcome::Failed;
     if (!Store_Mail::Is_Store_Mail(retrieved->Subject))
-        return Not_Store_Mail;
+        return Outcome::Not_Store_Mail;
     if (retrieved->Attachment_Count == 0 || retrieved->Attachments.empty())
-        return No_File;
+        return Outcome::No_File;
     mail = std::make_shared<Pop3::Mail>(std::move(*retrieved));
-    return Retrieved;
+    return Outcome::Retrieved;
 }
 
 Delete_Job::Delete_Job(Current_Account_Values account, std::vector<Disk_File_Record> queue)
@@ -227,29 +228,29 @@ void Delete_Job::Run()
     // The SMTP login only tests that the account's server is reachable, before anything is deleted.
     if (!m_smtp->Login(m_account.smtp_server, m_account.smtp_port, m_account.login, m_account.password,
                        Delete_Timeout_Ms, &m_smtp_error)) {
-        Q_EMIT Finished(Cancel_Requested() ? Cancelled : Unreachable, {}, m_smtp_error);
+        Q_EMIT Finished(Cancel_Requested() ? Outcome::Cancelled : Outcome::Unreachable, {}, m_smtp_error);
         return;
     }
     if (!Log_In_Pop3(Delete_Timeout_Ms)) {
-        Q_EMIT Finished(Cancel_Requested() ? Cancelled : Receiving_Unreachable, {}, m_pop3_error);
+        Q_EMIT Finished(Cancel_Requested() ? Outcome::Cancelled : Outcome::Receiving_Unreachable, {}, m_pop3_error);
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在删除您选择的文件!"));
-    int outcome = Deleted;
+    Outcome outcome = Outcome::Deleted;
     std::vector<int> accepted;
     for (const Disk_File_Record &record : m_queue) {
         if (!Still_The_Mail(record)) {
-            outcome = Mail_Changed;
+            outcome = Outcome::Mail_Changed;
             break;
         }
         if (!m_pop3->Delete(record.mail_number, &m_pop3_error)) {
-            outcome = Refused;
+            outcome = Outcome::Refused;
             break;
         }
         accepted.push_back(record.mail_number);
     }
     if (accepted.empty()) {
-        Q_EMIT Finished(Cancel_Requested() ? Cancelled : outcome, {}, m_pop3_error);
+        Q_EMIT Finished(Cancel_Requested() ? Outcome::Cancelled : outcome, {}, m_pop3_error);
         return;
     }
     // Deletions take effect only when the server confirms the end of the session.
@@ -259,11 +260,11 @@ void Delete_Job::Run()
         Q_EMIT Finished(outcome, accepted, error);
         return;
     case Pop3::Close_Result::Not_Sent:
-        Q_EMIT Finished(Cancel_Requested() ? Cancelled : Kept, {}, m_pop3_error);
+        Q_EMIT Finished(Cancel_Requested() ? Outcome::Cancelled : Outcome::Kept, {}, m_pop3_error);
         return;
     case Pop3::Close_Result::Refused:
     case Pop3::Close_Result::Unanswered:
-        Q_EMIT Finished(Unknown, {}, m_pop3_error);
+        Q_EMIT Finished(Outcome::Unknown, {}, m_pop3_error);
         return;
     }
 }

@@ -107,6 +107,11 @@ class Upload_Job final : public Disk_Job
     Q_OBJECT
 
 public:
+    enum class Outcome {
+        Sent,
+        Login_Failed, // the SMTP login failed
+        Refused,      // logged in, but the mail did not go out
+    };
     /** path "" uploads a directory marker. */
     Upload_Job(Current_Account_Values account, std::string path, std::string directory);
     ~Upload_Job() override { Stop(); }
@@ -114,8 +119,8 @@ public:
     const std::string &Directory() const { return m_directory; }
 
 Q_SIGNALS:
-    /** logged_in false: the SMTP login failed. result: "" when sent, else the error text. */
-    void Finished(bool logged_in, const std::string &result);
+    /** error: why the mail was not sent. */
+    void Finished(Upload_Job::Outcome outcome, const std::string &error);
 
 private:
     void Run() override;
@@ -128,18 +133,18 @@ class Download_Job final : public Disk_Job
     Q_OBJECT
 
 public:
-    enum Outcome { Retrieved, Login_Failed, Cancelled, Mail_Changed, Failed, Not_Store_Mail, No_File };
+    enum class Outcome { Retrieved, Login_Failed, Cancelled, Mail_Changed, Failed, Not_Store_Mail, No_File };
     Download_Job(Current_Account_Values account, Disk_File_Record record, long long size);
     ~Download_Job() override { Stop(); }
 
 Q_SIGNALS:
     void Progress(long long received, long long size);
     /** mail is set for Retrieved only; error holds the session's text for Failed. */
-    void Finished(int outcome, std::shared_ptr<Pop3::Mail> mail, const std::string &error);
+    void Finished(Download_Job::Outcome outcome, std::shared_ptr<Pop3::Mail> mail, const std::string &error);
 
 private:
     void Run() override;
-    int Retrieve(std::shared_ptr<Pop3::Mail> &mail);
+    Outcome Retrieve(std::shared_ptr<Pop3::Mail> &mail);
     const Disk_File_Record m_record;
     long long m_size;
 };
@@ -150,7 +155,7 @@ class Delete_Job final : public Disk_Job
     Q_OBJECT
 
 public:
-    enum Outcome {
+    enum class Outcome {
         Deleted,
         Unreachable,           // the sending server (the reachability test) could not be reached
         Receiving_Unreachable, // the POP3 login failed
@@ -165,7 +170,7 @@ public:
 
 Q_SIGNALS:
     /** deleted: the mail numbers whose deletion the server confirmed, in queue order; error: why not all. */
-    void Finished(int outcome, const std::vector<int> &deleted, const std::string &error);
+    void Finished(Delete_Job::Outcome outcome, const std::vector<int> &deleted, const std::string &error);
 
 private:
     void Run() override;

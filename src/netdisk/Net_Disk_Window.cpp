@@ -438,18 +438,17 @@ void Net_Disk_Window::Upload_File(const std::string &path)
     Start_Job(m_upload_job, std::move(job));
 }
 
-void Net_Disk_Window::On_Upload_Finished(bool logged_in, const std::string &result)
+void Net_Disk_Window::On_Upload_Finished(Upload_Job::Outcome outcome, const std::string &error)
 {
     End_Transfer_Ui();
-    const bool sent = logged_in && result.empty();
-    if (!sent && m_upload_job->Cancel_Requested()) { // ended by quitting: a status text, no box
+    if (outcome != Upload_Job::Outcome::Sent &&
+        m_upload_job->Cancel_Requested()) { // ended by quitting: a status text, no box
         Set_Status(G(" ::: 文件上传已取消!"));
-    } else if (!logged_in) {
+    } else if (outcome == Upload_Job::Outcome::Login_Failed) {
         Dialogs::Beep();
         Set_Status(G("! 连接不到远程邮件发送服务器!请检测您的网络连接或者您的邮箱发送服务器设置!"));
-    } else if (!result.empty()) {
-        Dialogs::Message_Box(G("文件上传到 网络U盘 失败!\r\n失败信息:") + result, Dialogs::Warning, G("上传失败"),
-                             this);
+    } else if (outcome == Upload_Job::Outcome::Refused) {
+        Dialogs::Message_Box(G("文件上传到 网络U盘 失败!\r\n失败信息:") + error, Dialogs::Warning, G("上传失败"), this);
     } else {
         m_file_cache.push_back(Store_Mail::Record_From_Upload(m_upload_job->Path().empty() ? "." : m_upload_job->Path(),
                                                               m_upload_job->Directory(), m_mail_count));
@@ -519,26 +518,26 @@ void Net_Disk_Window::On_Download_Progress(long long received, long long size)
                           std::to_string(received / 1024) + "K/" + std::to_string(size / 1024) + "K");
 }
 
-void Net_Disk_Window::On_Download_Finished(int outcome, const std::shared_ptr<Pop3::Mail> &mail,
+void Net_Disk_Window::On_Download_Finished(Download_Job::Outcome outcome, const std::shared_ptr<Pop3::Mail> &mail,
                                            const std::string &error)
 {
     End_Transfer_Ui();
     if (m_download_job->Cancel_Requested()) // decided here, on the thread of the cancel button
-        outcome = Download_Job::Cancelled;
+        outcome = Download_Job::Outcome::Cancelled;
     switch (outcome) {
-    case Download_Job::Login_Failed:
+    case Download_Job::Outcome::Login_Failed:
         return Set_Status(
             G(" ::: 连接邮件接收服务器失败! 请尝试点击[刷新]后重新下载(问题可能出在邮件服务器的设置) 错误信息:") +
             error);
-    case Download_Job::Cancelled:
+    case Download_Job::Outcome::Cancelled:
         return Set_Status(G(" ::: 您取消了网络U盘文件下载!"));
-    case Download_Job::Mail_Changed:
+    case Download_Job::Outcome::Mail_Changed:
         return Refuse_Changed_Mailbox();
-    case Download_Job::Failed:
+    case Download_Job::Outcome::Failed:
         return Set_Status(G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:") + error);
-    case Download_Job::Not_Store_Mail:
+    case Download_Job::Outcome::Not_Store_Mail:
         return Set_Status(G(" ::: 网络U盘文件下载失败!可能是邮件序号发生改变,请点击左边的[刷新],再下载改文件!"));
-    case Download_Job::No_File:
+    case Download_Job::Outcome::No_File:
         return Set_Status(
             G(" ::: 不能成功下载文件! 文件中不具有真实文件或者U盘序号(邮件接收)号错误,您可以尝试[刷新]命令后下载!"));
     default:
@@ -606,7 +605,8 @@ void Net_Disk_Window::Start_Delete(std::vector<Disk_File_Record> queue, bool who
     Start_Job(m_delete_job, std::move(job));
 }
 
-void Net_Disk_Window::On_Delete_Finished(int outcome, const std::vector<int> &deleted, const std::string &error)
+void Net_Disk_Window::On_Delete_Finished(Delete_Job::Outcome outcome, const std::vector<int> &deleted,
+                                         const std::string &error)
 {
     树型框_目录显示->setEnabled(true);
     文件显示区->setEnabled(true);
@@ -629,20 +629,20 @@ void Net_Disk_Window::On_Delete_Finished(int outcome, const std::vector<int> &de
         On_Dir_Tree_Select();
     }
     switch (outcome) {
-    case Delete_Job::Unreachable:
+    case Delete_Job::Outcome::Unreachable:
         return Set_Status(G(" ::: 连接不到远程服务器,请检测您的网络连接和连接帐号信息! 错误信息:") + error);
-    case Delete_Job::Receiving_Unreachable:
+    case Delete_Job::Outcome::Receiving_Unreachable:
         return Set_Status(G(" ::: 连接邮件接收服务器失败,没有删除任何文件! 错误信息:") + error);
-    case Delete_Job::Cancelled:
+    case Delete_Job::Outcome::Cancelled:
         return Set_Status(G(" ::: 删除已取消,文件仍然保留在网络U盘中!"));
-    case Delete_Job::Kept:
+    case Delete_Job::Outcome::Kept:
         return Set_Status(G(" ::: 文件删除失败!服务器没有确认删除,文件仍然保留在网络U盘中! 错误信息:") + error);
-    case Delete_Job::Unknown:
+    case Delete_Job::Outcome::Unknown:
         return Report_Unconfirmed_Delete(error);
-    case Delete_Job::Refused:
+    case Delete_Job::Outcome::Refused:
         return Set_Status(G(" ::: 文件删除失败!出现意外中断! 错误信息:") + error +
                           G(" 您可以尝试点击[刷新]后继续删除!"));
-    case Delete_Job::Mail_Changed:
+    case Delete_Job::Outcome::Mail_Changed:
         return Refuse_Changed_Mailbox();
     default:
         break;

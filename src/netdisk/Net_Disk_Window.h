@@ -97,13 +97,14 @@ private:
     template <class Job>
     void Start_Job(std::unique_ptr<Job> &slot, std::unique_ptr<Job> job);
     void On_Structure_Read(const std::shared_ptr<const Disk_Structure> &structure);
-    void On_Upload_Finished(bool logged_in, const std::string &result);
+    void On_Upload_Finished(Upload_Job::Outcome outcome, const std::string &error);
     void On_Download_Progress(long long received, long long size);
-    void On_Download_Finished(int outcome, const std::shared_ptr<Pop3::Mail> &mail, const std::string &error);
+    void On_Download_Finished(Download_Job::Outcome outcome, const std::shared_ptr<Pop3::Mail> &mail,
+                              const std::string &error);
     /** The mail at a row's number is another one now: says so, does nothing, reads the structure again. */
     void Refuse_Changed_Mailbox();
     void Start_Delete(std::vector<Disk_File_Record> queue, bool whole_directory);
-    void On_Delete_Finished(int outcome, const std::vector<int> &deleted, const std::string &error);
+    void On_Delete_Finished(Delete_Job::Outcome outcome, const std::vector<int> &deleted, const std::string &error);
     /** QUIT of a delete went unconfirmed: says so and reads the disk again, which shows what is left. */
     void Report_Unconfirmed_Delete(const std::string &error);
     std::optional<Disk_File_Record> Record_Of(int mail_number) const;

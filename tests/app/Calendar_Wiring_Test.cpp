@@ -2,8 +2,8 @@
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
+#include "app/Program_Life.h"
 #include "app/Reminder_Link.h"
-#include "app/Shell.h"
 #include "app/Tool_Loaders.h"
 #include "calendar/Calendar_Window.h"
 #include "common/Process_State.h"
@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         State().Calendar_Opened_From_Menu = 0;
-        Shell::Set_Reminder_Tick({});
+        Program_Life::Set_Reminder_Tick({});
         Clock::Set_Now(QDateTime());
         Wiring_Fixture::TearDown();
     }
@@ -59,7 +59,7 @@ TEST_F(Calendar_Wiring_Test, ADueAlarmOpensTheCalendarFromTheTimer)
     Start_Reminder_Engine();
     Clock::Set_Now(Clock::Make(2026, 12, 14, 8, 30, 5));
     m_program->Write("DATA/TIMER_SET.DATA", "08:30%t\r\n");
-    Shell::Run_Reminder_Tick();
+    Program_Life::Run_Reminder_Tick();
     ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
     ASSERT_TRUE(m_window->isVisible());
     EXPECT_FALSE(Windows::Find<Calendar_Window>()->frameGeometry().intersects(m_window->frameGeometry()))

@@ -2,7 +2,7 @@
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "app/Tool_Loaders.h"
 #include "app/Tools.h"
 #include "common/Common.h"
@@ -20,7 +20,7 @@ void Main_Window_Fixture::SetUp()
     m_program = std::make_unique<Temp_Program>();
     Reset_State();
     Dialog_Script::Enable();
-    Shell::Set_Process_Ender([this](int code) { m_exits.push_back(code); });
+    Program_Life::Set_Process_Ender([this](int code) { m_exits.push_back(code); });
     Tools::Install_Shell_Link();
 }
 
@@ -31,14 +31,14 @@ void Main_Window_Fixture::TearDown()
             delete runtime; // without destroy handlers, as the process ending does
     delete m_window;
     m_window = nullptr;
-    for (auto id : {Tools::Window_Id::Login, Tools::Window_Id::Search, Tools::Window_Id::Weather,
-                    Tools::Window_Id::Process_Manager, Tools::Window_Id::Cd_Drive, Tools::Window_Id::Diary,
-                    Tools::Window_Id::Calendar, Tools::Window_Id::Database_Browser, Tools::Window_Id::Registry_Backup,
-                    Tools::Window_Id::Catalog_Editor, Tools::Window_Id::Mail_Accounts, Tools::Window_Id::Net_Disk,
-                    Tools::Window_Id::Mail_Sender})
+    for (auto id : {Shell_Link::Tool::Login, Shell_Link::Tool::Search, Shell_Link::Tool::Weather,
+                    Shell_Link::Tool::Process_Manager, Shell_Link::Tool::Cd_Drive, Shell_Link::Tool::Diary,
+                    Shell_Link::Tool::Calendar, Shell_Link::Tool::Database_Browser, Shell_Link::Tool::Registry_Backup,
+                    Shell_Link::Tool::Catalog_Editor, Shell_Link::Tool::Mail_Accounts, Shell_Link::Tool::Net_Disk,
+                    Shell_Link::Tool::Mail_Sender})
         Tools::Set_Loader(id, {});
-    Shell::Set_Process_Ender({});
-    Shell::Set_Tray_Remover({});
+    Program_Life::Set_Process_Ender({});
+    Program_Life::Set_Tray_Remover({});
     Dialog_Script::Enable(false);
     m_program.reset();
 }

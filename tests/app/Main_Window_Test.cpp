@@ -4,7 +4,7 @@
 #include "app/About_Window.h"
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "common/Process_State.h"
 #include "platform/autostart/Autostart.h"
 #include "platform/core/Codec.h"
@@ -336,7 +336,7 @@ TEST_F(Main_Window_Test, ClosingReallyEndsTheProcessWithZero)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Shell::Set_Process_Ender({});
+            Program_Life::Set_Process_Ender({});
             Start();
             Windows::Load<Mini_Window>();
             Control<Picture_Button>("图形按钮_关闭窗口")->click();
@@ -350,7 +350,7 @@ TEST_F(Main_Window_Test, ExitingWhileAWorkerRunsEndsItFirstAndExitsCleanly)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Shell::Set_Process_Ender({});
+            Program_Life::Set_Process_Ender({});
             Start();
             Windows::Load<Mini_Window>();
             // A worker as every job is: registered while it runs, so quitting cancels it and waits

@@ -9,8 +9,8 @@
 #include "Weather_Fixture.h"
 #include "app/Main_Window.h"
 #include "app/Memory_Return.h"
+#include "app/Program_Life.h"
 #include "app/Reminder_Link.h"
-#include "app/Shell.h"
 #include "app/Tool_Loaders.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
@@ -185,17 +185,17 @@ QString Weather_Cities_Shown(QWidget *window)
     return QStringLiteral("weather: %1 cities shown\n").arg(tree ? tree->topLevelItemCount() : -1);
 }
 
-const std::pair<Tools::Window_Id, const char *> Server_Less_Tools[] = {
-    {Tools::Window_Id::Catalog_Editor, "catalog editor"},
-    {Tools::Window_Id::Calendar, "calendar"},
-    {Tools::Window_Id::Login, "login"},
-    {Tools::Window_Id::Mail_Accounts, "mail accounts"},
-    {Tools::Window_Id::Process_Manager, "process manager"},
-    {Tools::Window_Id::Cd_Drive, "CD drive"},
-    {Tools::Window_Id::Registry_Backup, "registry backup"},
-    {Tools::Window_Id::Database_Browser, "database browser"},
-    {Tools::Window_Id::Diary, "diary"},
-    {Tools::Window_Id::Weather, "weather"},
+const std::pair<Shell_Link::Tool, const char *> Server_Less_Tools[] = {
+    {Shell_Link::Tool::Catalog_Editor, "catalog editor"},
+    {Shell_Link::Tool::Calendar, "calendar"},
+    {Shell_Link::Tool::Login, "login"},
+    {Shell_Link::Tool::Mail_Accounts, "mail accounts"},
+    {Shell_Link::Tool::Process_Manager, "process manager"},
+    {Shell_Link::Tool::Cd_Drive, "CD drive"},
+    {Shell_Link::Tool::Registry_Backup, "registry backup"},
+    {Shell_Link::Tool::Database_Browser, "database browser"},
+    {Shell_Link::Tool::Diary, "diary"},
+    {Shell_Link::Tool::Weather, "weather"},
 };
 
 } // namespace
@@ -218,7 +218,7 @@ int main(int argc, char **argv)
     Program::Set_Directory(Codec::From_Unicode(folder.path()));
     Program::Set_Config_Home(Codec::From_Unicode(folder.path() + "/config"));
     Files::Create_Folder(Program::Directory() + "/DATA");
-    Shell::Set_Process_Ender([](int) {});
+    Program_Life::Set_Process_Ender([](int) {});
     Dialog_Script::Enable(); // a box a tool shows on opening answers itself
     Translations::Install_Chinese();
     Reset_State();
@@ -248,9 +248,9 @@ int main(int argc, char **argv)
         double open = Resident_Mb();
         const QList<QPointer<Runtime_Window>> windows = New_Tool_Windows(shown_before);
         for (Runtime_Window *window : windows)
-            if (tool == Tools::Window_Id::Database_Browser && window->findChild<QTreeWidget *>())
+            if (tool == Shell_Link::Tool::Database_Browser && window->findChild<QTreeWidget *>())
                 use_notes += Use_Database_Browser(window, folder.path());
-            else if (tool == Tools::Window_Id::Weather)
+            else if (tool == Shell_Link::Tool::Weather)
                 use_notes += Weather_Cities_Shown(window);
         double used = Resident_Mb();
         Close(windows);

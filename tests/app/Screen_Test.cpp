@@ -4,8 +4,8 @@
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
+#include "app/Program_Life.h"
 #include "app/Reminder_Link.h"
-#include "app/Shell.h"
 #include "common/Process_State.h"
 #include "mail/Mail_Account_Window.h"
 #include "mail/Net_Disk_Login_Window.h"
@@ -30,7 +30,7 @@ TEST(Main_Window_Screen_Test, DockedShapedAndOnTop)
     Reset_State();
     Dialog_Script::Enable();
     std::vector<int> exits;
-    Shell::Set_Process_Ender([&exits](int code) { exits.push_back(code); });
+    Program_Life::Set_Process_Ender([&exits](int code) { exits.push_back(code); });
 
     // A window shown first that the main window must stay above.
     QWidget other(nullptr, Qt::FramelessWindowHint);
@@ -75,7 +75,7 @@ TEST(Main_Window_Screen_Test, MiniWindowStaysAboveTheMainWindow)
     Temp_Program program;
     Reset_State();
     Dialog_Script::Enable();
-    Shell::Set_Process_Ender([](int) {});
+    Program_Life::Set_Process_Ender([](int) {});
     Start_Reminder_Engine(); // its tick re-raises the mini window
     Main_Window *window = Windows::Load<Main_Window>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
@@ -89,7 +89,7 @@ TEST(Main_Window_Screen_Test, MiniWindowStaysAboveTheMainWindow)
     };
     bool above = QTest::qWaitFor(shown, 60000);
     EXPECT_TRUE(above) << "the mini window is hidden under the main window";
-    Shell::Set_Reminder_Tick({});
+    Program_Life::Set_Reminder_Tick({});
     Windows::Destroy<Mini_Window>();
     delete window;
 }

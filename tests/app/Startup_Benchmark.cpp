@@ -5,8 +5,8 @@
 #include "Process_Memory.h"
 #include "Tree_Fill.h"
 #include "app/Main_Window.h"
+#include "app/Program_Life.h"
 #include "app/Reminder_Link.h"
-#include "app/Shell.h"
 #include "app/Tool_Loaders.h"
 #include "common/Process_State.h"
 #include "platform/core/Codec.h"
@@ -77,7 +77,7 @@ int Benchmark::Run()
     Files::Create_Folder(Program::Directory() + "/DATA");
     Write_Catalog(Program::Directory() + "/MainUsedFiles.xml", 10, 10, 16, "q");
     Write_Catalog(Program::Directory() + "/DATA/Start_Up_Main.XML", 1, 100, 32, "c");
-    Shell::Set_Process_Ender([](int) {});
+    Program_Life::Set_Process_Ender([](int) {});
 
     clock.restart();
     Reset_State();
@@ -100,7 +100,7 @@ int Benchmark::Run()
     tick_clock.start();
     const int ticks = 2000;
     for (int i = 0; i < ticks; ++i)
-        Shell::Run_Reminder_Tick();
+        Program_Life::Run_Reminder_Tick();
     double tick_us = tick_clock.nsecsElapsed() / 1000.0 / double(ticks);
 
     std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()),

@@ -2,7 +2,7 @@
 #include "Process_Memory.h"
 
 #include "app/Main_Window.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "app/Tool_Loaders.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
@@ -102,7 +102,7 @@ TEST_F(Sysutils_Wiring_Test, WhatAToolFreedGoesBackToTheSystemOnceItsWindowIsGon
     blocks.clear();
     const long freed_kb = Process_Memory::Resident_Kb();
 
-    ASSERT_TRUE(Tools::Load(Tools::Window_Id::Cd_Drive));
+    ASSERT_TRUE(Tools::Load(Shell_Link::Tool::Cd_Drive));
     ASSERT_TRUE(Windows::Is_Loaded<Cd_Drive_Window>());
     Close_Window<Cd_Drive_Window>();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Process_Memory::Resident_Kb() < freed_kb - 32 * 1024; }, 60000))
@@ -119,7 +119,7 @@ TEST_F(Sysutils_Wiring_Test, QuittingDuringARegistryRestoreAsksAndTheDeclinedRes
     Dialog_Script::Answer_Text(m_program->Path("not-a-backup.rbak"));
     window->findChild<QPushButton *>(QStringLiteral("按钮_恢复注册表"))->click();
     Dialog_Script::Answer_Message(Dialogs::Result_No);
-    EXPECT_FALSE(Shell::Confirm_Quit()) << "the restore runs: quitting asks first";
+    EXPECT_FALSE(Program_Life::Confirm_Quit()) << "the restore runs: quitting asks first";
 
     const auto failure = G("解压缩您的注册表备份文件失败,请检测备份文件是否正确!");
     std::vector<Dialog_Script::Shown> shown;
@@ -134,7 +134,7 @@ TEST_F(Sysutils_Wiring_Test, QuittingDuringARegistryRestoreAsksAndTheDeclinedRes
     EXPECT_EQ(shown[0].kind, "file");
     EXPECT_EQ(shown[1].title, G("退出ZANTO"));
     EXPECT_EQ(shown[2].title, G("解压缩注册表备份文件失败"));
-    EXPECT_TRUE(Shell::Confirm_Quit()) << "nothing runs any more";
+    EXPECT_TRUE(Program_Life::Confirm_Quit()) << "nothing runs any more";
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
     Close_Window(window);
 }

@@ -2,7 +2,7 @@
 
 #include "app/Main_Window.h"
 #include "app/Mini_Window.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "app/Tools.h"
 #include "common/Process_State.h"
 #include "platform/autostart/Autostart.h"
@@ -66,8 +66,8 @@ protected:
 
 struct Load_Record
 {
-    Tools::Window_Id window;
-    Tools::Load_Request request;
+    Shell_Link::Tool window;
+    Shell_Link::Open_Request request;
 };
 
 class Tool_Opening_Test : public Main_Window_Fixture
@@ -80,17 +80,19 @@ protected:
     }
 
     /** Plugs in a fake window that follows the standard contract with flag. */
-    void Plug(Tools::Window_Id id, Flag &flag)
+    void Plug(Shell_Link::Tool id, Flag &flag)
     {
-        Tools::Set_Loader(id, [this, id, &flag](const Tools::Load_Request &request) {
+        Tools::Set_Loader(id, [this, id, &flag](const Shell_Link::Open_Request &request) {
             m_loads.push_back({id, request});
             Windows::Load<Fake_Tool>(request.parent, request.modal)->flag = &flag;
         });
     }
 
-    void Record(Tools::Window_Id id)
+    void Record(Shell_Link::Tool id)
     {
-        Tools::Set_Loader(id, [this, id](const Tools::Load_Request &request) { m_loads.push_back({id, request}); });
+        Tools::Set_Loader(id, [this, id](const Shell_Link::Open_Request &request) {
+            m_loads.push_back({id, request});
+        });
     }
 
     std::vector<Load_Record> m_loads;
@@ -126,7 +128,7 @@ TEST_F(Tool_Opening_Test, MenuHoldsEveryItemInOrder)
 
 TEST_F(Tool_Opening_Test, ButtonOpeningShowsTheMainWindowAgainOnClose)
 {
-    Plug(Tools::Window_Id::Process_Manager, State().Process_Manager_Opened_From_Menu);
+    Plug(Shell_Link::Tool::Process_Manager, State().Process_Manager_Opened_From_Menu);
     m_window->Hot_Button(3)->click();
     Control<Picture_Button>("图形按钮_进程管理专家")->click();
     EXPECT_FALSE(m_window->isVisible());
@@ -140,7 +142,7 @@ TEST_F(Tool_Opening_Test, ButtonOpeningShowsTheMainWindowAgainOnClose)
 
 TEST_F(Tool_Opening_Test, MenuOpeningLeavesTheMainWindowHiddenOnClose)
 {
-    Plug(Tools::Window_Id::Process_Manager, State().Process_Manager_Opened_From_Menu);
+    Plug(Shell_Link::Tool::Process_Manager, State().Process_Manager_Opened_From_Menu);
     Menu_Item("进程管理专家")->trigger();
     EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 1);
     EXPECT_FALSE(m_window->isVisible());
@@ -153,7 +155,7 @@ TEST_F(Tool_Opening_Test, MenuOpeningLeavesTheMainWindowHiddenOnClose)
 
 TEST_F(Tool_Opening_Test, LoginTargetsAndAbandonedLogins)
 {
-    Tools::Set_Loader(Tools::Window_Id::Login, [](const Tools::Load_Request &) { Windows::Load<Fake_Login>(); });
+    Tools::Set_Loader(Shell_Link::Tool::Login, [](const Shell_Link::Open_Request &) { Windows::Load<Fake_Login>(); });
     Process_State &state = State();
     // From the menu: both flags, target 0; abandoning leaves the main window hidden.
     Menu_Item("超级网络U盘")->trigger();
@@ -176,7 +178,7 @@ TEST_F(Tool_Opening_Test, LoginTargetsAndAbandonedLogins)
 
 TEST_F(Tool_Opening_Test, CalendarKindsAndFlags)
 {
-    Record(Tools::Window_Id::Calendar);
+    Record(Shell_Link::Tool::Calendar);
     struct Case
     {
         const char *item;
@@ -202,7 +204,7 @@ TEST_F(Tool_Opening_Test, CalendarKindsAndFlags)
 
 TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
 {
-    Plug(Tools::Window_Id::Registry_Backup, State().Registry_Backup_Opened_From_Menu);
+    Plug(Shell_Link::Tool::Registry_Backup, State().Registry_Backup_Opened_From_Menu);
     struct Case
     {
         const char *item;
@@ -227,8 +229,8 @@ TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
 
 TEST_F(Tool_Opening_Test, CatalogEditorFromPageButtonsAndFromTheMenu)
 {
-    Tools::Set_Loader(Tools::Window_Id::Catalog_Editor,
-                      [](const Tools::Load_Request &) { Windows::Load<Fake_Editor>(); });
+    Tools::Set_Loader(Shell_Link::Tool::Catalog_Editor,
+                      [](const Shell_Link::Open_Request &) { Windows::Load<Fake_Editor>(); });
     m_window->Hot_Button(1)->click();
     Control<QToolButton>("按钮_项目设置")->click();
     EXPECT_EQ(State().Quick_Start_Mode, 0);
@@ -264,7 +266,7 @@ TEST_F(Tool_Opening_Test, ToolsNotBuiltYetOpenNothing)
 
 TEST_F(Tool_Opening_Test, AccountManagerIsModalWithoutParentAndCdItemsRunTheirOperations)
 {
-    Record(Tools::Window_Id::Mail_Accounts);
+    Record(Shell_Link::Tool::Mail_Accounts);
     std::vector<Tools::Action> ran;
     for (auto action : {Tools::Action::Open_Cd_Tray, Tools::Action::Close_Cd_Tray, Tools::Action::Browse_Cd})
         Tools::Set_Action(action, [&ran, action] { ran.push_back(action); });
@@ -337,12 +339,12 @@ TEST_F(Tool_Opening_Test, ToolRequestsReachTheMainWindowAndTheMiniWindow)
 TEST_F(Tool_Opening_Test, ReminderTickRunsTheHookAndTheTimerCanBeStopped)
 {
     int ticks = 0;
-    Shell::Set_Reminder_Tick([&ticks] { ++ticks; });
+    Program_Life::Set_Reminder_Tick([&ticks] { ++ticks; });
     Shell_Link::Set_Reminder_Timer(5);
     EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 2; }, 60000));
     Shell_Link::Set_Reminder_Timer(0);
     EXPECT_FALSE(m_window->Reminder_Timer().isActive());
-    Shell::Set_Reminder_Tick({});
+    Program_Life::Set_Reminder_Tick({});
     Shell_Link::Set_Reminder_Timer(1000);
     EXPECT_TRUE(m_window->Reminder_Timer().isActive());
     EXPECT_EQ(m_window->Reminder_Timer().interval(), 1000);

@@ -3,7 +3,7 @@
 // send ran (and only then), no box came up after it, and the process ended cleanly; a crash shows
 // as a signal.
 #include "Mail_Servers.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "mail/Mail_Sender_Window.h"
 #include "mail/Mail_State.h"
 #include "platform/core/Codec.h"
@@ -74,16 +74,16 @@ int main(int argc, char **argv)
         const bool sending = Mail_Sender_Window::Is_Sending();
         Dialog_Script::Take_Shown();
         Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-        const bool quit = Shell::Confirm_Quit();
+        const bool quit = Program_Life::Confirm_Quit();
         if (Asked_To_Quit() != sending)
             std::_Exit(4);
-        Shell::Set_Process_Ender([](int code) {
+        Program_Life::Set_Process_Ender([](int code) {
             if (!Dialog_Script::Take_Shown().empty())
                 std::_Exit(6); // the send's end held the quit up with a box
             std::exit(code);
         });
         if (quit)
-            Shell::Exit_Program(0);
+            Program_Life::Exit_Program(0);
         std::_Exit(3);
     });
     return app.exec();

@@ -7,7 +7,7 @@
 #include "Python_Helper.h"
 #include "Recording_Shell.h"
 #include "Temp_Program.h"
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 #include "common/Process_State.h"
 #include "mail/Mail_State.h"
 #include "platform/core/Codec.h"
@@ -390,11 +390,11 @@ TEST_F(Mail_Sender_Send, QuittingDuringTheLoginEndsTheSendWithoutABox)
     ASSERT_TRUE(Mail_Sender_Window::Is_Sending());
 
     int exit_code = -1;
-    Shell::Set_Process_Ender([&exit_code](int code) { exit_code = code; });
+    Program_Life::Set_Process_Ender([&exit_code](int code) { exit_code = code; });
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
-    ASSERT_TRUE(Shell::Confirm_Quit());
-    Shell::Exit_Program(0);
-    Shell::Set_Process_Ender(nullptr);
+    ASSERT_TRUE(Program_Life::Confirm_Quit());
+    Program_Life::Exit_Program(0);
+    Program_Life::Set_Process_Ender(nullptr);
     EXPECT_EQ(exit_code, 0);
     EXPECT_FALSE(Mail_Sender_Window::Is_Sending());
     QCoreApplication::processEvents();

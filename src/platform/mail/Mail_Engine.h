@@ -10,7 +10,8 @@
 // The contract between the mail sessions (Pop3.h, Smtp.h) and the mail engine module, the one
 // library that links the mail and TLS libraries. The module is loaded into the process when the
 // first session needs it, never before. No function of the contract lets an exception out; a
-// session object is used as the matching public session describes.
+// session object is used as the matching public session describes, and a call that fails puts its
+// reason into error when it is given.
 
 class Pop3_Engine
 {
@@ -18,20 +19,21 @@ public:
     virtual ~Pop3_Engine() = default;
     /** implicit_tls: the port speaks TLS from the first byte. */
     virtual bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
-                       std::string_view password, long long timeout_ms) noexcept = 0;
-    virtual bool Status(int &count, long long &total_size) noexcept = 0;
-    virtual bool List_Sizes(int message, std::vector<long long> &sizes, int &count) noexcept = 0;
-    virtual bool Unique_Ids(std::vector<std::string> &ids) noexcept = 0;
-    virtual std::optional<std::string> Unique_Id(int n) noexcept = 0;
-    virtual std::optional<Pop3::Mail> Get_Header(int n) noexcept = 0;
-    virtual bool Get_Headers(int first, int last, const Pop3::Header_Callback &on_header) noexcept = 0;
+                       std::string_view password, long long timeout_ms, std::string *error) noexcept = 0;
+    virtual bool Status(int &count, long long &total_size, std::string *error) noexcept = 0;
+    virtual bool List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error) noexcept = 0;
+    virtual bool Unique_Ids(std::vector<std::string> &ids, std::string *error) noexcept = 0;
+    virtual std::optional<std::string> Unique_Id(int n, std::string *error) noexcept = 0;
+    virtual std::optional<Pop3::Mail> Get_Header(int n, std::string *error) noexcept = 0;
+    virtual bool Get_Headers(int first, int last, const Pop3::Header_Callback &on_header,
+                             std::string *error) noexcept = 0;
     virtual void Set_Progress_Callback(Pop3::Progress_Callback callback) noexcept = 0;
-    virtual std::optional<Pop3::Mail> Retrieve(int n) noexcept = 0;
-    virtual bool Delete(int n) noexcept = 0;
-    virtual Pop3::Close_Result Close() noexcept = 0;
+    virtual std::optional<Pop3::Mail> Retrieve(int n, std::string *error) noexcept = 0;
+    virtual bool Delete(int n, std::string *error) noexcept = 0;
+    /** error gets the reason of any result but Confirmed: when nothing was sent, that of the failure that ended the session. */
+    virtual Pop3::Close_Result Close(std::string *error) noexcept = 0;
     /** Any thread. */
     virtual void Cancel() noexcept = 0;
-    virtual std::string Last_Error() const noexcept = 0;
 };
 
 class Smtp_Engine
@@ -39,16 +41,15 @@ class Smtp_Engine
 public:
     virtual ~Smtp_Engine() = default;
     virtual bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
-                       std::string_view password, long long timeout_ms) noexcept = 0;
-    /** Sends over the last Login with these files (GBK paths) attached; "" or the error text. */
-    virtual std::string Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
-                                  std::string_view from, std::string_view sender,
-                                  const std::vector<std::string> &attachments) noexcept = 0;
+                       std::string_view password, long long timeout_ms, std::string *error) noexcept = 0;
+    /** Sends over the last Login with these files (GBK paths) attached; true when the server took it. */
+    virtual bool Send_Mail(std::string_view subject, std::string_view body, std::string_view to, std::string_view from,
+                           std::string_view sender, const std::vector<std::string> &attachments,
+                           std::string *error) noexcept = 0;
     /** Drops the body kept for the last attachment list. */
     virtual void Release_Attachments() noexcept = 0;
     /** Any thread. */
     virtual void Cancel() noexcept = 0;
-    virtual std::string Last_Error() const noexcept = 0;
 };
 
 class Mail_Engine
@@ -72,5 +73,5 @@ inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";
  * The version of this contract, which the module exports as an unsigned under the name below and
  * the sessions compare before any call. Raise it with every change to this file.
  */
-inline constexpr unsigned Mail_Engine_Version = 3;
+inline constexpr unsigned Mail_Engine_Version = 4;
 inline constexpr const char *Mail_Engine_Version_Symbol = "Zanto_Mail_Engine_Version";

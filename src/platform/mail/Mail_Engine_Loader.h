@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace Mail_Engine_Loader {
@@ -42,15 +41,17 @@ public:
     {
     }
 
-    /** The engine's session, made on first use; nothing when the engine cannot be loaded. */
-    Engine_Side *Get()
+    /** The engine's session, made on first use; nothing when the engine cannot be loaded (error says so). */
+    Engine_Side *Get(std::string *error)
     {
         std::lock_guard lock(m_mutex);
         if (!m_engine) {
             Mail_Engine *mail_engine = Mail_Engine_Loader::Engine();
             m_engine.reset(mail_engine ? (mail_engine->*m_make)() : nullptr);
             if (!m_engine) {
-                m_last_error = Not_Loaded_Text();
+                m_not_made = true;
+                if (error)
+                    *error = Not_Loaded_Text();
                 return nullptr;
             }
             if (m_on_made)
@@ -87,22 +88,8 @@ public:
 
     bool Cancelled() const { return m_cancelled; }
 
-    /** Passes a failure's reason on to error (when given); gives ok. */
-    bool Result(bool ok, std::string *error)
-    {
-        if (!ok && error) {
-            Engine_Side *made = Existing();
-            *error = made ? made->Last_Error() : m_last_error;
-        }
-        return ok;
-    }
-
-    template <typename T>
-    std::optional<T> Result(std::optional<T> value, std::string *error)
-    {
-        Result(value.has_value(), error);
-        return value;
-    }
+    /** A Get found no engine to make the session with. */
+    bool Not_Made() const { return m_not_made; }
 
 private:
     const Make m_make;
@@ -110,7 +97,7 @@ private:
     std::mutex m_mutex; // guards m_engine against Cancel from another thread while it is made
     std::unique_ptr<Engine_Side> m_engine;
     std::atomic<bool> m_cancelled = false;
-    std::string m_last_error;
+    std::atomic<bool> m_not_made = false;
 };
 
 } // namespace Mail_Engine_Loader

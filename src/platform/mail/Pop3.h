@@ -32,8 +32,13 @@ struct Mail
     std::vector<Attachment> Attachments; // Attachments[0] is attachment 1
 };
 
-/** kind 3: bytes more bytes of mail n were received. Returning false cancels the retrieve. */
-using Progress_Callback = std::function<bool(int kind, int n, long long bytes)>;
+/** What a progress report tells. */
+enum class Progress_Kind {
+    Received = 3, // bytes more bytes of mail n were received
+};
+
+/** Hears of the progress of a retrieve. Returning false cancels it. */
+using Progress_Callback = std::function<bool(Progress_Kind kind, int n, long long bytes)>;
 
 /** Hears of one header of Get_Headers (nothing when the server refused it); false stops the reading. */
 using Header_Callback = std::function<bool(int n, std::optional<Mail> header)>;

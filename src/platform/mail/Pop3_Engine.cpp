@@ -73,22 +73,21 @@ std::optional<std::string> Unique_Id_Of(std::string_view line, long long &n)
 class Vmime_Pop3_Session final : public Pop3_Engine
 {
 public:
-    ~Vmime_Pop3_Session() override { Close(); }
+    ~Vmime_Pop3_Session() override { Close(nullptr); }
 
     bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user, std::string_view password,
-               long long timeout_ms) noexcept override;
-    bool Status(int &count, long long &total_size) noexcept override;
-    bool List_Sizes(int message, std::vector<long long> &sizes, int &count) noexcept override;
-    bool Unique_Ids(std::vector<std::string> &ids) noexcept override;
-    std::optional<std::string> Unique_Id(int n) noexcept override;
-    std::optional<Mail> Get_Header(int n) noexcept override;
-    bool Get_Headers(int first, int last, const Header_Callback &on_header) noexcept override;
+               long long timeout_ms, std::string *error) noexcept override;
+    bool Status(int &count, long long &total_size, std::string *error) noexcept override;
+    bool List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error) noexcept override;
+    bool Unique_Ids(std::vector<std::string> &ids, std::string *error) noexcept override;
+    std::optional<std::string> Unique_Id(int n, std::string *error) noexcept override;
+    std::optional<Mail> Get_Header(int n, std::string *error) noexcept override;
+    bool Get_Headers(int first, int last, const Header_Callback &on_header, std::string *error) noexcept override;
     void Set_Progress_Callback(Progress_Callback callback) noexcept override { progress = std::move(callback); }
-    std::optional<Mail> Retrieve(int n) noexcept override;
-    bool Delete(int n) noexcept override;
-    Pop3::Close_Result Close() noexcept override;
+    std::optional<Mail> Retrieve(int n, std::string *error) noexcept override;
+    bool Delete(int n, std::string *error) noexcept override;
+    Pop3::Close_Result Close(std::string *error) noexcept override;
     void Cancel() noexcept override { cancel->store(true); }
-    std::string Last_Error() const noexcept override { return last_error; }
 
 private:
     std::shared_ptr<vmime::net::session> net_session;
@@ -97,10 +96,15 @@ private:
     std::string password;
     long long mail_count = -1;      // as the last STAT gave it
     std::optional<bool> pipelining; // the server takes pipelined requests (asked once)
-    std::string last_error;
+    std::string last_failure;       // why the last call failed: Close gives it when a failure ended the session
     Progress_Callback progress;
 
-    void Set_Error(const std::string &text) { last_error = Mail_Vmime::Mask_Password(text, password); }
+    void Set_Error(const std::string &text, std::string *error)
+    {
+        last_failure = Mail_Vmime::Mask_Password(text, password);
+        if (error)
+            *error = last_failure;
+    }
 
     bool Connected() const { return store && store->isConnected(); }
 
@@ -145,15 +149,15 @@ private:
 
     /** Runs one operation; a refusal leaves the session as it is, any other failure ends it. */
     template <typename Operation>
-    bool Run(Operation &&operation)
+    bool Run(std::string *error, Operation &&operation)
     {
         try {
             operation();
             return true;
         } catch (const Server_Refused &refused) {
-            Set_Error(Mail_Vmime::Error_Text(refused));
-        } catch (const std::exception &error) {
-            Set_Error(cancel->load() ? Mail_Vmime::Cancelled_Text() : Mail_Vmime::Error_Text(error));
+            Set_Error(Mail_Vmime::Error_Text(refused), error);
+        } catch (const std::exception &failure) {
+            Set_Error(cancel->load() ? Mail_Vmime::Cancelled_Text() : Mail_Vmime::Error_Text(failure), error);
             Drop();
         }
         return false;
@@ -194,12 +198,12 @@ private:
 };
 
 bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
-                               std::string_view password, long long timeout_ms) noexcept
+                               std::string_view password, long long timeout_ms, std::string *error) noexcept
 {
     Mail_Vmime::Ensure_Platform();
-    Close();
+    Close(nullptr);
     if (cancel->load()) {
-        Set_Error("the POP3 session was closed");
+        Set_Error("the POP3 session was closed", error);
         return false;
     }
     this->password = std::string(password);
@@ -220,18 +224,19 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
         store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel));
         store->connect();
         return true;
-    } catch (const std::exception &error) {
+    } catch (const std::exception &failure) {
         const bool tls_required = Mail_Vmime::Tls_Required(std::string(server), implicit_tls, true);
-        Set_Error(tls_required && Mail_Vmime::Is_Missing_Tls(error) ? Mail_Vmime::No_Tls_Error_Text()
-                                                                    : Mail_Vmime::Error_Text(error));
+        Set_Error(tls_required && Mail_Vmime::Is_Missing_Tls(failure) ? Mail_Vmime::No_Tls_Error_Text()
+                                                                      : Mail_Vmime::Error_Text(failure),
+                  error);
         Drop();
         return false;
     }
 }
 
-bool Vmime_Pop3_Session::Status(int &count, long long &total_size) noexcept
+bool Vmime_Pop3_Session::Status(int &count, long long &total_size, std::string *error) noexcept
 {
-    return Run([&] {
+    return Run(error, [&] {
         const std::vector<long long> numbers = Numbers(Command("STAT"));
         if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
             throw Server_Refused("unreadable STAT answer");
@@ -241,9 +246,9 @@ bool Vmime_Pop3_Session::Status(int &count, long long &total_size) noexcept
     });
 }
 
-bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, int &count) noexcept
+bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error) noexcept
 {
-    return Run([&] {
+    return Run(error, [&] {
         sizes.clear();
         if (message > 0) {
             const std::vector<long long> numbers = Numbers(Command("LIST " + std::to_string(message)));
@@ -277,10 +282,10 @@ bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, 
     });
 }
 
-bool Vmime_Pop3_Session::Unique_Ids(std::vector<std::string> &ids) noexcept
+bool Vmime_Pop3_Session::Unique_Ids(std::vector<std::string> &ids, std::string *error) noexcept
 {
     ids.clear();
-    return Run([&] {
+    return Run(error, [&] {
         Pop3_Reader reader = Reader();
         reader.Send("UIDL\r\n");
         std::string status;
@@ -302,10 +307,10 @@ bool Vmime_Pop3_Session::Unique_Ids(std::vector<std::string> &ids) noexcept
     });
 }
 
-std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n) noexcept
+std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n, std::string *error) noexcept
 {
     std::optional<std::string> id;
-    Run([&] {
+    Run(error, [&] {
         const std::string line = Command("UIDL " + std::to_string(n));
         long long number = 0;
         id = Unique_Id_Of(line, number);
@@ -315,10 +320,10 @@ std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n) noexcept
     return id;
 }
 
-std::optional<Mail> Vmime_Pop3_Session::Get_Header(int n) noexcept
+std::optional<Mail> Vmime_Pop3_Session::Get_Header(int n, std::string *error) noexcept
 {
     std::optional<Mail> header;
-    const bool ok = Run([&] {
+    const bool ok = Run(error, [&] {
         Pop3_Reader reader = Reader();
         reader.Send("TOP " + std::to_string(n) + " 0\r\n");
         header = Read_Header(reader);
@@ -328,9 +333,9 @@ std::optional<Mail> Vmime_Pop3_Session::Get_Header(int n) noexcept
     return ok ? header : std::nullopt;
 }
 
-bool Vmime_Pop3_Session::Get_Headers(int first, int last, const Header_Callback &on_header) noexcept
+bool Vmime_Pop3_Session::Get_Headers(int first, int last, const Header_Callback &on_header, std::string *error) noexcept
 {
-    return Run([&] {
+    return Run(error, [&] {
         const int depth = Takes_Pipelining() ? Pipeline_Depth : 1;
         const int refill = std::min(Pipeline_Refill, depth);
         Pop3_Reader reader = Reader();
@@ -354,10 +359,10 @@ bool Vmime_Pop3_Session::Get_Headers(int first, int last, const Header_Callback 
     });
 }
 
-std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
+std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n, std::string *error) noexcept
 {
     std::string bytes;
-    const bool ok = Run([&] {
+    const bool ok = Run(error, [&] {
         // The mail's size first, so that its bytes are held once, without growing copies.
         const std::vector<long long> listed = Numbers(Command("LIST " + std::to_string(n)));
         if (listed.size() >= 2 && listed[1] > 0)
@@ -368,7 +373,8 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
         if (!reader.Read_Status(status))
             throw Server_Refused(status);
         const auto report = [this, n](size_t received) {
-            if (cancel->load() || (progress && !progress(3, n, static_cast<long long>(received))))
+            if (cancel->load() ||
+                (progress && !progress(Pop3::Progress_Kind::Received, n, static_cast<long long>(received))))
                 throw Transfer_Cancelled();
         };
         reader.Read_Data(bytes, Max_Mail_Bytes, Pop3_Reader::Excess::Fail, report);
@@ -376,27 +382,29 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n) noexcept
     if (!ok)
         return std::nullopt;
     std::optional<Mail> mail;
-    if (!Run([&] { mail = Pop3::Parse_Mail(std::move(bytes), true); }))
+    if (!Run(error, [&] { mail = Pop3::Parse_Mail(std::move(bytes), true); }))
         return std::nullopt;
     return mail;
 }
 
-bool Vmime_Pop3_Session::Delete(int n) noexcept
+bool Vmime_Pop3_Session::Delete(int n, std::string *error) noexcept
 {
-    return Run([&] { Command("DELE " + std::to_string(n)); });
+    return Run(error, [&] { Command("DELE " + std::to_string(n)); });
 }
 
-Pop3::Close_Result Vmime_Pop3_Session::Close() noexcept
+Pop3::Close_Result Vmime_Pop3_Session::Close(std::string *error) noexcept
 {
     using Pop3::Close_Result;
     if (!Connected() || cancel->load()) {
         if (Connected())
-            Set_Error(Mail_Vmime::Cancelled_Text());
-        Drop(); // the reason of an earlier failure, if any, stays the error
+            Set_Error(Mail_Vmime::Cancelled_Text(), nullptr);
+        Drop();
+        if (error) // the reason of an earlier failure, if any, is the reason
+            *error = last_failure;
         return Close_Result::Not_Sent;
     }
     bool sent = false, refused = false;
-    const bool confirmed = Run([&] {
+    const bool confirmed = Run(error, [&] {
         Pop3_Reader reader = Reader();
         reader.Send("QUIT\r\n");
         sent = true;

@@ -22,9 +22,9 @@ Smtp::Session::~Session() = default;
 bool Smtp::Session::Login(std::string_view server, int port, std::string_view user, std::string_view password,
                           long long timeout_ms, std::string *error)
 {
-    Smtp_Engine *engine = m->session.Get();
+    Smtp_Engine *engine = m->session.Get(error);
     const bool implicit_tls = Mail_Engine_Loader::Is_Implicit_Tls_Port(port, true);
-    return m->session.Result(engine && engine->Login(server, port, implicit_tls, user, password, timeout_ms), error);
+    return engine && engine->Login(server, port, implicit_tls, user, password, timeout_ms, error);
 }
 
 void Smtp::Session::Clear_Attachments()
@@ -43,9 +43,8 @@ bool Smtp::Session::Add_Attachment(std::string_view path)
 bool Smtp::Session::Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
                               std::string_view from, std::string_view sender, std::string *error)
 {
-    Smtp_Engine *engine = m->session.Get();
-    return m->session.Result(engine && engine->Send_Mail(subject, body, to, from, sender, m->attachments).empty(),
-                             error);
+    Smtp_Engine *engine = m->session.Get(error);
+    return engine && engine->Send_Mail(subject, body, to, from, sender, m->attachments, error);
 }
 
 void Smtp::Session::Cancel() { m->session.Cancel(); }

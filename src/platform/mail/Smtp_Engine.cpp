@@ -111,18 +111,17 @@ public:
     ~Vmime_Smtp_Session() override { Disconnect(connection); }
 
     bool Login(std::string_view server, int port, bool implicit_tls, std::string_view user, std::string_view password,
-               long long timeout_ms) noexcept override;
-    std::string Send_Mail(std::string_view subject, std::string_view body, std::string_view to, std::string_view from,
-                          std::string_view sender, const std::vector<std::string> &attachments) noexcept override;
+               long long timeout_ms, std::string *error) noexcept override;
+    bool Send_Mail(std::string_view subject, std::string_view body, std::string_view to, std::string_view from,
+                   std::string_view sender, const std::vector<std::string> &attachments,
+                   std::string *error) noexcept override;
     void Release_Attachments() noexcept override { prepared.Release(); }
     void Cancel() noexcept override { cancel->store(true); }
-    std::string Last_Error() const noexcept override { return last_error; }
 
 private:
     Login_Details login;
     Connection connection;
     Smtp_Message::Prepared_Mail prepared; // the body of the last mail, kept for the next recipient
-    std::string last_error;
     const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 
     std::string Without_Password(std::string text) const { return Mail_Vmime::Mask_Password(text, login.password); }
@@ -143,24 +142,24 @@ private:
 };
 
 bool Vmime_Smtp_Session::Login(std::string_view server, int port, bool implicit_tls, std::string_view user,
-                               std::string_view password, long long timeout_ms) noexcept
+                               std::string_view password, long long timeout_ms, std::string *error) noexcept
 {
     Disconnect(connection);
     login = {std::string(server), port, implicit_tls, std::string(user), std::string(password), timeout_ms};
     try {
         connection = Connect(login, cancel);
-        last_error.clear();
         return true;
-    } catch (const std::exception &error) {
+    } catch (const std::exception &failure) {
         Disconnect(connection);
-        last_error = Without_Password(Text_Of(error, *cancel));
+        if (error)
+            *error = Without_Password(Text_Of(failure, *cancel));
         return false;
     }
 }
 
-std::string Vmime_Smtp_Session::Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
-                                          std::string_view from, std::string_view sender,
-                                          const std::vector<std::string> &attachments) noexcept
+bool Vmime_Smtp_Session::Send_Mail(std::string_view subject, std::string_view body, std::string_view to,
+                                   std::string_view from, std::string_view sender,
+                                   const std::vector<std::string> &attachments, std::string *error) noexcept
 {
     try {
         if (cancel->load())
@@ -184,18 +183,18 @@ std::string Vmime_Smtp_Session::Send_Mail(std::string_view subject, std::string_
             Disconnect(connection); // servers close idle connections: open it again, once
             Send_Once(header, expeditor, recipients);
         }
-        last_error.clear();
-        return "";
-    } catch (const std::exception &error) {
-        std::string text = Without_Password(Text_Of(error, *cancel));
+        return true;
+    } catch (const std::exception &failure) {
+        std::string text = Without_Password(Text_Of(failure, *cancel));
         if (text.empty())
             text = G("邮件没有发送成功");
-        last_error = text;
+        if (error)
+            *error = std::move(text);
         // A refusal leaves the replies to the rest of the pipelined commands unread: the next mail on
         // this connection would read them as its own. The next send opens a new one.
-        if (!dynamic_cast<const Refused *>(&error))
+        if (!dynamic_cast<const Refused *>(&failure))
             Disconnect(connection);
-        return text;
+        return false;
     }
 }
 

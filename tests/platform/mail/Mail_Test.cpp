@@ -131,8 +131,8 @@ TEST_F(Mail_Test, AttachmentArrivesByteExactOverImplicitTlsWithProgress)
     ASSERT_TRUE(pop3->List_Sizes(1, sizes, count));
     long long received = 0;
     int calls = 0;
-    pop3->Set_Progress_Callback([&](int kind, int n, long long bytes) {
-        EXPECT_EQ(kind, 3);
+    pop3->Set_Progress_Callback([&](Pop3::Progress_Kind kind, int n, long long bytes) {
+        EXPECT_EQ(kind, Pop3::Progress_Kind::Received);
         EXPECT_EQ(n, 1);
         received += bytes;
         ++calls;
@@ -211,8 +211,8 @@ TEST_F(Mail_Test, CancelFromAnotherThreadEndsARunningRetrieve)
 
     bool cancelled = false;
     long long bytes_after_cancel = 0;
-    pop3->Set_Progress_Callback([&](int kind, int, long long bytes) {
-        if (cancelled && kind == 3)
+    pop3->Set_Progress_Callback([&](Pop3::Progress_Kind kind, int, long long bytes) {
+        if (cancelled && kind == Pop3::Progress_Kind::Received)
             bytes_after_cancel += bytes;
         if (!cancelled) {
             std::thread([this] { pop3->Cancel(); }).join(); // the cancel is in before the retrieve goes on
@@ -257,7 +257,7 @@ TEST_F(Mail_Test, CancelFromTheProgressRoutineEndsTheRetrieve)
 
     std::atomic<int> calls_after_close = 0;
     std::atomic<bool> closed = false;
-    pop3->Set_Progress_Callback([&](int, int, long long) {
+    pop3->Set_Progress_Callback([&](Pop3::Progress_Kind, int, long long) {
         if (closed)
             ++calls_after_close;
         else {

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-// The process's hooks that the shell's own windows share: the reminder engine's tick and the
-// ending of the program. What tool windows ask of the shell is Shell_Link.
-namespace Shell {
+// The life of the process as the shell's own windows share it: the reminder engine's tick, the tray
+// icon's events and the ending of the program. What tool windows ask of the shell is Shell_Link.
+namespace Program_Life {
 
 /** The tray icon's events (numbers as the runtime reports them). */
 enum Tray_Event_Kind { Tray_Left_Click = 1, Tray_Right_Click = 3 };
@@ -30,4 +30,4 @@ void Exit_Program(int code = 0);
 void Set_Tray_Remover(std::function<void()> remove);
 void Set_Process_Ender(std::function<void(int)> end);
 
-} // namespace Shell
+} // namespace Program_Life

@@ -1,4 +1,4 @@
-#include "app/Shell.h"
+#include "app/Program_Life.h"
 
 #include "platform/core/Codec.h"
 #include "platform/core/Running_Work.h"
@@ -18,7 +18,7 @@ std::function<void(int)> process_ender;
 
 } // namespace
 
-namespace Shell {
+namespace Program_Life {
 
 void Set_Reminder_Tick(std::function<void()> tick) { reminder_tick = std::move(tick); }
 
@@ -62,4 +62,4 @@ void Exit_Program(int code)
     std::exit(code);
 }
 
-} // namespace Shell
+} // namespace Program_Life
