@@ -168,6 +168,11 @@ bool Record_Source::Open_Set(std::string_view table, std::string_view field, con
 void Record_Source::Close_Table()
 {
     m_field_names.clear();
+    Forget_Records();
+}
+
+void Record_Source::Forget_Records()
+{
     m_pages.clear();
     m_position = 0;
     m_current_values.reset();
@@ -180,12 +185,7 @@ bool Record_Source::Recount_If_Changed()
 {
     if (Field_Count() == 0 || !(Changed_Elsewhere() || m_stale))
         return false;
-    m_pages.clear();
-    m_position = 0;
-    m_current_values.reset();
-    m_changes.clear();
-    m_damaged = false;
-    m_stale = false;
+    Forget_Records();
     Restart_Count();
     return true;
 }

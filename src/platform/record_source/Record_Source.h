@@ -152,6 +152,8 @@ protected:
                        std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error) = 0;
 
 private:
+    /** Drops what was read and counted of the open table; its fields stay. */
+    void Forget_Records();
     struct Page
     {
         int first = 0;
