@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +53,13 @@ std::vector<std::string> Answers(const std::string &bytes)
  *  or when the client stays silent. */
 void Serve(int listener, std::vector<std::string> answers)
 {
+    // Every session connects before anything else; one that never does could not load the mail
+    // engine beside the executable, and the fuzzing would test nothing.
+    pollfd connecting {listener, POLLIN, 0};
+    if (::poll(&connecting, 1, 60000) <= 0) {
+        std::fputs("the client never connected: is the mail engine module beside this executable?\n", stderr);
+        std::abort();
+    }
     const int client = ::accept(listener, nullptr, nullptr);
     if (client < 0)
         return;
