@@ -35,7 +35,8 @@ input_timeout_s() {
 }
 shopt -s nullglob
 for fuzzer in "$build"/fuzzers/*; do
-  [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
+  # The links beside the fuzzers are the program's modules and helpers, which the fuzzers load.
+  [ -x "$fuzzer" ] && [ -f "$fuzzer" ] && [ ! -L "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
   corpus=()
