@@ -120,7 +120,7 @@ void Quick_Start_Window::On_Window_Created()
         外形框_常用工具管理->Show_Panel();
 }
 
-void Quick_Start_Window::On_Window_Destroy() { Shell_Link::Close_Catalog_Editor(); }
+void Quick_Start_Window::On_Window_Destroy() { Shell_Link::Close_Catalog_Editor(m_opening); }
 
 void Quick_Start_Window::Fill_Item_List(const std::string &category)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include <string>
@@ -22,6 +23,9 @@ class Quick_Start_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Quick_Start_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Quick_Start_Window(QWidget *parent = nullptr);
 
 protected:
@@ -65,4 +69,6 @@ private:
     QLineEdit *编辑框2, *编辑框3;
     Icon_Board *画板1;
     Common_Tools_Panel *外形框_常用工具管理;
+
+    Shell_Link::Opening m_opening;
 };

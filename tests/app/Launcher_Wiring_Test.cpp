@@ -163,8 +163,8 @@ TEST_F(Launcher_Wiring_Test, CatalogEditorClosingReloadsTheTreesUnlessOpenedFrom
                     item->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Quick_Start_Window>());
     EXPECT_EQ(State().Quick_Start_Mode, 1);
+    EXPECT_TRUE(Windows::Find<Quick_Start_Window>()->Opened_From_Menu());
     Windows::Destroy<Quick_Start_Window>();
-    EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
 

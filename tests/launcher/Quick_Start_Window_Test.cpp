@@ -162,8 +162,8 @@ TEST_F(Quick_Start_Window_Test, ClosingRefillsTheMainTreesUnlessTheMenuOpenedIt)
         SCOPED_TRACE(from_menu);
         main_window.Set_Minimised(false);
         main_window.quick_start->clear();
-        State().Quick_Start_Opened_From_Menu = from_menu ? 1 : 0;
         Open(0);
+        m_window->Keep_Opening({.from_menu = from_menu});
         EXPECT_TRUE(main_window.Is_Minimised());
         EXPECT_EQ(m_window->windowTitle(), QStringLiteral("快速启动分类管理"));
         EXPECT_EQ(m_window->geometry(), QRect(50, 50, 689, 445));
@@ -172,7 +172,6 @@ TEST_F(Quick_Start_Window_Test, ClosingRefillsTheMainTreesUnlessTheMenuOpenedIt)
         Click("按钮2");
         Close();
         ASSERT_TRUE(Wait_Until_Filled(main_window.quick_start));
-        EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
         EXPECT_EQ(main_window.Is_Minimised(), from_menu);
         if (from_menu) {
             EXPECT_EQ(main_window.quick_start->topLevelItemCount(), 0);
