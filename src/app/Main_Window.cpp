@@ -519,8 +519,8 @@ void Main_Window::Open_Tool_From_Menu(const Tool_Entry &tool)
 
 void Main_Window::Open_Catalog_Editor(int mode, bool from_menu)
 {
-    State().Quick_Start_Mode = mode;
     Shell_Link::Open_Request request;
+    request.catalog_mode = mode;
     request.from_menu = from_menu;
     Tools::Load(Shell_Link::Tool::Catalog_Editor, request);
 }

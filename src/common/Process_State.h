@@ -44,7 +44,6 @@ struct Process_State
     Flag Mini_Window_Raise_Allowed {0};
 
     // Tool opening: start parameters
-    std::atomic<int> Quick_Start_Mode {0};
     std::atomic<int> Registry_Backup_Mode {0};
     std::atomic<int> Login_Target {0};
 

@@ -33,6 +33,8 @@ struct Open_Request
     bool modal = false;
     /** For the calendar: the mode given to Calendar_Window.Show_Mode. */
     int calendar_mode = 0;
+    /** For the catalog editor: 1 edits the common tools, 0 the quick-start categories. */
+    int catalog_mode = 0;
     /** Opened from the main menu: the tool's closing leaves the main window hidden. */
     bool from_menu = false;
     /** For the login window: the tool it opens counts as opened from the main menu. */

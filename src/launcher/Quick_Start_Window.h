@@ -24,7 +24,8 @@ class Quick_Start_Window final : public Skinned_Window
 
 public:
     /** Keeps how the window was opened, for its closing. */
-    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    /** What it edits comes from the first request, before the window is shown. */
+    void Keep_Opening(const Shell_Link::Open_Request &request);
     bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Quick_Start_Window(QWidget *parent = nullptr);
 
@@ -57,6 +58,7 @@ private:
     std::string Selected_Category() const;
 
     bool m_common_tools_mode = false;
+    bool m_mode_kept = false;
 
     QGroupBox *分组框1;
     QTreeWidget *树型框_表显示;

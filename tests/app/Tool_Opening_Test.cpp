@@ -227,12 +227,14 @@ TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
 
 TEST_F(Tool_Opening_Test, CatalogEditorFromPageButtonsAndFromTheMenu)
 {
-    Tools::Set_Loader(Shell_Link::Tool::Catalog_Editor, [](const Shell_Link::Open_Request &request) {
+    Shell_Link::Open_Request editor_request;
+    Tools::Set_Loader(Shell_Link::Tool::Catalog_Editor, [&editor_request](const Shell_Link::Open_Request &request) {
+        editor_request = request;
         Windows::Load<Fake_Editor>()->opening.Keep(request);
     });
     m_window->Hot_Button(1)->click();
     Control<QToolButton>("按钮_项目设置")->click();
-    EXPECT_EQ(State().Quick_Start_Mode, 0);
+    EXPECT_EQ(editor_request.catalog_mode, 0);
     ASSERT_TRUE(Windows::Is_Loaded<Fake_Editor>());
     EXPECT_FALSE(Windows::Find<Fake_Editor>()->opening.From_Menu());
     EXPECT_TRUE(m_window->isVisible()); // the editor minimises the main window itself
@@ -241,7 +243,7 @@ TEST_F(Tool_Opening_Test, CatalogEditorFromPageButtonsAndFromTheMenu)
     EXPECT_TRUE(m_window->isVisible());
 
     Menu_Item("常用工具设定")->trigger();
-    EXPECT_EQ(State().Quick_Start_Mode, 1);
+    EXPECT_EQ(editor_request.catalog_mode, 1);
     ASSERT_TRUE(Windows::Is_Loaded<Fake_Editor>());
     EXPECT_TRUE(Windows::Find<Fake_Editor>()->opening.From_Menu());
     EXPECT_FALSE(m_window->isVisible());

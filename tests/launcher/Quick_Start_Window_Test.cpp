@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <typeindex>
+
 namespace {
 
 // Stands in for the main window and the shell: its two launcher trees, refilled as the shell does.
@@ -80,8 +82,12 @@ protected:
 
     void Open(int with_mode)
     {
-        State().Quick_Start_Mode = with_mode;
-        m_window = Windows::Load<Quick_Start_Window>();
+        // as the shell loads it: the window knows what it edits before it is shown
+        auto *window = new Quick_Start_Window();
+        window->Keep_Opening({.catalog_mode = with_mode});
+        Windows::Remember(std::type_index(typeid(Quick_Start_Window)), window);
+        Windows::Show(window, false);
+        m_window = Windows::Find<Quick_Start_Window>();
         ASSERT_NE(m_window, nullptr);
         Wait_For_Trees();
     }
