@@ -490,7 +490,9 @@ void Main_Window::On_Autostart_Menu()
 
 // ---- Opening the tools ----
 
-void Main_Window::On_Tool_Button_Click(const Tool_Entry &tool)
+void Main_Window::On_Tool_Button_Click(const Tool_Entry &tool) { Load_Tool(tool, false); }
+
+void Main_Window::Load_Tool(const Tool_Entry &tool, bool from_menu)
 {
     if (!Tools::Available(tool.window))
         return; // the tool's window is not built yet: nothing opens, the main window stays
@@ -499,6 +501,8 @@ void Main_Window::On_Tool_Button_Click(const Tool_Entry &tool)
         State().Login_Target = tool.login_target;
     Shell_Link::Open_Request request;
     request.calendar_mode = tool.calendar_kind;
+    request.from_menu = from_menu;
+    request.target_from_menu = from_menu; // what the login window opens was asked for from the menu too
     Tools::Load(tool.window, request);
 }
 
@@ -506,19 +510,19 @@ void Main_Window::Open_Tool_From_Menu(const Tool_Entry &tool)
 {
     if (!Tools::Available(tool.window))
         return;
-    for (Flag Process_State::*flag : tool.menu_flags)
-        State().*flag = 1;
     if (tool.window == Shell_Link::Tool::Registry_Backup)
         State().Registry_Backup_Mode = 0;
-    On_Tool_Button_Click(tool);
+    Load_Tool(tool, true);
     Set_Minimised(true);
     hide();
 }
 
-void Main_Window::Open_Catalog_Editor(int mode)
+void Main_Window::Open_Catalog_Editor(int mode, bool from_menu)
 {
-    State().Quick_Start_Mode = mode;
-    Tools::Load(Shell_Link::Tool::Catalog_Editor);
+    Shell_Link::Open_Request request;
+    request.catalog_mode = mode;
+    request.from_menu = from_menu;
+    Tools::Load(Shell_Link::Tool::Catalog_Editor, request);
 }
 
 void Main_Window::On_Quick_Start_Settings_Click() { Open_Catalog_Editor(0); }
@@ -550,8 +554,7 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
     case A::Common_Tools_Editor:
         if (!Tools::Available(Shell_Link::Tool::Catalog_Editor))
             break;
-        state.Quick_Start_Opened_From_Menu = 1;
-        Open_Catalog_Editor(entry.action == A::Quick_Start_Editor ? 0 : 1);
+        Open_Catalog_Editor(entry.action == A::Quick_Start_Editor ? 0 : 1, true);
         Set_Minimised(true);
         hide();
         break;
@@ -572,8 +575,7 @@ void Main_Window::On_Menu_Item(const Menu_Entry &entry)
         if (!Tools::Available(Shell_Link::Tool::Registry_Backup))
             break;
         state.Registry_Backup_Mode = entry.action == A::Backup_Registry ? 32 : 64;
-        state.Registry_Backup_Opened_From_Menu = 1;
-        Tools::Load(Shell_Link::Tool::Registry_Backup, {this, false});
+        Tools::Load(Shell_Link::Tool::Registry_Backup, {.parent = this, .from_menu = true});
         break;
     case A::About:
         Windows::Load<About_Window>(this, true);

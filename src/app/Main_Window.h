@@ -87,7 +87,8 @@ private:
     void On_Help_Key();
 
     void Open_Tool_From_Menu(const Tool_Entry &tool);
-    void Open_Catalog_Editor(int mode);
+    void Load_Tool(const Tool_Entry &tool, bool from_menu);
+    void Open_Catalog_Editor(int mode, bool from_menu = false);
     void Set_Drag(bool on);
     void Record_Layout_Offsets();
     void Apply_Layout(int height);

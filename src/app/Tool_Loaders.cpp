@@ -17,9 +17,30 @@
 #include "webtools/Search_Process.h"
 #include "webtools/Weather_Window.h"
 
+#include <typeindex>
+
 namespace {
 
 using Shell_Link::Tool;
+
+/**
+ * Loads W as Windows::Load does; the window keeps how it was opened before its created handler
+ * runs, since that handler may close it at once.
+ */
+template <class W>
+W *Load_Keeping_Opening(const Shell_Link::Open_Request &request)
+{
+    if (W *loaded = Windows::Find<W>()) {
+        loaded->Keep_Opening(request);
+        loaded->Bring_To_Front();
+        return loaded;
+    }
+    W *window = new W(request.parent);
+    window->Keep_Opening(request);
+    Windows::Remember(std::type_index(typeid(W)), window);
+    Windows::Show(window, request.modal);
+    return Windows::Find<W>();
+}
 
 /**
  * The window W opens for the tool: loaded once, brought to the front when already loaded. What it
@@ -31,7 +52,10 @@ void Register_Window(Tool tool)
     Tools::Set_Loader(
         tool,
         [](const Shell_Link::Open_Request &request) {
-            Memory_Return::After_Window(Windows::Load<W>(request.parent, request.modal));
+            if constexpr (requires(W * window) { window->Keep_Opening(request); })
+                Memory_Return::After_Window(Load_Keeping_Opening<W>(request));
+            else
+                Memory_Return::After_Window(Windows::Load<W>(request.parent, request.modal));
         },
         [] { return Windows::Is_Loaded<W>(); });
 }
@@ -41,6 +65,10 @@ void Register_Calendar()
     Tools::Set_Loader(
         Tool::Calendar,
         [](const Shell_Link::Open_Request &request) {
+            if (Calendar_Window *loaded = Windows::Find<Calendar_Window>())
+                loaded->Keep_Opening(request);
+            else
+                Load_Keeping_Opening<Calendar_Window>(request);
             Calendar_Window::Open(request.calendar_mode);
             Memory_Return::After_Window(Windows::Find<Calendar_Window>());
         },
@@ -66,7 +94,7 @@ void Register_Tool_Loaders()
     Register_Window<Database_Browser_Window>(Tool::Database_Browser);
     Register_Window<Diary_Window>(Tool::Diary);
     Tools::Set_Loader( // in a process of its own: the browser's memory goes with it
-        Tool::Search, [](const Shell_Link::Open_Request &) { Search_Process::Instance().Open(); },
+        Tool::Search, [](const Shell_Link::Open_Request &request) { Search_Process::Instance().Open(request); },
         [] { return Search_Process::Instance().Is_Open(); });
     Register_Window<Weather_Window>(Tool::Weather);
     Register_Window<Mail_Sender_Window>(Tool::Mail_Sender);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/Tools.h"
-#include "common/Process_State.h"
 
 #include <string_view>
 #include <vector>
@@ -16,9 +15,8 @@ struct Tool_Entry
     int top;
     int width;
     Shell_Link::Tool window;
-    int login_target;                              // Login_Target set before loading, -1 none
-    int calendar_kind;                             // Calendar_Window.Show_Mode kind, -1 not the calendar
-    std::vector<Flag Process_State::*> menu_flags; // set by the matching menu item
+    int login_target;  // Login_Target set before loading, -1 none
+    int calendar_kind; // Calendar_Window.Show_Mode kind, -1 not the calendar
 };
 
 const std::vector<Tool_Entry> &Tool_Table();

@@ -123,7 +123,7 @@ void Calendar_Window::On_Window_Destroy()
 {
     m_clock->Stop();
     Sound::Stop();
-    Shell_Link::Close_Standard(State().Calendar_Opened_From_Menu);
+    Shell_Link::Close_Standard(m_opening);
 }
 
 void Calendar_Window::On_Write_Diary_Click()

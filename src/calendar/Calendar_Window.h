@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include <string_view>
@@ -23,6 +24,9 @@ class Calendar_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Calendar_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     enum Mode { Month_View = 0, Alarm_Page = 1, Memo_Page = 2, Alarm_Fired = 3, Memo_Fired = 4 };
 
     explicit Calendar_Window(QWidget *parent = nullptr);
@@ -76,4 +80,6 @@ private:
     QLabel *图片框_闹铃;
     QPushButton *按钮_返回日历3;
     QLabel *标签_提醒说明;
+
+    Shell_Link::Opening m_opening;
 };

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-// The process-wide values that more than one window reads: the shell sets the opened-from-menu
-// flags and start parameters, the tool windows read and clear them here, and the reminder engine and
-// the mini window share the re-raise permission. A value that one window alone reads lives in that
+// The process-wide values that more than one window reads: the shell sets the start parameters,
+// the tool windows read them here, and the reminder engine and the mini window share the re-raise
+// permission. A value that one window alone reads lives in that
 // window or its job. They live from before the main window is created until the process ends; each
 // is atomic or guarded, so any thread may read it.
 //
@@ -43,22 +43,9 @@ struct Process_State
     // Reminders
     Flag Mini_Window_Raise_Allowed {0};
 
-    // Tool opening: opened-from-menu flags and start parameters
-    Flag Calendar_Opened_From_Menu {0};
-    Flag Quick_Start_Opened_From_Menu {0};
-    std::atomic<int> Quick_Start_Mode {0};
+    // Tool opening: start parameters
     std::atomic<int> Registry_Backup_Mode {0};
-    Flag Registry_Backup_Opened_From_Menu {0};
-    Flag Weather_Opened_From_Menu {0};
-    Flag Mail_Sender_Opened_From_Menu {0};
-    Flag Login_Opened_From_Menu {0};
     std::atomic<int> Login_Target {0};
-    Flag Net_Disk_Opened_From_Menu {0};
-    Flag Process_Manager_Opened_From_Menu {0};
-    Flag Diary_Opened_From_Menu {0};
-    Flag Search_Opened_From_Menu {0};
-    Flag Cd_Drive_Opened_From_Menu {0};
-    Flag Database_Browser_Opened_From_Menu {0};
 
     // Launcher
     Guarded<std::string> Quick_Start_File_Path;

@@ -60,24 +60,23 @@ void Set_Mini_Window_Busy(bool on)
         shell->Set_Mini_Window_Busy(on);
 }
 
-void Close_Standard(Flag &opened_from_menu)
+void Close_Standard(const Opening &opening)
 {
-    if (opened_from_menu.exchange(0) != 0)
+    if (opening.From_Menu())
         return;
     Restore_Main_Window();
 }
 
-void Close_Login()
+void Close_Login(const Opening &opening)
 {
     const bool tool_loaded = Tool_Loaded(Tool::Net_Disk) || Tool_Loaded(Tool::Mail_Sender);
-    const bool opened_from_menu = State().Login_Opened_From_Menu.exchange(0) != 0;
-    if (!tool_loaded && !opened_from_menu && Main_Window_Loaded())
+    if (!tool_loaded && !opening.From_Menu() && Main_Window_Loaded())
         Restore_Main_Window();
 }
 
-void Close_Catalog_Editor()
+void Close_Catalog_Editor(const Opening &opening)
 {
-    if (State().Quick_Start_Opened_From_Menu.exchange(0) != 0)
+    if (opening.From_Menu())
         return;
     if (!Main_Window_Loaded())
         return;

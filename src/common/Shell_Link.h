@@ -33,6 +33,38 @@ struct Open_Request
     bool modal = false;
     /** For the calendar: the mode given to Calendar_Window.Show_Mode. */
     int calendar_mode = 0;
+    /** For the catalog editor: 1 edits the common tools, 0 the quick-start categories. */
+    int catalog_mode = 0;
+    /** Opened from the main menu: the tool's closing leaves the main window hidden. */
+    bool from_menu = false;
+    /** For the login window: the tool it opens counts as opened from the main menu. */
+    bool target_from_menu = false;
+};
+
+/**
+ * How a tool window was opened, kept by the window for its closing. Once opened from the main menu
+ * it stays so until the window closes, whatever opens it again meanwhile.
+ */
+class Opening final
+{
+public:
+    void Keep(const Open_Request &request)
+    {
+        m_from_menu = m_from_menu || request.from_menu;
+        m_target_from_menu = m_target_from_menu || request.target_from_menu;
+    }
+    bool From_Menu() const { return m_from_menu; }
+    /** The login window: the request that opens its tool, opened from the menu when it counts so. */
+    Open_Request Target_Request() const
+    {
+        Open_Request request;
+        request.from_menu = m_target_from_menu;
+        return request;
+    }
+
+private:
+    bool m_from_menu = false;
+    bool m_target_from_menu = false;
 };
 
 class Shell
@@ -70,22 +102,21 @@ void Set_Mini_Window_Busy(bool on);
 // The closing contract, run by the tools' destroy handlers.
 
 /**
- * When the tool's opened-from-menu flag is set, it is cleared and the main window stays hidden;
- * otherwise the main window, when loaded, is shown again.
+ * A tool opened from the menu leaves the main window hidden; otherwise the main window, when
+ * loaded, is shown again.
  */
-void Close_Standard(Flag &opened_from_menu);
+void Close_Standard(const Opening &opening);
 
 /**
  * The login window: only when neither the network disk nor the mail sender is loaded (the login
  * was abandoned) does the main window come back, unless the login was opened from the menu.
- * Login_Opened_From_Menu ends cleared in every case.
  */
-void Close_Login();
+void Close_Login(const Opening &opening);
 
 /**
- * The catalog editor: opened from the menu, the flag is cleared and nothing else happens;
- * otherwise the main window's launcher trees are filled again and the main window is shown.
+ * The catalog editor: opened from the menu, nothing happens; otherwise the main window's launcher
+ * trees are filled again and the main window is shown.
  */
-void Close_Catalog_Editor();
+void Close_Catalog_Editor(const Opening &opening);
 
 } // namespace Shell_Link

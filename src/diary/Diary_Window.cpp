@@ -92,7 +92,7 @@ void Diary_Window::On_Window_Created()
 void Diary_Window::On_Window_Destroy()
 {
     m_open_path.clear(); // nothing is saved: an unsaved page is lost
-    Shell_Link::Close_Standard(State().Diary_Opened_From_Menu);
+    Shell_Link::Close_Standard(m_opening);
 }
 
 void Diary_Window::Tell_Kept_Aside(const std::vector<std::string> &folders)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include "diary/Day_Read_Job.h"
@@ -34,6 +35,9 @@ class Diary_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Diary_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Diary_Window(QWidget *parent = nullptr);
 
     // Day store and view
@@ -115,4 +119,6 @@ private:
     QDateTime m_open_time;
     /** The large page being read for the editor, if any. */
     QPointer<Day_Read_Job> m_read_job;
+
+    Shell_Link::Opening m_opening;
 };

@@ -103,9 +103,16 @@ void Quick_Start_Window::Connect_Handlers()
     connect(按钮6, &QPushButton::clicked, this, &W::On_Add_Item_Click);
 }
 
+void Quick_Start_Window::Keep_Opening(const Shell_Link::Open_Request &request)
+{
+    if (!m_mode_kept)
+        m_common_tools_mode = request.catalog_mode == 1;
+    m_mode_kept = true;
+    m_opening.Keep(request);
+}
+
 void Quick_Start_Window::On_Window_Created()
 {
-    m_common_tools_mode = State().Quick_Start_Mode == 1;
     Common::Set_Damaged_Catalog_Handler(Catalog_Editing::Tell_Damaged_Catalog_Kept);
     QString caption = m_common_tools_mode ? QStringLiteral("常用工具管理") : QStringLiteral("快速启动分类管理");
     setWindowTitle(caption);
@@ -120,7 +127,7 @@ void Quick_Start_Window::On_Window_Created()
         外形框_常用工具管理->Show_Panel();
 }
 
-void Quick_Start_Window::On_Window_Destroy() { Shell_Link::Close_Catalog_Editor(); }
+void Quick_Start_Window::On_Window_Destroy() { Shell_Link::Close_Catalog_Editor(m_opening); }
 
 void Quick_Start_Window::Fill_Item_List(const std::string &category)
 {

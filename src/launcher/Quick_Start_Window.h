@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include <string>
@@ -22,6 +23,10 @@ class Quick_Start_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Quick_Start_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    /** What it edits comes from the first request, before the window is shown. */
+    void Keep_Opening(const Shell_Link::Open_Request &request);
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Quick_Start_Window(QWidget *parent = nullptr);
 
 protected:
@@ -53,6 +58,7 @@ private:
     std::string Selected_Category() const;
 
     bool m_common_tools_mode = false;
+    bool m_mode_kept = false;
 
     QGroupBox *分组框1;
     QTreeWidget *树型框_表显示;
@@ -65,4 +71,6 @@ private:
     QLineEdit *编辑框2, *编辑框3;
     Icon_Board *画板1;
     Common_Tools_Panel *外形框_常用工具管理;
+
+    Shell_Link::Opening m_opening;
 };

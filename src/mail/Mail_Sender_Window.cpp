@@ -168,7 +168,7 @@ void Mail_Sender_Window::On_Window_Destroy()
         m_send_job->setParent(nullptr);
         connect(m_send_job, &Mail_Send_Job::Login_Failed, m_send_job, [] { Show_Login_Failure(nullptr); });
     }
-    Shell_Link::Close_Standard(State().Mail_Sender_Opened_From_Menu);
+    Shell_Link::Close_Standard(m_opening);
 }
 
 void Mail_Sender_Window::On_Close_Button_Click() { On_Close_Click(); }

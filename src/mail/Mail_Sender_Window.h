@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include <QPointer>
@@ -27,6 +28,9 @@ class Mail_Sender_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Mail_Sender_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Mail_Sender_Window(QWidget *parent = nullptr);
 
     /** Whether a send is running in the process (it goes on after its window closed). */
@@ -104,4 +108,6 @@ private:
     Contact_Panel *外形框_联系人管理;
     std::vector<std::string> m_recipient_list;
     QPointer<Mail_Send_Job> m_send_job;
+
+    Shell_Link::Opening m_opening;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 class QCheckBox;
@@ -16,6 +17,9 @@ class Net_Disk_Login_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Net_Disk_Login_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Net_Disk_Login_Window(QWidget *parent = nullptr);
 
     /** The creation steps; also run again when the account manager closes. */
@@ -43,4 +47,6 @@ private:
     QPushButton *按钮_退出登陆;
     QPushButton *按钮_帐号管理;
     QLabel *标签_U盘标题遮罩;
+
+    Shell_Link::Opening m_opening;
 };

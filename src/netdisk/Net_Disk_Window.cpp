@@ -194,13 +194,15 @@ void Net_Disk_Window::On_Window_Destroy()
     Shell_Link::Set_Mini_Window_Busy(false);
     if (Shell_Link::Tool_Loaded(Shell_Link::Tool::Login))
         return;
-    Shell_Link::Close_Standard(State().Net_Disk_Opened_From_Menu);
+    Shell_Link::Close_Standard(m_opening);
 }
 
 void Net_Disk_Window::On_Change_Account_Menu_Click()
 {
     State().Login_Target = 0;
-    Shell_Link::Open_Tool(Shell_Link::Tool::Login);
+    Shell_Link::Open_Request request;
+    request.target_from_menu = m_opening.From_Menu(); // the network disk it opens again closes as this one
+    Shell_Link::Open_Tool(Shell_Link::Tool::Login, request);
     Destroy();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "netdisk/Disk_Jobs.h"
 #include "platform/gui/Skinned_Window.h"
 
@@ -31,6 +32,9 @@ class Net_Disk_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Net_Disk_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Net_Disk_Window(QWidget *parent = nullptr);
 
     // Shared by the operations
@@ -145,4 +149,6 @@ private:
     QMenu *m_user_menu = nullptr;
     QMenu *m_dir_menu = nullptr;
     QMenu *m_file_menu = nullptr;
+
+    Shell_Link::Opening m_opening;
 };

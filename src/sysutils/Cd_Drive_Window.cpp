@@ -96,4 +96,4 @@ std::string Cd_Drive_Window::Find_First_Cd_Drive()
     return drives.empty() ? std::string() : drives.front();
 }
 
-void Cd_Drive_Window::On_Window_Destroy() { Shell_Link::Close_Standard(State().Cd_Drive_Opened_From_Menu); }
+void Cd_Drive_Window::On_Window_Destroy() { Shell_Link::Close_Standard(m_opening); }

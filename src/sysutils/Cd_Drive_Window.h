@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include <string>
@@ -14,6 +15,9 @@ class Cd_Drive_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Cd_Drive_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Cd_Drive_Window(QWidget *parent = nullptr);
 
     // The three operations touch no control of the window: the main menu runs them as they are.
@@ -31,4 +35,6 @@ private:
     QPushButton *按钮_打开光驱;
     QPushButton *按钮_关闭光驱;
     QPushButton *按钮_浏览光盘内容;
+
+    Shell_Link::Opening m_opening;
 };

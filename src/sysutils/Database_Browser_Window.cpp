@@ -104,10 +104,7 @@ void Database_Browser_Window::On_Window_Resized()
     m_anchors.Apply(this); // nothing before the created handler: the window is shown (and sized) before it runs
 }
 
-void Database_Browser_Window::On_Window_Destroy()
-{
-    Shell_Link::Close_Standard(State().Database_Browser_Opened_From_Menu);
-}
+void Database_Browser_Window::On_Window_Destroy() { Shell_Link::Close_Standard(m_opening); }
 
 void Database_Browser_Window::closeEvent(QCloseEvent *event)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Runtime_Window.h"
 #include "sysutils/Edge_Anchors.h"
 #include "sysutils/Record_Export.h"
@@ -25,6 +26,9 @@ class Database_Browser_Window final : public Runtime_Window
     Q_DISABLE_COPY_MOVE(Database_Browser_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Database_Browser_Window(QWidget *parent = nullptr);
     ~Database_Browser_Window() override;
 
@@ -102,4 +106,6 @@ private:
     std::string m_database_path;
     std::string m_editor_stored; // the value given to the editor (GBK)
     QString m_editor_shown;      // the editor's text right after it was given m_editor_stored
+
+    Shell_Link::Opening m_opening;
 };

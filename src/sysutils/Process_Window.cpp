@@ -229,7 +229,7 @@ void Process_Window::On_Run_Button_Click()
 
 void Process_Window::On_Exit_Button_Click() { Destroy(); }
 
-void Process_Window::On_Window_Destroy() { Shell_Link::Close_Standard(State().Process_Manager_Opened_From_Menu); }
+void Process_Window::On_Window_Destroy() { Shell_Link::Close_Standard(m_opening); }
 
 void Process_Window::On_Process_List_Selection()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ class Process_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Process_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Process_Window(QWidget *parent = nullptr);
 
     /** Refills the process list (only it: the module and version lists keep what they show). */
@@ -55,4 +59,6 @@ private:
     QLabel *说明区域;
     QLabel *标签_图象标题;
     QLabel *标签_图象标题1;
+
+    Shell_Link::Opening m_opening;
 };

@@ -182,5 +182,5 @@ void Registry_Backup_Window::On_Window_Destroy()
     State().Registry_Backup_Mode = Registry_Backup_Work::Interactive;
     Shell_Link::Set_Mini_Window_Busy(false);
     Shell_Link::Set_Reminder_Timer(Reminder_Interval_Ms);
-    Shell_Link::Close_Standard(State().Registry_Backup_Opened_From_Menu);
+    Shell_Link::Close_Standard(m_opening);
 }

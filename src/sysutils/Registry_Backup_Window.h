@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Skinned_Window.h"
 #include "sysutils/Registry_Backup_Job.h"
@@ -22,6 +23,9 @@ class Registry_Backup_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Registry_Backup_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Registry_Backup_Window(QWidget *parent = nullptr);
     /** A running job is cancelled and waited for before the window goes. */
     ~Registry_Backup_Window() override;
@@ -52,4 +56,6 @@ private:
     Dialogs::File_Request 通用对话框_注册表文件;
     QTimer 时钟_关闭调用;
     Registry_Backup_Job *m_job = nullptr; // the operation running, one at a time
+
+    Shell_Link::Opening m_opening;
 };

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <utility>
+
 namespace {
 
 /** The search program beside the executable (and nowhere else); "" when there is none. */
@@ -38,22 +40,31 @@ Search_Process::Search_Process(QObject *parent)
     connect(m_process, &QProcess::finished, this, &Search_Process::On_Finished);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            Windows::Load<Search_Window>(); // the window in this process, with its own closing
+            Open_Here(); // the window in this process, with its own closing
     });
 }
 
-void Search_Process::Open()
+void Search_Process::Open(const Shell_Link::Open_Request &request)
 {
+    m_opening.Keep(request);
     if (m_process->state() != QProcess::NotRunning) {
         m_process->write(Search_Protocol::Bring_To_Front);
         return;
     }
     const QString program = Search_Program();
     if (program.isEmpty()) {
-        Windows::Load<Search_Window>();
+        Open_Here();
         return;
     }
     m_process->start(program, {QString::fromStdString(Files::Native_Path(Program::Directory()).string())});
+}
+
+void Search_Process::Open_Here()
+{
+    Shell_Link::Open_Request request;
+    request.from_menu = std::exchange(m_opening, {}).From_Menu();
+    if (Search_Window *window = Windows::Load<Search_Window>())
+        window->Keep_Opening(request);
 }
 
 bool Search_Process::Is_Open() const
@@ -77,6 +88,7 @@ void Search_Process::On_Output()
 
 void Search_Process::On_Finished()
 {
-    Shell_Link::Close_Standard(State().Search_Opened_From_Menu);
+    const Shell_Link::Opening opening = std::exchange(m_opening, {});
+    Shell_Link::Close_Standard(opening);
     Q_EMIT Closed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Shell_Link.h"
+
 #include <QObject>
 
 class QProcess;
@@ -18,7 +20,7 @@ public:
     static Search_Process &Instance();
 
     /** Opens the search window, or brings it to the front when it is open. */
-    void Open();
+    void Open(const Shell_Link::Open_Request &request = {});
     /** Whether the search window is open (in its process or in this one). */
     bool Is_Open() const;
     /** Asks the search process to close its window, as its close button does. */
@@ -34,6 +36,9 @@ private:
     explicit Search_Process(QObject *parent);
     void On_Output();
     void On_Finished();
+    /** The search window in this process, opened as the search process would have been. */
+    void Open_Here();
 
     QProcess *m_process;
+    Shell_Link::Opening m_opening; // of the window in the search process, until it ends
 };

@@ -168,7 +168,7 @@ void Search_Window::On_Window_Created()
     Bring_To_Front();
 }
 
-void Search_Window::On_Window_Destroy() { Shell_Link::Close_Standard(State().Search_Opened_From_Menu); }
+void Search_Window::On_Window_Destroy() { Shell_Link::Close_Standard(m_opening); }
 
 void Search_Window::Parse_Engine_List(QListWidget *list, std::string_view text, std::vector<Search_Engine_Entry> &table)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 #include "webtools/Engine_Catalogue.h"
 
@@ -22,6 +23,9 @@ class Search_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Search_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Search_Window(QWidget *parent = nullptr);
 
     /** Fills list and table from a catalogue text and selects the first service. */
@@ -74,4 +78,6 @@ private:
 
     /** 2 after the keyword box took the focus, 32 once its first click selected all. */
     int m_keyword_click_state = 0;
+
+    Shell_Link::Opening m_opening;
 };

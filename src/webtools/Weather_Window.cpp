@@ -127,7 +127,7 @@ void Weather_Window::On_Window_Destroy()
 {
     if (m_fetch_idle == 0) // closed by the system during a fetch: end the wait
         End_Fetch();
-    Shell_Link::Close_Standard(State().Weather_Opened_From_Menu);
+    Shell_Link::Close_Standard(m_opening);
 }
 
 void Weather_Window::On_Close_Button_Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 #include "webtools/Weather_Page.h"
 
@@ -24,6 +25,9 @@ class Weather_Window final : public Skinned_Window
     Q_DISABLE_COPY_MOVE(Weather_Window)
 
 public:
+    /** Keeps how the window was opened, for its closing. */
+    void Keep_Opening(const Shell_Link::Open_Request &request) { m_opening.Keep(request); }
+    bool Opened_From_Menu() const { return m_opening.From_Menu(); }
     explicit Weather_Window(QWidget *parent = nullptr);
 
 protected:
@@ -70,4 +74,6 @@ private:
     std::vector<Forecast_Record> m_forecast_records;
     /** The tree's pictures by a record's picture index + 1: none, then the five of the list. */
     std::array<QIcon, 6> m_city_icons;
+
+    Shell_Link::Opening m_opening;
 };

@@ -24,7 +24,6 @@ class Calendar_Wiring_Test : public Wiring_Fixture
 protected:
     void TearDown() override
     {
-        State().Calendar_Opened_From_Menu = 0;
         Program_Life::Set_Reminder_Tick({});
         Clock::Set_Now(QDateTime());
         Wiring_Fixture::TearDown();
@@ -37,11 +36,10 @@ TEST_F(Calendar_Wiring_Test, FromTheMenuTheMainWindowStaysHidden)
 {
     Menu_Item("闹铃设定")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Calendar_Window>());
-    EXPECT_EQ(State().Calendar_Opened_From_Menu, 1);
+    EXPECT_TRUE(Windows::Find<Calendar_Window>()->Opened_From_Menu());
     EXPECT_FALSE(m_window->isVisible());
     Close_Calendar();
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
 }
 
 TEST_F(Calendar_Wiring_Test, FromThePageButtonTheMainWindowComesBack)

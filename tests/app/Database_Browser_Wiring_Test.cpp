@@ -23,10 +23,9 @@ TEST_F(Database_Browser_Wiring_Test, FromTheMenuItClosesLeavingTheMainWindowHidd
 {
     Menu_Item("数据库浏览器")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Database_Browser_Window>());
-    EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 1);
+    EXPECT_TRUE(Windows::Find<Database_Browser_Window>()->Opened_From_Menu());
     EXPECT_FALSE(m_window->isVisible());
     Close_Window<Database_Browser_Window>();
-    EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
 

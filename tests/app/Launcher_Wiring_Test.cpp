@@ -162,9 +162,9 @@ TEST_F(Launcher_Wiring_Test, CatalogEditorClosingReloadsTheTreesUnlessOpenedFrom
                 if (item->text() == QStringLiteral("常用工具设定"))
                     item->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Quick_Start_Window>());
-    EXPECT_EQ(State().Quick_Start_Mode, 1);
+    EXPECT_EQ(Windows::Find<Quick_Start_Window>()->windowTitle(), QStringLiteral("常用工具管理"));
+    EXPECT_TRUE(Windows::Find<Quick_Start_Window>()->Opened_From_Menu());
     Windows::Destroy<Quick_Start_Window>();
-    EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
 

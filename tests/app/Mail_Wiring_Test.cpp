@@ -25,11 +25,6 @@ namespace {
 class Mail_Wiring_Test : public Wiring_Fixture
 {
 protected:
-    void TearDown() override
-    {
-        State().Login_Opened_From_Menu = 0;
-        Wiring_Fixture::TearDown();
-    }
 };
 
 TEST_F(Mail_Wiring_Test, LoginFromTheMenuAbandonedLeavesTheMainWindowHidden)
@@ -37,11 +32,9 @@ TEST_F(Mail_Wiring_Test, LoginFromTheMenuAbandonedLeavesTheMainWindowHidden)
     Menu_Item("超级网络U盘")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     EXPECT_EQ(State().Login_Target, 0);
-    EXPECT_EQ(State().Login_Opened_From_Menu, 1);
-    EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 1);
+    EXPECT_TRUE(Windows::Find<Net_Disk_Login_Window>()->Opened_From_Menu());
     EXPECT_FALSE(m_window->isVisible());
     Close_Window<Net_Disk_Login_Window>();
-    EXPECT_EQ(State().Login_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
 
@@ -50,7 +43,7 @@ TEST_F(Mail_Wiring_Test, LoginFromThePageButtonAbandonedShowsTheMainWindow)
     Control<Picture_Button>("图形按钮_邮件快递精灵")->click();
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     EXPECT_EQ(State().Login_Target, 1);
-    EXPECT_EQ(State().Login_Opened_From_Menu, 0);
+    EXPECT_FALSE(Windows::Find<Net_Disk_Login_Window>()->Opened_From_Menu());
     EXPECT_FALSE(m_window->isVisible());
     Close_Window<Net_Disk_Login_Window>();
     EXPECT_TRUE(m_window->isVisible());
@@ -82,8 +75,8 @@ TEST_F(Mail_Wiring_Test, LoginForTheNetworkDiskOpensIt)
     ASSERT_TRUE(Windows::Is_Loaded<Net_Disk_Window>());
     EXPECT_TRUE(QTest::qWaitFor([] { return !Windows::Find<Net_Disk_Window>()->Structure_Read_Running(); }, 30000))
         << "no server: its read fails";
+    EXPECT_TRUE(Windows::Find<Net_Disk_Window>()->Opened_From_Menu()) << "passed on by the login window";
     Close_Window<Net_Disk_Window>();
-    EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible()) << "opened from the menu: the main window stays hidden";
 }
 
@@ -97,9 +90,8 @@ TEST_F(Mail_Wiring_Test, LoginForTheMailSenderOpensItAndItsCloseLeavesTheMenuOpe
     Delete_Destroyed_Windows();
     ASSERT_TRUE(Windows::Is_Loaded<Mail_Sender_Window>());
     EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
-    EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 1);
+    EXPECT_TRUE(Windows::Find<Mail_Sender_Window>()->Opened_From_Menu()) << "passed on by the login window";
     Close_Window<Mail_Sender_Window>();
-    EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
 

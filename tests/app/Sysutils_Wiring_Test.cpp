@@ -44,7 +44,6 @@ TEST_F(Sysutils_Wiring_Test, TheToolsOpenFromTheMenuAndFromTheirButtons)
     EXPECT_FALSE(m_window->isVisible());
     Close_Window(Windows::Find<Process_Window>());
     EXPECT_FALSE(m_window->isVisible()) << "opened from the menu";
-    EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 0);
 
     Menu_Item("注册表备份专家")->trigger();
     ASSERT_TRUE(Windows::Is_Loaded<Registry_Backup_Window>());
@@ -82,7 +81,6 @@ TEST_F(Sysutils_Wiring_Test, TheBackupMenuItemAsksForTheFileWithTheWindowHidden)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, G("请输入要保存的注册表备份文件名"));
     EXPECT_FALSE(Windows::Is_Loaded<Registry_Backup_Window>()) << "cancelled: closed at once";
-    EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
     EXPECT_EQ(State().Registry_Backup_Mode, 0);
     EXPECT_TRUE(m_window->isVisible()) << "the main window is left as it was";
     EXPECT_TRUE(m_window->Reminder_Timer().isActive()) << "the reminders run again after the dialog";

@@ -22,7 +22,7 @@
 
 namespace {
 
-// A tool window whose destroy handler follows the standard closing contract with one flag.
+// A tool window whose destroy handler follows the standard closing contract with how it was opened.
 class Fake_Tool final : public Runtime_Window
 {
 public:
@@ -30,14 +30,10 @@ public:
         : Runtime_Window(parent)
     {
     }
-    Flag *flag = nullptr;
+    Shell_Link::Opening opening;
 
 protected:
-    void On_Window_Destroy() override
-    {
-        if (flag)
-            Shell_Link::Close_Standard(*flag);
-    }
+    void On_Window_Destroy() override { Shell_Link::Close_Standard(opening); }
 };
 
 class Fake_Login final : public Runtime_Window
@@ -47,9 +43,10 @@ public:
         : Runtime_Window(parent)
     {
     }
+    Shell_Link::Opening opening;
 
 protected:
-    void On_Window_Destroy() override { Shell_Link::Close_Login(); }
+    void On_Window_Destroy() override { Shell_Link::Close_Login(opening); }
 };
 
 class Fake_Editor final : public Runtime_Window
@@ -59,9 +56,10 @@ public:
         : Runtime_Window(parent)
     {
     }
+    Shell_Link::Opening opening;
 
 protected:
-    void On_Window_Destroy() override { Shell_Link::Close_Catalog_Editor(); }
+    void On_Window_Destroy() override { Shell_Link::Close_Catalog_Editor(opening); }
 };
 
 struct Load_Record
@@ -79,12 +77,12 @@ protected:
         Start();
     }
 
-    /** Plugs in a fake window that follows the standard contract with flag. */
-    void Plug(Shell_Link::Tool id, Flag &flag)
+    /** Plugs in a fake window that follows the standard contract. */
+    void Plug(Shell_Link::Tool id)
     {
-        Tools::Set_Loader(id, [this, id, &flag](const Shell_Link::Open_Request &request) {
+        Tools::Set_Loader(id, [this, id](const Shell_Link::Open_Request &request) {
             m_loads.push_back({id, request});
-            Windows::Load<Fake_Tool>(request.parent, request.modal)->flag = &flag;
+            Windows::Load<Fake_Tool>(request.parent, request.modal)->opening.Keep(request);
         });
     }
 
@@ -128,13 +126,13 @@ TEST_F(Tool_Opening_Test, MenuHoldsEveryItemInOrder)
 
 TEST_F(Tool_Opening_Test, ButtonOpeningShowsTheMainWindowAgainOnClose)
 {
-    Plug(Shell_Link::Tool::Process_Manager, State().Process_Manager_Opened_From_Menu);
+    Plug(Shell_Link::Tool::Process_Manager);
     m_window->Hot_Button(3)->click();
     Control<Picture_Button>("图形按钮_进程管理专家")->click();
     EXPECT_FALSE(m_window->isVisible());
     ASSERT_TRUE(Windows::Is_Loaded<Fake_Tool>());
     EXPECT_EQ(Windows::Find<Fake_Tool>()->parentWidget(), nullptr);
-    EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 0);
+    EXPECT_FALSE(Windows::Find<Fake_Tool>()->opening.From_Menu());
     Windows::Destroy<Fake_Tool>();
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_FALSE(m_window->Is_Minimised());
@@ -142,12 +140,12 @@ TEST_F(Tool_Opening_Test, ButtonOpeningShowsTheMainWindowAgainOnClose)
 
 TEST_F(Tool_Opening_Test, MenuOpeningLeavesTheMainWindowHiddenOnClose)
 {
-    Plug(Shell_Link::Tool::Process_Manager, State().Process_Manager_Opened_From_Menu);
+    Plug(Shell_Link::Tool::Process_Manager);
     Menu_Item("进程管理专家")->trigger();
-    EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 1);
+    ASSERT_EQ(m_loads.size(), 1u);
+    EXPECT_TRUE(m_loads[0].request.from_menu);
     EXPECT_FALSE(m_window->isVisible());
     Windows::Destroy<Fake_Tool>();
-    EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
     m_window->On_Tray_Event(1);
     EXPECT_TRUE(m_window->isVisible());
@@ -155,22 +153,25 @@ TEST_F(Tool_Opening_Test, MenuOpeningLeavesTheMainWindowHiddenOnClose)
 
 TEST_F(Tool_Opening_Test, LoginTargetsAndAbandonedLogins)
 {
-    Tools::Set_Loader(Shell_Link::Tool::Login, [](const Shell_Link::Open_Request &) { Windows::Load<Fake_Login>(); });
+    Shell_Link::Open_Request login_request;
+    Tools::Set_Loader(Shell_Link::Tool::Login, [&login_request](const Shell_Link::Open_Request &request) {
+        login_request = request;
+        Windows::Load<Fake_Login>()->opening.Keep(request);
+    });
     Process_State &state = State();
     // From the menu: both flags, target 0; abandoning leaves the main window hidden.
     Menu_Item("超级网络U盘")->trigger();
     EXPECT_EQ(state.Login_Target, 0);
-    EXPECT_EQ(state.Net_Disk_Opened_From_Menu, 1);
-    EXPECT_EQ(state.Login_Opened_From_Menu, 1);
+    EXPECT_TRUE(login_request.from_menu);
+    EXPECT_TRUE(login_request.target_from_menu); // the network disk it opens counts as opened from the menu
     Windows::Destroy<Fake_Login>();
-    EXPECT_EQ(state.Login_Opened_From_Menu, 0);
-    EXPECT_EQ(state.Net_Disk_Opened_From_Menu, 1); // stays until the network disk next closes
     EXPECT_FALSE(m_window->isVisible());
     // From the page button: target 1, no flags; abandoning shows the main window.
     m_window->On_Tray_Event(1);
     Control<Picture_Button>("图形按钮_邮件快递精灵")->click();
     EXPECT_EQ(state.Login_Target, 1);
-    EXPECT_EQ(state.Mail_Sender_Opened_From_Menu, 0);
+    EXPECT_FALSE(login_request.from_menu);
+    EXPECT_FALSE(login_request.target_from_menu);
     EXPECT_FALSE(m_window->isVisible());
     Windows::Destroy<Fake_Login>();
     EXPECT_TRUE(m_window->isVisible());
@@ -185,26 +186,24 @@ TEST_F(Tool_Opening_Test, CalendarKindsAndFlags)
         int kind;
     };
     for (Case c : {Case {"显示日历薄", 0}, Case {"闹铃设定", 1}, Case {"我的备忘录", 2}, Case {"看日历", 0}}) {
-        State().Calendar_Opened_From_Menu = 0;
         m_loads.clear();
         Menu_Item(c.item)->trigger();
         ASSERT_EQ(m_loads.size(), 1u) << c.item;
         EXPECT_EQ(m_loads[0].request.calendar_mode, c.kind) << c.item;
-        EXPECT_EQ(State().Calendar_Opened_From_Menu, 1) << c.item;
+        EXPECT_TRUE(m_loads[0].request.from_menu) << c.item;
     }
     m_loads.clear();
     m_window->On_Tray_Event(1);
-    State().Calendar_Opened_From_Menu = 0;
     m_window->Hot_Button(3)->click();
     Control<Picture_Button>("图形按钮_备忘录")->click();
     ASSERT_EQ(m_loads.size(), 1u);
     EXPECT_EQ(m_loads[0].request.calendar_mode, 2);
-    EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
+    EXPECT_FALSE(m_loads[0].request.from_menu);
 }
 
 TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
 {
-    Plug(Shell_Link::Tool::Registry_Backup, State().Registry_Backup_Opened_From_Menu);
+    Plug(Shell_Link::Tool::Registry_Backup);
     struct Case
     {
         const char *item;
@@ -213,13 +212,12 @@ TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
     for (Case c : {Case {"备份注册表", 32}, Case {"恢复注册表", 64}}) {
         Menu_Item(c.item)->trigger();
         EXPECT_EQ(State().Registry_Backup_Mode, c.mode);
-        EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 1);
         ASSERT_TRUE(Windows::Is_Loaded<Fake_Tool>());
+        EXPECT_TRUE(Windows::Find<Fake_Tool>()->opening.From_Menu());
         EXPECT_EQ(Windows::Find<Fake_Tool>()->parentWidget(), m_window);
         EXPECT_TRUE(m_window->isVisible());
         Windows::Destroy<Fake_Tool>();
         EXPECT_TRUE(m_window->isVisible());
-        EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
     }
     State().Registry_Backup_Mode = 64;
     Menu_Item("注册表备份专家")->trigger();
@@ -229,23 +227,27 @@ TEST_F(Tool_Opening_Test, RegistryBackupAndRestoreOpenOverTheVisibleMainWindow)
 
 TEST_F(Tool_Opening_Test, CatalogEditorFromPageButtonsAndFromTheMenu)
 {
-    Tools::Set_Loader(Shell_Link::Tool::Catalog_Editor,
-                      [](const Shell_Link::Open_Request &) { Windows::Load<Fake_Editor>(); });
+    Shell_Link::Open_Request editor_request;
+    Tools::Set_Loader(Shell_Link::Tool::Catalog_Editor, [&editor_request](const Shell_Link::Open_Request &request) {
+        editor_request = request;
+        Windows::Load<Fake_Editor>()->opening.Keep(request);
+    });
     m_window->Hot_Button(1)->click();
     Control<QToolButton>("按钮_项目设置")->click();
-    EXPECT_EQ(State().Quick_Start_Mode, 0);
-    EXPECT_TRUE(Windows::Is_Loaded<Fake_Editor>());
+    EXPECT_EQ(editor_request.catalog_mode, 0);
+    ASSERT_TRUE(Windows::Is_Loaded<Fake_Editor>());
+    EXPECT_FALSE(Windows::Find<Fake_Editor>()->opening.From_Menu());
     EXPECT_TRUE(m_window->isVisible()); // the editor minimises the main window itself
     m_window->Set_Minimised(true);
     Windows::Destroy<Fake_Editor>();
     EXPECT_TRUE(m_window->isVisible());
 
     Menu_Item("常用工具设定")->trigger();
-    EXPECT_EQ(State().Quick_Start_Mode, 1);
-    EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 1);
+    EXPECT_EQ(editor_request.catalog_mode, 1);
+    ASSERT_TRUE(Windows::Is_Loaded<Fake_Editor>());
+    EXPECT_TRUE(Windows::Find<Fake_Editor>()->opening.From_Menu());
     EXPECT_FALSE(m_window->isVisible());
     Windows::Destroy<Fake_Editor>();
-    EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
     EXPECT_FALSE(m_window->isVisible());
 }
 
@@ -259,9 +261,6 @@ TEST_F(Tool_Opening_Test, ToolsNotBuiltYetOpenNothing)
     Menu_Item("邮箱帐号设定")->trigger();
     Menu_Item("打开光驱")->trigger();
     EXPECT_TRUE(m_window->isVisible());
-    EXPECT_EQ(State().Diary_Opened_From_Menu, 0);
-    EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
-    EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
 }
 
 TEST_F(Tool_Opening_Test, AccountManagerIsModalWithoutParentAndCdItemsRunTheirOperations)

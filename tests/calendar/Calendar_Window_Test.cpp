@@ -43,7 +43,6 @@ protected:
     {
         Dialog_Script::Enable();
         Clock::Set_Now(Clock::Make(2024, 9, 17, 3, 0, 0));
-        State().Calendar_Opened_From_Menu = 0;
     }
 
     void TearDown() override
@@ -403,11 +402,9 @@ TEST_F(Calendar_Window_Test, ClosingStopsTheMusicAndHandsBackTheMainWindow)
     EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
     EXPECT_EQ(shell.restored, 1);
 
-    State().Calendar_Opened_From_Menu = 1;
-    Load();
+    Load()->Keep_Opening({.from_menu = true});
     Click("图形按钮_关闭窗口");
     EXPECT_FALSE(Windows::Is_Loaded<Calendar_Window>());
-    EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
     EXPECT_EQ(shell.restored, 1);
 
     Load();
@@ -426,7 +423,7 @@ TEST_F(Calendar_Window_Test, WriteDiaryMinimisesAndOpensTheDiaryEachTime)
     EXPECT_TRUE(Windows::Is_Loaded<Calendar_Window>());
     Click("按钮_写日记"); // no test whether the diary is loaded already
     EXPECT_EQ(diaries(), 2);
-    EXPECT_EQ(State().Calendar_Opened_From_Menu, 0);
+    EXPECT_FALSE(m_window->Opened_From_Menu());
 }
 
 // The engine driving the window as the main window does: a one-shot alarm is gone from the file

@@ -8,12 +8,12 @@ TEST(Process_State_Test, ResetGivesTheInitialValuesBack)
 {
     Reset_State();
     Process_State &state = State();
-    state.Net_Disk_Opened_From_Menu = 1;
+    state.Login_Target = 1;
     state.Registry_Backup_Mode = 64;
     state.Quick_Start_File_Path.Set("a.exe");
     Reset_State();
     const Process_State &fresh = State();
-    EXPECT_EQ(fresh.Net_Disk_Opened_From_Menu, 0);
+    EXPECT_EQ(fresh.Login_Target, 0);
     EXPECT_EQ(fresh.Registry_Backup_Mode, 0);
     EXPECT_TRUE(fresh.Quick_Start_File_Path.Get().empty());
 }

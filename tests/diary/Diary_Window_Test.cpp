@@ -58,7 +58,6 @@ protected:
     {
         Dialog_Script::Enable();
         Clock::Set_Now(Clock::Make(2024, 5, 7, 10, 0, 0)); // a Tuesday
-        State().Diary_Opened_From_Menu = 0;
     }
 
     void TearDown() override
@@ -501,11 +500,9 @@ TEST_F(Diary_Window_Test, ClosingFollowsTheContract)
     EXPECT_EQ(shell.restored, 1);
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
 
-    State().Diary_Opened_From_Menu = 1;
-    Load();
+    Load()->Keep_Opening({.from_menu = true});
     Close();
     EXPECT_EQ(shell.restored, 1);
-    EXPECT_EQ(State().Diary_Opened_From_Menu, 0);
 }
 
 TEST_F(Diary_Window_Test, HintsToolsAndTheEditorsMenu)

@@ -26,7 +26,7 @@ TEST(Diary_Wiring, TheCalendarsWriteDiaryButtonOpensTheDiary)
     EXPECT_TRUE(calendar->Is_Minimised());
     EXPECT_TRUE(Windows::Is_Loaded<Diary_Window>());
     EXPECT_TRUE(Shell_Link::Tool_Loaded(Shell_Link::Tool::Diary));
-    EXPECT_EQ(State().Diary_Opened_From_Menu, 0);
+    EXPECT_FALSE(Windows::Find<Diary_Window>()->Opened_From_Menu());
     Windows::Destroy<Diary_Window>();
     Close_Window<Calendar_Window>();
     Clock::Set_Now({});

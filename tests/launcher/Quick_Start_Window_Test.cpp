@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <typeindex>
+
 namespace {
 
 // Stands in for the main window and the shell: its two launcher trees, refilled as the shell does.
@@ -80,8 +82,12 @@ protected:
 
     void Open(int with_mode)
     {
-        State().Quick_Start_Mode = with_mode;
-        m_window = Windows::Load<Quick_Start_Window>();
+        // as the shell loads it: the window knows what it edits before it is shown
+        auto *window = new Quick_Start_Window();
+        window->Keep_Opening({.catalog_mode = with_mode});
+        Windows::Remember(std::type_index(typeid(Quick_Start_Window)), window);
+        Windows::Show(window, false);
+        m_window = Windows::Find<Quick_Start_Window>();
         ASSERT_NE(m_window, nullptr);
         Wait_For_Trees();
     }
@@ -162,8 +168,8 @@ TEST_F(Quick_Start_Window_Test, ClosingRefillsTheMainTreesUnlessTheMenuOpenedIt)
         SCOPED_TRACE(from_menu);
         main_window.Set_Minimised(false);
         main_window.quick_start->clear();
-        State().Quick_Start_Opened_From_Menu = from_menu ? 1 : 0;
         Open(0);
+        m_window->Keep_Opening({.from_menu = from_menu});
         EXPECT_TRUE(main_window.Is_Minimised());
         EXPECT_EQ(m_window->windowTitle(), QStringLiteral("快速启动分类管理"));
         EXPECT_EQ(m_window->geometry(), QRect(50, 50, 689, 445));
@@ -172,7 +178,6 @@ TEST_F(Quick_Start_Window_Test, ClosingRefillsTheMainTreesUnlessTheMenuOpenedIt)
         Click("按钮2");
         Close();
         ASSERT_TRUE(Wait_Until_Filled(main_window.quick_start));
-        EXPECT_EQ(State().Quick_Start_Opened_From_Menu, 0);
         EXPECT_EQ(main_window.Is_Minimised(), from_menu);
         if (from_menu) {
             EXPECT_EQ(main_window.quick_start->topLevelItemCount(), 0);

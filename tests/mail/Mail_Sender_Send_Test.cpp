@@ -130,7 +130,6 @@ protected:
         for (const char *user : {"tester", "reader1", "reader2"})
             Servers().Empty_Mailbox(user);
         Dialog_Script::Enable(true);
-        State().Mail_Sender_Opened_From_Menu = 0;
         Current_Account_Values account;
         account.mailbox = Servers().Address();
         account.login = Servers().user;

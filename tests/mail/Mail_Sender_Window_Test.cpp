@@ -33,11 +33,7 @@ std::string Flag() { return G("à"); }
 class Mail_Sender : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Dialog_Script::Enable(true);
-        State().Mail_Sender_Opened_From_Menu = 0;
-    }
+    void SetUp() override { Dialog_Script::Enable(true); }
     void TearDown() override
     {
         Close_Window<Mail_Sender_Window>();
@@ -235,12 +231,11 @@ TEST_F(Mail_Sender, ClosingFollowsTheContractAndTheNextWindowStartsWithNoAttachm
     EXPECT_FALSE(Windows::Is_Loaded<Mail_Sender_Window>());
     EXPECT_EQ(m_shell.restored, 1) << "opened from a picture button: the main window comes back";
 
-    State().Mail_Sender_Opened_From_Menu = 1;
     m_window = Open();
+    m_window->Keep_Opening({.from_menu = true});
     EXPECT_EQ(Find_Control<QListWidget>(m_window, "列表框_附件显示")->count(), 0);
     Click("图形按钮_关闭窗口");
     EXPECT_EQ(m_shell.restored, 1) << "opened from the menu: the main window stays hidden";
-    EXPECT_EQ(State().Mail_Sender_Opened_From_Menu, 0);
 }
 
 // ---- the contact panel ----

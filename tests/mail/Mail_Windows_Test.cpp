@@ -70,7 +70,6 @@ protected:
         Dialog_Script::Enable(true);
         Remembered_Password::Reset_Notice();
         State().Login_Target = 0;
-        State().Login_Opened_From_Menu = 0;
         Mail_State::Set_Current_Account_Fields({});
         Mail_State::Set_Current_Password("");
         if (Keyring_Running())
@@ -293,11 +292,10 @@ TEST_F(Mail_Windows, QuittingRestoresTheMainWindowUnlessOpenedFromTheMenu)
     };
     for (const Case c : {Case {true, 0}, Case {false, 1}}) {
         m_links.restored = 0;
-        State().Login_Opened_From_Menu = c.from_menu ? 1 : 0;
         auto *login = Open_Login();
+        login->Keep_Opening({.from_menu = c.from_menu});
         Find_Control<QPushButton>(login, "按钮_退出登陆")->click();
         EXPECT_EQ(m_links.restored, c.restored);
-        EXPECT_EQ(State().Login_Opened_From_Menu, 0);
         EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Login_Window>());
     }
 }

@@ -21,7 +21,6 @@ void Net_Disk_Fixture::SetUp()
 {
     Dialog_Script::Enable(true);
     Desktop::Enable_Script(true);
-    State().Net_Disk_Opened_From_Menu = 0;
     Empty_Mailbox();
     Log_In(servers.smtp_port, servers.pop3_port, servers.password);
 }

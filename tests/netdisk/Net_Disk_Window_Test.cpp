@@ -461,10 +461,9 @@ TEST_F(Net_Disk_Fixture, ClosingFollowsTheContractAndHelpOpensItsFile)
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮4"))->click();
     EXPECT_EQ(Desktop::Take_Opened(), std::vector<std::string> {program.Path(G("使用说明.chm"))});
 
-    State().Net_Disk_Opened_From_Menu = 1;
+    window->Keep_Opening({.from_menu = true});
     window->findChild<QAbstractButton *>(QStringLiteral("图形按钮_关闭窗口"))->click();
     EXPECT_FALSE(Windows::Is_Loaded<Net_Disk_Window>());
-    EXPECT_EQ(State().Net_Disk_Opened_From_Menu, 0);
     EXPECT_EQ(shell.restored, 0);
     window = nullptr;
     Delete_Destroyed_Windows();

@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         Dialog_Script::Enable(true);
-        State().Cd_Drive_Opened_From_Menu = 0;
         Files::Create_Folder(Dev());
         Files::Create_Folder(Proc());
         Files::Write_File(Proc() + "/mounts", "/dev/sda1 / ext4 rw 0 0\n");
@@ -135,15 +134,14 @@ TEST_F(Cd_Drive_Window_Test, ClosingFollowsTheToolClosingContract)
     };
     for (const Case &c : {Case {false, 1}, Case {true, 0}}) {
         m_shell.restored = 0;
-        State().Cd_Drive_Opened_From_Menu = c.from_menu;
         Cd_Drive_Window *window = Windows::Load<Cd_Drive_Window>();
         ASSERT_NE(window, nullptr);
+        window->Keep_Opening({.from_menu = c.from_menu});
         EXPECT_EQ(window->windowTitle(), QStringLiteral("光驱小管家"));
         EXPECT_EQ(window->size(), QSize(343, 185));
         Click("图形按钮_关闭窗口");
         EXPECT_FALSE(Windows::Is_Loaded<Cd_Drive_Window>());
         EXPECT_EQ(m_shell.restored, c.restored);
-        EXPECT_EQ(State().Cd_Drive_Opened_From_Menu, 0);
     }
 }
 

@@ -541,11 +541,9 @@ TEST_F(Database_Browser, ClosingFollowsTheToolContract)
     m_shell.restored = 0;
     Windows::Destroy<Database_Browser_Window>();
     EXPECT_EQ(m_shell.restored, 1);
-    State().Database_Browser_Opened_From_Menu = 1;
-    Windows::Load<Database_Browser_Window>();
+    Windows::Load<Database_Browser_Window>()->Keep_Opening({.from_menu = true});
     Windows::Destroy<Database_Browser_Window>();
     EXPECT_EQ(m_shell.restored, 1);
-    EXPECT_EQ(State().Database_Browser_Opened_From_Menu, 0);
 }
 
 TEST_F(Database_Browser, OddValuesAndWideTables)

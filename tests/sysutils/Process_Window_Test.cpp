@@ -93,11 +93,7 @@ TEST(Process_Texts, TheWorkingFolderKeepsTheChosenPathsSeparator)
 class Process_Window_Test : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Dialog_Script::Enable(true);
-        State().Process_Manager_Opened_From_Menu = 0;
-    }
+    void SetUp() override { Dialog_Script::Enable(true); }
     void TearDown() override
     {
         Close_Window<Process_Window>();
@@ -395,12 +391,10 @@ TEST_F(Process_Window_Test, ClosingFollowsTheToolClosingContract)
          {Case {"按钮_删除目录2", false, 1}, Case {"图形按钮_关闭窗口", false, 1}, Case {"按钮_删除目录2", true, 0}}) {
         SCOPED_TRACE(c.control);
         m_shell.restored = 0;
-        State().Process_Manager_Opened_From_Menu = c.from_menu;
-        Open();
+        Open()->Keep_Opening({.from_menu = c.from_menu});
         QTest::mouseClick(Find_Control<QAbstractButton>(Windows::Find<Process_Window>(), c.control), Qt::LeftButton);
         EXPECT_FALSE(Windows::Is_Loaded<Process_Window>());
         EXPECT_EQ(m_shell.restored, c.restored);
-        EXPECT_EQ(State().Process_Manager_Opened_From_Menu, 0);
     }
 }
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <typeindex>
 
 namespace {
 
@@ -47,7 +48,6 @@ protected:
     {
         Dialog_Script::Enable(true);
         State().Registry_Backup_Mode = 0;
-        State().Registry_Backup_Opened_From_Menu = 0;
         Files::Create_Folder(Temp());
         Program::Set_Temp_Directory(Temp());
     }
@@ -59,6 +59,15 @@ protected:
         Dialog_Script::Enable(false);
     }
 
+    /** Loads the window as the shell does from the main menu: it knows how it was opened before it starts. */
+    static Registry_Backup_Window *Load_From_Menu()
+    {
+        auto *window = new Registry_Backup_Window();
+        window->Keep_Opening({.from_menu = true});
+        Windows::Remember(std::type_index(typeid(Registry_Backup_Window)), window);
+        Windows::Show(window, false);
+        return Windows::Find<Registry_Backup_Window>();
+    }
     std::string Temp() const { return m_program.Path("temp"); }
     bool Temp_Is_Empty() const { return QDir(QString::fromStdString(Files::Native_Path(Temp()).string())).isEmpty(); }
     /** Each worker turns the busy picture on and, as its very last step, off. */
@@ -162,16 +171,14 @@ TEST_F(Registry_Window_Fixture, CancellingTheDialogClosesOnlyAnUnattendedWindow)
         m_shell.reminder_timer.clear();
         m_shell.restored = 0;
         State().Registry_Backup_Mode = mode;
-        State().Registry_Backup_Opened_From_Menu = 1;
         Dialog_Script::Answer_Text(std::nullopt);
-        EXPECT_EQ(Windows::Load<Registry_Backup_Window>(), nullptr) << "closed at once";
+        EXPECT_EQ(Load_From_Menu(), nullptr) << "closed at once";
         shown = Dialog_Script::Take_Shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].title,
                   mode == 32 ? G("请输入要保存的注册表备份文件名") : G("请选择一个注册表备份文件(*.rbak)"));
         EXPECT_EQ(m_shell.reminder_timer, (std::vector<int> {0, 1000, 1000}));
         EXPECT_EQ(m_shell.restored, 0) << "the main window stays as it was";
-        EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
         EXPECT_EQ(State().Registry_Backup_Mode, 0);
     }
 }
@@ -251,9 +258,8 @@ TEST_F(Registry_Session, UnattendedBackupAndRestoreCloseTheHiddenWindowWhenDone)
         if (mode == 64)
             Dconf({"write", "/org/zanto/test/greeting", "'changed'"});
         State().Registry_Backup_Mode = mode;
-        State().Registry_Backup_Opened_From_Menu = 1;
         Dialog_Script::Answer_Text(file);
-        Registry_Backup_Window *window = Windows::Load<Registry_Backup_Window>();
+        Registry_Backup_Window *window = Load_From_Menu();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isHidden());
         ASSERT_TRUE(Wait_Until([] { return !Windows::Is_Loaded<Registry_Backup_Window>(); }));
@@ -261,7 +267,6 @@ TEST_F(Registry_Session, UnattendedBackupAndRestoreCloseTheHiddenWindowWhenDone)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, mode == 32 ? G("已经成功压缩备份注册表文件!") : G("成功恢复您的注册表!"));
         EXPECT_EQ(State().Registry_Backup_Mode, 0);
-        EXPECT_EQ(State().Registry_Backup_Opened_From_Menu, 0);
         EXPECT_EQ(m_shell.restored, 0);
         EXPECT_EQ(m_shell.busy.back(), false);
     }

@@ -29,10 +29,10 @@ protected:
     }
 
     /** Opens the search window and waits until its process has shown it. */
-    static bool Open()
+    static bool Open(bool from_menu = false)
     {
         QSignalSpy shown(&Search_Process::Instance(), &Search_Process::Window_Shown);
-        Search_Process::Instance().Open();
+        Search_Process::Instance().Open({.from_menu = from_menu});
         return shown.wait(60000);
     }
     static std::vector<long> Search_Processes()
@@ -60,11 +60,10 @@ protected:
 
 TEST_F(Search_Process_Test, ClosingTheWindowEndsEveryProcessAndFollowsTheOpening)
 {
-    for (const int from_menu : {1, 0}) {
+    for (const bool from_menu : {true, false}) {
         SCOPED_TRACE(from_menu);
-        State().Search_Opened_From_Menu = from_menu;
         m_shell.restored = 0;
-        ASSERT_TRUE(Open());
+        ASSERT_TRUE(Open(from_menu));
         EXPECT_TRUE(Search_Process::Instance().Is_Open());
         Search_Process::Instance().Open();
         EXPECT_EQ(Search_Processes().size(), 1u) << "opened again: the same window comes to the front";
@@ -75,7 +74,6 @@ TEST_F(Search_Process_Test, ClosingTheWindowEndsEveryProcessAndFollowsTheOpening
         Search_Process::Instance().Close();
         ASSERT_TRUE(closed.wait(60000));
         EXPECT_FALSE(Search_Process::Instance().Is_Open());
-        EXPECT_EQ(State().Search_Opened_From_Menu, 0);
         EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
         EXPECT_EQ(Left_Running(started), "") << "no engine process is left";
     }

@@ -492,13 +492,11 @@ TEST_F(Search_Window_Test, TheFirstClickIntoTheBoxSelectsAllHoweverTheFocusLeftA
 
 TEST_F(Search_Window_Test, ClosingFollowsTheOpening)
 {
-    for (const int from_menu : {1, 0}) {
-        State().Search_Opened_From_Menu = from_menu;
+    for (const bool from_menu : {true, false}) {
         m_shell.restored = 0;
-        Open();
+        Open()->Keep_Opening({.from_menu = from_menu});
         Windows::Find<Search_Window>()->Close_Button()->click();
         EXPECT_FALSE(Windows::Is_Loaded<Search_Window>());
-        EXPECT_EQ(State().Search_Opened_From_Menu, 0);
         EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
         Delete_Destroyed_Windows();
     }

@@ -205,13 +205,11 @@ TEST_F(Weather_Window_Test, ARefreshDuringTheWaitEndsBothWaitsWithItsPage)
 
 TEST_F(Weather_Window_Test, ClosingFollowsTheOpening)
 {
-    for (const int from_menu : {1, 0}) {
-        State().Weather_Opened_From_Menu = from_menu;
+    for (const bool from_menu : {true, false}) {
         m_shell.restored = 0;
-        Windows::Load<Weather_Window>();
+        Windows::Load<Weather_Window>()->Keep_Opening({.from_menu = from_menu});
         Windows::Find<Weather_Window>()->Close_Button()->click();
         EXPECT_FALSE(Windows::Is_Loaded<Weather_Window>());
-        EXPECT_EQ(State().Weather_Opened_From_Menu, 0);
         EXPECT_EQ(m_shell.restored, from_menu ? 0 : 1);
         Delete_Destroyed_Windows();
     }
