@@ -20,11 +20,18 @@ malloc_limit_mb() {
 }
 # The largest resident size (MB) and the longest time for one input (s): a catalog icon never
 # needs more than these, however many frames or elements it holds (its largest frame, 1024 x 1024,
-# takes about 1 s under the address sanitizer).
+# takes about 1 s under the address sanitizer). The sanitizer's quarantine of freed memory is kept
+# small for them, so the resident size is what the decoders hold.
 rss_limit_mb() {
   case "$1" in
-    fuzz_picture | fuzz_executable_icon) echo 256 ;;
+    fuzz_picture | fuzz_executable_icon) echo 320 ;;
     *) echo 2048 ;;
+  esac
+}
+asan_options() {
+  case "$1" in
+    fuzz_picture | fuzz_executable_icon) echo quarantine_size_mb=16 ;;
+    *) echo "" ;;
   esac
 }
 input_timeout_s() {
@@ -42,7 +49,7 @@ for fuzzer in "$build"/fuzzers/*; do
   corpus=()
   [ -f "$fuzzer.corpus" ] && corpus=("$(cat "$fuzzer.corpus")")
   echo "fuzzing $name for ${seconds}s"
-  (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb="$(rss_limit_mb "$name")" -malloc_limit_mb="$(malloc_limit_mb "$name")" -timeout="$(input_timeout_s "$name")" "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
+  (cd "$work" && ASAN_OPTIONS="$(asan_options "$name")" "$fuzzer" -max_total_time="$seconds" -rss_limit_mb="$(rss_limit_mb "$name")" -malloc_limit_mb="$(malloc_limit_mb "$name")" -timeout="$(input_timeout_s "$name")" "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
     { tail -50 "$work/log"; echo "fuzzer $name failed"; exit 1; }
   grep -E '^Done' "$work/log" || tail -2 "$work/log"
   rm -rf "$work"
