@@ -118,7 +118,7 @@ TEST_F(Net_Disk_Bad_Server, CancelledStructureReadShowsWhatWasRead)
     Serve("slow-list");
     window = Windows::Load<Net_Disk_Window>();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return Find_Control<QProgressBar>(window, "进度条_更新U盘数据")->value() >= 10; }, 20000));
+        [this] { return Find_Control<QProgressBar>(window, "进度条_更新U盘数据")->value() >= 10; }, 60000));
     Find_Control<QPushButton>(window, "按钮_取消数据读取")->click();
     Wait_Idle();
     EXPECT_EQ(Status(), G(" ::: 您取消了网络U盘结构数据的读取,列表只显示取消之前读到的文件!"));

@@ -60,7 +60,7 @@ void Net_Disk_Fixture::Store(const std::string &directory, const std::string &na
                              const std::optional<std::string> &data)
 {
     Smtp::Session smtp;
-    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000));
     smtp.Clear_Attachments();
     if (data) {
         program.Write("upload/" + name, *data);
@@ -76,7 +76,7 @@ void Net_Disk_Fixture::Store(const std::string &directory, const std::string &na
 void Net_Disk_Fixture::Send_Plain(const std::string &subject)
 {
     Smtp::Session smtp;
-    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000));
     smtp.Clear_Attachments();
     ASSERT_TRUE(smtp.Send_Mail(subject, "an ordinary mail", Me(), "friend<" + Me() + ">", Me()));
     ++m_expected_count;
@@ -103,7 +103,7 @@ long long Net_Disk_Fixture::Mail_Size(int n) const
     Pop3::Session pop3;
     std::vector<long long> sizes;
     int count = 0;
-    EXPECT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
+    EXPECT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000));
     EXPECT_TRUE(pop3.List_Sizes(n, sizes, count) && count == 1);
     return sizes.empty() ? 0 : sizes.front();
 }

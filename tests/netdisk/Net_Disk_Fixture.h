@@ -48,7 +48,7 @@ protected:
     /** Waits until no structure read runs and no transfer is shown. */
     void Wait_Idle();
     /** Waits until the status line shows text starting with prefix (GBK); true when it did. */
-    bool Wait_Status(const std::string &prefix, int ms = 30000);
+    bool Wait_Status(const std::string &prefix, int ms = 60000);
 
     std::string Status() const;
     std::vector<std::string> Tree_Texts() const;

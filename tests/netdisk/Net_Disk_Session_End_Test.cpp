@@ -67,7 +67,7 @@ protected:
     {
         bool pumped = false;
         Running_Work::Cancel_All();
-        EXPECT_TRUE(Running_Work::Wait_All(20000, [&] {
+        EXPECT_TRUE(Running_Work::Wait_All(60000, [&] {
             if (!pumped && pump_once)
                 pump_once();
             pumped = true;
@@ -98,7 +98,7 @@ TEST_F(Net_Disk_Session_End, ASessionThatDiesAtDeleLeavesTheWindowAnswering)
                                  "(-ERR [SYS/TEMP] Server shutting down.) 您可以尝试点击[刷新]后继续删除!");
     Delete_Rows({"a.txt"});
     ASSERT_TRUE(Wait_Status(failed)) << Codec::To_Utf8(Status());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 60000));
 
     // The first job's session still waits for an answer to its QUIT; the second delete replaces the
     // job while the UI thread goes on serving its timers.

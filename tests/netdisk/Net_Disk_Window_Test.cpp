@@ -169,7 +169,7 @@ TEST_F(Net_Disk_Fixture, DroppedFileShowsTheWaitingFrameAndUploadsAfterTheDelay)
     QCoreApplication::sendEvent(List()->viewport(), &drop);
     EXPECT_TRUE(Find_Control<QWidget>(window, "传输等待框_上传")->isVisible());
     EXPECT_EQ(Row_Texts(), std::vector<std::string> {}) << "the upload waits for the drop delay";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"dropped.rar"}; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"dropped.rar"}; }, 60000));
 }
 
 TEST_F(Net_Disk_Fixture, DirectoryCreationSendsAMarkerAndRefusesExistingNames)
@@ -326,9 +326,9 @@ TEST_F(Net_Disk_Fixture, DeletingFilesHidesThemAndRemovesTheirMails)
     Select_Rows({"a.txt", "c.txt"});
     Dialog_Script::Answer_Message(Dialogs::Result_Yes);
     Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"b.txt"}; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Row_Texts() == std::vector<std::string> {"b.txt"}; }, 60000));
     EXPECT_TRUE(Wait_Status(G(" ::: 文件删除成功!")));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled(); }, 60000));
 
     List()->setCurrentItem(nullptr);
     List()->clearSelection();

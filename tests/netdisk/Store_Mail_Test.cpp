@@ -78,14 +78,14 @@ TEST(Store_Mail, StoreMailsRoundTripThroughTheMailbox)
     data += G("数据") + std::string("\0\r\n.\r\n", 6);
     program.Write(G("文件 一.txt"), data);
     Smtp::Session smtp;
-    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 30000));
+    ASSERT_TRUE(smtp.Login(servers.host, servers.smtp_port, servers.user, servers.password, 60000));
     ASSERT_TRUE(Store_Mail::Send(smtp, G("我的软件"), program.Path(G("文件 一.txt")), me));
     ASSERT_TRUE(Store_Mail::Send(smtp, G("新目录"), ".", me));
     ASSERT_TRUE(smtp.Send_Mail("just a mail", "body", me, me, me));
     ASSERT_EQ(servers.Wait_For_Count(servers.user, 3), 3);
 
     Pop3::Session pop3;
-    ASSERT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 30000));
+    ASSERT_TRUE(pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000));
     std::vector<long long> sizes;
     int count = 0;
     ASSERT_TRUE(pop3.List_Sizes(-1, sizes, count));

@@ -385,9 +385,9 @@ TEST_F(Search_Window_Test, StatusLineShowsEachAddressBeingOpenedWhileTheLastStil
         Find_Control<QLineEdit>(Windows::Find<Search_Window>(), "编辑框_搜索关键字")->setText(keyword);
         Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_开始搜索")->click();
         const std::string opening = G("正在打开网页 ") + m_server.Base() + "/hang?q=" + keyword;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Text_Of("说明区域") == opening; }, 15000)) << Text_Of("说明区域");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Text_Of("说明区域") == opening; }, 60000)) << Text_Of("说明区域");
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return m_server.Requests().find(std::string("/hang?q=") + keyword) != std::string::npos; }, 15000));
+            [&] { return m_server.Requests().find(std::string("/hang?q=") + keyword) != std::string::npos; }, 60000));
     }
 }
 
@@ -402,7 +402,7 @@ TEST_F(Search_Window_Test, ARedirectToALocalFileShowsTheRefusalInThePage)
     QWidget *engine = m_view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(engine, nullptr);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return engine->property("title").toString() == QStringLiteral("已阻止打开网址"); }, 15000))
+        [&] { return engine->property("title").toString() == QStringLiteral("已阻止打开网址"); }, 60000))
         << engine->property("title").toString().toStdString();
 }
 

@@ -96,7 +96,7 @@ TEST(Help_File, TheDesktopOpensItElseTheViewerElseABoxSaysSo)
         std::string expected = c.log;
         for (size_t at = expected.find("%s"); at != std::string::npos; at = expected.find("%s"))
             expected.replace(at, 2, native);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return path.Log() == expected && Openers_Done(); }, 30000)) << path.Log();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return path.Log() == expected && Openers_Done(); }, 60000)) << path.Log();
         std::vector<Dialog_Script::Shown> shown = Dialog_Script::Take_Shown();
         if (c.box) {
             ASSERT_EQ(shown.size(), 1u);

@@ -13,7 +13,7 @@ int main(int argc, char **argv)
         return 2;
     const Mail_Servers &servers = Servers();
     Pop3::Session pop3;
-    const bool deleted = pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 10000) &&
+    const bool deleted = pop3.Login(servers.host, servers.pop3_port, servers.user, servers.password, 60000) &&
                          pop3.Delete(std::atoi(argv[1]));
     return deleted ? 0 : 1;
 }

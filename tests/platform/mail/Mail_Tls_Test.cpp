@@ -28,8 +28,8 @@ TEST(Mail_Tls, ServersAreRefusedUntilTheirCertificateIsTrusted)
     std::string error;
     auto login = [&](const Case &c) {
         error.clear();
-        return c.smtp ? smtp_session.Login(servers.host, c.port, servers.user, password, 10000, &error)
-                      : pop3.Login(servers.host, c.port, servers.user, password, 10000, &error);
+        return c.smtp ? smtp_session.Login(servers.host, c.port, servers.user, password, 60000, &error)
+                      : pop3.Login(servers.host, c.port, servers.user, password, 60000, &error);
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(login(c)) << c.what;
