@@ -7,6 +7,7 @@
 //    beside a bare QTextEdit shown and given the same document.
 #include "Temp_Program.h"
 #include "Window_Test.h"
+#include "diary/Day_Read_Job.h"
 #include "diary/Diary_Folders.h"
 #include "diary/Diary_Search.h"
 #include "diary/Diary_Store.h"
@@ -208,6 +209,8 @@ int main(int argc, char **argv)
                                     [&] { return window->Open_Diary_Path() == path ? editor->document() : nullptr; }));
         Close_Window<Diary_Window>();
     }
+    double read = Best_Of_Five_Ms([&] { Read_Day(path); });
+    std::printf("reading the file and building its page alone (the worker's part): %.0f ms\n", read);
     std::printf("                      shown after   longest stall   (best of 3)\n");
     std::printf("bare QTextEdit        %8.0f ms   %8.0f ms\n", plain.shown_ms, plain.longest_stall_ms);
     std::printf("diary window          %8.0f ms   %8.0f ms\n", diary.shown_ms, diary.longest_stall_ms);
