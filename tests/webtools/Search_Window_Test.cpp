@@ -314,7 +314,11 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
                      std::string("<html><body style='margin:0'>") + c.body + "</body></html><img src='/end.png'>");
         Serve_Service(1, "/" + page + "?k=$");
         // A script that leaves at once may end the page's load unfinished; its last request shows it ran.
-        const bool loaded = Search("x");
+        bool loaded = Search("x");
+        // A second click sent to the last page's link may land while this page loads: its refused
+        // navigation ends this load, so the search is made again.
+        for (int again = 0; c.click && !loaded && again < 2 && m_view->Status_Text().rfind(Refused, 0) == 0; ++again)
+            loaded = Search("x");
         if (c.click) {
             ASSERT_TRUE(loaded);
         }
