@@ -179,6 +179,7 @@ void Record_Source::Forget_Records()
     m_changes.clear();
     m_damaged = false;
     m_stale = false;
+    m_locked = false;
 }
 
 bool Record_Source::Recount_If_Changed()

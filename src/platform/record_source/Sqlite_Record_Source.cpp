@@ -112,6 +112,13 @@ void Like_Function(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_int(context, pattern->Matches_Utf8(text) ? 1 : 0);
 }
 
+// Another connection holds the file locked (a write under way): no damage, the read is tried again later.
+bool Locked(int step)
+{
+    const int primary = step & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 int Bind(sqlite3_stmt *statement, int index, const QVariant &value)
 {
     switch (value.typeId()) {
@@ -324,8 +331,11 @@ bool Sqlite_Record_Source::Count_Without_Rowid()
     Statement count = Prepare("SELECT count(*) FROM " + Quoted(m_table) + Filter_Sql(true));
     if (count) {
         Bind_Filter(count.get(), 1);
-        if (sqlite3_step(count.get()) == SQLITE_ROW)
+        const int step = sqlite3_step(count.get());
+        if (step == SQLITE_ROW)
             m_counted = int(std::min<sqlite3_int64>(sqlite3_column_int64(count.get(), 0), INT_MAX - 1));
+        else if (Locked(step))
+            Mark_Locked();
         else
             m_damaged = true;
     }
@@ -363,6 +373,10 @@ bool Sqlite_Record_Source::Count_Some(int most)
         if (m_filter && m_found.size() < Found_Limit)
             m_found.push_back(m_last_scanned);
         ++m_counted;
+    }
+    if (Locked(step)) { // counted as far as it could be: counted again once the lock is gone
+        Mark_Locked();
+        return m_counted_all = true;
     }
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return Skip_Damage();
@@ -463,6 +477,10 @@ bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Re
         const int step = sqlite3_step(read.get());
         if (step == SQLITE_DONE)
             return true;
+        if (Locked(step)) {
+            Mark_Locked();
+            return true; // the records read so far
+        }
         if (step != SQLITE_ROW) {
             const auto gap = m_gaps.lower_bound(last);
             if (gap == m_gaps.end())
@@ -496,6 +514,10 @@ bool Sqlite_Record_Source::Read_Found(int first, int count, Record_Table &rows)
         const int step = sqlite3_step(m_read_record.get());
         if (step == SQLITE_DONE)
             break; // removed since: fewer records than counted
+        if (Locked(step)) {
+            Mark_Locked();
+            break;
+        }
         if (step != SQLITE_ROW)
             return m_damaged = true, false;
         bool not_all = false;
@@ -529,6 +551,10 @@ bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
         if (!rows.Append(values, row, not_all))
             return false;
     }
+    if (Locked(step)) {
+        Mark_Locked();
+        return true;
+    }
     if (step != SQLITE_DONE)
         m_damaged = true;
     return step == SQLITE_DONE;
@@ -549,6 +575,8 @@ bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::s
     const int step = sqlite3_step(m_read_record.get());
     if (step == SQLITE_DONE)
         Mark_Changed(); // counted, and gone since
+    else if (Locked(step))
+        Mark_Locked();
     if (step != SQLITE_ROW)
         return false;
     kinds.clear();
