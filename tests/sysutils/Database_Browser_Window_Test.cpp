@@ -836,6 +836,30 @@ TEST_F(Database_Browser, RecordsRemovedByAnotherProgramAreCountedAgainNotCalledD
     QCoreApplication::processEvents();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+
+    // The table dropped elsewhere, then a part of the grid not read yet is shown, in the table
+    // and in a search: no records are left, and that is no damage either.
+    for (const bool search : {false, true}) {
+        Run_Sql(m_shop, "CREATE TABLE IF NOT EXISTS big (id INTEGER PRIMARY KEY, t TEXT); DELETE FROM big;"
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                        "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+        if (search) {
+            C<QComboBox>("组合框_字段显示")->setCurrentIndex(1);
+            C<QLineEdit>("编辑框_关键字")->setText(QStringLiteral("row"));
+            Click("按钮_查找关键字");
+        }
+        Click("按钮_记录_尾记录");
+        ASSERT_EQ(Grid()->model()->rowCount(), 100000) << search;
+        Run_Sql(m_shop, "DROP TABLE big;");
+        Grid()->scrollTo(Grid()->model()->index(search ? 300 : 50000, 0));
+        Grid()->viewport()->repaint();
+        for (int i = 0; i < 100 && Grid()->model()->rowCount() != 0; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(Grid()->model()->rowCount(), 0) << search;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Boxes().empty()) << search;
+        EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "") << search;
+    }
 }
 
 // Another program holds the file locked while it deletes records: what cannot be read meanwhile is

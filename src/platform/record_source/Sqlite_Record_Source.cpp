@@ -194,6 +194,15 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
 
 std::string Sqlite_Record_Source::Error_Text() const { return Codec::From_Utf8(sqlite3_errmsg(m_db)); }
 
+bool Sqlite_Record_Source::Table_Gone() const
+{
+    Statement find = Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    if (!find)
+        return false;
+    sqlite3_bind_text(find.get(), 1, m_table.data(), int(m_table.size()), SQLITE_STATIC);
+    return sqlite3_step(find.get()) == SQLITE_DONE;
+}
+
 std::vector<std::string> Sqlite_Record_Source::Utf8_Table_Names(bool &failed)
 {
     std::vector<std::string> names;
@@ -483,6 +492,10 @@ bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Re
         }
         if (step != SQLITE_ROW) {
             const auto gap = m_gaps.lower_bound(last);
+            if (gap == m_gaps.end() && Table_Gone()) {
+                Mark_Changed();
+                return true;
+            }
             if (gap == m_gaps.end())
                 return m_damaged = true, false;
             last = gap->second;
@@ -516,6 +529,10 @@ bool Sqlite_Record_Source::Read_Found(int first, int count, Record_Table &rows)
             break; // removed since: fewer records than counted
         if (Locked(step)) {
             Mark_Locked();
+            break;
+        }
+        if (step != SQLITE_ROW && Table_Gone()) {
+            Mark_Changed();
             break;
         }
         if (step != SQLITE_ROW)
