@@ -863,8 +863,9 @@ TEST_F(Database_Browser, RecordsRemovedByAnotherProgramAreCountedAgainNotCalledD
 }
 
 // Another program holds the file locked while it deletes records: what cannot be read meanwhile is
-// not called damage (the status line says the file is in use), an export of every record fails and
-// leaves the target as it was, and once the lock is gone the records left are counted.
+// not called damage (the status line says the file is in use, opening it says so), an export of
+// every record fails and leaves the target as it was, and once the lock is gone the records left
+// are counted.
 TEST_F(Database_Browser, AFileLockedByAnotherProgramIsNotCalledDamage)
 {
     Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
@@ -903,10 +904,15 @@ TEST_F(Database_Browser, AFileLockedByAnotherProgramIsNotCalledDamage)
     EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录失败!|导出失败|48")});
     EXPECT_EQ(Files::Read_File(out), "old");
     EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), G("数据库文件正被其他程序使用,有的记录暂时读不出来。"));
+    m_window->List_Tables(m_shop);
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string> {G("打开数据库失败!\n数据库文件正被其他程序使用,现在打不开。|打开失败|48")});
 
     (void)!::write(release[1], "x", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    Open_File(m_shop);
+    Choose_Table("big");
     Click("按钮_记录_尾记录");
     EXPECT_EQ(Grid()->model()->rowCount(), 50000);
     EXPECT_EQ(Value_Cell(0), "99999");

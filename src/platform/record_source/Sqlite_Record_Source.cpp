@@ -183,8 +183,9 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
     if (db)
         Harden(db);
     if (!db || !Can_Prepare(db, "SELECT name FROM sqlite_master")) {
+        const bool locked = db && Locked(sqlite3_errcode(db));
         sqlite3_close_v2(db);
-        Fail(error, G("无法读取这个 SQLite 数据库文件。"));
+        Fail(error, G(locked ? "数据库文件正被其他程序使用,现在打不开。" : "无法读取这个 SQLite 数据库文件。"));
         return nullptr;
     }
     auto source = std::unique_ptr<Sqlite_Record_Source>(new Sqlite_Record_Source(db));
