@@ -99,9 +99,9 @@ std::optional<std::string> Keep_Aside(std::string_view path, Load_Status status)
     return Files::Rename(path, kept) ? std::optional<std::string>(kept) : std::nullopt;
 }
 
-bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks)
+bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks, std::string *error)
 {
-    return Files::Write_File(path, Format(contacts, keep_checks));
+    return Files::Write_File(path, Format(contacts, keep_checks), error);
 }
 
 } // namespace Contact_List

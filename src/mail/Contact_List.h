@@ -47,7 +47,7 @@ Loaded Load(std::string_view path);
  */
 std::optional<std::string> Keep_Aside(std::string_view path, Load_Status status);
 
-/** Writes the whole file at once (a new file renamed over the old one); false when it failed. */
-bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks);
+/** Writes the whole file at once (a new file renamed over the old one); false with the reason when it failed. */
+bool Save(std::string_view path, const std::vector<Contact> &contacts, bool keep_checks, std::string *error = nullptr);
 
 } // namespace Contact_List

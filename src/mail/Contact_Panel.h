@@ -31,7 +31,8 @@ public:
     void Load_Contact_List(const std::string &path);
     /**
      * Writes the list to the file; every flag "0" unless keep_checks. A list read from a file kept
-     * aside is not written until it differs from what was read.
+     * aside is not written until it differs from what was read. A write that fails is told with
+     * the reason, unless the file already holds that list.
      */
     void Save_Contact_List(const std::string &path, bool keep_checks);
 
@@ -63,6 +64,7 @@ private:
 
     bool m_file_kept = false;                             // the file could not be read: it is left as it is
     std::optional<std::vector<Contact>> m_not_read_whole; // the contacts read from a file kept aside
+    std::optional<std::string> m_file_text;               // what the file is known to hold
     QListWidget *选择列表框_收件人;
     QLineEdit *编辑框_收件人_编辑区域;
     QPushButton *按钮_收件人_添加;

@@ -27,6 +27,7 @@
 namespace {
 
 const char *const Damaged_Text = "数据库文件已损坏,只显示能读出的记录。";
+const char *const Locked_Text = "数据库文件正被其他程序使用,有的记录暂时读不出来。";
 
 } // namespace
 
@@ -78,6 +79,13 @@ void Database_Browser_Window::Connect_Handlers()
     connect(m_search_bar->Find_Button(), &QPushButton::clicked, this, &W::On_Find_Keyword_Click);
     connect(m_grid_model, &Record_Grid_Model::Damage_Found, this, &W::On_Damage_Found);
     connect(m_grid_model, &Record_Grid_Model::Recounted, m_record_panel, &Record_Panel::Clear_Record);
+    // While another program holds the file locked the status line says so, until a count gets through.
+    connect(m_grid_model, &Record_Grid_Model::Lock_Met, this,
+            [this] { Controls::Set_Caption(标签_日期说明, G(Locked_Text)); });
+    connect(m_grid_model, &Record_Grid_Model::Recounted, this, [this] {
+        if (Controls::Caption(标签_日期说明) == G(Locked_Text))
+            标签_日期说明->clear();
+    });
 }
 
 void Database_Browser_Window::On_Window_Created()

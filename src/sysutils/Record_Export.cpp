@@ -55,7 +55,8 @@ Result Write(Record_Source &records, const std::vector<std::string> &field_names
             }
         }
     }
-    if (!written || !file || !file->Commit())
+    // Records another program's lock kept from being read: the target stays as it was.
+    if (!written || !file || records.Met_Lock() || !file->Commit())
         return Result::Failed;
     return records.Damaged() ? Result::Partial : Result::Written;
 }

@@ -55,6 +55,7 @@ void Record_Grid_Model::Set_Records(Record_Source *source)
     beginResetModel();
     m_source = source;
     m_damage_told = false;
+    m_lock_told = false;
     const bool complete = !source || source->Count_More(0); // one step: the first rows at once
     m_rows = source ? source->Known_Record_Count() : 0;
     endResetModel();
@@ -69,11 +70,13 @@ void Record_Grid_Model::Follow_Changes()
     m_follow_queued = false;
     if (!m_source || !m_source->Recount_If_Changed())
         return;
+    m_lock_told = false;
     beginResetModel();
     const bool complete = m_source->Count_More(0);
     m_rows = m_source->Known_Record_Count();
     endResetModel();
     Q_EMIT Recounted();
+    Check_Damage();
     m_count_timer.stop();
     if (!complete)
         m_count_timer.start(0);
@@ -92,12 +95,17 @@ void Record_Grid_Model::Count_Step()
 
 void Record_Grid_Model::Check_Damage() const
 {
+    auto *self = const_cast<Record_Grid_Model *>(this);
+    if (!m_lock_told && m_source && m_source->Met_Lock()) {
+        m_lock_told = true;
+        QMetaObject::invokeMethod(
+            self, [self] { Q_EMIT self->Lock_Met(); }, Qt::QueuedConnection);
+    }
     if (m_damage_told || !m_source || !m_source->Damaged())
         return;
     m_damage_told = true;
     QMetaObject::invokeMethod(
-        const_cast<Record_Grid_Model *>(this), [this] { Q_EMIT const_cast<Record_Grid_Model *>(this)->Damage_Found(); },
-        Qt::QueuedConnection);
+        self, [self] { Q_EMIT self->Damage_Found(); }, Qt::QueuedConnection);
 }
 
 void Record_Grid_Model::Show_Counted()

@@ -42,9 +42,11 @@ Q_SIGNALS:
     void Damage_Found();
     /** Another program changed the records: the rows were counted again (no row is current). */
     void Recounted();
+    /** From the event loop: a read stopped at another program's lock on the file (told again after each recount). */
+    void Lock_Met();
 
 private:
-    /** Tells Damage_Found (once, queued) when the source has found damage. */
+    /** Tells Damage_Found (once, queued) when the source has found damage, and Lock_Met. */
     void Check_Damage() const;
     void Count_Step();
     /** Counts the rows again when the source found its records changed by another program. */
@@ -57,5 +59,6 @@ private:
     QPixmap m_row_picture;
     QTimer m_count_timer;
     mutable bool m_damage_told = false;
+    mutable bool m_lock_told = false;
     mutable bool m_follow_queued = false;
 };

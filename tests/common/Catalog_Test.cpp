@@ -158,6 +158,8 @@ TEST_F(Catalog_Test, ADamagedCatalogReadsWhatComesBeforeTheDamageWithNoItemCutSh
         {"cut inside an end tag", head + "<Tool4><" + G("路径") + ">/bin/tool4</" + G("路径") + "></Too"},
         {"cut after an item", head + "\n"},
         {"garbage after an item", head + "\x01<<>>"},
+        {"cut inside the name of the next category", head + "</Cat0>\n<Ca"},
+        {"cut inside the attribute of the next category", head + "</Cat0><" + G("分类") + " " + G("名称")},
     };
     for (const Damaged_Case &c : cases) {
         SCOPED_TRACE(c.what);

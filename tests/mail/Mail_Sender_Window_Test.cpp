@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +219,27 @@ TEST_F(Mail_Sender, TheContactsReadFromAFileKeptAsideAreWrittenAtTheFirstChange)
     EXPECT_EQ(File(), Entries("000", {"a@x", "b@y", "c@z"}));
     EXPECT_EQ(m_program.Read("Email_List.xml" + G(".已损坏1")),
               "1" + Flag() + "a@x" + Dot() + note + Dot() + "0" + Flag() + "b@y");
+}
+
+// The contact file leads into a folder that is gone: opening says nothing (the file would hold
+// the empty list), a contact added is shown and the failed write is told with its reason.
+TEST_F(Mail_Sender, AContactListThatCannotBeWrittenSaysSo)
+{
+    const std::string file = m_program.Path("Email_List.xml");
+    ASSERT_EQ(
+        ::symlink(Files::Native_Path(m_program.Path("gone/Email_List.xml")).c_str(), Files::Native_Path(file).c_str()),
+        0);
+    m_window = Open();
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+    Click("按钮_选择收件人");
+    Set_Text("编辑框_收件人_编辑区域", "new@x");
+    Click("按钮_收件人_添加");
+    EXPECT_EQ(Listed(), "-new@x ");
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.rfind(G("联系人列表没有保存。原因:"), 0), 0u) << Codec::To_Utf8(shown[0].text);
+    EXPECT_GT(shown[0].text.size(), G("联系人列表没有保存。原因:").size()) << "with the reason";
+    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
 }
 
 TEST_F(Mail_Sender, ClosingFollowsTheContractAndTheNextWindowStartsWithNoAttachments)

@@ -836,6 +836,91 @@ TEST_F(Database_Browser, RecordsRemovedByAnotherProgramAreCountedAgainNotCalledD
     QCoreApplication::processEvents();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+
+    // The table dropped elsewhere, then a part of the grid not read yet is shown, in the table
+    // and in a search: no records are left, and that is no damage either.
+    for (const bool search : {false, true}) {
+        Run_Sql(m_shop, "CREATE TABLE IF NOT EXISTS big (id INTEGER PRIMARY KEY, t TEXT); DELETE FROM big;"
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                        "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+        if (search) {
+            C<QComboBox>("组合框_字段显示")->setCurrentIndex(1);
+            C<QLineEdit>("编辑框_关键字")->setText(QStringLiteral("row"));
+            Click("按钮_查找关键字");
+        }
+        Click("按钮_记录_尾记录");
+        ASSERT_EQ(Grid()->model()->rowCount(), 100000) << search;
+        Run_Sql(m_shop, "DROP TABLE big;");
+        Grid()->scrollTo(Grid()->model()->index(search ? 300 : 50000, 0));
+        Grid()->viewport()->repaint();
+        for (int i = 0; i < 100 && Grid()->model()->rowCount() != 0; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(Grid()->model()->rowCount(), 0) << search;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Boxes().empty()) << search;
+        EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "") << search;
+    }
+}
+
+// Another program holds the file locked while it deletes records: what cannot be read meanwhile is
+// not called damage (the status line says the file is in use, opening it says so), an export of
+// every record fails and leaves the target as it was, and once the lock is gone the records left
+// are counted.
+TEST_F(Database_Browser, AFileLockedByAnotherProgramIsNotCalledDamage)
+{
+    Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                    "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+    Open_File(m_shop);
+    Choose_Table("big");
+    Click("按钮_记录_尾记录");
+    ASSERT_EQ(Grid()->model()->rowCount(), 100000);
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(Files::Native_Path(m_shop).c_str(), &db);
+        const int done =
+            sqlite3_exec(db, "BEGIN EXCLUSIVE; DELETE FROM big WHERE id % 2 = 0;", nullptr, nullptr, nullptr);
+        (void)!::write(locked[1], done == SQLITE_OK ? "y" : "n", 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(locked[0], &state, 1), 1);
+    ASSERT_EQ(state, 'y');
+    const std::string out = m_program.Path("locked.txt");
+    ASSERT_TRUE(Files::Write_File(out, "old"));
+    Click("按钮_记录_首记录");
+    Click("按钮_记录_尾记录");
+    Export("按钮_记录_导出所有记录", out);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("导出记录失败!|导出失败|48")});
+    EXPECT_EQ(Files::Read_File(out), "old");
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), G("数据库文件正被其他程序使用,有的记录暂时读不出来。"));
+    m_window->List_Tables(m_shop);
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string> {G("打开数据库失败!\n数据库文件正被其他程序使用,现在打不开。|打开失败|48")});
+
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    Open_File(m_shop);
+    Choose_Table("big");
+    Click("按钮_记录_尾记录");
+    EXPECT_EQ(Grid()->model()->rowCount(), 50000);
+    EXPECT_EQ(Value_Cell(0), "99999");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+    for (int fd : {locked[0], locked[1], release[0], release[1]})
+        ::close(fd);
 }
 
 // Quitting during an export of every record asks about it (it is running work), cancels it

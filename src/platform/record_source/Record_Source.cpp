@@ -179,6 +179,7 @@ void Record_Source::Forget_Records()
     m_changes.clear();
     m_damaged = false;
     m_stale = false;
+    m_locked = false;
 }
 
 bool Record_Source::Recount_If_Changed()
@@ -284,9 +285,10 @@ Record_Source::Page *Record_Source::Page_Of(int record)
     page.rows.Set_Field_Names(m_field_names);
     if (Changed_Elsewhere())
         Mark_Changed();
-    // Fewer records than counted without a read error: another program removed some.
+    // Fewer records than counted without a read error: another program removed some. A read that
+    // fails after another program changed the file (it may have dropped the table) is no damage.
     if (!Read_Rows(first, page.asked, page.rows))
-        m_damaged = true;
+        m_damaged = m_damaged || !m_stale;
     else if (page.rows.Record_Count() < page.asked)
         Mark_Changed();
     page.used = ++m_page_clock;

@@ -89,6 +89,11 @@ public:
     bool Recount_If_Changed();
     /** Whether a read found that the records counted are no longer all there (Recount_If_Changed mends it). */
     bool Needs_Recount() const { return m_stale; }
+    /**
+     * Whether a count or read since the records were last counted stopped short because another
+     * program held the file locked: not damage, but what was read is not all there is.
+     */
+    bool Met_Lock() const { return m_locked; }
 
     /** Field of any record as a list shows it: at most Cell_Limit bytes; "" out of range. */
     std::string Cell_Text(int record, int field);
@@ -139,6 +144,8 @@ protected:
     virtual void Restart_Count() { }
     /** A record counted is not in the file any more: the records are counted again before they are shown. */
     void Mark_Changed() { m_stale = true; }
+    /** Another program holds the file locked: what was read stands, and the records are counted again. */
+    void Mark_Locked() { m_stale = m_locked = true; }
 
     /** Whether the back end found the file damaged while counting or reading. */
     virtual bool File_Damaged() const { return false; }
@@ -177,5 +184,6 @@ private:
     bool m_damaged = false;
     bool m_cut_short = false; // the file is shorter than its header says
     bool m_stale = false;     // the records counted are no longer those in the file
+    bool m_locked = false;    // a read stopped at another program's lock
     std::map<int, std::string> m_changes;
 };

@@ -112,6 +112,13 @@ void Like_Function(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_int(context, pattern->Matches_Utf8(text) ? 1 : 0);
 }
 
+// Another connection holds the file locked (a write under way): no damage, the read is tried again later.
+bool Locked(int step)
+{
+    const int primary = step & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 int Bind(sqlite3_stmt *statement, int index, const QVariant &value)
 {
     switch (value.typeId()) {
@@ -176,8 +183,9 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
     if (db)
         Harden(db);
     if (!db || !Can_Prepare(db, "SELECT name FROM sqlite_master")) {
+        const bool locked = db && Locked(sqlite3_errcode(db));
         sqlite3_close_v2(db);
-        Fail(error, G("无法读取这个 SQLite 数据库文件。"));
+        Fail(error, G(locked ? "数据库文件正被其他程序使用,现在打不开。" : "无法读取这个 SQLite 数据库文件。"));
         return nullptr;
     }
     auto source = std::unique_ptr<Sqlite_Record_Source>(new Sqlite_Record_Source(db));
@@ -186,6 +194,15 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
 }
 
 std::string Sqlite_Record_Source::Error_Text() const { return Codec::From_Utf8(sqlite3_errmsg(m_db)); }
+
+bool Sqlite_Record_Source::Table_Gone() const
+{
+    Statement find = Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    if (!find)
+        return false;
+    sqlite3_bind_text(find.get(), 1, m_table.data(), int(m_table.size()), SQLITE_STATIC);
+    return sqlite3_step(find.get()) == SQLITE_DONE;
+}
 
 std::vector<std::string> Sqlite_Record_Source::Utf8_Table_Names(bool &failed)
 {
@@ -324,8 +341,11 @@ bool Sqlite_Record_Source::Count_Without_Rowid()
     Statement count = Prepare("SELECT count(*) FROM " + Quoted(m_table) + Filter_Sql(true));
     if (count) {
         Bind_Filter(count.get(), 1);
-        if (sqlite3_step(count.get()) == SQLITE_ROW)
+        const int step = sqlite3_step(count.get());
+        if (step == SQLITE_ROW)
             m_counted = int(std::min<sqlite3_int64>(sqlite3_column_int64(count.get(), 0), INT_MAX - 1));
+        else if (Locked(step))
+            Mark_Locked();
         else
             m_damaged = true;
     }
@@ -363,6 +383,10 @@ bool Sqlite_Record_Source::Count_Some(int most)
         if (m_filter && m_found.size() < Found_Limit)
             m_found.push_back(m_last_scanned);
         ++m_counted;
+    }
+    if (Locked(step)) { // counted as far as it could be: counted again once the lock is gone
+        Mark_Locked();
+        return m_counted_all = true;
     }
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return Skip_Damage();
@@ -463,8 +487,16 @@ bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Re
         const int step = sqlite3_step(read.get());
         if (step == SQLITE_DONE)
             return true;
+        if (Locked(step)) {
+            Mark_Locked();
+            return true; // the records read so far
+        }
         if (step != SQLITE_ROW) {
             const auto gap = m_gaps.lower_bound(last);
+            if (gap == m_gaps.end() && Table_Gone()) {
+                Mark_Changed();
+                return true;
+            }
             if (gap == m_gaps.end())
                 return m_damaged = true, false;
             last = gap->second;
@@ -496,6 +528,14 @@ bool Sqlite_Record_Source::Read_Found(int first, int count, Record_Table &rows)
         const int step = sqlite3_step(m_read_record.get());
         if (step == SQLITE_DONE)
             break; // removed since: fewer records than counted
+        if (Locked(step)) {
+            Mark_Locked();
+            break;
+        }
+        if (step != SQLITE_ROW && Table_Gone()) {
+            Mark_Changed();
+            break;
+        }
         if (step != SQLITE_ROW)
             return m_damaged = true, false;
         bool not_all = false;
@@ -529,6 +569,10 @@ bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
         if (!rows.Append(values, row, not_all))
             return false;
     }
+    if (Locked(step)) {
+        Mark_Locked();
+        return true;
+    }
     if (step != SQLITE_DONE)
         m_damaged = true;
     return step == SQLITE_DONE;
@@ -549,6 +593,8 @@ bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::s
     const int step = sqlite3_step(m_read_record.get());
     if (step == SQLITE_DONE)
         Mark_Changed(); // counted, and gone since
+    else if (Locked(step))
+        Mark_Locked();
     if (step != SQLITE_ROW)
         return false;
     kinds.clear();

@@ -66,6 +66,8 @@ private:
     bool Skip_Damage();
     std::optional<std::int64_t> Readable_After(std::int64_t last) const;
     std::string Error_Text() const;
+    /** Whether the selected table is no longer in the file (another program dropped it). */
+    bool Table_Gone() const;
     std::int64_t Data_Version() const;
 
     sqlite3 *m_db;

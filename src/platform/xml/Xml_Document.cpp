@@ -143,22 +143,46 @@ bool Has_End_Tag(std::string_view text, std::string_view name)
     return false;
 }
 
+/** Where the start tag whose name begins the text ends ("" when it is cut short); a quoted ">" is no end. */
+std::string_view Start_Tag(std::string_view text)
+{
+    char quote = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            return text.substr(0, at + 1);
+    }
+    return {};
+}
+
 /**
- * After a parse that broke off at break_at: the element whole_depth levels below the root that
- * was read last goes unless its end tag lies before the break. Only the last element of each
- * level can be unfinished, since the parser reads in document order.
+ * After a parse that broke off at break_at: the last element of each level down to whole_depth
+ * levels below the root goes when its start tag was cut short (its name or attributes would be a
+ * piece of theirs), and the one whole_depth levels down also unless its end tag lies before the
+ * break. Only the last element of each level can be unfinished, since the parser reads in
+ * document order.
  */
 void Drop_Unfinished_Element(pugi::xml_document &document, std::string_view text, size_t break_at, size_t whole_depth)
 {
-    pugi::xml_node node = document.document_element();
-    for (size_t depth = 0; node && depth < whole_depth; ++depth)
-        node = Last_Element(node);
-    if (!node || whole_depth == 0)
-        return;
-    const ptrdiff_t start = node.offset_debug();
     const std::string_view read = text.substr(0, std::min(break_at, text.size()));
-    if (start < 0 || size_t(start) > read.size() || !Has_End_Tag(read.substr(size_t(start)), node.name()))
-        node.parent().remove_child(node);
+    pugi::xml_node node = document.document_element();
+    for (size_t depth = 1; node && depth <= whole_depth; ++depth) {
+        node = Last_Element(node);
+        if (!node)
+            return;
+        const ptrdiff_t start = node.offset_debug();
+        const std::string_view from = start < 0 || size_t(start) > read.size() ? "" : read.substr(size_t(start));
+        const std::string_view start_tag = Start_Tag(from);
+        const bool whole = depth < whole_depth || start_tag.ends_with("/>") || Has_End_Tag(from, node.name());
+        if (start_tag.empty() || !whole) {
+            node.parent().remove_child(node);
+            return;
+        }
+    }
 }
 
 } // namespace
