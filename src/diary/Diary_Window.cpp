@@ -537,8 +537,13 @@ void Diary_Window::On_Delete_Click()
         Diary_Backup::Remove_Folder_Tree(Diary_Store::Diary_Folder() + "/" + CnCalendar::Format(date, "%y"));
 }
 
+// The restored diary is read again: the tree, the date box's day, and the day shown where the date
+// box has moved from it (its page as the restore left it, never the one it had before).
 void Diary_Window::On_Diary_Restored()
 {
     树型框_日历显示->Set_Year_Marker(0);
+    std::string shown_path = m_shown_date.isValid() ? Diary_Store::Day_File_Path(m_shown_date) : std::string();
+    if (m_shown_date != Date_Box() && Files::Exists(shown_path))
+        Load_Day(m_shown_date, shown_path);
     On_Date_Box_Changed();
 }

@@ -746,6 +746,32 @@ TEST_F(Diary_Window_Test, ARestoreSavesTheChangedPageFirstAndShowsTheRestoredOne
     EXPECT_TRUE(Shown().empty());
 }
 
+// The day shown is read again from the restored diary also where the date box has moved to a
+// day without a page: a save afterwards never writes the page it had before over the restored one.
+TEST_F(Diary_Window_Test, ARestoreReadsTheDayShownAgainWhereTheDateBoxMovedOn)
+{
+    for (Dialogs::Result keep : {Dialogs::Result_Yes, Dialogs::Result_No}) {
+        program.Write("DIARY/2024/02/01.DIL", Page("as restored", "2"));
+        std::string archive = program.Path("february.DBAK");
+        ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Day, QDate(2024, 2, 1), archive));
+        program.Write("DIARY/2024/02/01.DIL", Page("as it was"));
+        Load();
+        Pick(QDate(2024, 2, 1));
+        Pick(QDate(2024, 3, 9)); // no page: the first of February stays shown
+        Shown();
+        Dialog_Script::Answer_Text(archive);
+        Dialog_Script::Answer_Message(keep);
+        Click("按钮_还原");
+        EXPECT_EQ(Shown().size(), 2u);
+        EXPECT_EQ(Page_Text(), "as restored");
+        EXPECT_EQ(Weather_Hint(), "阴天");
+        Type_In_Page(" and more");
+        Click("按钮_保存日记");
+        EXPECT_EQ(Day_File("2024/02/01.DIL"), Page("as restored and more", "2")) << keep;
+        Close();
+    }
+}
+
 // A write that fails keeps the page changed and says why; leaving the day to save it stays there.
 TEST_F(Diary_Window_Test, AFailedSaveKeepsThePageAndSaysWhy)
 {
