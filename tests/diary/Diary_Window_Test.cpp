@@ -645,6 +645,24 @@ TEST_F(Diary_Window_Test, TheTreeAndTheYearRowNameThePageShown)
     EXPECT_EQ(view(), "summer Picnic | 15 日 in 8 月 | 2023");
 }
 
+// Listing the years points the list at this year or at the last year of the diary (today is written); the box still
+// names the year of the page shown.
+TEST_F(Diary_Window_Test, ListingTheYearsKeepsTheYearOfThePageShown)
+{
+    program.Write("DIARY/2020/03/05.DIL", Page("march 2020"));
+    program.Write("DIARY/2023/08/15.DIL", Page("summer"));
+    Load();
+    auto *years = Find_Control<QComboBox>(window, "组合框_最近年份显示");
+    Pick(QDate(2020, 3, 5));
+    const std::pair<const char *, const char *> buttons[] = {{"按钮_写过日记年份", "2024"}, {"按钮_所有年份", "2024"}};
+    for (auto [button, pointed] : buttons) {
+        Click(button);
+        EXPECT_EQ(Utf8(years->currentText()), "2020") << button;
+        EXPECT_EQ(Utf8(years->itemText(years->currentIndex())), pointed) << button;
+    }
+    EXPECT_EQ(Page_Text(), "march 2020");
+}
+
 TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
 {
     std::string huge = "{\\rtf1 " + std::string(50u << 20, 'a') + "}1";
