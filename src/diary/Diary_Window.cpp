@@ -452,7 +452,7 @@ void Diary_Window::On_Date_Tree_Selection_Changed(int cause)
     QTreeWidgetItem *item = 树型框_日历显示->currentItem();
     if (!item)
         return;
-    int year = Date_Box().year();
+    int year = 树型框_日历显示->Year_Marker(); // the date box may name a day of another year
     if (Date_Tree::Is_Month(item)) {
         QTreeWidgetItem *next = 树型框_日历显示->Next_Item(item);
         if (next && !Date_Tree::Is_Month(next))

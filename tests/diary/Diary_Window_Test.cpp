@@ -663,6 +663,22 @@ TEST_F(Diary_Window_Test, ListingTheYearsKeepsTheYearOfThePageShown)
     EXPECT_EQ(Page_Text(), "march 2020");
 }
 
+// The tree names days of the year it shows, whatever year the date box was moved to meanwhile.
+TEST_F(Diary_Window_Test, ATreeClickOpensTheTreesDayAfterTheDateBoxMovedToAnotherYear)
+{
+    program.Write("DIARY/2024/02/01.DIL", Page("first of february"));
+    program.Write("DIARY/2022/02/01.DIL", Page("two years before"));
+    Load();
+    Pick(QDate(2022, 3, 9)); // no page: the tree stays on 2024
+    Mouse_Click(Node("2 月"));
+    EXPECT_EQ(Page_Text(), "first of february");
+    EXPECT_EQ(Date_Box(), QDate(2024, 2, 1));
+    Pick(QDate(2022, 3, 9));
+    Mouse_Click(Node("5 月", "7 日"));
+    EXPECT_EQ(Page_Text(), "\t");
+    EXPECT_EQ(Date_Box(), QDate(2024, 5, 7));
+}
+
 TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
 {
     std::string huge = "{\\rtf1 " + std::string(50u << 20, 'a') + "}1";
