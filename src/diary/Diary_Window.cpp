@@ -163,14 +163,17 @@ void Diary_Window::On_Write_Diary_Click()
     On_Date_Box_Changed();
 }
 
-void Diary_Window::On_Date_Box_Changed()
+void Diary_Window::On_Date_Box_Changed() { Show_Date_Box_Day(); }
+
+// The refresh; false when the changed page could not be saved and stays with its day.
+bool Diary_Window::Show_Date_Box_Day()
 {
     Leaving left = Ask_To_Save_Shown_Day();
     if (left == Leaving::Not_Saved) { // the page stays, and so does the day
         if (m_shown_date.isValid())
             Set_Date_Box(m_shown_date);
         Show_Shown_Day();
-        return;
+        return false;
     }
     if (left == Leaving::Asked)
         m_open_path.clear();
@@ -181,6 +184,7 @@ void Diary_Window::On_Date_Box_Changed()
     Show_Shown_Day();
     外形框_背景2->Hide_Backup_Panel();
     菜单_天气选择->hide();
+    return true;
 }
 
 // Asks once for each change of the page or its mark since it was read or saved; a page the user
@@ -279,7 +283,8 @@ void Diary_Window::On_Back_To_Today_Click()
     m_year_bar->Show_Year(today.year());
     for (int i = 0; i < 2; ++i) {
         Set_Date_Box(today);
-        On_Date_Box_Changed();
+        if (!Show_Date_Box_Day()) // the page stays: asked once
+            return;
     }
 }
 
@@ -495,7 +500,8 @@ void Diary_Window::On_Search_Result_Selected(const QDate &date)
 {
     Set_Date_Box(date);
     Program::Process_Events();
-    On_Date_Box_Changed();
+    if (!Show_Date_Box_Day()) // the page stays: asked once
+        return;
     if (Date_Box() != date) {
         Set_Date_Box(date);
         On_Date_Box_Changed();

@@ -834,6 +834,36 @@ TEST_F(Diary_Window_Test, AFailedSaveKeepsThePageAndSaysWhy)
     EXPECT_NE(Day_File("2024/05/07.DIL").find("keep me"), std::string::npos);
 }
 
+// A search hit or 回到今天, whose refresh runs twice, asks once when the changed page cannot be
+// saved: the page stays.
+TEST_F(Diary_Window_Test, NavigationThatRefreshesTwiceAsksOnceWhenThePageCannotBeSaved)
+{
+    for (bool search : {true, false}) {
+        program.Write("DIARY/2023/08/15.DIL", Page("summer picnic"));
+        program.Write("DIARY/2024/04/02.DIL", Page("april"));
+        Load();
+        Pick(QDate(2024, 4, 2));
+        Type_In_Page(" keep me");
+        Files::Remove_Tree(program.Path("DIARY/2024/04"));
+        program.Write("DIARY/2024/04", "a file where the month folder was");
+        Shown();
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        if (search) {
+            Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("picnic"));
+            Click("按钮_搜索日记");
+            Find_Control<QListWidget>(window, "列表框_搜索结果显示")->setCurrentRow(0);
+        } else {
+            Click("日记按钮_回到今天");
+        }
+        EXPECT_EQ(Shown().size(), 2u) << search; // the question, then why it was not saved
+        EXPECT_EQ(Page_Text(), "april keep me") << search;
+        EXPECT_EQ(Date_Box(), QDate(2024, 4, 2)) << search;
+        Close();
+        Files::Delete_File(program.Path("DIARY/2024/04"));
+    }
+}
+
 // A diary that a killed restore left aside where a diary folder is there again is kept, and said.
 TEST_F(Diary_Window_Test, ADiaryKeptAsideByTheCleanupIsTold)
 {
