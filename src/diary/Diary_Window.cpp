@@ -126,12 +126,18 @@ bool Diary_Window::Save_Diary(std::string *why)
         *why = G("这一天的日记超过了 8 MB,保存后将无法再打开,所以没有保存,原来的日记文件保持不变。");
         return false;
     }
+    bool written_before = Files::Exists(path);
     std::string error;
     if (!Diary_Store::Write_Day_File(path, rtf, m_weather_code, &error)) {
         *why = G("日记没有保存。原因:") + error;
         return false;
     }
     Mark_Page_Unchanged();
+    // A day written anew (its file went with a restore or a delete) has its node again.
+    if (!written_before && 树型框_日历显示->Year_Marker() == m_shown_date.year()) {
+        树型框_日历显示->Add_Day(m_shown_date.month(), m_shown_date.day());
+        Select_Date_Node(m_shown_date);
+    }
     return true;
 }
 

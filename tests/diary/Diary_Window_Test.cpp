@@ -759,6 +759,32 @@ TEST_F(Diary_Window_Test, ASaveAfterARestoreThatTookTheDayWritesItAnew)
     EXPECT_FALSE(Find_Control<QTextEdit>(window, "日记编辑区")->document()->isModified());
 }
 
+// A save that writes the shown day's file anew gives the day its node, highlighted.
+TEST_F(Diary_Window_Test, ASaveThatWritesTheDayAnewGivesItItsNode)
+{
+    program.Write("DIARY/2024/05/01.DIL", Page("first of may"));
+    std::string archive = program.Path("may.DBAK");
+    ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Month, QDate(2024, 5, 1), archive));
+    Load();
+    Type_In_Page("today");
+    Click("按钮_保存日记");
+    Dialog_Script::Answer_Text(archive);
+    Dialog_Script::Answer_Message(Dialogs::Result_No); // the diary replaced: today has no page
+    Click("按钮_还原");
+    EXPECT_EQ(Tree()[5], "  1 日");
+    EXPECT_EQ(Tree()[6], "6 月");
+    Type_In_Page(" again");
+    Click("按钮_保存日记");
+    Shown();
+    EXPECT_EQ(Tree()[6], "  7 日");
+    EXPECT_EQ(Tree()[7], "6 月");
+    EXPECT_EQ(Selected_Node(), "7 日");
+    Pick(QDate(2024, 5, 1));
+    Pick(QDate(2024, 5, 7));
+    EXPECT_EQ(Page_Text(), "\ttoday again");
+    EXPECT_EQ(Tree()[7], "6 月");
+}
+
 // Saved before the restore, the page is then read again from the restored diary.
 TEST_F(Diary_Window_Test, ARestoreSavesTheChangedPageFirstAndShowsTheRestoredOne)
 {
