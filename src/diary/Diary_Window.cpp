@@ -158,6 +158,7 @@ void Diary_Window::On_Write_Diary_Click()
         auto page = std::make_unique<QTextDocument>();
         Rtf::Read(Diary_Store::Template(), *page);
         Put_Page(std::move(page));
+        Mark_Page_Unchanged(); // the blank page holds nothing to ask about, written or not
         m_open_path = path;
         Show_Title(date);
         std::string why;

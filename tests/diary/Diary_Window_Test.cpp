@@ -890,6 +890,26 @@ TEST_F(Diary_Window_Test, NavigationThatRefreshesTwiceAsksOnceWhenThePageCannotB
     }
 }
 
+// A new day's page that cannot be written is said once; the blank page is no change to ask about.
+TEST_F(Diary_Window_Test, ANewPageThatCannotBeWrittenIsSaidOnce)
+{
+    program.Write("DIARY", "a file where the diary folder goes");
+    Load();
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "写日记");
+    EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2024\\05\\07.DIL");
+    Pick(QDate(2024, 5, 8));
+    EXPECT_TRUE(Shown().empty());
+
+    Files::Delete_File(program.Path("DIARY"));
+    Pick(QDate(2024, 5, 7));
+    Type_In_Page("written at last");
+    Click("按钮_保存日记");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_NE(Day_File("2024/05/07.DIL").find("written at last"), std::string::npos);
+}
+
 // A diary that a killed restore left aside where a diary folder is there again is kept, and said.
 TEST_F(Diary_Window_Test, ADiaryKeptAsideByTheCleanupIsTold)
 {
