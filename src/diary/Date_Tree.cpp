@@ -64,7 +64,8 @@ void Date_Tree::Fill(int year, const std::array<std::vector<int>, 12> &days)
 
 void Date_Tree::Add_Day(int month, int day)
 {
-    if (QTreeWidgetItem *node = Month_Node(month)) {
+    QTreeWidgetItem *node = Month_Node(month);
+    if (node && !Day_Node(node, day)) {
         QSignalBlocker quiet(this);
         node->addChild(New_Node(day, " 日", 2));
     }

@@ -26,7 +26,7 @@ public:
 
     /** Rebuilds the tree: month m + 1 lists days[m] as given (ascending). */
     void Fill(int year, const std::array<std::vector<int>, 12> &days);
-    /** Adds a day node as the last child of the month node. */
+    /** Adds a day node as the last child of the month node, unless the month has one for the day. */
     void Add_Day(int month, int day);
     /**
      * Selects the date's day node, else its month node, and expands only the month of a day

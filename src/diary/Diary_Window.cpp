@@ -126,12 +126,18 @@ bool Diary_Window::Save_Diary(std::string *why)
         *why = G("这一天的日记超过了 8 MB,保存后将无法再打开,所以没有保存,原来的日记文件保持不变。");
         return false;
     }
+    bool written_before = Files::Exists(path);
     std::string error;
     if (!Diary_Store::Write_Day_File(path, rtf, m_weather_code, &error)) {
         *why = G("日记没有保存。原因:") + error;
         return false;
     }
     Mark_Page_Unchanged();
+    // A day written anew (its file went with a restore or a delete) has its node again.
+    if (!written_before && 树型框_日历显示->Year_Marker() == m_shown_date.year()) {
+        树型框_日历显示->Add_Day(m_shown_date.month(), m_shown_date.day());
+        Select_Date_Node(m_shown_date);
+    }
     return true;
 }
 
@@ -152,6 +158,7 @@ void Diary_Window::On_Write_Diary_Click()
         auto page = std::make_unique<QTextDocument>();
         Rtf::Read(Diary_Store::Template(), *page);
         Put_Page(std::move(page));
+        Mark_Page_Unchanged(); // the blank page holds nothing to ask about, written or not
         m_open_path = path;
         Show_Title(date);
         std::string why;
@@ -163,14 +170,17 @@ void Diary_Window::On_Write_Diary_Click()
     On_Date_Box_Changed();
 }
 
-void Diary_Window::On_Date_Box_Changed()
+void Diary_Window::On_Date_Box_Changed() { Show_Date_Box_Day(); }
+
+// The refresh; false when the changed page could not be saved and stays with its day.
+bool Diary_Window::Show_Date_Box_Day()
 {
     Leaving left = Ask_To_Save_Shown_Day();
     if (left == Leaving::Not_Saved) { // the page stays, and so does the day
         if (m_shown_date.isValid())
             Set_Date_Box(m_shown_date);
         Show_Shown_Day();
-        return;
+        return false;
     }
     if (left == Leaving::Asked)
         m_open_path.clear();
@@ -181,6 +191,7 @@ void Diary_Window::On_Date_Box_Changed()
     Show_Shown_Day();
     外形框_背景2->Hide_Backup_Panel();
     菜单_天气选择->hide();
+    return true;
 }
 
 // Asks once for each change of the page or its mark since it was read or saved; a page the user
@@ -279,7 +290,8 @@ void Diary_Window::On_Back_To_Today_Click()
     m_year_bar->Show_Year(today.year());
     for (int i = 0; i < 2; ++i) {
         Set_Date_Box(today);
-        On_Date_Box_Changed();
+        if (!Show_Date_Box_Day()) // the page stays: asked once
+            return;
     }
 }
 
@@ -452,7 +464,7 @@ void Diary_Window::On_Date_Tree_Selection_Changed(int cause)
     QTreeWidgetItem *item = 树型框_日历显示->currentItem();
     if (!item)
         return;
-    int year = Date_Box().year();
+    int year = 树型框_日历显示->Year_Marker(); // the date box may name a day of another year
     if (Date_Tree::Is_Month(item)) {
         QTreeWidgetItem *next = 树型框_日历显示->Next_Item(item);
         if (next && !Date_Tree::Is_Month(next))
@@ -495,7 +507,8 @@ void Diary_Window::On_Search_Result_Selected(const QDate &date)
 {
     Set_Date_Box(date);
     Program::Process_Events();
-    On_Date_Box_Changed();
+    if (!Show_Date_Box_Day()) // the page stays: asked once
+        return;
     if (Date_Box() != date) {
         Set_Date_Box(date);
         On_Date_Box_Changed();
@@ -537,8 +550,13 @@ void Diary_Window::On_Delete_Click()
         Diary_Backup::Remove_Folder_Tree(Diary_Store::Diary_Folder() + "/" + CnCalendar::Format(date, "%y"));
 }
 
+// The restored diary is read again: the tree, the date box's day, and the day shown where the date
+// box has moved from it (its page as the restore left it, never the one it had before).
 void Diary_Window::On_Diary_Restored()
 {
     树型框_日历显示->Set_Year_Marker(0);
+    std::string shown_path = m_shown_date.isValid() ? Diary_Store::Day_File_Path(m_shown_date) : std::string();
+    if (m_shown_date != Date_Box() && Files::Exists(shown_path))
+        Load_Day(m_shown_date, shown_path);
     On_Date_Box_Changed();
 }

@@ -70,6 +70,7 @@ private:
     bool Save_Diary(std::string *why);
     void Mark_Page_Unchanged();
     Leaving Ask_To_Save_Shown_Day();
+    bool Show_Date_Box_Day();
     void Load_Day(const QDate &date, const std::string &path);
     void Show_Page(const std::string &path, Day_Read page);
     void Put_Page(std::unique_ptr<QTextDocument> page);

@@ -30,20 +30,24 @@ Year_Bar::Year_Bar(QWidget *window)
 
 void Year_Bar::Show_Year(int year) { 组合框_最近年份显示->setEditText(QString::number(year)); }
 
-void Year_Bar::Fill_Year_Combo()
-{
-    组合框_最近年份显示->clear();
-    for (const std::string &year : Diary_Folders::Year_Span(m_open_year))
-        组合框_最近年份显示->addItem(Codec::To_Unicode(year));
-    组合框_最近年份显示->setCurrentIndex(59);
-}
+void Year_Bar::Fill_Year_Combo() { Fill(Diary_Folders::Year_Span(m_open_year), 59); }
 
 void Year_Bar::On_Diary_Years_Click()
 {
+    std::vector<std::string> years = Diary_Folders::Diary_Years();
+    Fill(years, int(years.size()) - 1);
+}
+
+// The list opens at the item pointed; the box keeps naming the year of the page shown.
+void Year_Bar::Fill(const std::vector<std::string> &years, int pointed)
+{
+    QString shown = 组合框_最近年份显示->currentText();
     组合框_最近年份显示->clear();
-    for (const std::string &year : Diary_Folders::Diary_Years())
+    for (const std::string &year : years)
         组合框_最近年份显示->addItem(Codec::To_Unicode(year));
-    组合框_最近年份显示->setCurrentIndex(组合框_最近年份显示->count() - 1);
+    组合框_最近年份显示->setCurrentIndex(pointed);
+    if (!shown.isEmpty())
+        组合框_最近年份显示->setEditText(shown);
 }
 
 void Year_Bar::On_Year_Combo_Selected(int index)

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class QComboBox;
 class QPushButton;
 
@@ -20,7 +23,7 @@ public:
     void Set_Open_Year(int year) { m_open_year = year; }
     /** The year shown in the box, the list unchanged. */
     void Show_Year(int year);
-    /** 所有年份: the span around the open year, that year shown. */
+    /** 所有年份: the span around the open year, the list pointing at that year. */
     void Fill_Year_Combo();
 
     QComboBox *Year_Combo() const { return 组合框_最近年份显示; }
@@ -33,6 +36,7 @@ Q_SIGNALS:
 
 private:
     void On_Diary_Years_Click();
+    void Fill(const std::vector<std::string> &years, int pointed);
     void On_Year_Combo_Selected(int index);
     void On_Year_Combo_Text_Changed();
 

@@ -645,6 +645,40 @@ TEST_F(Diary_Window_Test, TheTreeAndTheYearRowNameThePageShown)
     EXPECT_EQ(view(), "summer Picnic | 15 日 in 8 月 | 2023");
 }
 
+// Listing the years points the list at this year or at the last year of the diary (today is written); the box still
+// names the year of the page shown.
+TEST_F(Diary_Window_Test, ListingTheYearsKeepsTheYearOfThePageShown)
+{
+    program.Write("DIARY/2020/03/05.DIL", Page("march 2020"));
+    program.Write("DIARY/2023/08/15.DIL", Page("summer"));
+    Load();
+    auto *years = Find_Control<QComboBox>(window, "组合框_最近年份显示");
+    Pick(QDate(2020, 3, 5));
+    const std::pair<const char *, const char *> buttons[] = {{"按钮_写过日记年份", "2024"}, {"按钮_所有年份", "2024"}};
+    for (auto [button, pointed] : buttons) {
+        Click(button);
+        EXPECT_EQ(Utf8(years->currentText()), "2020") << button;
+        EXPECT_EQ(Utf8(years->itemText(years->currentIndex())), pointed) << button;
+    }
+    EXPECT_EQ(Page_Text(), "march 2020");
+}
+
+// The tree names days of the year it shows, whatever year the date box was moved to meanwhile.
+TEST_F(Diary_Window_Test, ATreeClickOpensTheTreesDayAfterTheDateBoxMovedToAnotherYear)
+{
+    program.Write("DIARY/2024/02/01.DIL", Page("first of february"));
+    program.Write("DIARY/2022/02/01.DIL", Page("two years before"));
+    Load();
+    Pick(QDate(2022, 3, 9)); // no page: the tree stays on 2024
+    Mouse_Click(Node("2 月"));
+    EXPECT_EQ(Page_Text(), "first of february");
+    EXPECT_EQ(Date_Box(), QDate(2024, 2, 1));
+    Pick(QDate(2022, 3, 9));
+    Mouse_Click(Node("5 月", "7 日"));
+    EXPECT_EQ(Page_Text(), "\t");
+    EXPECT_EQ(Date_Box(), QDate(2024, 5, 7));
+}
+
 TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
 {
     std::string huge = "{\\rtf1 " + std::string(50u << 20, 'a') + "}1";
@@ -725,6 +759,32 @@ TEST_F(Diary_Window_Test, ASaveAfterARestoreThatTookTheDayWritesItAnew)
     EXPECT_FALSE(Find_Control<QTextEdit>(window, "日记编辑区")->document()->isModified());
 }
 
+// A save that writes the shown day's file anew gives the day its node, highlighted.
+TEST_F(Diary_Window_Test, ASaveThatWritesTheDayAnewGivesItItsNode)
+{
+    program.Write("DIARY/2024/05/01.DIL", Page("first of may"));
+    std::string archive = program.Path("may.DBAK");
+    ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Month, QDate(2024, 5, 1), archive));
+    Load();
+    Type_In_Page("today");
+    Click("按钮_保存日记");
+    Dialog_Script::Answer_Text(archive);
+    Dialog_Script::Answer_Message(Dialogs::Result_No); // the diary replaced: today has no page
+    Click("按钮_还原");
+    EXPECT_EQ(Tree()[5], "  1 日");
+    EXPECT_EQ(Tree()[6], "6 月");
+    Type_In_Page(" again");
+    Click("按钮_保存日记");
+    Shown();
+    EXPECT_EQ(Tree()[6], "  7 日");
+    EXPECT_EQ(Tree()[7], "6 月");
+    EXPECT_EQ(Selected_Node(), "7 日");
+    Pick(QDate(2024, 5, 1));
+    Pick(QDate(2024, 5, 7));
+    EXPECT_EQ(Page_Text(), "\ttoday again");
+    EXPECT_EQ(Tree()[7], "6 月");
+}
+
 // Saved before the restore, the page is then read again from the restored diary.
 TEST_F(Diary_Window_Test, ARestoreSavesTheChangedPageFirstAndShowsTheRestoredOne)
 {
@@ -744,6 +804,32 @@ TEST_F(Diary_Window_Test, ARestoreSavesTheChangedPageFirstAndShowsTheRestoredOne
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("from the archive", "4"));
     Pick(QDate(2024, 5, 6)); // nothing changed since it was read: no question
     EXPECT_TRUE(Shown().empty());
+}
+
+// The day shown is read again from the restored diary also where the date box has moved to a
+// day without a page: a save afterwards never writes the page it had before over the restored one.
+TEST_F(Diary_Window_Test, ARestoreReadsTheDayShownAgainWhereTheDateBoxMovedOn)
+{
+    for (Dialogs::Result keep : {Dialogs::Result_Yes, Dialogs::Result_No}) {
+        program.Write("DIARY/2024/02/01.DIL", Page("as restored", "2"));
+        std::string archive = program.Path("february.DBAK");
+        ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Day, QDate(2024, 2, 1), archive));
+        program.Write("DIARY/2024/02/01.DIL", Page("as it was"));
+        Load();
+        Pick(QDate(2024, 2, 1));
+        Pick(QDate(2024, 3, 9)); // no page: the first of February stays shown
+        Shown();
+        Dialog_Script::Answer_Text(archive);
+        Dialog_Script::Answer_Message(keep);
+        Click("按钮_还原");
+        EXPECT_EQ(Shown().size(), 2u);
+        EXPECT_EQ(Page_Text(), "as restored");
+        EXPECT_EQ(Weather_Hint(), "阴天");
+        Type_In_Page(" and more");
+        Click("按钮_保存日记");
+        EXPECT_EQ(Day_File("2024/02/01.DIL"), Page("as restored and more", "2")) << keep;
+        Close();
+    }
 }
 
 // A write that fails keeps the page changed and says why; leaving the day to save it stays there.
@@ -772,6 +858,56 @@ TEST_F(Diary_Window_Test, AFailedSaveKeepsThePageAndSaysWhy)
     Click("按钮_保存日记");
     EXPECT_TRUE(Shown().empty());
     EXPECT_NE(Day_File("2024/05/07.DIL").find("keep me"), std::string::npos);
+}
+
+// A search hit or 回到今天, whose refresh runs twice, asks once when the changed page cannot be
+// saved: the page stays.
+TEST_F(Diary_Window_Test, NavigationThatRefreshesTwiceAsksOnceWhenThePageCannotBeSaved)
+{
+    for (bool search : {true, false}) {
+        program.Write("DIARY/2023/08/15.DIL", Page("summer picnic"));
+        program.Write("DIARY/2024/04/02.DIL", Page("april"));
+        Load();
+        Pick(QDate(2024, 4, 2));
+        Type_In_Page(" keep me");
+        Files::Remove_Tree(program.Path("DIARY/2024/04"));
+        program.Write("DIARY/2024/04", "a file where the month folder was");
+        Shown();
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        if (search) {
+            Find_Control<QLineEdit>(window, "编辑框_搜索关键字")->setText(QStringLiteral("picnic"));
+            Click("按钮_搜索日记");
+            Find_Control<QListWidget>(window, "列表框_搜索结果显示")->setCurrentRow(0);
+        } else {
+            Click("日记按钮_回到今天");
+        }
+        EXPECT_EQ(Shown().size(), 2u) << search; // the question, then why it was not saved
+        EXPECT_EQ(Page_Text(), "april keep me") << search;
+        EXPECT_EQ(Date_Box(), QDate(2024, 4, 2)) << search;
+        Close();
+        Files::Delete_File(program.Path("DIARY/2024/04"));
+    }
+}
+
+// A new day's page that cannot be written is said once; the blank page is no change to ask about.
+TEST_F(Diary_Window_Test, ANewPageThatCannotBeWrittenIsSaidOnce)
+{
+    program.Write("DIARY", "a file where the diary folder goes");
+    Load();
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "写日记");
+    EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2024\\05\\07.DIL");
+    Pick(QDate(2024, 5, 8));
+    EXPECT_TRUE(Shown().empty());
+
+    Files::Delete_File(program.Path("DIARY"));
+    Pick(QDate(2024, 5, 7));
+    Type_In_Page("written at last");
+    Click("按钮_保存日记");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_NE(Day_File("2024/05/07.DIL").find("written at last"), std::string::npos);
 }
 
 // A diary that a killed restore left aside where a diary folder is there again is kept, and said.
