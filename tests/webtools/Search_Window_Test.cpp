@@ -320,7 +320,9 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
         for (int again = 0; c.click && !loaded && again < 2 && m_view->Status_Text().rfind(Refused, 0) == 0; ++again)
             loaded = Search("x");
         if (c.click) {
-            ASSERT_TRUE(loaded);
+            ASSERT_TRUE(loaded) << "status: " << m_view->Status_Text()
+                                << "\naddress: " << m_view->Address().toString().toStdString()
+                                << "\nrequests: " << m_server.Requests();
         }
         // A click lands once the page is drawn and hit-tested; until then it meets nothing, so click again.
         for (int i = 0; c.click && i < 120 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused, 500); ++i)
