@@ -229,8 +229,10 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
         store->setProperty("auth.password", std::string(password));
         Mail_Vmime::Set_Tls_Properties(*store, std::string(server), implicit_tls, true);
         store->setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
-        store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel));
+        const auto deadline = std::make_shared<Mail_Vmime::Login_Deadline>(timeout_ms);
+        store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel, deadline));
         store->connect();
+        deadline->End();
         return true;
     } catch (const std::exception &failure) {
         const bool tls_required = Mail_Vmime::Tls_Required(std::string(server), implicit_tls, true);
