@@ -226,7 +226,8 @@ TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestP
     const std::vector<std::pair<const char *, std::string>> cases = {
         {"dripping-top", failed + too_slow},
         {"dripping-list", failed + too_slow},
-        {"dripping-stat", failed}, // a failed status read says no more
+        {"dripping-tops", failed + too_slow}, // each header within a second, all together too slow
+        {"dripping-stat", failed},            // a failed status read says no more
     };
     for (const auto &[scenario, status] : cases) {
         SCOPED_TRACE(scenario);
@@ -293,10 +294,14 @@ TEST_F(Net_Disk_Session_End, ALineCutAtAnyCommandFailsWithoutBlamingTheMailbox)
 
     // A structure read goes on without unique ids when UIDL is refused; when the line died there,
     // that is the reason given, not a later "not logged in".
-    const int relay = Relay("cut-at-UIDL", servers.pop3_port);
-    ASSERT_GT(relay, 0);
-    Log_In(servers.smtp_port, relay, servers.password);
-    Find_Control<QPushButton>(window, "按钮_刷新")->click();
-    EXPECT_TRUE(Wait_Status(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:连接已断开")))
-        << Codec::To_Utf8(Status());
+    for (const char *command : {"UIDL", "TOP"}) {
+        SCOPED_TRACE(command);
+        const int relay = Relay((std::string("cut-at-") + command).c_str(), servers.pop3_port);
+        ASSERT_GT(relay, 0);
+        Log_In(servers.smtp_port, relay, servers.password);
+        Find_Control<QPushButton>(window, "按钮_刷新")->click();
+        EXPECT_TRUE(Wait_Status(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:连接已断开")))
+            << Codec::To_Utf8(Status());
+        Stop_Helper();
+    }
 }
