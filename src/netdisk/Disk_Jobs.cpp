@@ -76,17 +76,24 @@ bool Disk_Job::Log_In_Pop3(long long timeout_ms)
                          &m_pop3_error);
 }
 
-bool Disk_Job::Still_The_Mail(const Disk_File_Record &record)
+Disk_Job::Check Disk_Job::Still_The_Mail(const Disk_File_Record &record)
 {
+    bool same = false;
     if (!record.unique_id.empty()) {
         const std::optional<std::string> id = m_pop3->Unique_Id(record.mail_number, &m_pop3_error);
-        return id && *id == record.unique_id;
+        same = id && *id == record.unique_id;
+    } else if (const std::optional<Pop3::Mail> header = m_pop3->Get_Header(record.mail_number, &m_pop3_error)) {
+        const Disk_File_Record seen = Store_Mail::Record_From_Mail(*header, 0, record.mail_number);
+        same = Store_Mail::Is_Store_Mail(header->Subject) && seen.name == record.name &&
+               seen.directory == record.directory;
     }
-    const std::optional<Pop3::Mail> header = m_pop3->Get_Header(record.mail_number, &m_pop3_error);
-    if (!header || !Store_Mail::Is_Store_Mail(header->Subject))
-        return false;
-    const Disk_File_Record seen = Store_Mail::Record_From_Mail(*header, 0, record.mail_number);
-    return seen.name == record.name && seen.directory == record.directory;
+    if (same)
+        return Check::Same;
+    // A refusal ("no such message") leaves the session usable; a line that died does not, and
+    // says nothing about the mailbox.
+    int count = 0;
+    long long total = 0;
+    return m_pop3->Status(count, total) ? Check::Changed : Check::Failed;
 }
 
 Structure_Read_Job::Structure_Read_Job(Current_Account_Values account)
@@ -183,8 +190,14 @@ Download_Job::Outcome Download_Job::Retrieve(std::shared_ptr<Pop3::Mail> &mail)
     if (!Log_In_Pop3(Download_Timeout_Ms))
         return Outcome::Login_Failed;
     Q_EMIT Status_Changed(G(" ::: 正在下载网络U盘文件到您的电脑!"));
-    if (!Still_The_Mail(m_record))
+    switch (Still_The_Mail(m_record)) {
+    case Check::Same:
+        break;
+    case Check::Changed:
         return Outcome::Mail_Changed;
+    case Check::Failed:
+        return Outcome::Failed;
+    }
     if (m_size <= 0) { // uploaded since the last structure read: this session knows its size
         std::vector<long long> listed;
         int count = 0;
@@ -239,8 +252,9 @@ void Delete_Job::Run()
     Outcome outcome = Outcome::Deleted;
     std::vector<int> accepted;
     for (const Disk_File_Record &record : m_queue) {
-        if (!Still_The_Mail(record)) {
-            outcome = Outcome::Mail_Changed;
+        const Check check = Still_The_Mail(record);
+        if (check != Check::Same) {
+            outcome = check == Check::Changed ? Outcome::Mail_Changed : Outcome::Refused;
             break;
         }
         if (!m_pop3->Delete(record.mail_number, &m_pop3_error)) {

@@ -48,8 +48,12 @@ protected:
     /** Cancels and waits for the thread; every job's destructor calls it before its members go. */
     void Stop();
     bool Log_In_Pop3(long long timeout_ms);
-    /** The mail at the record's number is still the one the record stands for (same session). */
-    bool Still_The_Mail(const Disk_File_Record &record);
+    enum class Check { Same, Changed, Failed };
+    /**
+     * Whether the mail at the record's number is still the one the record stands for (same
+     * session); Failed when the session failed on the way (m_pop3_error says why).
+     */
+    Check Still_The_Mail(const Disk_File_Record &record);
 
     const Current_Account_Values m_account;
     // Made with the job, ended and destroyed by its thread (under m_sessions_mutex, which Cancel takes).

@@ -4,6 +4,7 @@
 #include "Net_Disk_Fixture.h"
 
 #include "platform/core/Codec.h"
+#include "platform/core/Files.h"
 #include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
@@ -225,7 +226,8 @@ TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestP
     const std::vector<std::pair<const char *, std::string>> cases = {
         {"dripping-top", failed + too_slow},
         {"dripping-list", failed + too_slow},
-        {"dripping-stat", failed}, // a failed status read says no more
+        {"dripping-tops", failed + too_slow}, // each header within a second, all together too slow
+        {"dripping-stat", failed},            // a failed status read says no more
     };
     for (const auto &[scenario, status] : cases) {
         SCOPED_TRACE(scenario);
@@ -241,3 +243,65 @@ TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestP
 }
 
 } // namespace
+
+// A line that dies at any command of a delete or a download: the window says it failed (not that
+// the mailbox changed), deletes nothing and takes the next job at once.
+TEST_F(Net_Disk_Session_End, ALineCutAtAnyCommandFailsWithoutBlamingTheMailbox)
+{
+    Store("d", "a.txt", "a");
+    Store("d", "b.txt", "b");
+    Open();
+    struct Case
+    {
+        const char *command;
+        bool download;
+        std::string status;
+    };
+    const std::string delete_failed = G(" ::: 文件删除失败!出现意外中断! 错误信息:连接已断开");
+    const std::string download_failed = G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:连接已断开");
+    const std::vector<Case> cases = {
+        {"UIDL", false, delete_failed},
+        {"DELE", false, delete_failed},
+        {"QUIT", false, G(" ::: 获取网络U盘数据成功!")}, // unconfirmed: the disk is read again
+        {"UIDL", true, download_failed},
+        {"LIST", true, download_failed},
+        {"RETR", true, download_failed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.download ? " download" : " delete"));
+        const int relay = Relay((std::string("cut-at-") + c.command).c_str(), servers.pop3_port);
+        ASSERT_GT(relay, 0);
+        Log_In(servers.smtp_port, relay, servers.password);
+        Dialog_Script::Take_Shown();
+        Find_Control<QLabel>(window, "标签_说明显示")->clear();
+        if (c.download) {
+            Select_Directory("d");
+            Select_Rows({"a.txt"});
+            Dialog_Script::Answer_Text(program.Path("got.txt"));
+            Find_Control<QPushButton>(window, "按钮_下载文件")->click();
+        } else {
+            Delete_Rows({"a.txt"});
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Tree()->isEnabled() && !Status().empty(); }, 60000));
+        Wait_Idle();
+        for (const Dialog_Script::Shown &shown : Dialog_Script::Take_Shown())
+            EXPECT_NE(shown.title, G("邮件已经改变")) << Codec::To_Utf8(shown.text);
+        EXPECT_EQ(Status().rfind(c.status, 0), 0u) << Codec::To_Utf8(Status());
+        EXPECT_EQ(Mail_Count(), 2);
+        EXPECT_FALSE(Files::Exists(program.Path("got.txt")));
+        Stop_Helper();
+    }
+
+    // A structure read goes on without unique ids when UIDL is refused; when the line died there,
+    // that is the reason given, not a later "not logged in".
+    for (const char *command : {"UIDL", "TOP"}) {
+        SCOPED_TRACE(command);
+        const int relay = Relay((std::string("cut-at-") + command).c_str(), servers.pop3_port);
+        ASSERT_GT(relay, 0);
+        Log_In(servers.smtp_port, relay, servers.password);
+        Find_Control<QPushButton>(window, "按钮_刷新")->click();
+        EXPECT_TRUE(Wait_Status(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:连接已断开")))
+            << Codec::To_Utf8(Status());
+        Stop_Helper();
+    }
+}

@@ -13,6 +13,8 @@ lines go to the server and the server's bytes come back as they are, except that
                    is left without QUIT, so it keeps every mail
   lose-quit-reply  a QUIT goes to the server, which ends the session and removes the deleted mails;
                    its answer is dropped and the client's line closed
+  cut-at-COMMAND   the first COMMAND (UIDL, TOP, LIST, RETR, DELE, QUIT ...) is not passed on: both
+                   lines are closed (the server keeps every mail)
   stall-upload     once the client has sent 64 KB, its further bytes are held back for ever (an upload
                    that hangs halfway; the server's answers still come)
 """
@@ -53,6 +55,8 @@ async def client_lines(mode, client_reader, client_writer, server_writer, answer
             server_writer.close()
             client_writer.write(b"-ERR [SYS/TEMP] Server shutting down.\r\n")
             await asyncio.Event().wait()  # the client's line stays open and silent
+        if mode.startswith("cut-at-") and command == mode[len("cut-at-"):].encode():
+            return
         if mode == "refuse-quit" and command == b"QUIT":
             answers.cancel()
             server_writer.close()

@@ -17,6 +17,8 @@ Scenarios:
                    for a header is reached only after minutes)
   dripping-top     one mail whose header comes one byte every 200 ms, for ever
   dripping-list    one mail; the list of sizes comes one byte every 200 ms, for ever
+  dripping-tops    two hundred mails whose headers each come a byte every 5 ms (each within a
+                   second, all together in minutes)
   dripping-stat    one mail; the answer to STAT comes one byte every 200 ms, for ever
 """
 import base64
@@ -64,6 +66,7 @@ SCENARIOS = {
     "dripping-top": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-list": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-stat": [store_mail(b"d", b"a.txt", b"a")],
+    "dripping-tops": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 201)],
 }
 
 
@@ -137,6 +140,11 @@ class Session(socketserver.StreamRequestHandler):
                             time.sleep(0.1)
                 if not 1 <= n <= len(mails):
                     self.send(b"-ERR no such message\r\n")
+                    continue
+                if scenario == "dripping-tops":
+                    for byte in b"+OK\r\n" + mails[n - 1].split(b"\r\n\r\n")[0] + b"\r\n.\r\n":
+                        self.send(bytes([byte]))
+                        time.sleep(0.005)
                     continue
                 self.send(b"+OK\r\n")
                 self.send_data(mails[n - 1].split(b"\r\n\r\n")[0] + b"\r\n")

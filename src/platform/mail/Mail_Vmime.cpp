@@ -74,15 +74,20 @@ const Certificates &System_Certificates()
 class Timeout_Handler : public vmime::net::timeoutHandler
 {
 public:
-    Timeout_Handler(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
+    Timeout_Handler(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel,
+                    std::shared_ptr<const std::atomic<long long>> deadline)
         : m_timeout_ms(timeout_ms)
         , m_cancel(std::move(cancel))
+        , m_deadline(std::move(deadline))
         , m_last(Clock::now())
     {
     }
     bool isTimeOut() override
     {
         if (m_cancel && m_cancel->load())
+            return true;
+        const long long deadline = m_deadline ? m_deadline->load() : 0;
+        if (deadline != 0 && Clock::now().time_since_epoch().count() > deadline)
             return true;
         return m_timeout_ms > 0 &&
                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_last).count() > m_timeout_ms;
@@ -94,25 +99,29 @@ private:
     using Clock = std::chrono::steady_clock;
     long long m_timeout_ms;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::shared_ptr<const std::atomic<long long>> m_deadline;
     Clock::time_point m_last;
 };
 
 class Timeout_Handler_Factory : public vmime::net::timeoutHandlerFactory
 {
 public:
-    Timeout_Handler_Factory(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel)
+    Timeout_Handler_Factory(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel,
+                            std::shared_ptr<const std::atomic<long long>> deadline)
         : m_timeout_ms(timeout_ms)
         , m_cancel(std::move(cancel))
+        , m_deadline(std::move(deadline))
     {
     }
     std::shared_ptr<vmime::net::timeoutHandler> create() override
     {
-        return std::make_shared<Timeout_Handler>(m_timeout_ms, m_cancel);
+        return std::make_shared<Timeout_Handler>(m_timeout_ms, m_cancel, m_deadline);
     }
 
 private:
     long long m_timeout_ms;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::shared_ptr<const std::atomic<long long>> m_deadline;
 };
 
 bool Keeps_Raw_Bytes(const std::string &charset)
@@ -262,9 +271,21 @@ bool Trust_Certificates(const std::string &pem)
 }
 
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
-                                                                   std::shared_ptr<std::atomic<bool>> cancel)
+                                                                   std::shared_ptr<std::atomic<bool>> cancel,
+                                                                   std::shared_ptr<const Login_Deadline> deadline)
 {
-    return std::make_shared<Timeout_Handler_Factory>(timeout_ms, std::move(cancel));
+    return std::make_shared<Timeout_Handler_Factory>(
+        timeout_ms, std::move(cancel),
+        deadline ? std::shared_ptr<const std::atomic<long long>>(deadline, &deadline->ends_at) : nullptr);
+}
+
+Login_Deadline::Login_Deadline(long long timeout_ms)
+    // Twice one wait: a server silent for almost a whole wait before it greets still gets its login.
+    : ends_at(timeout_ms > 0 ? (std::chrono::steady_clock::now() + 2 * std::chrono::milliseconds(timeout_ms))
+                                   .time_since_epoch()
+                                   .count()
+                             : 0)
+{
 }
 
 std::string Decode_Text(const vmime::text &text)

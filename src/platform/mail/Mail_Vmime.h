@@ -53,11 +53,24 @@ std::string Not_Logged_In_Text();
 std::string Mask_Password(std::string_view text, std::string_view password);
 
 /**
- * Time-outs after timeout_ms without any data (0 or less: none), and at once when cancel is set:
- * a blocked read then ends within a few milliseconds.
+ * The latest moment a login may end: each byte of a greeting or answer that drips restarts the
+ * wait for data, so a login as a whole is bounded too (by twice one wait). Ended once the login
+ * is through.
+ */
+struct Login_Deadline
+{
+    explicit Login_Deadline(long long timeout_ms); // 0 or less: none
+    void End() { ends_at = 0; }
+    std::atomic<long long> ends_at; // steady clock ticks; 0: none
+};
+
+/**
+ * Time-outs after timeout_ms without any data (0 or less: none), once a deadline given has passed,
+ * and at once when cancel is set: a blocked read then ends within a few milliseconds.
  */
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
-                                                                   std::shared_ptr<std::atomic<bool>> cancel);
+                                                                   std::shared_ptr<std::atomic<bool>> cancel,
+                                                                   std::shared_ptr<const Login_Deadline> deadline = {});
 
 /** A header text as GBK bytes: words in a Chinese charset and unencoded words keep their raw bytes. */
 std::string Decode_Text(const vmime::text &text);

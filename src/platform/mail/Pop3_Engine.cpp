@@ -97,6 +97,7 @@ private:
     long long mail_count = -1;      // as the last STAT gave it
     std::optional<bool> pipelining; // the server takes pipelined requests (asked once)
     std::string last_failure;       // why the last call failed: Close gives it when a failure ended the session
+    std::string ended_by;           // why a failure ended the session: what later calls fail with
     Progress_Callback progress;
 
     void Set_Error(const std::string &text, std::string *error)
@@ -151,13 +152,19 @@ private:
     template <typename Operation>
     bool Run(std::string *error, Operation &&operation)
     {
+        const bool was_connected = Connected();
         try {
             operation();
             return true;
         } catch (const Server_Refused &refused) {
             Set_Error(Mail_Vmime::Error_Text(refused), error);
         } catch (const std::exception &failure) {
+            if (!was_connected && !ended_by.empty() && !cancel->load()) {
+                Set_Error(ended_by, error); // the session was lost earlier: that is the reason
+                return false;
+            }
             Set_Error(cancel->load() ? Mail_Vmime::Cancelled_Text() : Mail_Vmime::Error_Text(failure), error);
+            ended_by = last_failure;
             Drop();
         }
         return false;
@@ -207,6 +214,7 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
         return false;
     }
     this->password = std::string(password);
+    ended_by.clear();
     mail_count = -1;
     pipelining.reset();
     try {
@@ -221,8 +229,10 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
         store->setProperty("auth.password", std::string(password));
         Mail_Vmime::Set_Tls_Properties(*store, std::string(server), implicit_tls, true);
         store->setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
-        store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel));
+        const auto deadline = std::make_shared<Mail_Vmime::Login_Deadline>(timeout_ms);
+        store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel, deadline));
         store->connect();
+        deadline->End();
         return true;
     } catch (const std::exception &failure) {
         const bool tls_required = Mail_Vmime::Tls_Required(std::string(server), implicit_tls, true);

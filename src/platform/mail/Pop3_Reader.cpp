@@ -68,8 +68,12 @@ void Pop3_Reader::Fill()
             m_buffer.resize(old_size + received);
             if (m_timeout)
                 m_timeout->resetTimeOut();
+            const auto now = std::chrono::steady_clock::now();
             if (!m_window_start)
-                m_window_start = std::chrono::steady_clock::now();
+                m_window_start = now;
+            else if (m_awaiting_answer_since)
+                *m_window_start += now - *m_awaiting_answer_since;
+            m_awaiting_answer_since.reset();
             m_window_bytes += static_cast<long long>(received);
             if (m_on_received)
                 m_on_received(received);
@@ -90,7 +94,7 @@ void Pop3_Reader::Fill()
 
 void Pop3_Reader::Check_Pace()
 {
-    if (!m_window_start || m_pace.window_ms <= 0)
+    if (!m_window_start || m_awaiting_answer_since || m_pace.window_ms <= 0)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (now - *m_window_start < std::chrono::milliseconds(m_pace.window_ms))
@@ -114,8 +118,8 @@ bool Pop3_Reader::Next_Line(std::string_view &line)
 
 bool Pop3_Reader::Read_Status(std::string &line)
 {
-    m_window_start.reset();
-    m_window_bytes = 0;
+    if (m_at == m_buffer.size())
+        m_awaiting_answer_since = std::chrono::steady_clock::now();
     std::string_view view;
     while (!Next_Line(view)) {
         if (m_buffer.size() - m_at > Max_Status_Line)

@@ -69,6 +69,10 @@ private:
     size_t m_at = 0;
     std::function<void(size_t)> m_on_received;
     const Pace m_pace;
-    std::optional<std::chrono::steady_clock::time_point> m_window_start; // from the answer's first byte
+    // The pace is measured from the first byte on, across the answers this reader reads, so many
+    // small answers that each drip add up; a wait for the first byte of an answer (the server's
+    // turn, which the time-out governs) is left out.
+    std::optional<std::chrono::steady_clock::time_point> m_window_start;
     long long m_window_bytes = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_awaiting_answer_since;
 };

@@ -55,9 +55,11 @@ Connection Connect(const Login_Details &login, const std::shared_ptr<std::atomic
     transport.setProperty("auth.password", login.password);
     Mail_Vmime::Set_Tls_Properties(transport, login.server, implicit_tls, !login.user.empty());
     transport.setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
-    transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, cancel));
+    const auto deadline = std::make_shared<Mail_Vmime::Login_Deadline>(login.timeout_ms);
+    transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, cancel, deadline));
     try {
         transport.connect();
+        deadline->End();
     } catch (...) {
         Disconnect(connection);
         throw;

@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -351,3 +353,72 @@ TEST(Mail_Password_Mask, HidesThePasswordInAnyCaseAndKeepsWordsReadable)
     for (const Case &c : cases)
         EXPECT_EQ(Mail_Vmime::Mask_Password(c.text, c.password), c.masked) << c.text;
 }
+
+namespace {
+
+/** Greets with a line that never ends: one byte every 200 ms until it is destroyed. */
+class Dripping_Greeting
+{
+public:
+    Dripping_Greeting()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where {};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof where;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(m_socket, 4) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+            return;
+        m_port = ntohs(where.sin_port);
+        m_thread = std::thread([this] {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            while (client >= 0 && !m_stopping && ::send(client, "+", 1, MSG_NOSIGNAL) == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (client >= 0)
+                ::close(client);
+        });
+    }
+    ~Dripping_Greeting()
+    {
+        m_stopping = true;
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::close(m_socket);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Port() const { return m_port; }
+
+private:
+    int m_socket = -1, m_port = 0;
+    std::atomic<bool> m_stopping {false};
+    std::thread m_thread;
+};
+
+// Each byte of a greeting that drips resets the wait for data: the whole login still has to end
+// within the time given for one wait.
+TEST(Mail_Slow_Server, ALoginWhoseGreetingDripsFailsInTime)
+{
+    for (const bool sending : {false, true}) {
+        SCOPED_TRACE(sending ? "SMTP" : "POP3");
+        const Dripping_Greeting server;
+        ASSERT_NE(server.Port(), 0) << "no loopback port to listen on";
+        Pop3::Session pop3;
+        Smtp::Session smtp;
+        std::string error;
+        auto login = std::async(std::launch::async, [&] {
+            return sending ? smtp.Login("127.0.0.1", server.Port(), "user", "pw", 2000, &error)
+                           : pop3.Login("127.0.0.1", server.Port(), "user", "pw", 2000, &error);
+        });
+        const bool ended = login.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!ended) {
+            pop3.Cancel();
+            smtp.Cancel();
+        }
+        EXPECT_TRUE(ended) << "the login still waits after a minute";
+        EXPECT_FALSE(login.get());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
