@@ -58,6 +58,10 @@ bool Within_Bounds(std::string_view markup, std::string *error)
             return Fail(error, "the vector picture has more elements than a picture here may have");
         if (++depth > Deepest_Nesting)
             return Fail(error, "the vector picture nests its elements deeper than a picture here may");
+        // Also found in the bytes before, unless they are not ASCII-compatible (UTF-16): an image
+        // element would have its file read by the renderer, unchecked, however it is encoded.
+        if (reader.name() == QLatin1String("image"))
+            return Fail(error, "the picture loads other pictures");
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString referenced = Referenced_Id(attributes);
         const QStringView id = attributes.value(QLatin1String("id"));

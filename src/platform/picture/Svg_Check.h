@@ -16,8 +16,8 @@ constexpr int Most_Elements = 5000;
 constexpr int Deepest_Nesting = 256;
 constexpr int Longest_Reference_Chain = 16;
 
-/** Whether the markup is within the bounds above; error says which it passes when not. Reads
- *  the bytes once, stopping at the first bound passed. */
+/** Whether the markup is within the bounds above and holds no image element (which has another
+ *  picture read unchecked); error says why not. Reads the bytes once, stopping at the first bound passed. */
 bool Within_Bounds(std::string_view markup, std::string *error = nullptr);
 
 } // namespace Svg_Check

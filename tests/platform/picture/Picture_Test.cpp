@@ -116,6 +116,13 @@ QImage Red(int width, int height)
     return small;
 }
 
+/** The markup in UTF-16 with its byte-order mark, as an editor may save it. */
+std::string Utf16(const char *markup)
+{
+    const QString text = QChar(QChar::ByteOrderMark) + QString::fromUtf8(markup);
+    return std::string(reinterpret_cast<const char *>(text.utf16()), size_t(text.size()) * 2);
+}
+
 } // namespace
 
 TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
@@ -246,6 +253,8 @@ TEST(Picture, RefusedBytesSayWhy)
         {"an icon frame that lies", Icon_Holding(After_Header(png, lying_text)),
          "the icon's frames do not fit its bytes"},
         {"an SVG naming a file", "<svg><image href='/etc/passwd'/></svg>", "the picture loads other pictures"},
+        {"an SVG in UTF-16 naming a file", Utf16("<svg><image href='/etc/passwd'/></svg>"),
+         "the picture loads other pictures"},
         {"a compressed SVG", "\x1f\x8b\x08", "the picture loads other pictures"},
         {"an SVG of 256 KB and more", "<svg>" + std::string(256 << 10, ' ') + "</svg>",
          "the vector picture is larger than a picture here may be"},
