@@ -87,7 +87,8 @@ QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits)
     reader.setAllocationLimit(Allocation_Megabytes(limits));
     bool moved = false;
     const int frame = Nearest_Frame(reader, Picture_Check::Icon_Frame_Sizes(checked), size, limits, moved);
-    if (frame < 0 || ((frame > 0 || moved) && !reader.jumpToImage(frame)))
+    if (frame < 0 || !Picture_Check::Image_Data_Fits(checked, frame) ||
+        ((frame > 0 || moved) && !reader.jumpToImage(frame)))
         return {};
     QImage image = reader.read();
     return !image.isNull() && Within(image.size(), limits) ? image : QImage();

@@ -49,12 +49,12 @@ std::string After_Header(const std::string &png, const std::string &bytes)
     return png.substr(0, 33) + bytes + png.substr(33);
 }
 
-/** Size bytes of 'x' deflated, made a megabyte at a time so the test never holds them all. */
-std::string Deflated_Letters(size_t size)
+/** Size bytes of one letter deflated, made a megabyte at a time so the test never holds them all. */
+std::string Deflated_Letters(size_t size, char letter = 'x')
 {
     z_stream stream {};
     deflateInit2(&stream, 9, Z_DEFLATED, 15, 8, Z_RLE);
-    const std::string block(1 << 20, 'x');
+    const std::string block(1 << 20, letter);
     std::string out, buffer(1 << 16, '\0');
     for (size_t left = size; left > 0 || stream.avail_in > 0;) {
         const size_t take = std::min(left, block.size());
@@ -182,13 +182,17 @@ TEST(Picture, AnIconShowsTheFrameNearestTheWantedSize)
 }
 
 // A chunk that claims nearly 2 GB (or one that inflates to 1 GB) costs nothing: the decoder
-// never sees it, whether the PNG comes alone or inside an icon file.
+// never sees it, whether the PNG comes alone or inside an icon file. Image data that inflates to
+// far more than the picture's size is refused before the decoder spends seconds on it.
 TEST(Picture, ChunksThatClaimOrInflateToMoreThanTheFileAreNeverAllocated)
 {
     const std::string png = Encoded(Red(512, 512), "png");
     const std::string lying_text = Big_Endian(0x6F640019) + "tEXtComment";
     const std::string inflating_text = Chunk("zTXt", std::string("Comment\0\0", 9) + Deflated_Letters(size_t(1) << 30));
     ASSERT_LT(inflating_text.size(), 2u << 20);
+    // Rows of transparent pixels far beyond the header's size: the decoder would inflate them all.
+    const std::string image_data_bomb =
+        png.substr(0, 33) + Chunk("IDAT", Deflated_Letters(size_t(256) << 20, '\0')) + Chunk("IEND", "");
     // Decoding and scaling start worker threads whose stacks and heaps count once, before.
     for (int i = 0; i < 3; ++i)
         ASSERT_FALSE(Icon_File::Read(png, 16).isNull() || Picture::Decode(png).isNull());
@@ -204,6 +208,8 @@ TEST(Picture, ChunksThatClaimOrInflateToMoreThanTheFileAreNeverAllocated)
         {"compressed text of 1 GB", After_Header(png, inflating_text), true},
         {"same inside an icon file", Icon_Holding(After_Header(png, inflating_text)), true},
         {"no end chunk", png.substr(0, png.size() - 12), false},
+        {"image data of 256 MB", image_data_bomb, false},
+        {"same inside an icon file", Icon_Holding(image_data_bomb), false},
         {"plain text and colour profile chunks",
          After_Header(png, Chunk("tEXt", std::string("a\0b", 3)) + Chunk("iCCP", std::string("p\0\0", 3))), true},
     };
