@@ -160,6 +160,18 @@ TEST(Picture, CostlyIconsAreBoundedBeforeAnyDecoderRuns)
     }
 }
 
+// A vector picture is drawn at the size wanted, not at the larger size it claims, then scaled.
+TEST(Picture, AVectorPictureIsDrawnAtTheWantedSize)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1024' height='512'>"
+                            "<rect width='1024' height='512' fill='red'/></svg>";
+    const QImage nearest = Picture::Decode_Nearest(svg, 32, Picture::Icon_Limits);
+    EXPECT_EQ(nearest.size(), QSize(32, 16));
+    EXPECT_EQ(nearest.pixel(16, 8), qRgb(255, 0, 0));
+    EXPECT_EQ(Picture::Decode(svg, Picture::Icon_Limits).size(), QSize(1024, 512)) << "shown whole, at its size";
+    EXPECT_EQ(Icon_File::Read(svg, 32).size(), QSize(32, 32));
+}
+
 // Of an icon's frames (PNG or bitmap) the one nearest the wanted size is shown: the smallest that
 // is as large, else the largest.
 TEST(Picture, AnIconShowsTheFrameNearestTheWantedSize)
