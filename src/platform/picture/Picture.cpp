@@ -90,11 +90,13 @@ QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits)
     if (frame < 0 || !Picture_Check::Image_Data_Fits(checked, frame) ||
         ((frame > 0 || moved) && !reader.jumpToImage(frame)))
         return {};
-    // A vector picture is drawn at the wanted size: its cost grows with the pixels its shapes
-    // cover, and drawn at the size it claims (up to the largest frame) a picture of one wide stroke
-    // could take minutes, only to be scaled down after.
-    if (size > 0 && reader.format() == "svg" && reader.size().isValid())
-        reader.setScaledSize(reader.size().scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    // A vector picture larger than wanted is drawn at the wanted size: its cost grows with the
+    // pixels its shapes cover, and drawn at the size it claims (up to the largest frame) a picture
+    // of one wide stroke could take minutes, only to be scaled down after.
+    const QSize claimed = reader.size();
+    if (size > 0 && reader.format() == "svg" && claimed.isValid() &&
+        (claimed.width() > size || claimed.height() > size))
+        reader.setScaledSize(claimed.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
     return !image.isNull() && Within(image.size(), limits) ? image : QImage();
 }

@@ -48,10 +48,14 @@ bool Within_Bounds(std::string_view markup, std::string *error)
     QXmlStreamReader reader(QByteArray::fromRawData(markup.data(), qsizetype(markup.size())));
     QHash<QString, QString> references; // an element's id -> the id it takes its content from
     int elements = 0, depth = 0;
+    qsizetype characters = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement)
             --depth;
+        if (token == QXmlStreamReader::Characters && !reader.isWhitespace() &&
+            (characters += reader.text().size()) > Most_Text_Characters)
+            return Fail(error, "the vector picture has more text than a picture here may have");
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (++elements > Most_Elements)

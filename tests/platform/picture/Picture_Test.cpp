@@ -285,6 +285,11 @@ TEST(Picture, RefusedBytesSayWhy)
         {"an SVG of references in a loop", "<svg><g id='a' href='#b'/><g id='b' href='#a'/></svg>",
          "the vector picture's references run longer than a picture here may"},
         {"an SVG of 16 references in a row", Gradient_Chain(16), ""},
+        {"an SVG of 4,097 characters of text", "<svg><text>" + std::string(4097, 'W') + "</text></svg>",
+         "the vector picture has more text than a picture here may have"},
+        {"an SVG of 4,096 characters of text, laid out",
+         "<svg>\n <text>" + std::string(2048, 'W') + "</text>\n <text>" + std::string(2048, 'W') + "</text>\n</svg>",
+         ""},
         {"an SVG cut short", "<svg><g>", "the vector picture is no well-formed markup"},
     };
     for (const Case &c : cases) {
