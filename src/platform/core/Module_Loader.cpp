@@ -207,7 +207,11 @@ std::optional<void *> Load(const Contract &contract, std::string *error)
     if (fd < 0)
         return std::nullopt;
     void *library = Is_Whole_Module(fd, error) ? Link(fd, error) : nullptr;
-    close(fd); // the loader keeps its own hold on the file
+    // The dynamic loader knows a module by the name it was opened under, "/proc/self/fd/N", and
+    // gives that module to whoever opens the same name again: the descriptor stays open while the
+    // module is loaded, so no other module is ever opened under its name.
+    if (!library)
+        close(fd);
     if (!library || !Serves(library, contract, error))
         return std::nullopt;
     void *entry = dlsym(library, std::string(contract.entry_symbol).c_str());

@@ -87,8 +87,16 @@ QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits)
     reader.setAllocationLimit(Allocation_Megabytes(limits));
     bool moved = false;
     const int frame = Nearest_Frame(reader, Picture_Check::Icon_Frame_Sizes(checked), size, limits, moved);
-    if (frame < 0 || ((frame > 0 || moved) && !reader.jumpToImage(frame)))
+    if (frame < 0 || !Picture_Check::Image_Data_Fits(checked, frame) ||
+        ((frame > 0 || moved) && !reader.jumpToImage(frame)))
         return {};
+    // A vector picture larger than wanted is drawn at the wanted size: its cost grows with the
+    // pixels its shapes cover, and drawn at the size it claims (up to the largest frame) a picture
+    // of one wide stroke could take minutes, only to be scaled down after.
+    const QSize claimed = reader.size();
+    if (size > 0 && reader.format() == "svg" && claimed.isValid() &&
+        (claimed.width() > size || claimed.height() > size))
+        reader.setScaledSize(claimed.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
     return !image.isNull() && Within(image.size(), limits) ? image : QImage();
 }

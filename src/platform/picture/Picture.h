@@ -25,7 +25,8 @@ constexpr Limits Photo_Limits {16384, 32 * 1024 * 1024, 1};
 
 /**
  * Of the first largest_frames frames, the one whose width is nearest to size (a larger one before
- * a smaller one), decoded alone; a null image when no frame is within the limits.
+ * a smaller one), decoded alone; a null image when no frame is within the limits. A vector picture
+ * within the limits but larger than size x size is drawn to fit it.
  */
 QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits);
 

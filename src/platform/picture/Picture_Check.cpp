@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -38,6 +41,47 @@ void Put_Little_Endian(std::string &out, size_t at, uint32_t value)
 
 bool Is_Png(std::string_view bytes) { return bytes.substr(0, Png_Signature.size()) == Png_Signature; }
 
+// No picture here has more than 32 megapixels (Picture.h), at most 8 bytes a pixel.
+constexpr uint64_t Most_Image_Data = uint64_t(32 << 20) * 8 + (64 << 20);
+
+/** The most bytes a PNG's image data may inflate to for the size its header gives: each row's
+ *  filter byte and pixels, and for an interlaced picture the rows of its seven passes (fewer than
+ *  two per row, each with a filter byte and at most one byte of padding). */
+uint64_t Image_Data_Bound(std::string_view header)
+{
+    const uint64_t width = Big_Endian_32(header, 0), height = Big_Endian_32(header, 4);
+    const uint64_t depth = uint8_t(header[8]), colour = uint8_t(header[9]);
+    const uint64_t channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+    const uint64_t row = 1 + (width * channels * depth + 7) / 8;
+    return height > Most_Image_Data / row ? Most_Image_Data + 1 : height * row + 4 * height + 1024;
+}
+
+/** Whether the image data inflates to at most most bytes. The decoder inflates all of it, however
+ *  much more than the picture needs, so a few kilobytes could keep it busy for seconds. */
+bool Inflates_Within(const std::vector<std::string_view> &data, uint64_t most)
+{
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    std::array<Bytef, 1 << 16> scratch;
+    uint64_t inflated = 0;
+    int status = Z_OK;
+    for (size_t i = 0; i < data.size() && status == Z_OK && inflated <= most; ++i) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data[i].data()));
+        stream.avail_in = uInt(data[i].size());
+        do {
+            stream.next_out = scratch.data();
+            stream.avail_out = uInt(scratch.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            inflated += scratch.size() - stream.avail_out;
+        } while (status == Z_OK && inflated <= most && (stream.avail_in > 0 || stream.avail_out == 0));
+        if (status == Z_BUF_ERROR) // this chunk is used up; the stream goes on in the next
+            status = Z_OK;
+    }
+    inflateEnd(&stream);
+    return inflated <= most;
+}
+
 /** The PNG rebuilt from its kept chunks, in their order; "" when a chunk runs past the end, the
  *  first chunk is not the header or the end chunk is missing. */
 std::string Png_For_Decoder(std::string_view bytes)
@@ -60,6 +104,25 @@ std::string Png_For_Decoder(std::string_view bytes)
             return out;
     }
     return {};
+}
+
+/** Whether a PNG that Png_For_Decoder passed has a whole header and image data that inflates to
+ *  no more than the header's size needs. */
+bool Png_Image_Data_Fits(std::string_view png)
+{
+    constexpr size_t Header_Length = 13;
+    uint64_t most = 0;
+    std::vector<std::string_view> image_data;
+    for (size_t at = Png_Signature.size(); png.size() - at >= Chunk_Frame;) {
+        const size_t length = Big_Endian_32(png, at);
+        const std::string_view type = png.substr(at + 4, 4), data = png.substr(at + 8, length);
+        if (type == "IHDR" && (length < Header_Length || (most = Image_Data_Bound(data)) > Most_Image_Data))
+            return false;
+        if (type == "IDAT")
+            image_data.push_back(data);
+        at += Chunk_Frame + length;
+    }
+    return Inflates_Within(image_data, most);
 }
 
 bool Is_Icon_File(std::string_view bytes)
@@ -163,6 +226,22 @@ std::vector<Frame_Size> Icon_Frame_Sizes(std::string_view checked)
         sizes.push_back(Is_Png(image) ? Png_Size(image) : Bitmap_Size(image));
     }
     return sizes;
+}
+
+bool Image_Data_Fits(std::string_view checked, int frame)
+{
+    constexpr size_t Header = 6, Entry = 16;
+    if (Is_Png(checked))
+        return Png_Image_Data_Fits(checked);
+    if (!Is_Icon_File(checked) || frame < 0 || size_t(frame) >= Little_Endian(checked, 4, 2) ||
+        checked.size() < Header + (size_t(frame) + 1) * Entry)
+        return true;
+    const size_t entry = Header + size_t(frame) * Entry;
+    const size_t size = Little_Endian(checked, entry + 8, 4), offset = Little_Endian(checked, entry + 12, 4);
+    if (offset > checked.size() || size > checked.size() - offset)
+        return true;
+    const std::string_view image = checked.substr(offset, size);
+    return !Is_Png(image) || Png_Image_Data_Fits(image);
 }
 
 std::optional<std::string> For_Decoder(std::string_view bytes, int frames, std::string *error)

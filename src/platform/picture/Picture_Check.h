@@ -33,4 +33,12 @@ struct Frame_Size
  */
 std::vector<Frame_Size> Icon_Frame_Sizes(std::string_view checked);
 
+/**
+ * Whether a PNG's image data (the bytes For_Decoder passed, a PNG or frame frame of an icon file)
+ * inflates to no more than the size in its header needs. The decoder inflates all of it, however
+ * much more, so a few kilobytes could keep it busy for seconds; this costs one inflating of what
+ * the picture needs, so it is asked of the frame to be decoded only. True for other pictures.
+ */
+bool Image_Data_Fits(std::string_view checked, int frame);
+
 } // namespace Picture_Check

@@ -48,16 +48,24 @@ bool Within_Bounds(std::string_view markup, std::string *error)
     QXmlStreamReader reader(QByteArray::fromRawData(markup.data(), qsizetype(markup.size())));
     QHash<QString, QString> references; // an element's id -> the id it takes its content from
     int elements = 0, depth = 0;
+    qsizetype characters = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement)
             --depth;
+        if (token == QXmlStreamReader::Characters && !reader.isWhitespace() &&
+            (characters += reader.text().size()) > Most_Text_Characters)
+            return Fail(error, "the vector picture has more text than a picture here may have");
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (++elements > Most_Elements)
             return Fail(error, "the vector picture has more elements than a picture here may have");
         if (++depth > Deepest_Nesting)
             return Fail(error, "the vector picture nests its elements deeper than a picture here may");
+        // Also found in the bytes before, unless they are not ASCII-compatible (UTF-16): an image
+        // element would have its file read by the renderer, unchecked, however it is encoded.
+        if (reader.name() == QLatin1String("image"))
+            return Fail(error, "the picture loads other pictures");
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString referenced = Referenced_Id(attributes);
         const QStringView id = attributes.value(QLatin1String("id"));

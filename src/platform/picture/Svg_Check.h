@@ -15,9 +15,12 @@ constexpr size_t Largest_File = size_t(256) << 10;
 constexpr int Most_Elements = 5000;
 constexpr int Deepest_Nesting = 256;
 constexpr int Longest_Reference_Chain = 16;
+/** Characters of text: laying text out costs far more per byte than shapes (a few hundred
+ *  thousand characters take the renderer most of a second). */
+constexpr int Most_Text_Characters = 4096;
 
-/** Whether the markup is within the bounds above; error says which it passes when not. Reads
- *  the bytes once, stopping at the first bound passed. */
+/** Whether the markup is within the bounds above and holds no image element (which has another
+ *  picture read unchecked); error says why not. Reads the bytes once, stopping at the first bound passed. */
 bool Within_Bounds(std::string_view markup, std::string *error = nullptr);
 
 } // namespace Svg_Check

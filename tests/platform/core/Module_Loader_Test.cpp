@@ -91,7 +91,7 @@ std::vector<Module_Case> Cases()
 }
 
 /** Runs a copy of the probe from folder; its two lines, or the failure of the run. */
-std::vector<std::string> Probe(const QString &folder, const Front &front)
+std::vector<std::string> Probe(const QString &folder, const char *fronts)
 {
     const QString probe = folder + "/module_probe";
     EXPECT_TRUE(QFile::copy(MODULE_PROBE, probe));
@@ -100,8 +100,8 @@ std::vector<std::string> Probe(const QString &folder, const Front &front)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("SDL_AUDIODRIVER", "dummy");
     process.setProcessEnvironment(environment);
-    QStringList arguments {front.name};
-    if (std::string(front.name) == "sound")
+    QStringList arguments {fronts};
+    if (std::string(fronts) != "mail")
         arguments << MUSIC_FILE;
     process.start(probe, arguments);
     if (!process.waitForFinished(60000))
@@ -124,7 +124,7 @@ TEST(Module_Loader, A_Damaged_Or_Foreign_Module_Is_Refused_With_Its_Reason_And_N
             QTemporaryDir folder;
             ASSERT_TRUE(folder.isValid());
             module.put(folder.filePath(front.module_file), real);
-            const std::vector<std::string> said = Probe(folder.path(), front);
+            const std::vector<std::string> said = Probe(folder.path(), front.name);
             if (!module.reason) {
                 EXPECT_EQ(said.at(0), "loaded") << said.back();
                 continue;
@@ -135,4 +135,14 @@ TEST(Module_Loader, A_Damaged_Or_Foreign_Module_Is_Refused_With_Its_Reason_And_N
             EXPECT_NE(said[1].find(module.reason), std::string::npos) << said[1];
         }
     }
+}
+
+TEST(Module_Loader, Each_Module_Loads_When_Another_Was_Loaded_Before_It)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Front &front : Fronts)
+        ASSERT_TRUE(QFile::copy(front.real_module, folder.filePath(front.module_file)));
+    const std::vector<std::string> said = Probe(folder.path(), "mail+sound");
+    EXPECT_EQ(said.at(0), "loaded") << said.back();
 }

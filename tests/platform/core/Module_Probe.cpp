@@ -1,6 +1,7 @@
 // Loads a module through the front that uses it, as the program does on first use, and says how
 // it went: "loaded" or "refused" on the first line, the reason (UTF-8) on the second.
-// Usage: module_probe mail | module_probe sound MUSIC_FILE
+// Usage: module_probe mail | module_probe sound MUSIC_FILE | module_probe mail+sound MUSIC_FILE
+// (both, one after the other in the same process: "loaded" only when both load)
 #include "platform/core/Codec.h"
 #include "platform/mail/Mail.h"
 #include "platform/sound/Sound.h"
@@ -32,12 +33,16 @@ int main(int argc, char **argv)
 {
     const bool mail = argc == 2 && std::strcmp(argv[1], "mail") == 0;
     const bool sound = argc == 3 && std::strcmp(argv[1], "sound") == 0;
-    if (!mail && !sound) {
-        std::fprintf(stderr, "usage: module_probe mail | module_probe sound MUSIC_FILE\n");
+    const bool both = argc == 3 && std::strcmp(argv[1], "mail+sound") == 0;
+    if (!mail && !sound && !both) {
+        std::fprintf(stderr,
+                     "usage: module_probe mail | module_probe sound MUSIC_FILE | module_probe mail+sound MUSIC_FILE\n");
         return 2;
     }
     std::string error;
-    const bool loaded = mail ? Mail_Loads(error) : Sound_Loads(argv[2], error);
+    const bool loaded = mail   ? Mail_Loads(error)
+                        : both ? Mail_Loads(error) && Sound_Loads(argv[2], error)
+                               : Sound_Loads(argv[2], error);
     std::printf("%s\n%s\n", loaded ? "loaded" : "refused", Codec::To_Utf8(error).c_str());
     return 0;
 }

@@ -44,6 +44,17 @@ std::string Svg_Of_Gradient_Chain(int count)
     return svg + "</defs><rect width='64' height='64' fill='url(#g" + std::to_string(count - 1) + ")'/></svg>";
 }
 
+/** An SVG of 1024 x 1024 pixels and one path of count segments that criss-cross it under a wide
+ *  stroke: one element, but each segment covers a good part of the picture. */
+std::string Svg_Of_Wide_Stroke(int count)
+{
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1024' height='1024' viewBox='0 0 1000 1000'>"
+                      "<path stroke='black' stroke-width='300' stroke-linejoin='round' fill='red' d='M0 0";
+    for (int i = 1; i <= count; ++i)
+        svg += " L" + std::to_string(i * 379 % 1000) + " " + std::to_string(i * 613 % 1000);
+    return svg + "'/></svg>";
+}
+
 } // namespace
 
 namespace Hostile_Pictures {
@@ -73,6 +84,7 @@ std::vector<Picture> All()
         {"an SVG of 6,000 paths", Svg_Of_Paths(6000), false},
         {"an SVG of 50,000 chained gradients", Svg_Of_Gradient_Chain(50000), false},
         {"an SVG of 100 chained gradients", Svg_Of_Gradient_Chain(100), false},
+        {"an SVG of 1024 x 1024 with a wide stroke over 20,000 segments", Svg_Of_Wide_Stroke(20000), true},
         {"an SVG of 2,000 paths", Svg_Of_Paths(2000), true},
         {"an SVG of 3 chained gradients", Svg_Of_Gradient_Chain(3), true},
     };

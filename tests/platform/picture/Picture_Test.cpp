@@ -49,12 +49,12 @@ std::string After_Header(const std::string &png, const std::string &bytes)
     return png.substr(0, 33) + bytes + png.substr(33);
 }
 
-/** Size bytes of 'x' deflated, made a megabyte at a time so the test never holds them all. */
-std::string Deflated_Letters(size_t size)
+/** Size bytes of one letter deflated, made a megabyte at a time so the test never holds them all. */
+std::string Deflated_Letters(size_t size, char letter = 'x')
 {
     z_stream stream {};
     deflateInit2(&stream, 9, Z_DEFLATED, 15, 8, Z_RLE);
-    const std::string block(1 << 20, 'x');
+    const std::string block(1 << 20, letter);
     std::string out, buffer(1 << 16, '\0');
     for (size_t left = size; left > 0 || stream.avail_in > 0;) {
         const size_t take = std::min(left, block.size());
@@ -116,6 +116,13 @@ QImage Red(int width, int height)
     return small;
 }
 
+/** The markup in UTF-16 with its byte-order mark, as an editor may save it. */
+std::string Utf16(const char *markup)
+{
+    const QString text = QChar(QChar::ByteOrderMark) + QString::fromUtf8(markup);
+    return std::string(reinterpret_cast<const char *>(text.utf16()), size_t(text.size()) * 2);
+}
+
 } // namespace
 
 TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
@@ -153,6 +160,18 @@ TEST(Picture, CostlyIconsAreBoundedBeforeAnyDecoderRuns)
     }
 }
 
+// A vector picture is drawn at the size wanted, not at the larger size it claims, then scaled.
+TEST(Picture, AVectorPictureIsDrawnAtTheWantedSize)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1024' height='512'>"
+                            "<rect width='1024' height='512' fill='red'/></svg>";
+    const QImage nearest = Picture::Decode_Nearest(svg, 32, Picture::Icon_Limits);
+    EXPECT_EQ(nearest.size(), QSize(32, 16));
+    EXPECT_EQ(nearest.pixel(16, 8), qRgb(255, 0, 0));
+    EXPECT_EQ(Picture::Decode(svg, Picture::Icon_Limits).size(), QSize(1024, 512)) << "shown whole, at its size";
+    EXPECT_EQ(Icon_File::Read(svg, 32).size(), QSize(32, 32));
+}
+
 // Of an icon's frames (PNG or bitmap) the one nearest the wanted size is shown: the smallest that
 // is as large, else the largest.
 TEST(Picture, AnIconShowsTheFrameNearestTheWantedSize)
@@ -175,13 +194,17 @@ TEST(Picture, AnIconShowsTheFrameNearestTheWantedSize)
 }
 
 // A chunk that claims nearly 2 GB (or one that inflates to 1 GB) costs nothing: the decoder
-// never sees it, whether the PNG comes alone or inside an icon file.
+// never sees it, whether the PNG comes alone or inside an icon file. Image data that inflates to
+// far more than the picture's size is refused before the decoder spends seconds on it.
 TEST(Picture, ChunksThatClaimOrInflateToMoreThanTheFileAreNeverAllocated)
 {
     const std::string png = Encoded(Red(512, 512), "png");
     const std::string lying_text = Big_Endian(0x6F640019) + "tEXtComment";
     const std::string inflating_text = Chunk("zTXt", std::string("Comment\0\0", 9) + Deflated_Letters(size_t(1) << 30));
     ASSERT_LT(inflating_text.size(), 2u << 20);
+    // Rows of transparent pixels far beyond the header's size: the decoder would inflate them all.
+    const std::string image_data_bomb =
+        png.substr(0, 33) + Chunk("IDAT", Deflated_Letters(size_t(256) << 20, '\0')) + Chunk("IEND", "");
     // Decoding and scaling start worker threads whose stacks and heaps count once, before.
     for (int i = 0; i < 3; ++i)
         ASSERT_FALSE(Icon_File::Read(png, 16).isNull() || Picture::Decode(png).isNull());
@@ -197,6 +220,8 @@ TEST(Picture, ChunksThatClaimOrInflateToMoreThanTheFileAreNeverAllocated)
         {"compressed text of 1 GB", After_Header(png, inflating_text), true},
         {"same inside an icon file", Icon_Holding(After_Header(png, inflating_text)), true},
         {"no end chunk", png.substr(0, png.size() - 12), false},
+        {"image data of 256 MB", image_data_bomb, false},
+        {"same inside an icon file", Icon_Holding(image_data_bomb), false},
         {"plain text and colour profile chunks",
          After_Header(png, Chunk("tEXt", std::string("a\0b", 3)) + Chunk("iCCP", std::string("p\0\0", 3))), true},
     };
@@ -246,6 +271,8 @@ TEST(Picture, RefusedBytesSayWhy)
         {"an icon frame that lies", Icon_Holding(After_Header(png, lying_text)),
          "the icon's frames do not fit its bytes"},
         {"an SVG naming a file", "<svg><image href='/etc/passwd'/></svg>", "the picture loads other pictures"},
+        {"an SVG in UTF-16 naming a file", Utf16("<svg><image href='/etc/passwd'/></svg>"),
+         "the picture loads other pictures"},
         {"a compressed SVG", "\x1f\x8b\x08", "the picture loads other pictures"},
         {"an SVG of 256 KB and more", "<svg>" + std::string(256 << 10, ' ') + "</svg>",
          "the vector picture is larger than a picture here may be"},
@@ -258,6 +285,11 @@ TEST(Picture, RefusedBytesSayWhy)
         {"an SVG of references in a loop", "<svg><g id='a' href='#b'/><g id='b' href='#a'/></svg>",
          "the vector picture's references run longer than a picture here may"},
         {"an SVG of 16 references in a row", Gradient_Chain(16), ""},
+        {"an SVG of 4,097 characters of text", "<svg><text>" + std::string(4097, 'W') + "</text></svg>",
+         "the vector picture has more text than a picture here may have"},
+        {"an SVG of 4,096 characters of text, laid out",
+         "<svg>\n <text>" + std::string(2048, 'W') + "</text>\n <text>" + std::string(2048, 'W') + "</text>\n</svg>",
+         ""},
         {"an SVG cut short", "<svg><g>", "the vector picture is no well-formed markup"},
     };
     for (const Case &c : cases) {
