@@ -307,6 +307,7 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
     Desktop_Recorder desktop({"ssh", "mailto", "tel"});
     Open();
     int number = 0;
+    const char *last_link = nullptr; // the link clicked on the last page
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
         const std::string page = "p" + std::to_string(++number) + ".html";
@@ -314,18 +315,27 @@ TEST_F(Search_Window_Test, OnlyWebPagesOpenNothingGoesToTheDesktop)
                      std::string("<html><body style='margin:0'>") + c.body + "</body></html><img src='/end.png'>");
         Serve_Service(1, "/" + page + "?k=$");
         // A script that leaves at once may end the page's load unfinished; its last request shows it ran.
-        bool loaded = Search("x");
-        // A second click sent to the last page's link may land while this page loads: its refused
+        // A click still on its way to the last page's link may land while this page loads: its refused
         // navigation ends this load, so the search is made again.
-        for (int again = 0; c.click && !loaded && again < 2 && m_view->Status_Text().rfind(Refused, 0) == 0; ++again)
+        bool stray_click = false;
+        QMetaObject::Connection watch = QObject::connect(m_view, &Html_View::Status_Changed, [&] {
+            stray_click = stray_click || (last_link && m_view->Status_Text().rfind(Refused + last_link, 0) == 0);
+        });
+        bool loaded = Search("x");
+        for (int again = 0; !loaded && stray_click && again < 2; ++again) {
+            stray_click = false;
             loaded = Search("x");
+        }
+        QObject::disconnect(watch);
+        last_link = c.click ? c.refused : nullptr;
         if (c.click) {
             ASSERT_TRUE(loaded) << "status: " << m_view->Status_Text()
                                 << "\naddress: " << m_view->Address().toString().toStdString()
                                 << "\nrequests: " << m_server.Requests();
         }
         // A click lands once the page is drawn and hit-tested; until then it meets nothing, so click again.
-        for (int i = 0; c.click && i < 120 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused, 500); ++i)
+        for (int i = 0; c.click && i < 120 && desktop.opened.isEmpty() && !Status_Line_Shows(Refused + c.refused, 500);
+             ++i)
             QTest::mouseClick(Page_Surface(m_view), Qt::LeftButton, {}, QPoint(40, 40));
         if (c.refused) {
             EXPECT_TRUE(Status_Line_Shows(Refused + c.refused)) << Text_Of("说明区域");
