@@ -407,19 +407,25 @@ TEST_F(Search_Window_Test, StatusLineShowsEachAddressBeingOpenedWhileTheLastStil
     }
 }
 
-TEST_F(Search_Window_Test, ARedirectToALocalFileShowsTheRefusalInThePage)
+TEST_F(Search_Window_Test, ARedirectToNoWebPageShowsTheRefusalInThePage)
 {
-    Open();
-    Serve_Service(1, "/redirect?to=file%3A%2F%2F%2Fetc%2Fhostname&k=$");
-    Find_Control<QLineEdit>(Windows::Find<Search_Window>(), "编辑框_搜索关键字")->setText("x");
-    Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_开始搜索")->click();
-    const std::string redirecting = m_server.Base() + "/redirect?to=file%3A%2F%2F%2Fetc%2Fhostname&k=x";
-    EXPECT_TRUE(Status_Line_Shows(G("已阻止打开网页转向的网址 ") + redirecting)) << Text_Of("说明区域");
-    QWidget *engine = m_view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(engine, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return engine->property("title").toString() == QStringLiteral("已阻止打开网址"); }, 60000))
-        << engine->property("title").toString().toStdString();
+    // A local file, which the engine refuses itself, and a program's scheme, which it names to no one.
+    for (const char *target : {"file%3A%2F%2F%2Fetc%2Fhostname", "zanto-x%3A%2F%2Fy"}) {
+        SCOPED_TRACE(target);
+        Open();
+        const std::string path = std::string("/redirect?to=") + target + "&k=";
+        Serve_Service(1, path + "$");
+        Find_Control<QLineEdit>(Windows::Find<Search_Window>(), "编辑框_搜索关键字")->setText("x");
+        Find_Control<QPushButton>(Windows::Find<Search_Window>(), "按钮_开始搜索")->click();
+        EXPECT_TRUE(Status_Line_Shows(G("已阻止打开网页转向的网址 ") + m_server.Base() + path + "x"))
+            << Text_Of("说明区域");
+        QWidget *engine = m_view->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return engine->property("title").toString() == QStringLiteral("已阻止打开网址"); }, 60000))
+            << engine->property("title").toString().toStdString();
+        Close_Window<Search_Window>();
+    }
 }
 
 TEST_F(Search_Window_Test, HistoryPanelFillsTheBoxAndClearsOnYes)

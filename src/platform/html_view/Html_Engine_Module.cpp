@@ -173,6 +173,13 @@ private:
             return;
         }
         m_loading = false;
+        // A redirect to a program's address (mailto:, an unknown scheme) ends the load naming no
+        // address at all: the engine dropped it, and the view says so.
+        if (!info.url().isValid() && info.status() != QWebEngineLoadingInfo::LoadSucceededStatus &&
+            m_opening.isValid()) {
+            Refuse_Redirect(m_opening);
+            return;
+        }
         if (!May_Open(info.url())) { // refused by the engine, which does not ask the page
             Refuse(info.url());
             return;
