@@ -132,6 +132,17 @@ protected:
         Open_File(m_shop);
         Choose_Table(G("货品"));
     }
+    /** Table "big" of 100,000 records ("row 1" ...), opened and counted to its end. */
+    void Show_Big_Table()
+    {
+        Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                        "INSERT INTO big SELECT x, 'row ' || x FROM c;");
+        Open_File(m_shop);
+        Choose_Table("big");
+        Click("按钮_记录_尾记录");
+        ASSERT_EQ(Grid()->model()->rowCount(), 100000);
+    }
     void Click_Grid_Row(int row) { Grid()->setCurrentIndex(Grid()->model()->index(row, 0)); }
     void Click_Field_Row(int row) { Values()->setCurrentItem(Values()->topLevelItem(row)); }
     int Grid_Row() { return Grid()->currentIndex().row(); }
@@ -800,13 +811,9 @@ TEST_F(Database_Browser, AValueSavedUntouchedOrWithOneCharacterTypedKeepsItsOthe
 // counts again and shows the records that are left, and never calls that damage.
 TEST_F(Database_Browser, RecordsRemovedByAnotherProgramAreCountedAgainNotCalledDamage)
 {
-    Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
-                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
-                    "INSERT INTO big SELECT x, 'row ' || x FROM c;");
-    Open_File(m_shop);
-    Choose_Table("big");
-    Click("按钮_记录_尾记录");
-    ASSERT_EQ(Grid()->model()->rowCount(), 100000);
+    Show_Big_Table();
+    if (HasFatalFailure())
+        return;
     Click_Field_Row(1);
     Run_Sql(m_shop, "DELETE FROM big WHERE id % 2 = 0;");
     Click("按钮_记录_尾记录");
@@ -868,13 +875,9 @@ TEST_F(Database_Browser, RecordsRemovedByAnotherProgramAreCountedAgainNotCalledD
 // are counted.
 TEST_F(Database_Browser, AFileLockedByAnotherProgramIsNotCalledDamage)
 {
-    Run_Sql(m_shop, "CREATE TABLE big (id INTEGER PRIMARY KEY, t TEXT);"
-                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
-                    "INSERT INTO big SELECT x, 'row ' || x FROM c;");
-    Open_File(m_shop);
-    Choose_Table("big");
-    Click("按钮_记录_尾记录");
-    ASSERT_EQ(Grid()->model()->rowCount(), 100000);
+    Show_Big_Table();
+    if (HasFatalFailure())
+        return;
     int locked[2], release[2];
     ASSERT_EQ(::pipe(locked), 0);
     ASSERT_EQ(::pipe(release), 0);
