@@ -1,4 +1,5 @@
 #include "platform/core/Codec.h"
+#include "platform/core/File_Version.h"
 #include "platform/core/Files.h"
 
 #include "Temp_Program.h"
@@ -238,4 +239,28 @@ TEST(Files, SizeIsNothingWithAReasonWhereThereIsNoFile)
         EXPECT_EQ(Files::Size(program.Path(c.path), &error), c.size);
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(Files, AVersionTellsAnyChangeOfContentButNotARewriteOfTheSameBytes)
+{
+    Temp_Program program;
+    const std::string file = program.Path("list.data");
+    Versioned_Read missing = Read_Versioned(file, 100);
+    ASSERT_EQ(missing.bytes, std::string());
+    EXPECT_TRUE(missing.version.Matches_File(file, 100));
+    ASSERT_TRUE(Files::Write_File(file, ""));
+    EXPECT_TRUE(missing.version.Matches_File(file, 100)) << "a missing file counts as empty, as a lock makes it";
+
+    ASSERT_TRUE(Files::Write_File(file, "07:00"));
+    EXPECT_FALSE(missing.version.Matches_File(file, 100));
+    const Versioned_Read read = Read_Versioned(file, 100);
+    ASSERT_TRUE(Files::Write_File(file, "08:00")); // same size, other content
+    EXPECT_FALSE(read.version.Matches_File(file, 100));
+    ASSERT_TRUE(Files::Write_File(file, "07:00"));
+    EXPECT_TRUE(read.version.Matches_File(file, 100));
+
+    EXPECT_FALSE(read.version.Matches_File(file, 4)) << "a file over the limit has no version";
+    EXPECT_FALSE(Read_Versioned(file, 4).version.Readable());
+    EXPECT_FALSE(Read_Versioned(file, 4).version.Matches_File(file, 4)) << "what was not read matches nothing";
+    EXPECT_FALSE(Read_Versioned(program.Directory(), 100).version.Readable()) << "a folder is not read";
 }
