@@ -209,6 +209,7 @@ TEST_F(Net_Disk_Fixture, DownloadWritesTheFileAndOpensItThroughTheDesktop)
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + i / 251);
     Store(G("我的图片"), G("图 片.png"), data);
+    Desktop_Viewers viewer(true, "image/png;"); // the desktop has a viewer for the file's type
     Open();
     Select_Directory(G("我的图片"));
     Select_Rows({G("图 片.png")});
