@@ -19,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,6 +288,33 @@ TEST_F(Mail_Hostile_Server, SizesAndNumbersBeyondTheMailCountAreNotTaken)
         std::vector<long long> sizes;
         ASSERT_TRUE(session.List_Sizes(0, sizes, count));
         EXPECT_EQ(sizes, c.sizes);
+        session.Close();
+    }
+}
+
+// The answer to "UIDL n" names the message it is for: an id given for another message is not this one's.
+TEST_F(Mail_Hostile_Server, AUniqueIdAnsweredForAnotherMessageGivesNoId)
+{
+    struct Case
+    {
+        const char *why;
+        std::string answer;
+        std::optional<std::string> id;
+    };
+    const std::vector<Case> cases = {
+        {"the message asked for", "+OK 3 id-of-3\r\n", "id-of-3"},
+        {"the next message's number", "+OK 4 id-of-4\r\n", std::nullopt},
+        {"the number missing", "+OK id-of-3\r\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const Answer plain = Plain_Pop3();
+        const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n",
+                                   [&](const std::string &line) { return line == "UIDL 3" ? c.answer : plain(line); });
+        std::string error;
+        ASSERT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "pw", 5000, &error)) << error;
+        EXPECT_EQ(session.Unique_Id(3), c.id);
+        EXPECT_TRUE(pop3.Received("UIDL 3"));
         session.Close();
     }
 }
