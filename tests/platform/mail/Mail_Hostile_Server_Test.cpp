@@ -4,6 +4,9 @@
 #include "platform/mail/Mail_Vmime.h"
 
 #include "platform/core/Codec.h"
+#include "platform/core/Program.h"
+
+#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +293,22 @@ TEST_F(Mail_Hostile_Server, SizesAndNumbersBeyondTheMailCountAreNotTaken)
         EXPECT_EQ(sizes, c.sizes);
         session.Close();
     }
+}
+
+// The mail module writes a mail's body into the temporary folder the program decided on (here a
+// file, where none can be written): the mail then goes nowhere.
+TEST_F(Mail_Hostile_Server, AMailsBodyGoesWhereTheProgramKeepsItsTemporaryFiles)
+{
+    const Scripted_Server smtp(htonl(INADDR_LOOPBACK), "220 ready\r\n", Plain_Smtp());
+    const Temp_Program program;
+    program.Write("not-a-folder", "");
+    Program::Set_Temp_Directory(program.Path("not-a-folder"));
+    Smtp::Session sender;
+    std::string error;
+    ASSERT_TRUE(sender.Login("127.0.0.1", smtp.Port(), "", "", 5000, &error)) << error;
+    EXPECT_FALSE(sender.Send_Mail("subject", "body", "to@localhost", "from@localhost", "", &error));
+    EXPECT_EQ(error, G("无法为邮件建立临时文件"));
+    EXPECT_FALSE(smtp.Received("MAIL FROM"));
 }
 
 // The answer to "UIDL n" names the message it is for: an id given for another message is not this one's.
