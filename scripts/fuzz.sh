@@ -51,7 +51,8 @@ for fuzzer in "$build"/fuzzers/*; do
   corpus=()
   [ -f "$fuzzer.corpus" ] && corpus=("$(cat "$fuzzer.corpus")")
   echo "fuzzing $name for ${seconds}s"
-  (cd "$work" && ASAN_OPTIONS="$(asan_options "$name")" "$fuzzer" -max_total_time="$seconds" -rss_limit_mb="$(rss_limit_mb "$name")" -malloc_limit_mb="$(malloc_limit_mb "$name")" -timeout="$(input_timeout_s "$name")" "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
+  # Whatever the fuzzer leaves in its temporary folder goes with its work folder.
+  (cd "$work" && TMPDIR=$work ASAN_OPTIONS="$(asan_options "$name")" "$fuzzer" -max_total_time="$seconds" -rss_limit_mb="$(rss_limit_mb "$name")" -malloc_limit_mb="$(malloc_limit_mb "$name")" -timeout="$(input_timeout_s "$name")" "$work" "${corpus[@]}" > "$work/log" 2>&1) ||
     { tail -50 "$work/log"; echo "fuzzer $name failed"; exit 1; }
   grep -E '^Done' "$work/log" || tail -2 "$work/log"
   rm -rf "$work"

@@ -9,10 +9,10 @@ if(NOT python_found EQUAL 0 OR NOT IS_ABSOLUTE "${ZANTO_PYTHON}" OR NOT EXISTS "
   set(ZANTO_PYTHON ${Python3_EXECUTABLE})
 endif()
 
-# How long a test may run before CTest ends it, in seconds: a few times what it takes on a quiet
-# machine, so that it holds on a busy one and a hang ends in minutes. A test that takes longer
-# than a few seconds when quiet names its own TIMEOUT.
-set(ZANTO_TEST_TIMEOUT 120)
+# How long a test may run before CTest ends it, in seconds: there to end a hang, never to judge
+# speed, so at least five times what the test takes in a suite run on a busy machine (ctest -j4
+# beside other work). A test that takes longer than a minute there names its own TIMEOUT.
+set(ZANTO_TEST_TIMEOUT 300)
 
 # The tests without windows, label "sanitize": scripts/fuzz.sh builds them (target sanitizer_tests)
 # in its tree with -DZANTO_SANITIZE=ON and runs them there. Mostly tests of libraries that the
@@ -42,6 +42,9 @@ function(zanto_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;PROPERTIES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${ZANTO_TEST_TIMEOUT})
+  endif()
+  if(ZANTO_SANITIZE) # the sanitizers make a test a few times slower
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
   zanto_link_program_files(${CMAKE_CURRENT_BINARY_DIR})
   add_executable(${name} ${T_SOURCES})

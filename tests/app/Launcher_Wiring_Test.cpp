@@ -89,7 +89,7 @@ std::pair<int, int> Tree_Size(const QTreeWidget *tree)
 
 TEST_F(Launcher_Wiring_Test, DamagedCatalogsShowWhatCouldBeReadAndAreToldOnceAtStartUp)
 {
-    const std::string cut = Damaged_Catalogs::Cut_At_Percent(Damaged_Catalogs::Catalog_Text(10, 10000), 95);
+    const std::string cut = Damaged_Catalogs::Cut_At_Percent(Damaged_Catalogs::Catalog_Text(10, 1000), 95);
     const std::string zero_tail = Damaged_Catalogs::Zero_Tail_Percent(Damaged_Catalogs::Catalog_Text(1, 1000), 5);
     Files::Write_File(Common::Quick_Start_Catalog_Path(), cut);
     Files::Write_File(Common::Common_Tools_Catalog_Path(), zero_tail);

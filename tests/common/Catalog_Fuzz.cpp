@@ -13,19 +13,29 @@
 
 namespace {
 
-struct Scratch_File
+/** A folder of this process's own for the catalog: reading sets a damaged file aside beside it. */
+struct Scratch_Folder
 {
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("zanto_fuzz_catalog_" + std::to_string(getpid()) + ".xml")).string();
-    ~Scratch_File() { Files::Delete_File(path); }
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zanto_fuzz_catalog_" + std::to_string(getpid()));
+    std::string file = (folder / "catalog.xml").string();
+    ~Scratch_Folder() { Empty(); }
+    /** Removes the folder with what the last input left in it. */
+    void Empty() const
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static Scratch_File scratch;
-    const std::string &file = scratch.path;
+    static Scratch_Folder scratch;
+    const std::string &file = scratch.file;
+    scratch.Empty();
+    std::filesystem::create_directories(scratch.folder);
     Files::Write_File(file, std::string(reinterpret_cast<const char *>(data), size));
     auto before = Common::Read_Catalog_Outline(file, true);
     if (before.empty())

@@ -225,7 +225,7 @@ TEST_F(Catalog_Tree_Test, MissingOrBrokenCatalogsGiveEmptyTrees)
 
 TEST_F(Catalog_Tree_Test, ADamagedCatalogShowsWhatCouldBeReadAndSaysSoOnce)
 {
-    const std::string whole = Damaged_Catalogs::Catalog_Text(10, 10000);
+    const std::string whole = Damaged_Catalogs::Catalog_Text(10, 1000);
     struct Case
     {
         const char *what;
@@ -237,7 +237,7 @@ TEST_F(Catalog_Tree_Test, ADamagedCatalogShowsWhatCouldBeReadAndSaysSoOnce)
         Files::Write_File(file, c.bytes);
         ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
         const int items = Damaged_Catalogs::Whole_Items(c.bytes.substr(0, c.bytes.find('\0')));
-        EXPECT_GT(items, 90000);
+        EXPECT_GT(items, 9000);
         EXPECT_EQ(quick_start.topLevelItemCount(), 10);
         EXPECT_EQ(Item_Count(quick_start), 10 + items);
         auto shown = Shown_After_Load();

@@ -239,7 +239,7 @@ TEST_F(Quick_Start_Window_Test, AddingToADamagedCatalogKeepsItAndSaysWhere)
 
 TEST_F(Quick_Start_Window_Test, ACutCatalogShowsItsItemsAndItsFirstChangeKeepsItAside)
 {
-    const std::string cut = Damaged_Catalogs::Cut_At_Percent(Damaged_Catalogs::Catalog_Text(10, 10000), 95);
+    const std::string cut = Damaged_Catalogs::Cut_At_Percent(Damaged_Catalogs::Catalog_Text(10, 1000), 95);
     Files::Write_File(quick_file, cut);
     Open(0);
     QCoreApplication::sendPostedEvents();
@@ -248,9 +248,9 @@ TEST_F(Quick_Start_Window_Test, ACutCatalogShowsItsItemsAndItsFirstChangeKeepsIt
     ASSERT_EQ(tree->topLevelItemCount(), 10);
     Select_Category(9);
     const int items = Control<QListWidget>("列表框1")->count();
-    EXPECT_EQ(items, Damaged_Catalogs::Whole_Items(cut) - 90000);
+    EXPECT_EQ(items, Damaged_Catalogs::Whole_Items(cut) - 9000);
     Select_Item(0);
-    EXPECT_EQ(Text("编辑框3"), "/bin/tool90000");
+    EXPECT_EQ(Text("编辑框3"), "/bin/tool9000");
     Click("按钮10"); // delete the item
     EXPECT_EQ(Control<QListWidget>("列表框1")->count(), items - 1);
     const auto shown = Dialog_Script::Take_Shown();

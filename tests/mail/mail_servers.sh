@@ -210,11 +210,27 @@ sys.exit(0 if ok else 1)
 EOF
 }
 
+# Where the servers' folder goes: $TMPDIR when the servers' own users can reach a folder in it.
+server_temp() {
+  local folder=${TMPDIR:-/tmp} path
+  folder=${folder%/}
+  path=$folder
+  while [ -n "$path" ]; do
+    if [ ! -d "$path" ] || [ "$(( 0$(stat -c %a "$path") & 01 ))" = 0 ]; then
+      echo "mail_servers: the servers' users cannot enter $path, using /tmp" >&2
+      echo /tmp
+      return
+    fi
+    path=${path%/*}
+  done
+  echo "${folder:-/}"
+}
+
 start() {
   [ "$(id -u)" = 0 ] || fail "the test mail servers need root (Postfix and Dovecot switch users)"
   command -v postfix >/dev/null && command -v dovecot >/dev/null || fail "postfix and dovecot are not installed (scripts/setup.sh)"
   [ -e "$env_file" ] && stop_from "$env_file" || true
-  root=$(mktemp -d /tmp/zanto-mail-servers.XXXXXX)
+  root=$(mktemp -d "$(server_temp)/zanto-mail-servers.XXXXXX")
   chmod 755 "$root"
   read -r smtp_port smtps_port pop3_port pop3s_port lmtp_port auth_port smtp_idle_port < <(free_ports 7)
   write_certificate

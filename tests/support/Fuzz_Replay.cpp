@@ -1,5 +1,8 @@
 // Runs a fuzz entry point without libFuzzer: every file of the corpus folder given as the
-// first argument, then each of them cut short and with bytes flipped by a fixed generator.
+// first argument, then each of them cut short and with bytes flipped by a fixed generator, with a
+// temporary folder of its own.
+#include "Own_Temporary_Folder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,7 @@ void Run(const std::string &input)
 
 int main(int argc, char **argv)
 {
+    const Own_Temporary_Folder temporary_folder;
     std::vector<std::string> inputs {"", std::string(1, '\0'), std::string(4096, '\xff')};
     if (argc > 1 && std::filesystem::is_directory(argv[1])) {
         for (const auto &entry : std::filesystem::recursive_directory_iterator(argv[1])) {

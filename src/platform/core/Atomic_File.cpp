@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,9 @@ Atomic_File::Atomic_File(std::string_view path)
         m_named = Files::Temporary_Name(folder);
         m_fd = ::open(m_named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     }
-    // A file being replaced keeps its permissions.
-    m_ok = m_fd >= 0 && (!exists || ::fchmod(m_fd, existing.st_mode & 07777) == 0);
+    // Held while it is written, so that no cleanup takes it for a dead writer's. A file being
+    // replaced keeps its permissions.
+    m_ok = m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0 && (!exists || ::fchmod(m_fd, existing.st_mode & 07777) == 0);
 }
 
 Atomic_File::~Atomic_File() { Drop(); }

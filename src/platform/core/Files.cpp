@@ -66,6 +66,22 @@ pid_t Temporary_Owner(const std::string &name)
     return pid;
 }
 
+/**
+ * Whether a process holds the lock on one of our temporary files: a writer holds it from before
+ * the file has its name until it is renamed, whichever PID namespace the writer runs in (where its
+ * id in the name may mean nothing or another process). A folder, pipe or device counts as held.
+ */
+bool Is_Held(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // looked at by its name alone, as before there were locks
+    struct stat st;
+    const bool held = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 } // namespace
 
 namespace Files {
@@ -76,7 +92,7 @@ void Remove_Stale_Temporaries(const fs::path &folder)
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const pid_t owner = Temporary_Owner(it->path().filename().string());
-        if (owner > 0 && Owner_Has_Ended(owner))
+        if (owner > 0 && Owner_Has_Ended(owner) && !Is_Held(it->path()))
             ::unlink(it->path().c_str());
     }
 }
@@ -128,7 +144,7 @@ int Write_Unnamed(const fs::path &folder, std::string_view bytes, mode_t keep_mo
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, New_File_Mode);
     if (fd < 0)
         return -1;
-    if (!Fill(fd, bytes, keep_mode)) {
+    if (::flock(fd, LOCK_EX) != 0 || !Fill(fd, bytes, keep_mode)) {
         const int why = errno;
         ::close(fd);
         errno = why;
@@ -137,29 +153,35 @@ int Write_Unnamed(const fs::path &folder, std::string_view bytes, mode_t keep_mo
     return fd;
 }
 
-/** Gives the complete file a temporary name, or writes a named temporary file when unnamed ones are not possible. */
-bool Write_Temporary(const fs::path &temp, std::string_view bytes, mode_t keep_mode)
+/**
+ * Gives the complete file a temporary name, or writes a named temporary file when unnamed ones are
+ * not possible; the descriptor, locked so that no cleanup takes the file for a dead writer's until
+ * it is closed, or -1.
+ */
+int Write_Temporary(const fs::path &temp, std::string_view bytes, mode_t keep_mode)
 {
     const int unnamed = Write_Unnamed(temp.parent_path(), bytes, keep_mode);
     if (unnamed == -2)
-        return false;
+        return -1;
     if (unnamed >= 0) {
         const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
-        const bool linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return unnamed;
+        const int why = errno;
         ::close(unnamed);
-        return linked;
+        errno = why;
+        return -1;
     }
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, New_File_Mode);
     if (fd < 0)
-        return false;
-    bool ok = Fill(fd, bytes, keep_mode);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        const int why = errno;
-        ::unlink(temp.c_str());
-        errno = why;
-    }
-    return ok;
+        return -1;
+    if (::flock(fd, LOCK_EX) == 0 && Fill(fd, bytes, keep_mode))
+        return fd;
+    const int why = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    errno = why;
+    return -1;
 }
 
 } // namespace
@@ -226,13 +248,15 @@ bool Write_File(std::string_view path, std::string_view bytes, std::string *erro
     // Keep the permissions of a file that is being replaced.
     const mode_t keep_mode = exists ? (st.st_mode & 07777) : 0;
     const fs::path temp = Temporary_Name(target.parent_path());
-    if (!Write_Temporary(temp, bytes, keep_mode))
+    const int held = Write_Temporary(temp, bytes, keep_mode);
+    if (held < 0)
         return fail("cannot write the file", errno);
-    if (::rename(temp.c_str(), target.c_str()) == 0)
-        return true;
+    const bool renamed = ::rename(temp.c_str(), target.c_str()) == 0;
     const int why = errno;
-    ::unlink(temp.c_str());
-    return fail("cannot replace the file", why);
+    if (!renamed)
+        ::unlink(temp.c_str());
+    ::close(held); // the lock goes once the file has its own name or none
+    return renamed || fail("cannot replace the file", why);
 }
 
 void Remove_Dead_Temporaries(std::string_view folder) { Remove_Stale_Temporaries(Native_Path(folder)); }

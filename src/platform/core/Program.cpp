@@ -14,10 +14,16 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,30 +71,141 @@ bool Make_Private_Folder(const fs::path &folder)
     return (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && Is_Private_Folder(folder);
 }
 
-/** The user's folder of the program's temporary folders: <tmp>/zanto-<uid>. */
-fs::path Temp_Base()
+/** Where temporary folders go: $TMPDIR when it names a folder by its full path, else /tmp. */
+fs::path Temp_Root()
 {
-    return Files::Native_Path(Without_Trailing_Separator(QDir::tempPath())) / ("zanto-" + std::to_string(::geteuid()));
+    const char *set = std::getenv("TMPDIR");
+    std::error_code ec;
+    if (!set || set[0] != '/' || !fs::is_directory(set, ec))
+        return "/tmp";
+    std::string root = set;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root;
+}
+
+/** The name of the user's folder of the program's temporary folders, zanto-<uid>, in Temp_Root. */
+std::string Base_Name() { return "zanto-" + std::to_string(::geteuid()); }
+
+/** Whether name is that of a folder the program makes for a process: what mkdtemp gives for prefix. */
+bool Is_Made_Name(const std::string &name, const std::string &prefix)
+{
+    const size_t random = 6;
+    return name.size() == prefix.size() + random && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + long(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+/** Whether name is that of a process's folder in the user's folder: <pid>.XXXXXX. */
+bool Is_Process_Folder_Name(const std::string &name)
+{
+    const size_t dot = name.find('.');
+    return dot != std::string::npos && dot > 0 && dot <= 10 &&
+           std::all_of(name.begin(), name.begin() + long(dot), [](char c) { return c >= '0' && c <= '9'; }) &&
+           Is_Made_Name(name, name.substr(0, dot + 1));
 }
 
 /**
- * When <tmp>/zanto-<uid> is taken by someone else (or is a link, or open to others): a new folder
- * of this process's own, made once.
+ * A folder of this process's own, made new (with rights for the user alone) and held locked for
+ * as long as the process runs, in whichever process id namespace: a folder whose lock can be
+ * taken belongs to no running process. Removed with everything in it when the process ends
+ * through exit (not by a process forked from it).
  */
-std::string Fallback_Temp_Folder()
+class Held_Folder
+{
+public:
+    /** Makes the folder; Path() is empty when it could not be made. */
+    explicit Held_Folder(const fs::path &prefix)
+    {
+        // A cleanup that took the lock between making and locking has removed the folder: again.
+        for (int attempt = 0; attempt < 3 && m_path.empty(); ++attempt) {
+            std::string pattern = prefix.string() + "XXXXXX";
+            if (!::mkdtemp(pattern.data()))
+                return;
+            const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && Still_There(fd, pattern)) {
+                m_fd = fd;
+                m_path = pattern;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    ~Held_Folder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty() && ::getpid() == m_maker)
+            fs::remove_all(m_path, ignored);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Held_Folder(const Held_Folder &) = delete;
+    Held_Folder &operator=(const Held_Folder &) = delete;
+
+    const fs::path &Path() const { return m_path; }
+    /** Whether the folder is still the one made and locked (nobody removed or replaced it). */
+    bool Intact() const { return !m_path.empty() && Still_There(m_fd, m_path) && Is_Private_Folder(m_path); }
+
+private:
+    static bool Still_There(int fd, const fs::path &path)
+    {
+        struct stat held, named;
+        return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+               named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    }
+
+    fs::path m_path;
+    int m_fd = -1;
+    const pid_t m_maker = ::getpid();
+};
+
+/** Removes the folder with everything in it unless a running process holds its lock. */
+void Remove_Unless_Held(const fs::path &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::error_code ignored;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        fs::remove_all(folder, ignored);
+    ::close(fd);
+}
+
+/**
+ * The folder for this process's temporary files, decided anew on each call from $TMPDIR: the one
+ * held in <tmp>/zanto-<uid> while that is the user's private folder, else a private folder of the
+ * process's own directly in <tmp>; "" when neither can be made.
+ */
+std::string Process_Temp_Folder()
 {
     static std::mutex mutex;
-    static std::string made;
+    static std::unique_ptr<Held_Folder> held;
     std::lock_guard lock(mutex);
-    if (made.empty()) {
-        std::string pattern = (Temp_Base().string() + "-XXXXXX");
-        if (::mkdtemp(pattern.data()))
-            made = Files::From_Native(pattern);
+    const fs::path root = Temp_Root(), base = root / Base_Name();
+    const bool in_base = Make_Private_Folder(base);
+    const fs::path prefix = in_base ? base / (std::to_string(::getpid()) + ".") : root / (Base_Name() + "-");
+    if (!held || !held->Intact() || held->Path().parent_path() != prefix.parent_path()) {
+        held.reset(); // what the process left in a folder it no longer uses goes with it
+        held = std::make_unique<Held_Folder>(prefix);
     }
-    return made;
+    return Files::From_Native(held->Path());
 }
 
 } // namespace
+
+// Exported by every executable that links this library (its CMakeLists.txt): the one place that decides.
+extern "C" __attribute__((visibility("default"))) void Zanto_Temp_Directory(std::string *folder)
+{
+    std::string set = Guarded(temp_override);
+    if (!set.empty()) {
+        *folder = set;
+        return;
+    }
+    *folder = Process_Temp_Folder();
+    static std::once_flag swept;
+    if (!folder->empty())
+        std::call_once(swept, Program::Remove_Temp_Leftovers);
+}
 
 namespace Program {
 
@@ -104,32 +221,36 @@ std::string File_Name() { return Codec::From_Unicode(QFileInfo(QCoreApplication:
 
 std::string Temp_Directory()
 {
-    std::string set = Guarded(temp_override);
-    if (!set.empty())
-        return set;
-    const fs::path base = Temp_Base(), own = base / std::to_string(::getpid());
-    if (!Make_Private_Folder(base) || !Make_Private_Folder(own))
-        return Fallback_Temp_Folder();
-    static std::once_flag swept;
-    std::call_once(swept, Remove_Temp_Leftovers);
-    return Files::From_Native(own);
+    // The program and each module it loads carry their own copy of this code: the executable's
+    // copy decides for all of them, through the function it exports.
+    using Decider = void (*)(std::string *);
+    static const Decider decide = [] {
+        void *exported = ::dlsym(RTLD_DEFAULT, "Zanto_Temp_Directory");
+        return exported ? reinterpret_cast<Decider>(exported) : &Zanto_Temp_Directory;
+    }();
+    std::string folder;
+    decide(&folder);
+    return folder;
 }
 
 void Remove_Temp_Leftovers()
 {
-    const fs::path base = Temp_Base();
-    if (!Is_Private_Folder(base))
-        return; // not ours to clear
+    const fs::path root = Temp_Root(), base = root / Base_Name();
     std::error_code ec;
-    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name.size() > 9 ||
-            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        std::error_code ignored;
-        if (Files::Owner_Has_Ended(std::stol(name)))
-            fs::remove_all(it->path(), ignored);
-    }
+    if (Is_Private_Folder(base)) // else not ours to clear
+        for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            // A folder named by the process id alone was made by an older version, which held no lock.
+            const bool older_run = !name.empty() && name.size() <= 9 &&
+                                   std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (older_run ? Files::Owner_Has_Ended(std::stol(name)) : Is_Process_Folder_Name(name))
+                Remove_Unless_Held(it->path());
+        }
+    // The folders made directly in <tmp> while <tmp>/zanto-<uid> could not be used.
+    ec.clear();
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (Is_Made_Name(it->path().filename().string(), Base_Name() + "-") && Is_Private_Folder(it->path()))
+            Remove_Unless_Held(it->path());
 }
 
 std::string Config_Home()

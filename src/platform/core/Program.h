@@ -13,13 +13,16 @@ std::string Directory();
 /** The executable's file name ("zanto"). */
 std::string File_Name();
 /**
- * The folder for this process's temporary files, without a trailing separator: <tmp>/zanto-<uid>/<pid>,
- * made on first use with rights for the user alone, in a folder of the user's that is checked to
- * be a real folder only the user may enter. When that cannot be had, a new private folder in
- * <tmp>; "" when none can be made.
+ * The folder for this process's temporary files, without a trailing separator, in <tmp> ($TMPDIR
+ * when it names an existing folder by its full path, else /tmp): a new folder <pid>.XXXXXX in
+ * <tmp>/zanto-<uid>, made on first use with rights for the user alone, in a folder of the user's
+ * that is checked to be a real folder only the user may enter; when that cannot be had, a new
+ * private folder <tmp>/zanto-<uid>-XXXXXX. Either is held locked while the process runs and is
+ * removed when it ends through exit. The same folder for the program and the modules it loads;
+ * "" when none can be made.
  */
 std::string Temp_Directory();
-/** Removes the temporary folders that processes of the program which no longer run left behind. */
+/** Removes the temporary folders that no running process of the program holds any more. */
 void Remove_Temp_Leftovers();
 /** The user's configuration folder ($XDG_CONFIG_HOME or ~/.config). */
 std::string Config_Home();

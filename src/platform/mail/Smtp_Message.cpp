@@ -198,9 +198,10 @@ void Prepared_Mail::Build(const std::string &text, const std::vector<std::string
     Encode_File_Names(*message);
     Fix_Boundary(*message);
 
-    auto file = std::make_unique<QTemporaryFile>(
-        QString::fromStdString(Files::Native_Path(Program::Temp_Directory()).string()) + "/zanto-mail-XXXXXX.body");
-    if (!file->open())
+    const std::string folder = Program::Temp_Directory(); // "": no folder could be had, not "/"
+    auto file = std::make_unique<QTemporaryFile>(QString::fromStdString(Files::Native_Path(folder).string()) +
+                                                 "/zanto-mail-XXXXXX.body");
+    if (folder.empty() || !file->open())
         throw Refused(G("无法为邮件建立临时文件"));
     const QString path = file->fileName();
     std::ofstream output_file(path.toStdString(), std::ios::binary | std::ios::trunc);

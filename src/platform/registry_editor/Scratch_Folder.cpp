@@ -9,8 +9,9 @@
 Scratch_Folder::Scratch_Folder()
 {
     // mkdtemp makes the folder with rights for its owner alone and fails rather than reuse a name.
-    std::string pattern = Files::Native_Path(Program::Temp_Directory()).string() + "/zanto-XXXXXX";
-    if (::mkdtemp(pattern.data()))
+    const std::string folder = Program::Temp_Directory(); // "": no folder could be had, not "/"
+    std::string pattern = Files::Native_Path(folder).string() + "/zanto-XXXXXX";
+    if (!folder.empty() && ::mkdtemp(pattern.data()))
         m_path = Files::From_Native(pattern);
 }
 

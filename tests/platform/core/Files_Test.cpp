@@ -11,6 +11,8 @@
 #include <optional>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +161,28 @@ TEST(Files, TemporariesOfAKilledWriterAreRemovedByTheNextWrite)
     EXPECT_FALSE(Files::Exists(program.Path(stale)));
     EXPECT_TRUE(Files::Exists(program.Path(running))) << "its writer still runs";
     EXPECT_TRUE(Files::Exists(program.Path(".zanto-notes.tmp")));
+}
+
+// A writer in another PID namespace (a container sharing the folder) has an id that means nothing
+// here, or another process's: its temporary file stays for as long as it holds the file's lock.
+TEST(Files, ATemporaryStaysWhileItsWriterHoldsItWhateverItsId)
+{
+    Temp_Program program;
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string name = ".zanto-" + std::to_string(gone) + "-19.tmp";
+    program.Write(name, "being written elsewhere");
+    const int writer = ::open(Files::Native_Path(program.Path(name)).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    ASSERT_TRUE(Files::Write_File(program.Path("data.txt"), "x"));
+    EXPECT_TRUE(Files::Exists(program.Path(name))) << "its writer holds it";
+    ::close(writer);
+    ASSERT_TRUE(Files::Write_File(program.Path("data.txt"), "y"));
+    EXPECT_FALSE(Files::Exists(program.Path(name))) << "left by a writer that ended";
 }
 
 TEST(Files, AWriterKilledMidWayLeavesNothingBehind)

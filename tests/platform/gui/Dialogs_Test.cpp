@@ -1,4 +1,5 @@
 #include "platform/core/Codec.h"
+#include "platform/core/Running_Work.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Translations.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -67,6 +70,50 @@ TEST_F(Scripted, InputAndFileDialogs)
     Dialogs::Beep();
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 1);
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 6u);
+}
+
+// Once quitting has begun nobody is asked anything: every kind of box and dialog answers as if
+// cancelled, from any thread, without opening and without taking an answer meant for a later one.
+TEST_F(Scripted, WhileQuittingEveryBoxAndDialogAnswersCancelWithoutOpening)
+{
+    auto work = std::make_unique<Running_Work::Registration>("work", [] {});
+    for (int i = 0; i < 2; ++i) {
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        Dialog_Script::Answer_Text("typed");
+    }
+    struct Answers
+    {
+        int message = 0;
+        std::optional<std::string> input = "unset", folder = "unset";
+        bool file_chosen = true;
+    };
+    const auto ask = [](Answers &answers) {
+        answers.message = Dialogs::Message_Box("asked while quitting", Dialogs::Yes_No_Cancel);
+        answers.input = Dialogs::Input_Box("asked while quitting");
+        Dialogs::File_Request request {false, "open", "", "All|*", ""};
+        answers.file_chosen = Dialogs::File_Dialog(request);
+        answers.folder = Dialogs::Browse_Folder("asked while quitting");
+    };
+    Answers on_ui, on_worker;
+    Running_Work::Cancel_All();
+    EXPECT_TRUE(Running_Work::Wait_All(60000, [&] {
+        ASSERT_TRUE(Running_Work::Quitting());
+        ask(on_ui);
+        std::thread worker([&] { ask(on_worker); });
+        worker.join();
+        work.reset();
+    }));
+    for (const Answers &answers : {on_ui, on_worker}) {
+        EXPECT_EQ(answers.message, Dialogs::Result_Cancel);
+        EXPECT_EQ(answers.input, std::nullopt);
+        EXPECT_FALSE(answers.file_chosen);
+        EXPECT_EQ(answers.folder, std::nullopt);
+    }
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "no box opened while quitting";
+
+    EXPECT_FALSE(Running_Work::Quitting());
+    EXPECT_EQ(Dialogs::Message_Box("after the quit was called off", Dialogs::Yes_No), Dialogs::Result_Yes);
+    EXPECT_EQ(Dialogs::Input_Box("after the quit was called off"), "typed");
 }
 
 TEST(Dialogs, RealMessageBoxFromAWorkerRunsOnTheUiThread)

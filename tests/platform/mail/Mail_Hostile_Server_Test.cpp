@@ -4,6 +4,9 @@
 #include "platform/mail/Mail_Vmime.h"
 
 #include "platform/core/Codec.h"
+#include "platform/core/Program.h"
+
+#include "Temp_Program.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,6 +291,49 @@ TEST_F(Mail_Hostile_Server, SizesAndNumbersBeyondTheMailCountAreNotTaken)
         std::vector<long long> sizes;
         ASSERT_TRUE(session.List_Sizes(0, sizes, count));
         EXPECT_EQ(sizes, c.sizes);
+        session.Close();
+    }
+}
+
+// The mail module writes a mail's body into the temporary folder the program decided on (here a
+// file, where none can be written): the mail then goes nowhere.
+TEST_F(Mail_Hostile_Server, AMailsBodyGoesWhereTheProgramKeepsItsTemporaryFiles)
+{
+    const Scripted_Server smtp(htonl(INADDR_LOOPBACK), "220 ready\r\n", Plain_Smtp());
+    const Temp_Program program;
+    program.Write("not-a-folder", "");
+    Program::Set_Temp_Directory(program.Path("not-a-folder"));
+    Smtp::Session sender;
+    std::string error;
+    ASSERT_TRUE(sender.Login("127.0.0.1", smtp.Port(), "", "", 5000, &error)) << error;
+    EXPECT_FALSE(sender.Send_Mail("subject", "body", "to@localhost", "from@localhost", "", &error));
+    EXPECT_EQ(error, G("无法为邮件建立临时文件"));
+    EXPECT_FALSE(smtp.Received("MAIL FROM"));
+}
+
+// The answer to "UIDL n" names the message it is for: an id given for another message is not this one's.
+TEST_F(Mail_Hostile_Server, AUniqueIdAnsweredForAnotherMessageGivesNoId)
+{
+    struct Case
+    {
+        const char *why;
+        std::string answer;
+        std::optional<std::string> id;
+    };
+    const std::vector<Case> cases = {
+        {"the message asked for", "+OK 3 id-of-3\r\n", "id-of-3"},
+        {"the next message's number", "+OK 4 id-of-4\r\n", std::nullopt},
+        {"the number missing", "+OK id-of-3\r\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const Answer plain = Plain_Pop3();
+        const Scripted_Server pop3(htonl(INADDR_LOOPBACK), "+OK ready\r\n",
+                                   [&](const std::string &line) { return line == "UIDL 3" ? c.answer : plain(line); });
+        std::string error;
+        ASSERT_TRUE(session.Login("127.0.0.1", pop3.Port(), "user", "pw", 5000, &error)) << error;
+        EXPECT_EQ(session.Unique_Id(3), c.id);
+        EXPECT_TRUE(pop3.Received("UIDL 3"));
         session.Close();
     }
 }
