@@ -43,8 +43,7 @@ Calendar_Alarm_Page::Calendar_Alarm_Page(Calendar_Month_View *month_view)
     connect(按钮_删除, &QPushButton::clicked, this, &Calendar_Alarm_Page::On_Delete_Alarm_Click);
     connect(列表框_闹铃时间, &QListWidget::itemSelectionChanged, this, &Calendar_Alarm_Page::On_Alarm_List_Select);
     connect(选择框_是否闹铃提示一次, &QCheckBox::clicked, this, &Calendar_Alarm_Page::On_Ring_Once_Click);
-    connect(编辑框_提示音乐2, &QLineEdit::textChanged, this,
-            [this] { Reminder_Files::Write_Music_Path(0, Text_Of(编辑框_提示音乐2)); });
+    Store_Music_Path_Changes(编辑框_提示音乐2, 0, this);
     connect(按钮_提示音乐选择, &QPushButton::clicked, this, [this] { Choose_Music(编辑框_提示音乐2, window()); });
     connect(按钮_播放提示音乐, &QPushButton::clicked, this, [] { Play_Reminder_Music(0); });
     connect(按钮_停止播放, &QPushButton::clicked, this, [] { Sound::Stop(); });
@@ -57,7 +56,7 @@ void Calendar_Alarm_Page::Load()
     Load_List_File(m_alarms, Reminder_Files::Alarm_List_File());
     // Setting the field runs its change handler, which stores the value (the first creation
     // thus writes the default music path).
-    编辑框_提示音乐2->setText(Codec::To_Unicode(Reminder_Files::Read_Music_Path(0)));
+    Show_Music_Path(编辑框_提示音乐2, 0);
     if (Reminder_Files::Read_Ring_Once())
         选择框_是否闹铃提示一次->setChecked(true);
 }
@@ -132,7 +131,10 @@ bool Calendar_Alarm_Page::On_Time_Key_Down(QLineEdit *field, int key, int max)
 
 void Calendar_Alarm_Page::On_Ring_Once_Click()
 {
-    Reminder_Files::Write_Ring_Once(选择框_是否闹铃提示一次->isChecked());
+    if (Reminder_Files::Write_Ring_Once(选择框_是否闹铃提示一次->isChecked()))
+        return;
+    选择框_是否闹铃提示一次->setChecked(!选择框_是否闹铃提示一次->isChecked()); // shows what is stored
+    Tell_Setting_Not_Saved(window());
 }
 
 bool Calendar_Alarm_Page::eventFilter(QObject *watched, QEvent *event)

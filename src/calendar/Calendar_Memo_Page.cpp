@@ -45,8 +45,7 @@ Calendar_Memo_Page::Calendar_Memo_Page()
     connect(按钮_写日记4, &QPushButton::clicked, this, &Calendar_Memo_Page::On_Modify_Memo_Click);
     connect(按钮_写日记6, &QPushButton::clicked, this, &Calendar_Memo_Page::On_Delete_Memo_Click);
     connect(列表框_备忘录, &QListWidget::itemSelectionChanged, this, &Calendar_Memo_Page::On_Memo_List_Select);
-    connect(编辑框_提示音乐, &QLineEdit::textChanged, this,
-            [this] { Reminder_Files::Write_Music_Path(1, Text_Of(编辑框_提示音乐)); });
+    Store_Music_Path_Changes(编辑框_提示音乐, 1, this);
     connect(按钮_提示音乐选择2, &QPushButton::clicked, this, [this] { Choose_Music(编辑框_提示音乐, window()); });
     connect(按钮_播放提示音乐2, &QPushButton::clicked, this, [] { Play_Reminder_Music(1); });
     connect(按钮_停止播放2, &QPushButton::clicked, this, [] { Sound::Stop(); });
@@ -55,7 +54,7 @@ Calendar_Memo_Page::Calendar_Memo_Page()
 void Calendar_Memo_Page::Load()
 {
     Load_List_File(m_memos, Reminder_Files::Memo_List_File());
-    编辑框_提示音乐->setText(Codec::To_Unicode(Reminder_Files::Read_Music_Path(1)));
+    Show_Music_Path(编辑框_提示音乐, 1);
 }
 
 void Calendar_Memo_Page::Set_Date(const QDate &date)

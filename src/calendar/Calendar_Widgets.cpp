@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 namespace {
@@ -236,6 +238,33 @@ bool Check_Hour_Minute(const QLineEdit *hour, const QLineEdit *minute, bool memo
         return true;
     Dialogs::Message_Box(message, Dialogs::Warning, G("设置错误"), parent);
     return false;
+}
+
+void Store_Music_Path_Changes(QLineEdit *field, int kind, QWidget *page)
+{
+    QObject::connect(field, &QLineEdit::textChanged, page, [field, kind, page] {
+        // The fields change with every key and both are filled at creation: one message is enough.
+        static bool told = false;
+        if (Reminder_Files::Write_Music_Path(kind, Text_Of(field)) || told)
+            return;
+        told = true;
+        Tell_Setting_Not_Saved(page->window());
+    });
+}
+
+void Show_Music_Path(QLineEdit *field, int kind)
+{
+    const QString path = Codec::To_Unicode(Reminder_Files::Read_Music_Path(kind));
+    std::optional<QSignalBlocker> cut;
+    if (path.size() > field->maxLength())
+        cut.emplace(field);
+    field->setText(path);
+}
+
+void Tell_Setting_Not_Saved(QWidget *parent)
+{
+    Dialogs::Message_Box(G("提醒设置没有保存。原因:无法写入 ") + Reminder_Files::Music_Settings_File(),
+                         Dialogs::Warning, G("提醒设置"), parent);
 }
 
 void Choose_Music(QLineEdit *field, QWidget *parent)

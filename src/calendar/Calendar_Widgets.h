@@ -109,6 +109,16 @@ bool Change_List(std::string_view path, const std::string &what, Shown_List &sho
 std::string Entry_Gone(const std::string &what);
 /** Checks an hour and a minute; a refusal is shown over parent and gives false. */
 bool Check_Hour_Minute(const QLineEdit *hour, const QLineEdit *minute, bool memo_page, QWidget *parent);
+/** Writes every change of a music path field's text as the music of kind; a failed write is told once. */
+void Store_Music_Path_Changes(QLineEdit *field, int kind, QWidget *page);
+/**
+ * Shows the stored music path of kind, which the field's change handler stores again (the first
+ * creation thus stores the default one). A path longer than the field holds is shown cut and
+ * never stored so.
+ */
+void Show_Music_Path(QLineEdit *field, int kind);
+/** Says that the reminder settings could not be written. */
+void Tell_Setting_Not_Saved(QWidget *parent);
 /** Lets the user choose the music file of field; the field takes the chosen path. */
 void Choose_Music(QLineEdit *field, QWidget *parent);
 /** Plays the alarm music (kind 0) or the memo music (other kinds) once. */

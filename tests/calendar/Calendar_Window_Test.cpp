@@ -640,3 +640,26 @@ TEST_F(Calendar_Window_Test, AMemoTextComesBackAsTyped)
     Select("列表框_备忘录", 0);
     EXPECT_EQ(Control<QPlainTextEdit>("编辑框_备忘修改")->toPlainText(), typed);
 }
+
+// Settings that cannot be written are said once, and the ring-once box shows what is stored; a
+// music path longer than its field holds is never stored cut.
+TEST_F(Calendar_Window_Test, SettingsThatCannotBeWrittenAreSaidAndNoPathIsCut)
+{
+    const std::string long_path = "/" + std::string(40000, 'm') + ".mid";
+    Reminder_Files::Write_Music_Path(1, long_path);
+    Load();
+    EXPECT_EQ(Reminder_Files::Read_Music_Path(1), long_path);
+    Close_Window<Calendar_Window>();
+
+    Files::Delete_File(Reminder_Files::Music_Settings_File());
+    Files::Create_Folder(Reminder_Files::Music_Settings_File());
+    Load();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "the music paths are stored at creation";
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text).rfind("提醒设置没有保存。", 0), 0u);
+    Click("选择框_是否闹铃提示一次");
+    EXPECT_FALSE(Control<QCheckBox>("选择框_是否闹铃提示一次")->isChecked());
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    Type("编辑框_提示音乐2", "/a.mid");
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
+}
