@@ -555,4 +555,24 @@ TEST_F(Quick_Start_Window_Test, EditsAgainstAStaleViewSaySoAndLeaveNoIcon)
     EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 0);
 }
 
+// A command line or a name longer than an edit box holds is shown cut but never stored cut.
+TEST_F(Quick_Start_Window_Test, TextsLongerThanTheBoxesAreNeverStoredCut)
+{
+    const std::string long_line = "/bin/" + std::string(40000, 'x');
+    const std::string long_name = "N" + std::string(40000, 'n');
+    Common::Xml_Add_Category(long_name, quick_file);
+    Common::Xml_Add_Item(long_name, "T", "", long_line, quick_file);
+    Open(0);
+    Select_Category(0);
+    Select_Item(0);
+    Type("编辑框2", "Renamed");
+    Click("按钮7");
+    EXPECT_EQ(Common::Get_Item_Program_Path(long_name, "Renamed", quick_file), long_line);
+    Select_Category(0);
+    Type("编辑框1", Text("编辑框1") + "");
+    Click("按钮1");
+    EXPECT_EQ(Common::Catalog_Item_Names(long_name, quick_file), (std::vector<std::string> {"Renamed"}));
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+}
+
 } // namespace
