@@ -110,7 +110,7 @@ Common::Catalog_Edit Load_For_Edit(std::string_view file, bool start_afresh, boo
  * the edit may bring it near the limit, it is written beside the catalog first and measured), and
  * a damaged catalog is kept aside first (the user told). growth bounds what the edit added.
  */
-Common::Catalog_Edit Save_Edit(std::string_view file, bool keep_aside, size_t growth)
+Common::Catalog_Edit Save_Edit(std::string_view file, bool keep_aside, size_t growth, std::string &kept)
 {
     using Common::Catalog_Edit;
     // Escaping makes no text more than six times longer; the margin covers the tags.
@@ -125,7 +125,6 @@ Common::Catalog_Edit Save_Edit(std::string_view file, bool keep_aside, size_t gr
             return written && size >= 0 ? Catalog_Edit::Too_Large : Catalog_Edit::Not_Saved;
         }
     }
-    std::string kept;
     if (keep_aside) {
         kept = Files::Keep_Aside_As_Damaged(file).value_or("");
         if (kept.empty()) {
@@ -138,11 +137,38 @@ Common::Catalog_Edit Save_Edit(std::string_view file, bool keep_aside, size_t gr
         Files::Delete_File(measured);
         if (!kept.empty())
             Files::Rename(kept, file);
+        kept.clear();
         return Catalog_Edit::Not_Saved;
+    }
+    return Catalog_Edit::Done;
+}
+
+/**
+ * One edit of the catalog under its lock (one read-modify-write at a time, across running copies
+ * too): load it (a missing one starts afresh only when start_afresh), change it, save it. change
+ * gives Done to save, or why nothing changes. A damaged catalog kept aside is told once the lock
+ * is let go, so no message holds up another copy.
+ */
+Common::Catalog_Edit Edit_Catalog(std::string_view file, bool start_afresh, size_t growth,
+                                  const std::function<Common::Catalog_Edit()> &change)
+{
+    using Common::Catalog_Edit;
+    if (!start_afresh && !Files::Exists(file))
+        return Catalog_Edit::Gone; // the lock would create it
+    std::string kept;
+    Catalog_Edit result = Catalog_Edit::Done;
+    {
+        const Files::File_Lock lock(file);
+        bool keep_aside = false;
+        result = Load_For_Edit(file, start_afresh, keep_aside);
+        if (result == Catalog_Edit::Done)
+            result = change();
+        if (result == Catalog_Edit::Done)
+            result = Save_Edit(file, keep_aside, growth, kept);
     }
     if (!kept.empty() && Damaged_Catalog_Handler())
         Damaged_Catalog_Handler()(kept);
-    return Catalog_Edit::Done;
+    return result;
 }
 
 int Count_Named(const Element_Path &parent, std::string_view name)
@@ -251,119 +277,98 @@ std::string Get_Item_Icon_Path(std::string_view category, std::string_view item,
 
 Catalog_Edit Xml_Add_Category(std::string_view category, std::string_view file)
 {
-    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    bool keep_aside = false;
-    if (Catalog_Edit loaded = Load_For_Edit(file, true, keep_aside); loaded != Catalog_Edit::Done)
-        return loaded;
-    if (Catalog_Document().Exists(Category_Path(category)))
-        return Catalog_Edit::Name_Taken;
-    Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
-    return Save_Edit(file, keep_aside, category.size());
+    return Edit_Catalog(file, true, category.size(), [&] {
+        if (Catalog_Document().Exists(Category_Path(category)))
+            return Catalog_Edit::Name_Taken;
+        Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
+        return Catalog_Edit::Done;
+    });
 }
 
 Catalog_Edit Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file)
 {
-    if (!Files::Exists(file))
-        return Catalog_Edit::Gone; // the lock would create it
-    const Files::File_Lock lock(file);
-    bool keep_aside = false;
-    if (Catalog_Edit loaded = Load_For_Edit(file, false, keep_aside); loaded != Catalog_Edit::Done)
-        return loaded;
-    if (!Catalog_Document().Exists(Category_Path(old_name)))
-        return Catalog_Edit::Gone;
-    if (new_name != old_name && Catalog_Document().Exists(Category_Path(new_name)))
-        return Catalog_Edit::Name_Taken;
-    Catalog_Document().Rename(Category_Path(old_name), new_name);
-    return Save_Edit(file, keep_aside, 2 * new_name.size());
+    return Edit_Catalog(file, false, 2 * new_name.size(), [&] {
+        if (!Catalog_Document().Exists(Category_Path(old_name)))
+            return Catalog_Edit::Gone;
+        if (new_name != old_name && Catalog_Document().Exists(Category_Path(new_name)))
+            return Catalog_Edit::Name_Taken;
+        Catalog_Document().Rename(Category_Path(old_name), new_name);
+        return Catalog_Edit::Done;
+    });
 }
 
 Catalog_Edit Xml_Delete_Category(std::string_view category, std::string_view file)
 {
-    if (!Files::Exists(file))
-        return Catalog_Edit::Gone; // the lock would create it
-    const Files::File_Lock lock(file);
-    bool keep_aside = false;
-    if (Catalog_Edit loaded = Load_For_Edit(file, false, keep_aside); loaded != Catalog_Edit::Done)
-        return loaded;
-    if (!Catalog_Document().Exists(Category_Path(category)))
-        return Catalog_Edit::Gone;
-    Catalog_Document().Delete(Category_Path(category));
-    return Save_Edit(file, keep_aside, 0);
+    return Edit_Catalog(file, false, 0, [&] {
+        if (!Catalog_Document().Exists(Category_Path(category)))
+            return Catalog_Edit::Gone;
+        Catalog_Document().Delete(Category_Path(category));
+        return Catalog_Edit::Done;
+    });
 }
 
 Catalog_Edit Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
                           std::string_view command_line, std::string_view file)
 {
-    if (!Files::Exists(file))
-        return Catalog_Edit::Gone; // the lock would create it
-    const Files::File_Lock lock(file);
-    bool keep_aside = false;
-    if (Catalog_Edit loaded = Load_For_Edit(file, false, keep_aside); loaded != Catalog_Edit::Done)
-        return loaded;
-    if (!Catalog_Document().Exists(Category_Path(category)))
-        return Catalog_Edit::Gone;
-    if (Count_Named(Category_Path(category), item) > 0)
-        return Catalog_Edit::Name_Taken;
-    Catalog_Document().Insert_Child(
-        Category_Path(category), item, "",
-        {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
-    return Save_Edit(file, keep_aside, 2 * item.size() + command_line.size() + icon_name.size() + 64);
+    const size_t growth = 2 * item.size() + command_line.size() + icon_name.size() + 64;
+    return Edit_Catalog(file, false, growth, [&] {
+        if (!Catalog_Document().Exists(Category_Path(category)))
+            return Catalog_Edit::Gone;
+        if (Count_Named(Category_Path(category), item) > 0)
+            return Catalog_Edit::Name_Taken;
+        Catalog_Document().Insert_Child(
+            Category_Path(category), item, "",
+            {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
+        return Catalog_Edit::Done;
+    });
 }
 
 Catalog_Edit Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
                              std::string_view command_line, std::string_view icon_name, std::string_view file,
                              int occurrence)
 {
-    if (!Files::Exists(file))
-        return Catalog_Edit::Gone; // the lock would create it
-    const Files::File_Lock lock(file);
-    bool keep_aside = false;
-    if (Catalog_Edit loaded = Load_For_Edit(file, false, keep_aside); loaded != Catalog_Edit::Done)
-        return loaded;
-    if (Count_Named(Category_Path(category), old_item) <= occurrence)
-        return Catalog_Edit::Gone;
-    const bool renamed = !Text::Trim(old_item).empty() && !Text::Trim(new_item).empty();
-    const std::string_view name = renamed ? new_item : old_item;
-    if (renamed && new_item != old_item && Count_Named(Category_Path(category), new_item) > 0)
-        return Catalog_Edit::Name_Taken;
     std::string old_icon;
-    With_Item_First(category, old_item, occurrence, [&] {
-        if (renamed)
-            Catalog_Document().Rename(Item_Path(category, old_item), new_item);
-        if (!command_line.empty())
-            Store_Field(category, name, Path_Field(), command_line);
-        if (!icon_name.empty()) {
-            old_icon = Catalog_Document().Text(Field_Path(category, name, Icon_Field()));
-            Store_Field(category, name, Icon_Field(), icon_name);
-        }
+    const size_t growth = 2 * new_item.size() + command_line.size() + icon_name.size() + 64;
+    const Catalog_Edit result = Edit_Catalog(file, false, growth, [&] {
+        if (Count_Named(Category_Path(category), old_item) <= occurrence)
+            return Catalog_Edit::Gone;
+        const bool renamed = !Text::Trim(old_item).empty() && !Text::Trim(new_item).empty();
+        const std::string_view name = renamed ? new_item : old_item;
+        if (renamed && new_item != old_item && Count_Named(Category_Path(category), new_item) > 0)
+            return Catalog_Edit::Name_Taken;
+        With_Item_First(category, old_item, occurrence, [&] {
+            if (renamed)
+                Catalog_Document().Rename(Item_Path(category, old_item), new_item);
+            if (!command_line.empty())
+                Store_Field(category, name, Path_Field(), command_line);
+            if (!icon_name.empty()) {
+                old_icon = Catalog_Document().Text(Field_Path(category, name, Icon_Field()));
+                Store_Field(category, name, Icon_Field(), icon_name);
+            }
+        });
+        return Catalog_Edit::Done;
     });
-    const Catalog_Edit saved =
-        Save_Edit(file, keep_aside, 2 * new_item.size() + command_line.size() + icon_name.size() + 64);
     // A new icon file may take the name of an old one that was already gone: it stays.
-    if (saved == Catalog_Edit::Done && !old_icon.empty() && !Same_File_Name(old_icon, icon_name))
+    if (result == Catalog_Edit::Done && !old_icon.empty() && !Same_File_Name(old_icon, icon_name))
         Delete_Catalog_Icon_File(old_icon);
-    return saved;
+    return result;
 }
 
 Catalog_Edit Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file, int occurrence)
 {
-    if (!Files::Exists(file))
-        return Catalog_Edit::Gone; // the lock would create it
-    const Files::File_Lock lock(file);
-    bool keep_aside = false;
-    if (Catalog_Edit loaded = Load_For_Edit(file, false, keep_aside); loaded != Catalog_Edit::Done)
-        return loaded;
-    if (Count_Named(Category_Path(category), item) <= occurrence)
-        return Catalog_Edit::Gone;
     std::string icon;
-    With_Item_First(category, item, occurrence, [&] {
-        icon = Catalog_Document().Text(Field_Path(category, item, Icon_Field()));
-        Catalog_Document().Delete(Item_Path(category, item));
+    const Catalog_Edit result = Edit_Catalog(file, false, 0, [&] {
+        if (Count_Named(Category_Path(category), item) <= occurrence)
+            return Catalog_Edit::Gone;
+        With_Item_First(category, item, occurrence, [&] {
+            icon = Catalog_Document().Text(Field_Path(category, item, Icon_Field()));
+            Catalog_Document().Delete(Item_Path(category, item));
+        });
+        return Catalog_Edit::Done;
     });
-    const Catalog_Edit saved = Save_Edit(file, keep_aside, 0);
-    if (saved == Catalog_Edit::Done)
+    if (result == Catalog_Edit::Done)
         Delete_Catalog_Icon_File(icon);
-    return saved;
+    return result;
 }
 
 std::vector<std::string> Catalog_Item_Names(std::string_view category, std::string_view file)
