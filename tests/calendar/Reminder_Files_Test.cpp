@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Reminder_Files;
 using Bodies = std::vector<std::string>;
@@ -163,4 +165,30 @@ TEST(Reminder_Files, MemoTextsComeBackAsTyped)
         EXPECT_EQ(Read_Memo_Text("2026-01-01-08:00"), text) << text;
         EXPECT_EQ(Memo_Text_From_Value(Memo_Text_To_Value(text)), text) << text;
     }
+}
+
+// Two running copies changing one list at the same time: every change is kept.
+TEST(Reminder_Files, TwoProcessesChangingOneListLoseNothing)
+{
+    Temp_Program program;
+    pid_t children[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        children[copy] = ::fork();
+        ASSERT_GE(children[copy], 0);
+        if (children[copy] == 0) {
+            for (int i = 0; i < 100; ++i) {
+                List_Edit edit(Alarm_List_File());
+                edit.Append(std::to_string(copy) + ":" + std::to_string(100 + i) + "%t");
+                if (!edit.Save())
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Load_List_File(Alarm_List_File()).size(), 200u);
 }
