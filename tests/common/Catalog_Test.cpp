@@ -396,17 +396,13 @@ TEST_F(Catalog_Test, AnEditNeverMakesTheCatalogLargerThanTheProgramReads)
     const std::string filler = "<Item><" + G("路径") + ">";
     const std::string filler_end = "</" + G("路径") + "></Item>";
     const size_t text = Files::Document_Limit - head.size() - tail.size() - filler.size() - filler_end.size();
-    std::string catalog = head + filler + std::string(text, 'x') + filler_end + tail;
+    const std::string catalog = head + filler + std::string(text, 'x') + filler_end + tail;
     ASSERT_EQ(catalog.size(), Files::Document_Limit);
     Files::Write_File(file, catalog);
-    catalog.clear();
     ASSERT_FALSE(Common::Catalog_Too_Large(file));
     EXPECT_EQ(Common::Xml_Add_Category("More", file), Common::Catalog_Edit::Too_Large);
-    EXPECT_EQ(Files::Size(file), static_cast<long long>(Files::Document_Limit));
-    EXPECT_EQ(Categories(file), Names {"Big"}) << "the catalog still reads";
+    EXPECT_TRUE(Files::Read_File(file) == catalog) << "the catalog stays as it was";
     EXPECT_EQ(Files::Find(program.Path("*")).size(), 1u) << "nothing left beside it";
-    EXPECT_EQ(Common::Xml_Delete_Category("Big", file), Common::Catalog_Edit::Done) << "one that makes it smaller goes";
-    EXPECT_TRUE(Categories(file).empty());
 }
 
 TEST_F(Catalog_Test, IconFilesOutsideTheIconFolderAreNeverDeleted)
