@@ -154,15 +154,25 @@ namespace {
 
 void Show_Records(Shown_List &shown, std::vector<std::string> records)
 {
-    // The row selected stays selected, or the last one when the list got shorter.
+    // The row selected stays selected, or the last one when the list got shorter. Only when it
+    // now shows another record is that one read into the page's fields, as a new selection is.
     QListWidgetItem *current = shown.list->currentItem();
     const int row = current && current->isSelected() ? shown.list->row(current) : -1;
-    shown.list->clear();
-    for (const std::string &record : records)
-        shown.list->addItem(Codec::To_Unicode(Reminder_Files::Record_Body(record)));
+    const std::string was = row >= 0 && size_t(row) < shown.records.size() ? shown.records[size_t(row)] : "";
+    {
+        const QSignalBlocker quiet(shown.list);
+        shown.list->clear();
+        for (const std::string &record : records)
+            shown.list->addItem(Codec::To_Unicode(Reminder_Files::Record_Body(record)));
+    }
     shown.records = std::move(records);
-    if (row >= 0 && shown.list->count() > 0)
-        shown.list->setCurrentRow(std::min(row, shown.list->count() - 1));
+    if (row < 0 || shown.list->count() == 0)
+        return;
+    const int now = std::min(row, shown.list->count() - 1);
+    std::optional<QSignalBlocker> quiet;
+    if (shown.records[size_t(now)] == was)
+        quiet.emplace(shown.list);
+    shown.list->setCurrentRow(now);
 }
 
 std::vector<std::string> Records_Of(std::string_view text)

@@ -663,3 +663,21 @@ TEST_F(Calendar_Window_Test, SettingsThatCannotBeWrittenAreSaidAndNoPathIsCut)
     Type("编辑框_提示音乐2", "/a.mid");
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
 }
+
+// Adding keeps the fields as typed; deleting shows the alarm that now stands in the selected row.
+TEST_F(Calendar_Window_Test, TheFieldsFollowTheSelectedRowAfterAChange)
+{
+    program.Write("DATA/TIMER_SET.DATA", "08:00%t|12:00%t");
+    Load();
+    m_window->Show_Mode(Calendar_Window::Alarm_Page);
+    Select("列表框_闹铃时间", 0);
+    Type("编辑框_闹铃小时", "9");
+    Type("编辑框_闹铃分钟", "30");
+    Click("按钮_添加");
+    EXPECT_EQ(Field("编辑框_闹铃小时"), "9");
+    EXPECT_EQ(Field("编辑框_闹铃分钟"), "30");
+    Click("按钮_删除");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "12:00%t|09:30%t");
+    EXPECT_EQ(Field("编辑框_闹铃小时"), "12");
+    EXPECT_EQ(Field("编辑框_闹铃分钟"), "00");
+}
