@@ -148,6 +148,8 @@ void Calendar_Memo_Page::On_Delete_Memo_Click()
         return;
     const std::string key = Reminder_Files::Record_Body(row->record);
     bool last_of_key = false;
+    // Cleared first: the row selected after the change shows its own text.
+    编辑框_备忘修改->clear();
     const bool saved = Change_Memos([&](Reminder_Files::List_Edit &edit) {
         const int at = edit.Find(row->record, row->occurrence);
         if (at < 0)
@@ -156,10 +158,7 @@ void Calendar_Memo_Page::On_Delete_Memo_Click()
         last_of_key = !Holds_Body(edit, key);
         return std::string();
     });
-    if (!saved)
-        return;
-    编辑框_备忘修改->clear();
-    if (last_of_key)
+    if (saved && last_of_key)
         Reminder_Files::Delete_Memo_Text(key);
 }
 

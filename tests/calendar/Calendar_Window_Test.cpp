@@ -680,4 +680,15 @@ TEST_F(Calendar_Window_Test, TheFieldsFollowTheSelectedRowAfterAChange)
     EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "12:00%t|09:30%t");
     EXPECT_EQ(Field("编辑框_闹铃小时"), "12");
     EXPECT_EQ(Field("编辑框_闹铃分钟"), "00");
+
+    program.Write("DATA/TIMER_FORGET.DATA", "2026-01-01-08:00%y|2026-01-02-09:00%y");
+    Reminder_Files::Write_Memo_Text("2026-01-01-08:00", "first");
+    Reminder_Files::Write_Memo_Text("2026-01-02-09:00", "second");
+    Close_Window<Calendar_Window>();
+    Load();
+    m_window->Show_Mode(Calendar_Window::Memo_Page);
+    Select("列表框_备忘录", 0);
+    Click("按钮_写日记6");
+    EXPECT_EQ(Utf8(Control<QPlainTextEdit>("编辑框_备忘修改")->toPlainText()), "second");
+    EXPECT_EQ(Field("编辑框_闹铃小时1"), "09");
 }
