@@ -36,13 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string &file = scratch.file;
     scratch.Empty();
     std::filesystem::create_directories(scratch.folder);
+    // A damaged catalog is kept aside at its first edit, in the scratch folder emptied above.
+    Common::Set_Damaged_Catalog_Handler([](const std::string &kept) { Files::Delete_File(kept); });
     Files::Write_File(file, std::string(reinterpret_cast<const char *>(data), size));
     auto before = Common::Read_Catalog_Outline(file, true);
     if (before.empty())
         return 0;
-    Common::Xml_Add_Category("Added", file);
+    // A name the catalog has already is refused, and the catalog stays as it was.
+    const bool added = Common::Xml_Add_Category("Added", file) == Common::Catalog_Edit::Done;
     auto after = Common::Read_Catalog_Outline(file, true);
-    if (after.size() != before.size() + 1)
+    if (after.size() != before.size() + (added ? 1 : 0))
         __builtin_trap();
     for (size_t i = 0; i < before.size(); ++i)
         if (after[i].name != before[i].name || after[i].items.size() != before[i].items.size())
