@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <utility>
+
 namespace {
 
 std::string Png(int width, int height)
@@ -55,9 +57,74 @@ std::string Svg_Of_Wide_Stroke(int count)
     return svg + "'/></svg>";
 }
 
+/** A resource directory of one numbered entry. */
+std::string Resource_Directory(uint32_t id, uint32_t offset)
+{
+    std::string out(14, '\0');
+    Put_Little_Endian(out, 1, 2);
+    Put_Little_Endian(out, id, 4);
+    Put_Little_Endian(out, offset, 4);
+    return out;
+}
+
 } // namespace
 
 namespace Hostile_Pictures {
+
+std::string Program_Naming(const std::string &picture, int times)
+{
+    constexpr uint32_t Section_Address = 0x1000, Section_Offset = 0x200, Subdirectory = 0x80000000u;
+    // Resources: the root (icons, groups), one name and one language directory for each, two data entries.
+    constexpr uint32_t Icons = 32, Groups = 56, Icon_Language = 80, Group_Language = 104, Icon_Entry = 128,
+                       Group_Entry = 144, Data = 160;
+    std::string group("\0\0\1\0", 4);
+    Put_Little_Endian(group, uint32_t(times), 2);
+    for (int i = 0; i < times; ++i) {
+        group += std::string("\0\0\0\0\1\0\x20\0", 8);
+        Put_Little_Endian(group, uint32_t(picture.size()), 4);
+        Put_Little_Endian(group, 1, 2); // the picture of id 1, every time
+    }
+    std::string resources(12, '\0');
+    Put_Little_Endian(resources, 0, 2);
+    Put_Little_Endian(resources, 2, 2);
+    for (uint32_t value : {3u, Subdirectory | Icons, 14u, Subdirectory | Groups})
+        Put_Little_Endian(resources, value, 4);
+    resources +=
+        Resource_Directory(1, Subdirectory | Icon_Language) + Resource_Directory(1, Subdirectory | Group_Language);
+    resources += Resource_Directory(0x409, Icon_Entry) + Resource_Directory(0x409, Group_Entry);
+    const std::pair<uint32_t, size_t> data[] = {{Data, picture.size()},
+                                                {uint32_t(Data + picture.size()), group.size()}};
+    for (auto [at, size] : data) {
+        Put_Little_Endian(resources, Section_Address + at, 4);
+        Put_Little_Endian(resources, uint32_t(size), 4);
+        resources += std::string(8, '\0');
+    }
+    resources += picture + group;
+
+    std::string file = "MZ" + std::string(0x3a, '\0');
+    Put_Little_Endian(file, 0x40, 4);
+    file += std::string("PE\0\0", 4);
+    const std::pair<uint32_t, int> header[] = {{0x14c, 2}, {1, 2}, {0, 4}, {0, 4}, {0, 4}, {224, 2}, {0x102, 2}};
+    for (auto [value, bytes] : header)
+        Put_Little_Endian(file, value, bytes);
+    std::string optional(224, '\0');
+    optional[0] = char(0x0b); // PE32
+    optional[1] = char(0x01);
+    optional[92] = 16; // directories
+    const std::string directory = [&] {
+        std::string out;
+        Put_Little_Endian(out, Section_Address, 4);
+        Put_Little_Endian(out, uint32_t(resources.size()), 4);
+        return out;
+    }();
+    optional.replace(96 + 2 * 8, 8, directory);
+    file += optional + ".rsrc" + std::string(3, '\0');
+    for (uint32_t value : {uint32_t(resources.size()), Section_Address, uint32_t(resources.size()), Section_Offset})
+        Put_Little_Endian(file, value, 4);
+    file += std::string(16, '\0');
+    file.resize(Section_Offset, '\0');
+    return file + resources;
+}
 
 std::string Icon_Of(const std::vector<std::string> &frames)
 {

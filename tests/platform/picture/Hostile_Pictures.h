@@ -16,6 +16,9 @@ struct Picture
 /** An icon file of these frames (PNG or bitmap bytes), each stored apart, its directory saying 256 x 256. */
 std::string Icon_Of(const std::vector<std::string> &frames);
 
+/** A Windows program (PE32) whose one icon group names the same picture times times (at most 65,535). */
+std::string Program_Naming(const std::string &picture, int times);
+
 /** The pictures: many large icon frames, frames larger than they say, vector pictures with more
  *  elements or longer reference chains than an icon has, and an ordinary icon of each kind. */
 std::vector<Picture> All();

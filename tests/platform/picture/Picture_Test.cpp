@@ -1,10 +1,12 @@
 #include "../../support/Process_Memory.h"
 #include "Hostile_Pictures.h"
+#include "platform/core/Files.h"
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Check.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -191,6 +193,12 @@ TEST(Picture, AnIconShowsTheFrameNearestTheWantedSize)
         ASSERT_EQ(read.size(), QSize(c.size, c.size));
         EXPECT_EQ(read.pixel(c.size / 2, c.size / 2), c.shown);
     }
+    // A larger frame beyond the limits is never chosen, however near it is.
+    const std::string beyond = Hostile_Pictures::Icon_Of(
+        {Encoded(Filled(16, Qt::red), "png"), Encoded(Filled(Picture::Icon_Limits.largest_side + 1, Qt::blue), "png")});
+    const QImage read = Icon_File::Read(beyond, 32);
+    ASSERT_EQ(read.size(), QSize(32, 32));
+    EXPECT_EQ(read.pixel(16, 16), qRgb(255, 0, 0));
 }
 
 // A chunk that claims nearly 2 GB (or one that inflates to 1 GB) costs nothing: the decoder
@@ -284,6 +292,9 @@ TEST(Picture, RefusedBytesSayWhy)
          "the vector picture's references run longer than a picture here may"},
         {"an SVG of references in a loop", "<svg><g id='a' href='#b'/><g id='b' href='#a'/></svg>",
          "the vector picture's references run longer than a picture here may"},
+        {"an SVG of references in a loop, named without #",
+         "<svg xmlns:xlink='http://www.w3.org/1999/xlink'><g id='a' href='xb'/><g id='b' xlink:href='xa'/></svg>",
+         "the vector picture's references run longer than a picture here may"},
         {"an SVG of 16 references in a row", Gradient_Chain(16), ""},
         {"an SVG of 4,097 characters of text", "<svg><text>" + std::string(4097, 'W') + "</text></svg>",
          "the vector picture has more text than a picture here may have"},
@@ -299,4 +310,34 @@ TEST(Picture, RefusedBytesSayWhy)
         EXPECT_EQ(checked.has_value(), !*c.error);
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A program whose icon group names the same 16 KB picture 65,535 times gives an icon of as many
+// pictures as a reader looks at, and its picture is shown at little cost, as the catalog
+// editor's browse shows it.
+TEST(Picture, AProgramWhoseIconNamesOnePictureOverAndOverCostsLittle)
+{
+    // A red 64 x 64 bitmap as icons store it: its header says twice the height (colours, then a mask).
+    std::string picture;
+    for (uint32_t value : {40u, 64u, 128u, 1u | 32u << 16, 0u, 0u, 0u, 0u, 0u, 0u})
+        picture += std::string(reinterpret_cast<const char *>(&value), 4);
+    for (int pixel = 0; pixel < 64 * 64; ++pixel)
+        picture += std::string("\0\0\xff\xff", 4);
+    picture += std::string(64 * 64 / 8, '\0');
+    const std::string program = Hostile_Pictures::Program_Naming(picture, 65535);
+    const std::string icon = Icon_File::Executable_Icon(program).value_or("");
+    ASSERT_GE(icon.size(), 6u);
+    EXPECT_EQ(uint8_t(icon[4]) | uint8_t(icon[5]) << 8, Picture::Icon_Limits.largest_frames);
+    EXPECT_LE(icon.size(), size_t(4) << 20);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("program.exe").toStdString();
+    ASSERT_TRUE(Files::Write_File(path, program));
+    Process_Memory::Reset_Peak();
+    const long start_kb = Process_Memory::Resident_Kb();
+    const QImage shown = Icon_File::File_Icon(path, 32);
+    EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 150 * 1024);
+    ASSERT_EQ(shown.size(), QSize(32, 32));
+    EXPECT_EQ(shown.pixel(16, 16), qRgb(255, 0, 0));
 }
