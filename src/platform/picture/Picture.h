@@ -9,6 +9,12 @@
 // and checked against limits on its size before it is decoded, so a small file that claims a huge
 // picture, or many large ones, costs no memory; before that, the bytes pass Picture_Check, so no
 // decoder allocates what a chunk or an entry of the file only claims.
+//
+// What a decode costs cannot be bounded by checking the bytes alone (a new file can always step
+// around a list of checks), so the decode runs in the picture helper program, zanto-picture beside
+// the executable, under limits on its memory, its processor time and its time: a decode that passes
+// one is ended, and the picture counts as damaged. One helper serves one decode after another and
+// ends itself when idle; the next one starts when it is needed.
 namespace Picture {
 
 struct Limits
@@ -16,21 +22,36 @@ struct Limits
     int largest_side;      // pixels, width and height each
     qint64 largest_pixels; // width times height of one frame
     int largest_frames;    // frames looked at, in file order
+    int longest_ms = 1000; // how long the decode may take, start of the helper not counted
 };
 
-/** Icons: frames of up to 1024 x 1024 pixels, at most 64 of them. */
-constexpr Limits Icon_Limits {1024, 1024 * 1024, 64};
+/** Icons: frames of up to 1024 x 1024 pixels, at most 64 of them, decoded within half a second. */
+constexpr Limits Icon_Limits {1024, 1024 * 1024, 64, 500};
 /** Pictures shown whole: up to 16384 pixels a side and 32 megapixels (128 MB at 32 bits a pixel). */
-constexpr Limits Photo_Limits {16384, 32 * 1024 * 1024, 1};
+constexpr Limits Photo_Limits {16384, 32 * 1024 * 1024, 1, 5000};
+
+/** Whether a picture of that size is within the limits. */
+inline bool Within(QSize size, const Limits &limits)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= limits.largest_side &&
+           size.height() <= limits.largest_side && qint64(size.width()) * size.height() <= limits.largest_pixels;
+}
 
 /**
  * Of the first largest_frames frames, the one whose width is nearest to size (a larger one before
- * a smaller one), decoded alone; a null image when no frame is within the limits. A vector picture
- * within the limits but larger than size x size is drawn to fit it.
+ * a smaller one), decoded alone in the helper; a null image when no frame is within the limits or
+ * the decode passed a limit. A vector picture within the limits but larger than size x size is
+ * drawn to fit it.
  */
 QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits);
 
 /** The first frame, when it is within the limits; a null image otherwise. */
 QImage Decode(std::string_view bytes, const Limits &limits = Photo_Limits);
+
+/** How many decodes were ended for passing a limit (or lost with their helper) in this process. */
+int Ended_Decodes();
+
+/** Decode_Nearest in this process, bounded by nothing but the checks: for the helper program and fuzzers. */
+QImage Decode_Nearest_Here(std::string_view bytes, int size, const Limits &limits);
 
 } // namespace Picture

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <utility>
 
@@ -55,6 +56,58 @@ std::string Svg_Of_Wide_Stroke(int count)
     for (int i = 1; i <= count; ++i)
         svg += " L" + std::to_string(i * 379 % 1000) + " " + std::to_string(i * 613 % 1000);
     return svg + "'/></svg>";
+}
+
+/** An SVG of 4,985 elements that draws count^2 x paths paths: count uses of a group of count uses
+ *  of a group of paths, each reference one step from the last. */
+std::string Svg_Of_Uses_Of_Uses(int paths, int count)
+{
+    std::string svg = Svg_Start + "<defs><g id='p'>";
+    for (int i = 0; i < paths; ++i)
+        svg += "<path d='M" + std::to_string(i % 60) + " 1h3v3z'/>";
+    svg += "</g><g id='u'>" + [count] {
+        std::string uses;
+        for (int i = 0; i < count; ++i)
+            uses += "<use xlink:href='#p'/>";
+        return uses;
+    }() + "</g></defs>";
+    for (int i = 0; i < count; ++i)
+        svg += "<use xlink:href='#u'/>";
+    return svg + "</svg>";
+}
+
+/** An SVG of count one-letter texts, each asking for a font family of its own. */
+std::string Svg_Of_Font_Families(int count)
+{
+    std::string svg = Svg_Start;
+    for (int i = 0; i < count; ++i)
+        svg += "<text font-family='Family " + std::to_string(i) + "'>x</text>";
+    return svg + "</svg>";
+}
+
+/** A grey progressive JPEG of 1024 x 1024 pixels whose last scan comes again, times more times:
+ *  every scan is decoded over the whole picture. */
+std::string Jpeg_Of_Scans(int times)
+{
+    QImage grey(1024, 1024, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(grey))
+        return {};
+    const std::string jpeg = bytes.toStdString();
+    const size_t last_scan = jpeg.rfind("\xff\xda"), end = jpeg.size() - 2; // the end marker
+    if (last_scan == std::string::npos || jpeg.substr(end) != "\xff\xd9")
+        return {};
+    std::string out = jpeg.substr(0, end);
+    const std::string scan = jpeg.substr(last_scan, end - last_scan);
+    out.reserve(out.size() + scan.size() * size_t(times) + 2);
+    for (int i = 0; i < times; ++i)
+        out += scan;
+    return out + "\xff\xd9";
 }
 
 /** A resource directory of one numbered entry. */
@@ -145,15 +198,19 @@ std::string Icon_Of(const std::vector<std::string> &frames)
 std::vector<Picture> All()
 {
     return {
-        {"64 PNG frames of 1024 x 1024", Icon_Of(std::vector<std::string>(64, Png(1024, 1024))), true},
-        {"a PNG frame of 6000 x 6000 that says 256 x 256", Icon_Of({Png(6000, 6000)}), false},
-        {"an SVG of 190,000 paths", Svg_Of_Paths(190000), false},
-        {"an SVG of 6,000 paths", Svg_Of_Paths(6000), false},
-        {"an SVG of 50,000 chained gradients", Svg_Of_Gradient_Chain(50000), false},
-        {"an SVG of 100 chained gradients", Svg_Of_Gradient_Chain(100), false},
-        {"an SVG of 1024 x 1024 with a wide stroke over 20,000 segments", Svg_Of_Wide_Stroke(20000), true},
-        {"an SVG of 2,000 paths", Svg_Of_Paths(2000), true},
-        {"an SVG of 3 chained gradients", Svg_Of_Gradient_Chain(3), true},
+        {"64 PNG frames of 1024 x 1024", Icon_Of(std::vector<std::string>(64, Png(1024, 1024))), Outcome::Shown},
+        {"a PNG frame of 6000 x 6000 that says 256 x 256", Icon_Of({Png(6000, 6000)}), Outcome::Refused},
+        {"an SVG of 190,000 paths", Svg_Of_Paths(190000), Outcome::Refused},
+        {"an SVG of 6,000 paths", Svg_Of_Paths(6000), Outcome::Refused},
+        {"an SVG of 50,000 chained gradients", Svg_Of_Gradient_Chain(50000), Outcome::Refused},
+        {"an SVG of 100 chained gradients", Svg_Of_Gradient_Chain(100), Outcome::Refused},
+        {"an SVG of 1024 x 1024 with a wide stroke over 20,000 segments", Svg_Of_Wide_Stroke(20000),
+         Outcome::Shown_Or_Ended},
+        {"an SVG of 1,290 uses of 1,290 uses of 2,400 paths", Svg_Of_Uses_Of_Uses(2400, 1290), Outcome::Ended},
+        {"an SVG of 4,000 texts in 4,000 font families", Svg_Of_Font_Families(4000), Outcome::Shown_Or_Ended},
+        {"a progressive JPEG of 300,000 scans", Jpeg_Of_Scans(300000), Outcome::Ended},
+        {"an SVG of 2,000 paths", Svg_Of_Paths(2000), Outcome::Shown},
+        {"an SVG of 3 chained gradients", Svg_Of_Gradient_Chain(3), Outcome::Shown},
     };
 }
 

@@ -12,6 +12,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,20 +154,40 @@ TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
 }
 
 // Many large icon frames, a frame larger than its directory says, vector pictures of more elements
-// or longer reference chains than an icon has: bounded before any decoder runs, so that reading a
-// catalog icon never costs hundreds of megabytes (nor, measured by bench_picture, seconds).
-TEST(Picture, CostlyIconsAreBoundedBeforeAnyDecoderRuns)
+// or longer reference chains than an icon has: bounded before any decoder runs. Pictures that pass
+// every check and would take minutes to decode are ended at the time limit and count as damaged.
+// Reading a catalog icon never costs this process hundreds of megabytes (nor, measured by
+// bench_picture, seconds).
+TEST(Picture, CostlyIconsAreBoundedBeforeOrWhileTheyAreDecoded)
 {
     const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
-    ASSERT_FALSE(Icon_File::Read(pictures.back().bytes, 32).isNull()); // worker threads start once, before
+    ASSERT_FALSE(Icon_File::Read(pictures.back().bytes, 32).isNull()); // the helper starts once, before
     for (const Hostile_Pictures::Picture &picture : pictures) {
         SCOPED_TRACE(picture.name);
+        ASSERT_FALSE(picture.bytes.empty());
         Process_Memory::Reset_Peak();
         const long start_kb = Process_Memory::Resident_Kb();
+        const int ended_before = Picture::Ended_Decodes();
         const QImage icon = Icon_File::Read(picture.bytes, 32);
-        EXPECT_EQ(!icon.isNull(), picture.shown);
+        const bool ended = Picture::Ended_Decodes() > ended_before;
+        using Outcome = Hostile_Pictures::Outcome;
+        switch (picture.outcome) {
+        case Outcome::Shown:
+        case Outcome::Refused:
+            EXPECT_EQ(icon.isNull(), picture.outcome == Outcome::Refused);
+            EXPECT_FALSE(ended);
+            break;
+        case Outcome::Ended:
+            EXPECT_TRUE(icon.isNull());
+            EXPECT_TRUE(ended);
+            break;
+        case Outcome::Shown_Or_Ended:
+            EXPECT_NE(icon.isNull(), !ended);
+            break;
+        }
         EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 100 * 1024);
     }
+    EXPECT_EQ(Icon_File::Read(pictures.back().bytes, 32).size(), QSize(32, 32)) << "the next helper decodes";
 }
 
 // A vector picture is drawn at the size wanted, not at the larger size it claims, then scaled.
@@ -340,4 +368,75 @@ TEST(Picture, AProgramWhoseIconNamesOnePictureOverAndOverCostsLittle)
     EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 150 * 1024);
     ASSERT_EQ(shown.size(), QSize(32, 32));
     EXPECT_EQ(shown.pixel(16, 16), qRgb(255, 0, 0));
+}
+
+namespace {
+
+/** The picture helper this process runs; 0 when there is none. */
+pid_t Helper_Pid()
+{
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t name_end = line.rfind(')');
+        if (line.find("(zanto-picture)") == std::string::npos || name_end == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(name_end + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == getpid())
+            return pid_t(std::stol(entry.path().filename().string()));
+    }
+    return 0;
+}
+
+/** Processor ticks the process has used; -1 once it is gone. */
+long Ticks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 13; ++i)
+        fields >> field; // state to cmajflt
+    fields >> user >> system;
+    return user + system;
+}
+
+} // namespace
+
+// A helper killed while it decodes (by the user, by the system when memory runs short) costs the
+// picture it was decoding, which counts as damaged, and nothing more: the next picture is decoded.
+TEST(Picture, AHelperKilledWhileDecodingCostsOnlyThatPicture)
+{
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    const pid_t helper = Helper_Pid();
+    ASSERT_GT(helper, 0);
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    const int ended_before = Picture::Ended_Decodes();
+    std::thread killer([helper] {
+        // Killed once it has spent a tenth of a second decoding; before that, it may not have begun.
+        const long start = Ticks(helper);
+        for (int waited = 0; Ticks(helper) >= 0 && Ticks(helper) < start + 10 && waited < 600000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(helper, SIGKILL);
+    });
+    // Ten minutes to decode: only the kill ends it.
+    const Picture::Limits patient {1024, 1024 * 1024, 64, 600000};
+    const QImage killed = Picture::Decode_Nearest(endless->bytes, 32, patient);
+    killer.join();
+    EXPECT_TRUE(killed.isNull());
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before + 1);
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    EXPECT_NE(Helper_Pid(), helper);
 }

@@ -1,0 +1,231 @@
+// The program's side of the picture helper: starts it when a picture is wanted, sends it one
+// picture at a time and waits for the answer no longer than the picture's limit allows. A helper
+// that passes a limit is ended (the next picture starts another); one that ended itself while idle
+// is started again.
+#include "platform/picture/Picture_Helper.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char Helper_Name[] = "zanto-picture";
+/** How long the helper may take to start (a busy machine, a cold disk); its decodes are timed apart. */
+constexpr int Start_Ms = 30000;
+
+enum class Outcome {
+    Answered, // the answer came whole
+    Ended,    // the helper passed a limit, or died, while decoding
+    Gone,     // the helper had ended itself while idle, before it took the request
+};
+
+/** The helper beside the running executable; "" when there is none. */
+std::string Helper_Path()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    const std::filesystem::path helper = executable.parent_path() / Helper_Name;
+    return std::filesystem::is_regular_file(helper, error) ? helper.string() : std::string();
+}
+
+class Helper
+{
+public:
+    ~Helper() { Stop(); }
+
+    /** One decode; retried once in a new helper when the last one had ended itself while idle. */
+    QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, bool &ended)
+    {
+        std::lock_guard lock(m_mutex);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (m_pid < 0 && !Start())
+                break;
+            QImage image;
+            const Outcome outcome = Exchange(bytes, size, limits, image);
+            if (outcome == Outcome::Answered)
+                return image;
+            Stop();
+            if (outcome == Outcome::Ended)
+                break;
+        }
+        ended = true;
+        return {};
+    }
+
+private:
+    enum class Received {
+        Whole,
+        Late,   // the deadline passed
+        Closed, // the helper is gone
+    };
+
+    bool Start()
+    {
+        const std::string path = Helper_Path();
+        int ends[2];
+        if (path.empty() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        // A decoder's warnings (a damaged file may cause thousands) go nowhere.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        std::string name = Helper_Name;
+        char *arguments[] = {name.data(), nullptr};
+        pid_t pid = -1;
+        const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        m_socket = ends[0];
+        m_pid = failed == 0 ? pid : -1;
+        char ready = 0;
+        if (failed != 0 || Receive(&ready, 1, Clock::now() + std::chrono::milliseconds(Start_Ms)) != Received::Whole ||
+            ready != Picture_Helper::Ready) {
+            Stop();
+            return false;
+        }
+        return true;
+    }
+
+    /** Ends the helper, if it still runs, and reaps it. */
+    void Stop()
+    {
+        if (m_socket >= 0)
+            close(m_socket);
+        m_socket = -1;
+        if (m_pid < 0)
+            return;
+        kill(m_pid, SIGKILL);
+        Reap();
+    }
+
+    /** Waits for the helper to end; whether it ended itself normally (as it does when idle). */
+    bool Reap()
+    {
+        int status = 0;
+        pid_t reaped = -1;
+        while ((reaped = waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        return reaped > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    /** The helper gone: Gone when it had ended itself while idle, before it took the request. */
+    Outcome Closed()
+    {
+        if (m_socket >= 0)
+            close(m_socket);
+        m_socket = -1;
+        return Reap() ? Outcome::Gone : Outcome::Ended;
+    }
+
+    Outcome Exchange(std::string_view bytes, int size, const Picture::Limits &limits, QImage &image)
+    {
+        if (bytes.size() > Picture_Helper::Largest_Request)
+            return Outcome::Answered; // no picture
+        const Picture_Helper::Request request {
+            uint64_t(bytes.size()), limits.largest_pixels, size,
+            limits.largest_side,    limits.largest_frames, std::max(1, (limits.longest_ms + 999) / 1000)};
+        if (!Send(&request, sizeof request) || !Send(bytes.data(), bytes.size()))
+            return Closed();
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.longest_ms);
+        Picture_Helper::Answer answer {};
+        const Received header = Receive(&answer, sizeof answer, deadline);
+        if (header != Received::Whole)
+            return header == Received::Closed ? Closed() : Outcome::Ended;
+        if (answer.width == 0 && answer.height == 0)
+            return Outcome::Answered;
+        if (!Picture::Within(QSize(answer.width, answer.height), limits))
+            return Outcome::Ended;
+        image = QImage(answer.width, answer.height, QImage::Format_ARGB32);
+        if (image.isNull() || image.bytesPerLine() != qsizetype(answer.width) * 4 ||
+            Receive(image.bits(), size_t(image.sizeInBytes()), deadline) != Received::Whole) {
+            image = QImage();
+            return Outcome::Ended;
+        }
+        return Outcome::Answered;
+    }
+
+    bool Send(const void *data, size_t size)
+    {
+        const char *at = static_cast<const char *>(data);
+        while (size > 0) {
+            const ssize_t sent = send(m_socket, at, size, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                return false;
+            at += sent;
+            size -= size_t(sent);
+        }
+        return true;
+    }
+
+    /** Reads size bytes before the deadline. */
+    Received Receive(void *data, size_t size, Clock::time_point deadline)
+    {
+        char *at = static_cast<char *>(data);
+        while (size > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return Received::Late;
+            pollfd wait {m_socket, POLLIN, 0};
+            const int ready = poll(&wait, 1, int(std::min<long long>(left, 1000)));
+            if (ready < 0 && errno != EINTR)
+                return Received::Closed;
+            if (ready <= 0)
+                continue;
+            const ssize_t got = recv(m_socket, at, size, 0);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (got <= 0)
+                return Received::Closed;
+            at += got;
+            size -= size_t(got);
+        }
+        return Received::Whole;
+    }
+
+    std::mutex m_mutex;
+    pid_t m_pid = -1;
+    int m_socket = -1;
+};
+
+Helper &The_Helper()
+{
+    static Helper helper;
+    return helper;
+}
+
+} // namespace
+
+namespace Picture_Helper {
+
+QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, bool &ended)
+{
+    return The_Helper().Decode(bytes, size, limits, ended);
+}
+
+} // namespace Picture_Helper
