@@ -2,9 +2,11 @@
 
 #include "launcher/Catalog_Read_Job.h"
 
+#include "../support/Process_Memory.h"
 #include "../support/Temp_Program.h"
 #include "../support/Tree_Fill.h"
 #include "Damaged_Catalogs.h"
+#include "Hostile_Pictures.h"
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/icon_file/Icon_File.h"
+#include "platform/picture/Picture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -430,6 +433,36 @@ TEST_F(Catalog_Tree_Test, AnItemRunsWhileItsTreeIsStillFilling)
     ASSERT_TRUE(Wait_Until_Filled(&quick_start));
     EXPECT_TRUE(Ran(5000));
     EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
+}
+
+// Icons that claim gigabytes or cost minutes to decode, in a catalog: the tree shows those whose
+// decode was ended as empty pictures (damaged), and the program's own memory stays bounded.
+TEST_F(Catalog_Tree_Test, CostlyIconsShowEmptyAndTheirDecodesAreEnded)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    Common::Xml_Add_Category("C", file);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::string icon = "ICON/" + std::to_string(i) + ".ico";
+        program.Write(icon, pictures[i].bytes);
+        Common::Xml_Add_Item("C", "i" + std::to_string(i), icon, "/bin/true", file);
+    }
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
+    ASSERT_EQ(quick_start.topLevelItem(0)->childCount(), int(pictures.size()));
+    Process_Memory::Reset_Peak();
+    const long start_kb = Process_Memory::Resident_Kb();
+    const int ended_before = Picture::Ended_Decodes();
+    int ended = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(pictures[i].name);
+        const bool shown =
+            qAlpha(Shown(quick_start.topLevelItem(0)->child(int(i)), QIcon::Normal, 16).pixel(8, 8)) != 0;
+        if (pictures[i].outcome == Hostile_Pictures::Outcome::Ended) {
+            EXPECT_FALSE(shown);
+            ++ended;
+        }
+    }
+    EXPECT_GE(Picture::Ended_Decodes() - ended_before, ended);
+    EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 150 * 1024);
 }
 
 } // namespace
