@@ -18,6 +18,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Address_Sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Address_Sanitizer = true;
+#else
+constexpr bool Address_Sanitizer = false;
+#endif
+#else
+constexpr bool Address_Sanitizer = false;
+#endif
+
 bool Read_All(void *data, size_t size)
 {
     char *at = static_cast<char *>(data);
@@ -49,14 +61,14 @@ bool Write_All(const void *data, size_t size)
 }
 
 /** Memory: a decoder that asks for more fails (and the helper ends) instead of the machine swapping.
- *  A sanitizer build reserves terabytes of address space for itself and goes unbounded. */
+ *  An address-sanitizer build reserves terabytes of address space for itself and goes unbounded. */
 void Limit_Address_Space()
 {
-#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
-    const rlim_t bytes = rlim_t(Picture_Helper::Address_Space_Mb) << 20;
-    const rlimit limit {bytes, bytes};
-    setrlimit(RLIMIT_AS, &limit);
-#endif
+    if (!Address_Sanitizer) {
+        const rlim_t bytes = rlim_t(Picture_Helper::Address_Space_Mb) << 20;
+        const rlimit limit {bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     const rlimit no_core {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
 }
