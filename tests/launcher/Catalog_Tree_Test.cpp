@@ -31,8 +31,11 @@
 
 namespace {
 
+/** The item's picture as drawn once its icon file has been decoded (off the UI thread). */
 QImage Shown(const QTreeWidgetItem *item, QIcon::Mode mode, int size)
 {
+    item->icon(0); // asks for the picture
+    EXPECT_TRUE(QTest::qWaitFor([item] { return !Catalog_Tree::Decoding_Pictures(item->treeWidget()); }, 60000));
     return item->icon(0).pixmap(size, size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -435,8 +438,9 @@ TEST_F(Catalog_Tree_Test, AnItemRunsWhileItsTreeIsStillFilling)
     EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
 }
 
-// Icons that claim gigabytes or cost minutes to decode, in a catalog: the tree shows those whose
-// decode was ended as empty pictures (damaged), and the program's own memory stays bounded.
+// Icons that claim gigabytes or cost minutes to decode, in a catalog: the tree asks for its pictures
+// without waiting for them, shows those whose decode was ended as empty pictures (damaged), and the
+// program's own memory stays bounded.
 TEST_F(Catalog_Tree_Test, CostlyIconsShowEmptyAndTheirDecodesAreEnded)
 {
     const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
@@ -451,11 +455,14 @@ TEST_F(Catalog_Tree_Test, CostlyIconsShowEmptyAndTheirDecodesAreEnded)
     Process_Memory::Reset_Peak();
     const long start_kb = Process_Memory::Resident_Kb();
     const int ended_before = Picture::Ended_Decodes();
+    QTreeWidgetItem *category = quick_start.topLevelItem(0);
+    for (int i = 0; i < category->childCount(); ++i)
+        category->child(i)->icon(0); // as the tree asks when it draws them
+    EXPECT_TRUE(Catalog_Tree::Decoding_Pictures(&quick_start)) << "asking for the pictures waited for them";
     int ended = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(pictures[i].name);
-        const bool shown =
-            qAlpha(Shown(quick_start.topLevelItem(0)->child(int(i)), QIcon::Normal, 16).pixel(8, 8)) != 0;
+        const bool shown = qAlpha(Shown(category->child(int(i)), QIcon::Normal, 16).pixel(8, 8)) != 0;
         if (pictures[i].outcome == Hostile_Pictures::Outcome::Ended) {
             EXPECT_FALSE(shown);
             ++ended;
