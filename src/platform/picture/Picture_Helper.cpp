@@ -1,7 +1,6 @@
 // The program's side of the picture helper: starts it when a picture is wanted, sends it one
 // picture at a time and waits for the answer no longer than the picture's limit allows. A helper
-// that passes a limit is ended (the next picture starts another); one that ended itself while idle
-// is started again.
+// that passes a limit is ended (the next picture starts another), and so is one left idle.
 #include "platform/picture/Picture_Helper.h"
 
 #include <QImage>
@@ -9,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 const char Helper_Name[] = "zanto-picture";
 /** How long the helper may take to start (a busy machine, a cold disk); its decodes are timed apart. */
 constexpr int Start_Ms = 30000;
+/** A helper that has had nothing to do for this long is ended; the next picture starts another. */
+constexpr int Idle_End_Ms = 10000;
 
 enum class Outcome {
     Answered, // the answer came whole
@@ -51,12 +54,17 @@ std::string Helper_Path()
 class Helper
 {
 public:
-    ~Helper() { Stop(); }
+    Helper()
+        : m_idle_watch(&Helper::Watch_Idle, this)
+    {
+    }
 
     /** One decode; retried once in a new helper when the last one had ended itself while idle. */
     QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, bool &ended)
     {
         std::lock_guard lock(m_mutex);
+        m_last_use = Clock::now();
+        m_wake.notify_all();
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (m_pid < 0 && !Start())
                 break;
@@ -73,6 +81,21 @@ public:
     }
 
 private:
+    /** Ends the helper once it has had nothing to do for a while (it holds some megabytes). */
+    void Watch_Idle()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_pid < 0) {
+                m_wake.wait(lock);
+                continue;
+            }
+            const Clock::time_point idle_from = m_last_use + std::chrono::milliseconds(Idle_End_Ms);
+            if (m_wake.wait_until(lock, idle_from) == std::cv_status::timeout && Clock::now() >= idle_from)
+                Stop();
+        }
+    }
+
     enum class Received {
         Whole,
         Late,   // the deadline passed
@@ -209,14 +232,19 @@ private:
     }
 
     std::mutex m_mutex;
+    std::condition_variable m_wake; // a decode
+    Clock::time_point m_last_use;
     pid_t m_pid = -1;
     int m_socket = -1;
+    std::thread m_idle_watch;
 };
 
+/** The one helper of the process. Never destroyed: a worker thread may still be decoding while
+ *  the process exits; the helper ends when its end of the socket closes. */
 Helper &The_Helper()
 {
-    static Helper helper;
-    return helper;
+    static Helper *const helper = new Helper;
+    return *helper;
 }
 
 } // namespace

@@ -30,8 +30,8 @@ struct Answer
 constexpr uint64_t Largest_Request = uint64_t(64) << 20;
 /** The helper's address space, in megabytes: the largest picture (128 MB), its file and the libraries. */
 constexpr int Address_Space_Mb = 1536;
-/** A helper that has had nothing to do for this long ends itself. */
-constexpr int Idle_Ms = 10000;
+/** A helper that has had nothing to do for this long ends itself (the program ends it sooner). */
+constexpr int Idle_Ms = 60000;
 /** The byte the helper sends when it is ready for requests. */
 constexpr char Ready = 'R';
 

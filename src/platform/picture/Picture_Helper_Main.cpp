@@ -1,7 +1,7 @@
 // zanto-picture: decodes pictures from outside for the program, one request after another on its
 // standard input, each answer on its standard output (Picture_Helper.h), under limits on its
 // address space and processor time that end it when a decode passes them; the program ends it
-// when a decode takes too long. It ends itself when idle, and when the program is gone (its end of
+// when a decode takes too long or it is idle. It ends itself when idle long, and when the program is gone (its end of
 // the socket closes; a decode under way is held by the processor-time limit until then).
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Helper.h"

@@ -440,3 +440,18 @@ TEST(Picture, AHelperKilledWhileDecodingCostsOnlyThatPicture)
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
     EXPECT_NE(Helper_Pid(), helper);
 }
+
+// A helper left idle is ended and reaped (no process is left behind, not even a finished one);
+// the next picture starts another.
+TEST(Picture, AnIdleHelperIsEndedAndTheNextPictureStartsAnother)
+{
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_FALSE(Icon_File::Read(ordinary, 32).isNull());
+    const pid_t helper = Helper_Pid();
+    ASSERT_GT(helper, 0);
+    const std::string folder = "/proc/" + std::to_string(helper);
+    for (int waited = 0; std::filesystem::exists(folder) && waited < 120000; waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the idle helper is still there, or was never reaped";
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+}
