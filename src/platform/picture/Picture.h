@@ -14,7 +14,7 @@
 // around a list of checks), so the decode runs in the picture helper program, zanto-picture beside
 // the executable, under limits on its memory, its processor time and its time: a decode that passes
 // one is ended, and the picture counts as damaged. One helper serves one decode after another and
-// ends itself when idle; the next one starts when it is needed.
+// is ended when left idle; the next one starts when it is needed.
 namespace Picture {
 
 struct Limits
