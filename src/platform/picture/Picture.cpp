@@ -3,10 +3,11 @@
 #include "platform/picture/Picture_Helper.h"
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
-std::atomic<int> g_ended {0};
+std::atomic<int> g_ended[3] {};
 
 } // namespace
 
@@ -16,18 +17,28 @@ QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits)
 {
     if (bytes.empty())
         return {};
-    bool ended = false;
+    std::optional<Ended_By> ended;
     QImage image = Picture_Helper::Decode(bytes, size, limits, ended);
     if (ended)
-        ++g_ended;
+        ++g_ended[int(*ended)];
     return image;
 }
 
 QImage Decode(std::string_view bytes, const Limits &limits)
 {
-    return Decode_Nearest(bytes, 0, {limits.largest_side, limits.largest_pixels, 1, limits.longest_ms});
+    Limits first = limits;
+    first.largest_frames = 1;
+    return Decode_Nearest(bytes, 0, first);
 }
 
-int Ended_Decodes() { return g_ended.load(); }
+int Ended_Decodes()
+{
+    int ended = 0;
+    for (const std::atomic<int> &count : g_ended)
+        ended += count.load();
+    return ended;
+}
+
+int Ended_Decodes(Ended_By reason) { return g_ended[int(reason)].load(); }
 
 } // namespace Picture

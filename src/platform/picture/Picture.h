@@ -12,20 +12,24 @@
 //
 // What a decode costs cannot be bounded by checking the bytes alone (a new file can always step
 // around a list of checks), so the decode runs in the picture helper program, zanto-picture beside
-// the executable, under limits on its memory, its processor time and its time: a decode that passes
-// one is ended, and the picture counts as damaged. One helper serves one decode after another and
-// is ended when left idle; the next one starts when it is needed.
+// the executable, under limits on its memory and on the processor time it spends: a decode that
+// passes one is ended, and the picture counts as damaged. Processor time, not time on the clock,
+// ends a costly decode, so an ordinary picture is still shown on a busy machine where the helper
+// waits long for a processor; only a helper that blocks, or gets no processor at all, is ended by
+// the clock, after far longer. One helper serves one decode after another and is ended when left
+// idle; the next one starts when it is needed.
 namespace Picture {
 
 struct Limits
 {
-    int largest_side;      // pixels, width and height each
-    qint64 largest_pixels; // width times height of one frame
-    int largest_frames;    // frames looked at, in file order
-    int longest_ms = 1000; // how long the decode may take, start of the helper not counted
+    int largest_side;            // pixels, width and height each
+    qint64 largest_pixels;       // width times height of one frame
+    int largest_frames;          // frames looked at, in file order
+    int processor_ms = 1000;     // processor time the decode may spend, start of the helper not counted
+    int address_space_mb = 1536; // the helper's address space while it decodes: libraries, file and picture
 };
 
-/** Icons: frames of up to 1024 x 1024 pixels, at most 64 of them, decoded within half a second. */
+/** Icons: frames of up to 1024 x 1024 pixels, at most 64 of them, decoded in half a second of processor time. */
 constexpr Limits Icon_Limits {1024, 1024 * 1024, 64, 500};
 /** Pictures shown whole: up to 16384 pixels a side and 32 megapixels (128 MB at 32 bits a pixel). */
 constexpr Limits Photo_Limits {16384, 32 * 1024 * 1024, 1, 5000};
@@ -48,8 +52,17 @@ QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits);
 /** The first frame, when it is within the limits; a null image otherwise. */
 QImage Decode(std::string_view bytes, const Limits &limits = Photo_Limits);
 
+/** Why a decode was ended. */
+enum class Ended_By {
+    Processor_Time, // it spent the processor time its limits allow
+    Clock,          // it blocked, or got no processor, far longer than its processor time allows
+    Helper_Lost,    // the helper died (its memory, its processor time limit, killed) or could not run
+};
+
 /** How many decodes were ended for passing a limit (or lost with their helper) in this process. */
 int Ended_Decodes();
+/** How many of them were ended for that reason. */
+int Ended_Decodes(Ended_By reason);
 
 /** Decode_Nearest in this process, bounded by nothing but the checks: for the helper program and fuzzers. */
 QImage Decode_Nearest_Here(std::string_view bytes, int size, const Limits &limits);

@@ -1,6 +1,9 @@
 // The program's side of the picture helper: starts it when a picture is wanted, sends it one
-// picture at a time and waits for the answer no longer than the picture's limit allows. A helper
-// that passes a limit is ended (the next picture starts another), and so is one left idle.
+// picture at a time and, while it waits for the answer, watches the processor time the helper
+// spends on it. A helper that spends more than the picture's limit allows is ended (the next
+// picture starts another), and so is one left idle. The clock ends only a helper that blocks or
+// gets no processor for far longer: on a busy machine a decode waits long for a processor, and
+// an ordinary picture must still be shown there.
 #include "platform/picture/Picture_Helper.h"
 
 #include <QImage>
@@ -10,7 +13,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -33,12 +39,41 @@ const char Helper_Name[] = "zanto-picture";
 constexpr int Start_Ms = 30000;
 /** A helper that has had nothing to do for this long is ended; the next picture starts another. */
 constexpr int Idle_End_Ms = 10000;
+/** How often the processor time a decode has spent is looked at while the program waits. */
+constexpr int Watch_Ms = 20;
+/** The clock ends a decode after this many times its processor time, and never sooner than Least_Clock_Ms. */
+constexpr long long Clock_Times = 10;
+constexpr long long Least_Clock_Ms = 10000;
 
 enum class Outcome {
     Answered, // the answer came whole
     Ended,    // the helper passed a limit, or died, while decoding
     Gone,     // the helper had ended itself while idle, before it took the request
 };
+
+/** How long on the clock a decode may take: only a helper that blocks or gets no processor takes so long. */
+long long Clock_Ms(const Picture::Limits &limits)
+{
+    return std::max(Least_Clock_Ms, Clock_Times * limits.processor_ms);
+}
+
+/** The processor time the process has spent, all its threads, in milliseconds; -1 when it is gone. */
+long long Processor_Ms(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 13; ++i)
+        fields >> field; // state to cmajflt
+    long long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    static const long ticks_per_second = sysconf(_SC_CLK_TCK);
+    return (user + system) * 1000 / std::max(1L, ticks_per_second);
+}
 
 /** The helper beside the running executable; "" when there is none. */
 std::string Helper_Path()
@@ -60,12 +95,14 @@ public:
     }
 
     /** One decode; retried once in a new helper when the last one had ended itself while idle. */
-    QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, bool &ended)
+    QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits,
+                  std::optional<Picture::Ended_By> &ended)
     {
         std::lock_guard lock(m_mutex);
         m_last_use = Clock::now();
         m_wake.notify_all();
         for (int attempt = 0; attempt < 2; ++attempt) {
+            m_ended_by = Picture::Ended_By::Helper_Lost;
             if (m_pid < 0 && !Start())
                 break;
             QImage image;
@@ -76,7 +113,7 @@ public:
             if (outcome == Outcome::Ended)
                 break;
         }
-        ended = true;
+        ended = m_ended_by;
         return {};
     }
 
@@ -98,8 +135,16 @@ private:
 
     enum class Received {
         Whole,
-        Late,   // the deadline passed
+        Spent,  // the helper spent the processor time it may
+        Late,   // the clock's deadline passed
         Closed, // the helper is gone
+    };
+
+    /** When a wait ends: at a time on the clock, and when the helper's processor time reaches an amount. */
+    struct Deadline
+    {
+        Clock::time_point clock;
+        long long processor_ms = -1; // none when negative
     };
 
     bool Start()
@@ -124,7 +169,8 @@ private:
         m_socket = ends[0];
         m_pid = failed == 0 ? pid : -1;
         char ready = 0;
-        if (failed != 0 || Receive(&ready, 1, Clock::now() + std::chrono::milliseconds(Start_Ms)) != Received::Whole ||
+        if (failed != 0 ||
+            Receive(&ready, 1, {Clock::now() + std::chrono::milliseconds(Start_Ms)}) != Received::Whole ||
             ready != Picture_Helper::Ready) {
             Stop();
             return false;
@@ -170,14 +216,17 @@ private:
             return Outcome::Answered; // no picture
         const Picture_Helper::Request request {
             uint64_t(bytes.size()), limits.largest_pixels, size,
-            limits.largest_side,    limits.largest_frames, std::max(1, (limits.longest_ms + 999) / 1000)};
+            limits.largest_side,    limits.largest_frames, std::max(1, (limits.processor_ms + 999) / 1000),
+            limits.address_space_mb};
+        const long long spent_before = Processor_Ms(m_pid);
         if (!Send(&request, sizeof request) || !Send(bytes.data(), bytes.size()))
             return Closed();
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.longest_ms);
+        const Deadline deadline {Clock::now() + std::chrono::milliseconds(Clock_Ms(limits)),
+                                 spent_before < 0 ? -1 : spent_before + limits.processor_ms};
         Picture_Helper::Answer answer {};
         const Received header = Receive(&answer, sizeof answer, deadline);
         if (header != Received::Whole)
-            return header == Received::Closed ? Closed() : Outcome::Ended;
+            return Not_Answered(header);
         if (answer.width == 0 && answer.height == 0)
             return Outcome::Answered;
         if (!Picture::Within(QSize(answer.width, answer.height), limits))
@@ -189,6 +238,14 @@ private:
             return Outcome::Ended;
         }
         return Outcome::Answered;
+    }
+
+    Outcome Not_Answered(Received received)
+    {
+        if (received == Received::Closed)
+            return Closed();
+        m_ended_by = received == Received::Spent ? Picture::Ended_By::Processor_Time : Picture::Ended_By::Clock;
+        return Outcome::Ended;
     }
 
     bool Send(const void *data, size_t size)
@@ -207,17 +264,20 @@ private:
     }
 
     /** Reads size bytes before the deadline. */
-    Received Receive(void *data, size_t size, Clock::time_point deadline)
+    Received Receive(void *data, size_t size, const Deadline &deadline)
     {
         char *at = static_cast<char *>(data);
         while (size > 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline.clock - Clock::now()).count();
             if (left <= 0)
                 return Received::Late;
             pollfd wait {m_socket, POLLIN, 0};
-            const int ready = poll(&wait, 1, int(std::min<long long>(left, 1000)));
+            const int ready = poll(&wait, 1, int(std::min<long long>(left, Watch_Ms)));
             if (ready < 0 && errno != EINTR)
                 return Received::Closed;
+            if (ready == 0 && deadline.processor_ms >= 0 && Processor_Ms(m_pid) >= deadline.processor_ms)
+                return Received::Spent;
             if (ready <= 0)
                 continue;
             const ssize_t got = recv(m_socket, at, size, 0);
@@ -236,6 +296,7 @@ private:
     Clock::time_point m_last_use;
     pid_t m_pid = -1;
     int m_socket = -1;
+    Picture::Ended_By m_ended_by = Picture::Ended_By::Helper_Lost; // why the last decode was ended
     std::thread m_idle_watch;
 };
 
@@ -251,7 +312,7 @@ Helper &The_Helper()
 
 namespace Picture_Helper {
 
-QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, bool &ended)
+QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, std::optional<Picture::Ended_By> &ended)
 {
     return The_Helper().Decode(bytes, size, limits, ended);
 }

@@ -17,7 +17,9 @@ struct Request
     int32_t size;
     int32_t largest_side;
     int32_t largest_frames;
-    int32_t processor_seconds; // processor time the decode may take
+    int32_t processor_seconds; // processor time the decode may take, a backstop to the program's watch
+    int32_t address_space_mb;  // the helper's address space while it decodes
+    int32_t reserved = 0;
 };
 
 struct Answer
@@ -28,7 +30,8 @@ struct Answer
 
 /** Larger pictures are not sent: nothing shown here comes from a file that large. */
 constexpr uint64_t Largest_Request = uint64_t(64) << 20;
-/** The helper's address space, in megabytes: the largest picture (128 MB), its file and the libraries. */
+/** The helper's address space, in megabytes, that no request raises: the largest picture (128 MB),
+ *  its file and the libraries. */
 constexpr int Address_Space_Mb = 1536;
 /** A helper that has had nothing to do for this long ends itself (the program ends it sooner). */
 constexpr int Idle_Ms = 60000;
@@ -36,7 +39,7 @@ constexpr int Idle_Ms = 60000;
 constexpr char Ready = 'R';
 
 /** The picture, decoded by the helper within the limits; null when it holds none, or when the
- *  decode passed a limit or the helper could not be run (ended is then set). */
-QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, bool &ended);
+ *  decode passed a limit or the helper could not be run (ended then says why). */
+QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, std::optional<Picture::Ended_By> &ended);
 
 } // namespace Picture_Helper

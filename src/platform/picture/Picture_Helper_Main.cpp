@@ -1,14 +1,16 @@
 // zanto-picture: decodes pictures from outside for the program, one request after another on its
-// standard input, each answer on its standard output (Picture_Helper.h), under limits on its
-// address space and processor time that end it when a decode passes them; the program ends it
-// when a decode takes too long or it is idle. It ends itself when idle long, and when the program is gone (its end of
-// the socket closes; a decode under way is held by the processor-time limit until then).
+// standard input, each answer on its standard output (Picture_Helper.h), under a limit on its
+// address space that fails a decoder's allocation beyond it, and a limit on its processor time that
+// ends it (the program watches that time and ends it sooner). The program also ends it when it is
+// idle. It ends itself when idle long, and when the program is gone (its end of the socket closes;
+// a decode under way is held by the processor-time limit until then).
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Helper.h"
 
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -60,17 +62,16 @@ bool Write_All(const void *data, size_t size)
     return true;
 }
 
-/** Memory: a decoder that asks for more fails (and the helper ends) instead of the machine swapping.
- *  An address-sanitizer build reserves terabytes of address space for itself and goes unbounded. */
-void Limit_Address_Space()
+/** Memory: a decoder that asks for more fails (the picture is damaged, or the helper ends) instead
+ *  of the machine swapping; a request may only lower the limit below Address_Space_Mb. An
+ *  address-sanitizer build reserves terabytes of address space for itself and goes unbounded. */
+void Limit_Address_Space(int megabytes)
 {
-    if (!Address_Sanitizer) {
-        const rlim_t bytes = rlim_t(Picture_Helper::Address_Space_Mb) << 20;
-        const rlimit limit {bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
-    }
-    const rlimit no_core {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
+    if (Address_Sanitizer)
+        return;
+    const rlim_t most = rlim_t(Picture_Helper::Address_Space_Mb) << 20;
+    const rlimit limit {std::min(most, rlim_t(std::max(megabytes, 1)) << 20), most};
+    setrlimit(RLIMIT_AS, &limit);
 }
 
 /** Processor time: the decode about to run may use seconds more than the helper used so far. */
@@ -103,6 +104,7 @@ bool Serve_One()
     Picture_Helper::Request request {};
     if (!Read_All(&request, sizeof request) || request.bytes > Picture_Helper::Largest_Request)
         return false;
+    Limit_Address_Space(request.address_space_mb);
     std::string bytes(size_t(request.bytes), '\0');
     if (!Read_All(bytes.data(), bytes.size()))
         return false;
@@ -120,7 +122,9 @@ bool Serve_One()
 
 int main(int argc, char **argv)
 {
-    Limit_Address_Space();
+    Limit_Address_Space(Picture_Helper::Address_Space_Mb);
+    const rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     // Vector pictures draw their text with fonts, which need an application; no screen is used.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -1,5 +1,5 @@
 // Figures, not a test: the time and peak memory of reading each costly picture, and an ordinary
-// small and large one, as a catalog icon. The decode runs in the picture helper: its peak is
+// small and large one, as a catalog icon, and why a decode was ended. The decode runs in the picture helper: its peak is
 // the helper's, this process's own is given beside it.
 #include "Benchmark.h"
 #include "Hostile_Pictures.h"
@@ -75,20 +75,28 @@ int Benchmark::Run()
         const long start_kb = Process_Memory::Resident_Kb();
         const long helper_start_kb = std::max(0L, Helper_Peak_Kb(helper));
         const int ended_before = Picture::Ended_Decodes();
+        const int spent_before = Picture::Ended_Decodes(Picture::Ended_By::Processor_Time);
+        const int late_before = Picture::Ended_Decodes(Picture::Ended_By::Clock);
         QElapsedTimer clock;
         clock.start();
         const bool shown = !Icon_File::Read(picture.bytes, 32).isNull();
         const qint64 ms = clock.elapsed();
         helper = helper.empty() ? Helper_Folder() : helper;
         const long helper_peak_kb = Helper_Peak_Kb(helper);
-        const char *outcome = shown ? "shown  " : Picture::Ended_Decodes() > ended_before ? "ended  " : "refused";
-        std::printf("%-52s %8zu bytes  %s %6lld ms (goal < 1000)  helper peak %s  program peak +%ld MB (bound < 100)\n",
-                    picture.name.c_str(), picture.bytes.size(), outcome, static_cast<long long>(ms),
-                    helper_peak_kb < 0 ? "(ended)     "
-                                       : (std::to_string(helper_peak_kb / 1024) + " MB (+" +
-                                          std::to_string((helper_peak_kb - helper_start_kb) / 1024) + ")")
-                                             .c_str(),
-                    (Process_Memory::Peak_Kb() - start_kb) / 1024);
+        const char *outcome = shown ? "shown  "
+                              : Picture::Ended_Decodes(Picture::Ended_By::Processor_Time) > spent_before
+                                  ? "ended (processor time)"
+                              : Picture::Ended_Decodes(Picture::Ended_By::Clock) > late_before ? "ended (clock)"
+                              : Picture::Ended_Decodes() > ended_before                        ? "ended (helper lost)"
+                                                                                               : "refused";
+        std::printf(
+            "%-52s %8zu bytes  %-22s %6lld ms (goal < 1000)  helper peak %s  program peak +%ld MB (bound < 100)\n",
+            picture.name.c_str(), picture.bytes.size(), outcome, static_cast<long long>(ms),
+            helper_peak_kb < 0 ? "(ended)     "
+                               : (std::to_string(helper_peak_kb / 1024) + " MB (+" +
+                                  std::to_string((helper_peak_kb - helper_start_kb) / 1024) + ")")
+                                     .c_str(),
+            (Process_Memory::Peak_Kb() - start_kb) / 1024);
     }
     return 0;
 }

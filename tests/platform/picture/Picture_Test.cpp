@@ -18,7 +18,10 @@
 #include <sstream>
 #include <thread>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -408,6 +411,92 @@ long Ticks(pid_t pid)
     return user + system;
 }
 
+/** The helper's address space in megabytes; -1 when it is gone. */
+long Address_Space_Mb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7)) / 1024;
+    return -1;
+}
+
+/** A picture that passes every check and costs minutes of processor time to decode. */
+std::string Endless_Picture()
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    return endless == pictures.end() ? std::string() : endless->bytes;
+}
+
+/** A PNG of side x side pixels of many colours, as a photo or a large icon frame. */
+std::string Ordinary_Png(int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, qRgba(x * 255 / side, y * 255 / side, (x ^ y) & 0xff, 255));
+    return Encoded(picture, "png");
+}
+
+/** Processes that keep one processor busy, and whatever is pinned to that processor with them gets
+ *  a small share of it: a machine far busier than it has processors, the same on every machine. */
+class Busy_Processor
+{
+public:
+    explicit Busy_Processor(int loops)
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        CPU_ZERO(&m_one);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &m_one);
+                break;
+            }
+        for (int i = 0; i < loops; ++i) {
+            const pid_t loop = fork();
+            if (loop == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                sched_setaffinity(0, sizeof m_one, &m_one);
+                volatile unsigned long turns = 0;
+                for (;;)
+                    turns = turns + 1;
+            }
+            if (loop > 0)
+                m_loops.push_back(loop);
+        }
+    }
+    ~Busy_Processor()
+    {
+        for (pid_t loop : m_loops)
+            kill(loop, SIGKILL);
+        for (pid_t loop : m_loops)
+            waitpid(loop, nullptr, 0);
+    }
+    Busy_Processor(const Busy_Processor &) = delete;
+    Busy_Processor &operator=(const Busy_Processor &) = delete;
+
+    int Loops() const { return int(m_loops.size()); }
+
+    /** Pins every thread of the process to the busy processor; whether each one was. */
+    bool Pin(pid_t process) const
+    {
+        bool pinned = true;
+        for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task"))
+            pinned = sched_setaffinity(pid_t(std::stol(task.path().filename().string())), sizeof m_one, &m_one) == 0 &&
+                     pinned;
+        return pinned;
+    }
+
+private:
+    cpu_set_t m_one;
+    std::vector<pid_t> m_loops;
+};
+
 } // namespace
 
 // A helper killed while it decodes (by the user, by the system when memory runs short) costs the
@@ -454,4 +543,71 @@ TEST(Picture, AnIdleHelperIsEndedAndTheNextPictureStartsAnother)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(std::filesystem::exists(folder)) << "the idle helper is still there, or was never reaped";
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+}
+
+// A decode that needs more address space than the helper may have fails: the picture counts as
+// damaged, this process goes on, and the next picture is decoded.
+TEST(Picture, ADecodeBeyondTheAddressSpaceLimitShowsNothingAndTheNextIsDecoded)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the helper's address space is not limited under the address sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the helper's address space is not limited under the address sanitizer";
+#endif
+#endif
+    const std::string small = Encoded(Filled(64, Qt::green), "png");
+    const std::string large = Encoded(Filled(4096, Qt::red), "png"); // 64 MB decoded
+    ASSERT_EQ(Picture::Decode(small).pixel(32, 32), qRgb(0, 255, 0));
+    const pid_t helper = Helper_Pid();
+    ASSERT_GT(helper, 0);
+    Picture::Limits tight = Picture::Photo_Limits;
+    tight.address_space_mb = int(Address_Space_Mb(helper)) + 32;
+    ASSERT_GT(tight.address_space_mb, 32);
+    EXPECT_EQ(Picture::Decode(small, tight).pixel(32, 32), qRgb(0, 255, 0)) << "a small picture fits";
+    EXPECT_TRUE(Picture::Decode(large, tight).isNull());
+    EXPECT_EQ(Picture::Decode(small, tight).pixel(32, 32), qRgb(0, 255, 0)) << "the next picture is decoded";
+    EXPECT_EQ(Picture::Decode(large).size(), QSize(4096, 4096)) << "within the usual limit it is shown";
+}
+
+// A costly decode is ended by the processor time it spent, not by the clock, and the next picture
+// is decoded by a new helper.
+TEST(Picture, ACostlyDecodeIsEndedByTheProcessorTimeItSpent)
+{
+    const std::string endless = Endless_Picture();
+    ASSERT_FALSE(endless.empty());
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0)); // the helper starts before
+    Picture::Limits limits = Picture::Icon_Limits;
+    limits.processor_ms = 300;
+    const int ended_before = Picture::Ended_Decodes();
+    const int spent_before = Picture::Ended_Decodes(Picture::Ended_By::Processor_Time);
+    EXPECT_TRUE(Picture::Decode_Nearest(endless, 32, limits).isNull());
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before + 1);
+    EXPECT_EQ(Picture::Ended_Decodes(Picture::Ended_By::Processor_Time), spent_before + 1);
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+}
+
+// On a processor so busy that the helper gets a twentieth of it, an ordinary large picture, whose
+// decode spends a small part of the processor time it may, is still shown, as an icon and whole.
+TEST(Picture, OnABusyProcessorAnOrdinaryPictureIsShown)
+{
+    const std::string ordinary = Ordinary_Png(1024);
+    const QImage alone = Icon_File::Read(ordinary, 32);
+    ASSERT_EQ(alone.size(), QSize(32, 32));
+    const pid_t helper = Helper_Pid();
+    ASSERT_GT(helper, 0);
+    Busy_Processor busy(19);
+    ASSERT_EQ(busy.Loops(), 19);
+    ASSERT_TRUE(busy.Pin(helper));
+    const int ended_before = Picture::Ended_Decodes();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QImage shown = Icon_File::Read(ordinary, 32);
+        EXPECT_EQ(shown.size(), QSize(32, 32));
+        EXPECT_TRUE(shown == alone);
+        EXPECT_EQ(Picture::Decode(ordinary).size(), QSize(1024, 1024));
+    }
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
+    EXPECT_EQ(Helper_Pid(), helper) << "the same helper served them all";
 }
