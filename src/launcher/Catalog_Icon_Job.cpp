@@ -24,6 +24,7 @@ Catalog_Icon_Job::~Catalog_Icon_Job()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
+    m_give_up = true;
     m_wake.notify_one();
     m_worker.join();
 }
@@ -62,7 +63,7 @@ void Catalog_Icon_Job::Run()
             icon_name = std::move(m_wanted.front());
             m_wanted.pop_front();
         }
-        done.emplace_back(icon_name, Icon_File::Read(Common::Read_Catalog_Icon_File(icon_name), m_size));
+        done.emplace_back(icon_name, Icon_File::Read(Common::Read_Catalog_Icon_File(icon_name), m_size, &m_give_up));
         if (done.size() >= Batch)
             hand_over();
     }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,7 +15,7 @@
 // The decoding of a tree's item icons off the UI thread: icon files are asked for as items are
 // first drawn, a worker reads and decodes them one after another (in the picture helper, so a
 // costly one is ended at its limit) and hands them over by a signal, as many as are done at a
-// time. Deleting the job waits for the icon being decoded, at most its time limit.
+// time. Deleting the job gives up the icon being decoded and waits for the worker, a moment.
 class Catalog_Icon_Job final : public QObject
 {
     Q_OBJECT
@@ -42,5 +43,6 @@ private:
     std::condition_variable m_wake;
     std::deque<std::string> m_wanted;
     bool m_stopping = false;
+    std::atomic<bool> m_give_up {false}; // the decode under way, once the job is being deleted
     std::thread m_worker;
 };

@@ -13,12 +13,12 @@ std::atomic<int> g_ended[3] {};
 
 namespace Picture {
 
-QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits)
+QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits, const std::atomic<bool> *stop)
 {
     if (bytes.empty())
         return {};
     std::optional<Ended_By> ended;
-    QImage image = Picture_Helper::Decode(bytes, size, limits, ended);
+    QImage image = Picture_Helper::Decode(bytes, size, limits, ended, stop);
     if (ended)
         ++g_ended[int(*ended)];
     return image;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <string_view>
 
 // Decoding of picture files from outside (catalog icons, icons inside executables, diary and
@@ -45,9 +46,10 @@ inline bool Within(QSize size, const Limits &limits)
  * Of the first largest_frames frames, the one whose width is nearest to size (a larger one before
  * a smaller one), decoded alone in the helper; a null image when no frame is within the limits or
  * the decode passed a limit. A vector picture within the limits but larger than size x size is
- * drawn to fit it.
+ * drawn to fit it. Once *stop is true, a decode under way is given up (a null image, not counted
+ * as ended) within a fiftieth of a second.
  */
-QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits);
+QImage Decode_Nearest(std::string_view bytes, int size, const Limits &limits, const std::atomic<bool> *stop = nullptr);
 
 /** The first frame, when it is within the limits; a null image otherwise. */
 QImage Decode(std::string_view bytes, const Limits &limits = Photo_Limits);

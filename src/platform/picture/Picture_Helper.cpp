@@ -49,6 +49,7 @@ enum class Outcome {
     Answered, // the answer came whole
     Ended,    // the helper passed a limit, or died, while decoding
     Gone,     // the helper had ended itself while idle, before it took the request
+    Stopped,  // the decode was given up
 };
 
 /** How long on the clock a decode may take: only a helper that blocks or gets no processor takes so long. */
@@ -96,7 +97,7 @@ public:
 
     /** One decode; retried once in a new helper when the last one had ended itself while idle. */
     QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits,
-                  std::optional<Picture::Ended_By> &ended)
+                  std::optional<Picture::Ended_By> &ended, const std::atomic<bool> *stop)
     {
         std::lock_guard lock(m_mutex);
         m_last_use = Clock::now();
@@ -106,10 +107,12 @@ public:
             if (m_pid < 0 && !Start())
                 break;
             QImage image;
-            const Outcome outcome = Exchange(bytes, size, limits, image);
+            const Outcome outcome = Exchange(bytes, size, limits, stop, image);
             if (outcome == Outcome::Answered)
                 return image;
             Stop();
+            if (outcome == Outcome::Stopped)
+                return {};
             if (outcome == Outcome::Ended)
                 break;
         }
@@ -135,9 +138,10 @@ private:
 
     enum class Received {
         Whole,
-        Spent,  // the helper spent the processor time it may
-        Late,   // the clock's deadline passed
-        Closed, // the helper is gone
+        Spent,   // the helper spent the processor time it may
+        Stopped, // the decode was given up
+        Late,    // the clock's deadline passed
+        Closed,  // the helper is gone
     };
 
     /** When a wait ends: at a time on the clock, and when the helper's processor time reaches an amount. */
@@ -145,6 +149,7 @@ private:
     {
         Clock::time_point clock;
         long long processor_ms = -1; // none when negative
+        const std::atomic<bool> *stop = nullptr;
     };
 
     bool Start()
@@ -210,7 +215,8 @@ private:
         return Reap() ? Outcome::Gone : Outcome::Ended;
     }
 
-    Outcome Exchange(std::string_view bytes, int size, const Picture::Limits &limits, QImage &image)
+    Outcome Exchange(std::string_view bytes, int size, const Picture::Limits &limits, const std::atomic<bool> *stop,
+                     QImage &image)
     {
         if (bytes.size() > Picture_Helper::Largest_Request)
             return Outcome::Answered; // no picture
@@ -222,7 +228,7 @@ private:
         if (!Send(&request, sizeof request) || !Send(bytes.data(), bytes.size()))
             return Closed();
         const Deadline deadline {Clock::now() + std::chrono::milliseconds(Clock_Ms(limits)),
-                                 spent_before < 0 ? -1 : spent_before + limits.processor_ms};
+                                 spent_before < 0 ? -1 : spent_before + limits.processor_ms, stop};
         Picture_Helper::Answer answer {};
         const Received header = Receive(&answer, sizeof answer, deadline);
         if (header != Received::Whole)
@@ -235,7 +241,7 @@ private:
         if (image.isNull() || image.bytesPerLine() != qsizetype(answer.width) * 4 ||
             Receive(image.bits(), size_t(image.sizeInBytes()), deadline) != Received::Whole) {
             image = QImage();
-            return Outcome::Ended;
+            return stop && *stop ? Outcome::Stopped : Outcome::Ended;
         }
         return Outcome::Answered;
     }
@@ -244,6 +250,8 @@ private:
     {
         if (received == Received::Closed)
             return Closed();
+        if (received == Received::Stopped)
+            return Outcome::Stopped;
         m_ended_by = received == Received::Spent ? Picture::Ended_By::Processor_Time : Picture::Ended_By::Clock;
         return Outcome::Ended;
     }
@@ -276,6 +284,8 @@ private:
             const int ready = poll(&wait, 1, int(std::min<long long>(left, Watch_Ms)));
             if (ready < 0 && errno != EINTR)
                 return Received::Closed;
+            if (ready == 0 && deadline.stop && *deadline.stop)
+                return Received::Stopped;
             if (ready == 0 && deadline.processor_ms >= 0 && Processor_Ms(m_pid) >= deadline.processor_ms)
                 return Received::Spent;
             if (ready <= 0)
@@ -312,9 +322,10 @@ Helper &The_Helper()
 
 namespace Picture_Helper {
 
-QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, std::optional<Picture::Ended_By> &ended)
+QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, std::optional<Picture::Ended_By> &ended,
+              const std::atomic<bool> *stop)
 {
-    return The_Helper().Decode(bytes, size, limits, ended);
+    return The_Helper().Decode(bytes, size, limits, ended, stop);
 }
 
 } // namespace Picture_Helper

@@ -39,7 +39,9 @@ constexpr int Idle_Ms = 60000;
 constexpr char Ready = 'R';
 
 /** The picture, decoded by the helper within the limits; null when it holds none, or when the
- *  decode passed a limit or the helper could not be run (ended then says why). */
-QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, std::optional<Picture::Ended_By> &ended);
+ *  decode passed a limit or the helper could not be run (ended then says why), or was given up
+ *  once *stop became true (stop may be null). */
+QImage Decode(std::string_view bytes, int size, const Picture::Limits &limits, std::optional<Picture::Ended_By> &ended,
+              const std::atomic<bool> *stop);
 
 } // namespace Picture_Helper

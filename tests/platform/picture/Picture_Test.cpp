@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -610,4 +611,32 @@ TEST(Picture, OnABusyProcessorAnOrdinaryPictureIsShown)
     }
     EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
     EXPECT_EQ(Helper_Pid(), helper) << "the same helper served them all";
+}
+
+// A decode given up (its tree is being deleted) ends its helper at once rather than when it has
+// spent its processor time; it counts as no damaged picture, and the next picture is decoded.
+TEST(Picture, ADecodeGivenUpEndsItsHelperAndCountsAsNothing)
+{
+    const std::string endless = Endless_Picture();
+    ASSERT_FALSE(endless.empty());
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    const pid_t helper = Helper_Pid();
+    ASSERT_GT(helper, 0);
+    std::atomic<bool> give_up {false};
+    std::thread giver([helper, &give_up] {
+        // Given up once it has spent a tenth of a second decoding; before that, it may not have begun.
+        const long start = Ticks(helper);
+        for (int waited = 0; Ticks(helper) >= 0 && Ticks(helper) < start + 10 && waited < 600000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        give_up = true;
+    });
+    Picture::Limits limits = Picture::Icon_Limits;
+    limits.processor_ms = 5000; // only giving up ends it before five seconds of processor time
+    const int ended_before = Picture::Ended_Decodes();
+    EXPECT_TRUE(Picture::Decode_Nearest(endless, 32, limits, &give_up).isNull());
+    giver.join();
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
+    EXPECT_LT(Ticks(helper), 0) << "the helper is ended";
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
 }
