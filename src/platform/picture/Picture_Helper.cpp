@@ -238,10 +238,14 @@ private:
         if (!Picture::Within(QSize(answer.width, answer.height), limits))
             return Outcome::Ended;
         image = QImage(answer.width, answer.height, QImage::Format_ARGB32);
-        if (image.isNull() || image.bytesPerLine() != qsizetype(answer.width) * 4 ||
-            Receive(image.bits(), size_t(image.sizeInBytes()), deadline) != Received::Whole) {
+        if (image.isNull() || image.bytesPerLine() != qsizetype(answer.width) * 4) {
             image = QImage();
-            return stop && *stop ? Outcome::Stopped : Outcome::Ended;
+            return Outcome::Ended;
+        }
+        const Received pixels = Receive(image.bits(), size_t(image.sizeInBytes()), deadline);
+        if (pixels != Received::Whole) {
+            image = QImage();
+            return Not_Answered(pixels);
         }
         return Outcome::Answered;
     }
