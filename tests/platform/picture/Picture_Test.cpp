@@ -640,3 +640,19 @@ TEST(Picture, ADecodeGivenUpEndsItsHelperAndCountsAsNothing)
     EXPECT_LT(Ticks(helper), 0) << "the helper is ended";
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
 }
+
+// A helper that spends no processor time and never answers (stopped, blocked) is ended by the
+// clock, and the next picture starts another.
+TEST(Picture, AHelperThatNeverAnswersIsEndedByTheClock)
+{
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    const pid_t helper = Helper_Pid();
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(kill(helper, SIGSTOP), 0);
+    const int late_before = Picture::Ended_Decodes(Picture::Ended_By::Clock);
+    EXPECT_TRUE(Icon_File::Read(ordinary, 32).isNull());
+    EXPECT_EQ(Picture::Ended_Decodes(Picture::Ended_By::Clock), late_before + 1);
+    EXPECT_LT(Ticks(helper), 0) << "the stopped helper is ended";
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+}
