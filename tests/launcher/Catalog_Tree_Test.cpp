@@ -7,6 +7,7 @@
 #include "../support/Tree_Fill.h"
 #include "Damaged_Catalogs.h"
 #include "Hostile_Pictures.h"
+#include "Picture_Helper_Process.h"
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
@@ -25,6 +26,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -470,6 +472,42 @@ TEST_F(Catalog_Tree_Test, CostlyIconsShowEmptyAndTheirDecodesAreEnded)
     }
     EXPECT_GE(Picture::Ended_Decodes() - ended_before, ended);
     EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 150 * 1024);
+}
+
+// A tree deleted while its worker decodes a costly icon gives that decode up: the picture helper is
+// ended at once, not once the decode has spent its processor time, and no picture counts as damaged.
+TEST_F(Catalog_Tree_Test, DeletingATreeGivesUpTheIconBeingDecoded)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    Common::Xml_Add_Category("C", file);
+    program.Write("ICON/endless.ico", endless->bytes);
+    Common::Xml_Add_Item("C", "Endless", "ICON/endless.ico", "/bin/true", file);
+    auto *tree = new QTreeWidget;
+    Catalog_Tree::Set_Up(tree, false);
+    ASSERT_TRUE(Load_And_Wait(tree, true, file));
+    const int ended_before = Picture::Ended_Decodes();
+    tree->topLevelItem(0)->child(0)->icon(0); // the worker begins to decode it
+    // Deleted once the helper has spent a tenth of a second on it: before that, it may not have begun.
+    pid_t helper = 0;
+    long start = 0;
+    const bool decoding = QTest::qWaitFor(
+        [&] {
+            const pid_t now = Picture_Helper_Process::Pid();
+            if (now != helper) {
+                helper = now;
+                start = Picture_Helper_Process::Ticks(now);
+            }
+            return helper > 0 && Picture_Helper_Process::Ticks(helper) >= start + 10;
+        },
+        60000);
+    delete tree;
+    ASSERT_TRUE(decoding);
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
+    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the helper is ended";
 }
 
 } // namespace

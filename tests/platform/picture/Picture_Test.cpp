@@ -1,5 +1,6 @@
 #include "../../support/Process_Memory.h"
 #include "Hostile_Pictures.h"
+#include "Picture_Helper_Process.h"
 #include "platform/core/Files.h"
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
@@ -376,42 +377,6 @@ TEST(Picture, AProgramWhoseIconNamesOnePictureOverAndOverCostsLittle)
 
 namespace {
 
-/** The picture helper this process runs; 0 when there is none. */
-pid_t Helper_Pid()
-{
-    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t name_end = line.rfind(')');
-        if (line.find("(zanto-picture)") == std::string::npos || name_end == std::string::npos)
-            continue;
-        std::istringstream fields(line.substr(name_end + 2));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == getpid())
-            return pid_t(std::stol(entry.path().filename().string()));
-    }
-    return 0;
-}
-
-/** Processor ticks the process has used; -1 once it is gone. */
-long Ticks(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-        return -1;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 3; i <= 13; ++i)
-        fields >> field; // state to cmajflt
-    fields >> user >> system;
-    return user + system;
-}
-
 /** The helper's address space in megabytes; -1 when it is gone. */
 long Address_Space_Mb(pid_t pid)
 {
@@ -506,7 +471,7 @@ TEST(Picture, AHelperKilledWhileDecodingCostsOnlyThatPicture)
 {
     const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
     ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
-    const pid_t helper = Helper_Pid();
+    const pid_t helper = Picture_Helper_Process::Pid();
     ASSERT_GT(helper, 0);
     const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
     const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
@@ -516,8 +481,10 @@ TEST(Picture, AHelperKilledWhileDecodingCostsOnlyThatPicture)
     const int ended_before = Picture::Ended_Decodes();
     std::thread killer([helper] {
         // Killed once it has spent a tenth of a second decoding; before that, it may not have begun.
-        const long start = Ticks(helper);
-        for (int waited = 0; Ticks(helper) >= 0 && Ticks(helper) < start + 10 && waited < 600000; waited += 10)
+        const long start = Picture_Helper_Process::Ticks(helper);
+        for (int waited = 0; Picture_Helper_Process::Ticks(helper) >= 0 &&
+                             Picture_Helper_Process::Ticks(helper) < start + 10 && waited < 600000;
+             waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(helper, SIGKILL);
     });
@@ -528,7 +495,7 @@ TEST(Picture, AHelperKilledWhileDecodingCostsOnlyThatPicture)
     EXPECT_TRUE(killed.isNull());
     EXPECT_EQ(Picture::Ended_Decodes(), ended_before + 1);
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
-    EXPECT_NE(Helper_Pid(), helper);
+    EXPECT_NE(Picture_Helper_Process::Pid(), helper);
 }
 
 // A helper left idle is ended and reaped (no process is left behind, not even a finished one);
@@ -537,7 +504,7 @@ TEST(Picture, AnIdleHelperIsEndedAndTheNextPictureStartsAnother)
 {
     const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
     ASSERT_FALSE(Icon_File::Read(ordinary, 32).isNull());
-    const pid_t helper = Helper_Pid();
+    const pid_t helper = Picture_Helper_Process::Pid();
     ASSERT_GT(helper, 0);
     const std::string folder = "/proc/" + std::to_string(helper);
     for (int waited = 0; std::filesystem::exists(folder) && waited < 120000; waited += 100)
@@ -560,7 +527,7 @@ TEST(Picture, ADecodeBeyondTheAddressSpaceLimitShowsNothingAndTheNextIsDecoded)
     const std::string small = Encoded(Filled(64, Qt::green), "png");
     const std::string large = Encoded(Filled(4096, Qt::red), "png"); // 64 MB decoded
     ASSERT_EQ(Picture::Decode(small).pixel(32, 32), qRgb(0, 255, 0));
-    const pid_t helper = Helper_Pid();
+    const pid_t helper = Picture_Helper_Process::Pid();
     ASSERT_GT(helper, 0);
     Picture::Limits tight = Picture::Photo_Limits;
     tight.address_space_mb = int(Address_Space_Mb(helper)) + 32;
@@ -596,7 +563,7 @@ TEST(Picture, OnABusyProcessorAnOrdinaryPictureIsShown)
     const std::string ordinary = Ordinary_Png(1024);
     const QImage alone = Icon_File::Read(ordinary, 32);
     ASSERT_EQ(alone.size(), QSize(32, 32));
-    const pid_t helper = Helper_Pid();
+    const pid_t helper = Picture_Helper_Process::Pid();
     ASSERT_GT(helper, 0);
     Busy_Processor busy(19);
     ASSERT_EQ(busy.Loops(), 19);
@@ -610,7 +577,7 @@ TEST(Picture, OnABusyProcessorAnOrdinaryPictureIsShown)
         EXPECT_EQ(Picture::Decode(ordinary).size(), QSize(1024, 1024));
     }
     EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
-    EXPECT_EQ(Helper_Pid(), helper) << "the same helper served them all";
+    EXPECT_EQ(Picture_Helper_Process::Pid(), helper) << "the same helper served them all";
 }
 
 // A decode given up (its tree is being deleted) ends its helper at once rather than when it has
@@ -621,13 +588,15 @@ TEST(Picture, ADecodeGivenUpEndsItsHelperAndCountsAsNothing)
     ASSERT_FALSE(endless.empty());
     const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
     ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
-    const pid_t helper = Helper_Pid();
+    const pid_t helper = Picture_Helper_Process::Pid();
     ASSERT_GT(helper, 0);
     std::atomic<bool> give_up {false};
     std::thread giver([helper, &give_up] {
         // Given up once it has spent a tenth of a second decoding; before that, it may not have begun.
-        const long start = Ticks(helper);
-        for (int waited = 0; Ticks(helper) >= 0 && Ticks(helper) < start + 10 && waited < 600000; waited += 10)
+        const long start = Picture_Helper_Process::Ticks(helper);
+        for (int waited = 0; Picture_Helper_Process::Ticks(helper) >= 0 &&
+                             Picture_Helper_Process::Ticks(helper) < start + 10 && waited < 600000;
+             waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         give_up = true;
     });
@@ -637,7 +606,7 @@ TEST(Picture, ADecodeGivenUpEndsItsHelperAndCountsAsNothing)
     EXPECT_TRUE(Picture::Decode_Nearest(endless, 32, limits, &give_up).isNull());
     giver.join();
     EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
-    EXPECT_LT(Ticks(helper), 0) << "the helper is ended";
+    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the helper is ended";
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
 }
 
@@ -647,12 +616,12 @@ TEST(Picture, AHelperThatNeverAnswersIsEndedByTheClock)
 {
     const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
     ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
-    const pid_t helper = Helper_Pid();
+    const pid_t helper = Picture_Helper_Process::Pid();
     ASSERT_GT(helper, 0);
     ASSERT_EQ(kill(helper, SIGSTOP), 0);
     const int late_before = Picture::Ended_Decodes(Picture::Ended_By::Clock);
     EXPECT_TRUE(Icon_File::Read(ordinary, 32).isNull());
     EXPECT_EQ(Picture::Ended_Decodes(Picture::Ended_By::Clock), late_before + 1);
-    EXPECT_LT(Ticks(helper), 0) << "the stopped helper is ended";
+    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the stopped helper is ended";
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
 }
