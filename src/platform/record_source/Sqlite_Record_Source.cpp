@@ -476,8 +476,11 @@ std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statemen
 // and appends up to count. Where the file is damaged it goes on after the part the count skipped.
 bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Record_Table &rows)
 {
-    Statement read = Prepare("SELECT " + m_identity + ", * FROM " + Quoted(m_table) + " WHERE " + m_identity + " >= ?" +
-                             Filter_Sql(false) + " ORDER BY " + m_identity);
+    // A table as wide as SQLite allows has no room for the rowid beside its columns: its
+    // records are found by rowid and each read by the statement that reads one record.
+    const bool wide = int(m_columns.size()) >= sqlite3_limit(m_db, SQLITE_LIMIT_COLUMN, -1);
+    Statement read = Prepare("SELECT " + m_identity + (wide ? "" : ", *") + " FROM " + Quoted(m_table) + " WHERE " +
+                             m_identity + " >= ?" + Filter_Sql(false) + " ORDER BY " + m_identity);
     if (!read)
         return false;
     sqlite3_bind_int64(read.get(), 1, start);
@@ -510,12 +513,33 @@ bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Re
             continue;
         }
         bool not_all = false;
-        const std::vector<std::string> values = Row_Values(read.get(), 1, true, &not_all);
+        int record_step = SQLITE_ROW;
+        sqlite3_stmt *record = wide ? Step_Record(last, record_step) : read.get();
+        if (record_step == SQLITE_DONE)
+            Mark_Changed(); // removed since it was found
+        if (!record)        // the records read so far, unless the record itself is damaged
+            return record_step == SQLITE_DONE || Locked(record_step) || (m_damaged = true, false);
+        const std::vector<std::string> values = Row_Values(record, wide ? 0 : 1, true, &not_all);
+        if (wide)
+            sqlite3_reset(m_read_record.get());
         if (!rows.Append(values, last, not_all))
             return false;
         ++appended;
     }
     return true;
+}
+
+sqlite3_stmt *Sqlite_Record_Source::Step_Record(std::int64_t rowid, int &step)
+{
+    sqlite3_reset(m_read_record.get());
+    sqlite3_bind_int64(m_read_record.get(), 1, rowid);
+    step = sqlite3_step(m_read_record.get());
+    if (Locked(step))
+        Mark_Locked();
+    if (step == SQLITE_ROW)
+        return m_read_record.get();
+    sqlite3_reset(m_read_record.get());
+    return nullptr;
 }
 
 // Records of a search whose rowids were kept while counting, each read by its rowid.

@@ -63,6 +63,8 @@ private:
                                         std::vector<Value_Kind> *kinds = nullptr) const;
     bool Read_From(std::int64_t start, int skip, int count, Record_Table &rows);
     bool Read_Found(int first, int count, Record_Table &rows);
+    /** The record with this rowid stepped to by m_read_record; nullptr (reset) with step's result when not. */
+    sqlite3_stmt *Step_Record(std::int64_t rowid, int &step);
     bool Skip_Damage();
     std::optional<std::int64_t> Readable_After(std::int64_t last) const;
     std::string Error_Text() const;

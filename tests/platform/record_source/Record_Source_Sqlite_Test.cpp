@@ -152,6 +152,37 @@ TEST_F(Sqlite_Record_Source_Test, ASaveWritesOnlyWhatTheUserChangedInTheColumnsT
     EXPECT_EQ(Stored("SELECT length(b) || typeof(b) || quote(q), 1 FROM kept WHERE id = 2"), "1000blobNULL:1");
 }
 
+// Tables as wide as SQLite allows are read, searched and edited like any other, and never called damaged.
+TEST_F(Sqlite_Record_Source_Test, TablesOfEveryWidthSqliteAllowsAreReadAndEdited)
+{
+    for (const int width : {1999, 2000}) {
+        const std::string table = "w" + std::to_string(width);
+        std::string columns, values;
+        for (int i = 0; i < width; ++i) {
+            columns += (i ? ", c" : "c") + std::to_string(i);
+            values += (i ? ", " : "") + std::to_string(i);
+        }
+        Exec_Sql("CREATE TABLE " + table + " (" + columns + "); INSERT INTO " + table + " VALUES (" + values +
+                 "); INSERT INTO " + table + " (c0, c1) VALUES ('two', 'x');");
+        auto source = Record_Source::Open(m_path);
+        std::string error;
+        ASSERT_TRUE(source && source->Open_Table(table, &error)) << width << Codec::To_Utf8(error);
+        EXPECT_EQ(source->Field_Count(), width);
+        EXPECT_EQ(source->Record_Count(), 2) << width;
+        EXPECT_EQ(source->Cell_Text(0, width - 1), std::to_string(width - 1)) << width;
+        EXPECT_EQ(source->Cell_Text(1, 0), "two") << width;
+        ASSERT_TRUE(source->Go_To(0));
+        EXPECT_EQ(source->Field_Text(width - 1), std::to_string(width - 1)) << width;
+        EXPECT_TRUE(source->Write_Field(width - 1, "edited", &error)) << width << Codec::To_Utf8(error);
+        EXPECT_TRUE(source->Save_Record(&error)) << width << Codec::To_Utf8(error);
+        EXPECT_EQ(Stored("SELECT c" + std::to_string(width - 1) + ", 1 FROM " + table + " WHERE c0 = 0"), "edited:1");
+        ASSERT_TRUE(source->Open_Matching(table, "c0", "%tw%", &error)) << Codec::To_Utf8(error);
+        EXPECT_EQ(source->Record_Count(), 1) << width;
+        EXPECT_EQ(source->Cell_Text(0, 1), "x") << width;
+        EXPECT_FALSE(source->Damaged()) << width;
+    }
+}
+
 TEST_F(Sqlite_Record_Source_Test, EditedRecordIsStoredAndReadBack)
 {
     auto source = Open_Goods();
