@@ -189,9 +189,17 @@ void Database_Browser_Window::Open_Table_Fields(const std::string &path, const s
     m_search_bar->Set_Fields({});
     m_grid_model->Set_Columns({});
     m_searched = false;
-    m_records = Record_Source::Open(path);
-    if (!m_records || !m_records->Open_Table(table))
-        return; // no fields, no rows
+    if (!m_table_error.empty() && Controls::Caption(标签_日期说明) == m_table_error)
+        标签_日期说明->clear();
+    std::string &error = m_table_error;
+    error.clear();
+    m_records = Record_Source::Open(path, &error);
+    if (!m_records || !m_records->Open_Table(table, &error)) {
+        // no fields, no rows, and the reason
+        Controls::Set_Caption(标签_日期说明, error);
+        Dialogs::Message_Box(G("打开表失败!\n") + error, Dialogs::Warning, G("打开失败"), this);
+        return;
+    }
     std::vector<std::string> titles;
     for (int i = 0; i < m_records->Field_Count(); ++i)
         titles.push_back(m_records->Field_Name(i));

@@ -101,6 +101,7 @@ private:
     std::string m_search_field;
     std::string m_search_pattern;
     bool m_damage_told = false; // the damage message was shown for the open file
+    std::string m_table_error;  // why the table last chosen could not be opened, "" when it opened
     int m_remembered_field_row = 0;
     std::string m_table_name;
     std::string m_database_path;

@@ -252,6 +252,65 @@ TEST_F(Database_Browser, AFileWithoutReadableTablesShowsItsRootAloneAndSaysWhy)
     EXPECT_EQ(Boxes().size(), 2u); // not found, twice
 }
 
+// Access files damaged in each way, beside an SQLite table whose module is missing: each says why
+// it shows no tables or no records, and a sound table chosen next clears the reason.
+TEST_F(Database_Browser, DamagedAccessFilesAndUnreadableTablesSayWhy)
+{
+    const std::string bytes = Files::Read_File(Access_Fixture("testodbc.mdb"));
+    const std::string whole = Files::Read_File(Access_Fixture("Monitor.mdb")); // of whole pages
+    ASSERT_GT(bytes.size(), 80000u);
+    ASSERT_EQ(whole.size() % 4096, 0u);
+    std::string random = whole.substr(0, 4096), zeroed = whole.substr(0, 4096);
+    for (size_t i = random.size(); i < whole.size(); ++i)
+        random += char((i * 2654435761u) >> 13);
+    zeroed.resize(whole.size(), '\0');
+    const std::string damaged = G("数据库文件已损坏,读不出其中的表。");
+    const std::string table_damaged = G("无法读取这个表,数据库文件可能已损坏。");
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        bool lists_table; // the table is listed, opening it fails with table_damaged
+        std::string reason;
+    };
+    const std::vector<Case> cases {{"half.mdb", bytes.substr(0, bytes.size() / 2), true, table_damaged},
+                                   {"pages.mdb", bytes.substr(0, 79000), true, table_damaged},
+                                   {"random.mdb", random, false, damaged},
+                                   {"zeroed.mdb", zeroed, false, damaged}};
+    for (const Case &c : cases) {
+        const std::string path = m_program.Path(c.name);
+        ASSERT_TRUE(Files::Write_File(path, c.bytes));
+        Open_File(path);
+        if (c.lists_table) {
+            EXPECT_TRUE(Boxes().empty()) << c.name;
+            ASSERT_EQ(Child_Texts(), std::vector<std::string> {"FPdev"}) << c.name;
+            Choose_Table("FPdev");
+            EXPECT_EQ(Grid()->model()->columnCount(), 0) << c.name;
+            EXPECT_EQ(Boxes(), std::vector<std::string> {G("打开表失败!\n") + c.reason + "|" + G("打开失败") + "|48"})
+                << c.name;
+        } else {
+            EXPECT_EQ(Child_Texts(), std::vector<std::string> {}) << c.name;
+            EXPECT_EQ(Boxes(),
+                      std::vector<std::string> {G("打开数据库失败!\n") + c.reason + "|" + G("打开失败") + "|48"})
+                << c.name;
+        }
+        EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), c.reason) << c.name;
+    }
+    // An SQLite table whose module this program does not have.
+    Run_Sql(m_shop, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('table', 'v', 'v', 0, "
+                    "'CREATE VIRTUAL TABLE v USING no_such_module(a)');");
+    Open_File(m_shop);
+    Choose_Table("v");
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("打开表失败!\n") + "no such module: no_such_module")) << boxes[0];
+    EXPECT_NE(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+    Choose_Table(G("货品"));
+    EXPECT_EQ(Grid()->model()->rowCount(), 5);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+}
+
 TEST_F(Database_Browser, ChoosingATableFillsComboColumnsAndRows)
 {
     Open_Shop();
