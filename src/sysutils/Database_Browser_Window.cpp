@@ -15,7 +15,6 @@
 #include "sysutils/Record_Panel.h"
 #include "sysutils/Table_Tree_Panel.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,14 +111,14 @@ void Database_Browser_Window::On_Window_Resized()
     m_anchors.Apply(this); // nothing before the created handler: the window is shown (and sized) before it runs
 }
 
-void Database_Browser_Window::On_Window_Destroy() { Shell_Link::Close_Standard(m_opening); }
-
-void Database_Browser_Window::closeEvent(QCloseEvent *event)
+// A running export is cancelled (its target stays as it was) and ends with the window, without a box.
+void Database_Browser_Window::On_Window_Destroy()
 {
-    if (m_exporting) // the export reads the record set until it ends
-        event->ignore();
-    else
-        Runtime_Window::closeEvent(event);
+    if (m_export_job) {
+        disconnect(m_export_job, nullptr, this, nullptr);
+        m_export_job->Cancel();
+    }
+    Shell_Link::Close_Standard(m_opening);
 }
 
 // Editing off and empty, keyword empty, no field/value rows.
@@ -368,19 +367,20 @@ void Database_Browser_Window::Start_Export(const std::string &path)
     }
     Record_Export_Job::Record_Set records {m_database_path, m_table_name, m_searched, m_search_field, m_search_pattern};
     auto *job = new Record_Export_Job(std::move(records), m_search_bar->Fields(), path, this);
+    m_export_job = job;
     connect(job, &Record_Export_Job::Finished, this, [this, job](Export_Result result, bool cancelled) {
         job->deleteLater();
-        m_exporting = false;
+        m_export_job = nullptr;
         setEnabled(true);
         if (!cancelled) // ended by quitting: no box
             Show_Export_Result(result);
     });
     if (!job->Start()) {
         delete job;
+        m_export_job = nullptr;
         Show_Export_Result(Export_Result::Failed);
         return;
     }
-    m_exporting = true;
     setEnabled(false);
 }
 

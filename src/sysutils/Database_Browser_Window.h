@@ -12,6 +12,7 @@
 
 class Keyword_Search_Bar;
 class QLabel;
+class Record_Export_Job;
 class Record_Grid_Model;
 class Record_Panel;
 class Record_Source;
@@ -55,7 +56,6 @@ protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
     void On_Window_Resized() override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Connect_Handlers();
@@ -94,9 +94,9 @@ private:
     QLabel *标签_日期说明;
     Edge_Anchors m_anchors;
 
-    std::unique_ptr<Record_Source> m_records; // the open table or search result
-    bool m_moving = false;                    // the grid's row is being set by a handler
-    bool m_exporting = false;                 // the export job runs
+    std::unique_ptr<Record_Source> m_records;  // the open table or search result
+    bool m_moving = false;                     // the grid's row is being set by a handler
+    Record_Export_Job *m_export_job = nullptr; // the running export, a child of the window
     bool m_searched = false; // the record set is a search result: m_search_field holds m_search_pattern
     std::string m_search_field;
     std::string m_search_pattern;

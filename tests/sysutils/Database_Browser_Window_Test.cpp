@@ -1019,12 +1019,20 @@ TEST_F(Database_Browser, QuittingDuringAnExportCancelsItAndKeepsTheTargetWholeOr
                 shown.push_back(box.text);
         EXPECT_TRUE(shown.empty()) << wait_ms;
     }
-    // Closing the window during an export ends it too, with the target kept.
+    // Closing the window as the user does during an export cancels it and closes, with the target
+    // kept and no box.
+    ASSERT_TRUE(Files::Write_File(target, "old"));
     Dialog_Script::Answer_Text(target);
     Click("按钮_记录_导出所有记录");
-    Close_Window<Database_Browser_Window>();
+    ASSERT_TRUE(Running_Work::Any());
+    m_window->close();
+    Delete_Destroyed_Windows();
+    EXPECT_EQ(Windows::Find<Database_Browser_Window>(), nullptr);
     m_window = nullptr;
     EXPECT_FALSE(Running_Work::Any());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Files::Read_File(target), "old");
     EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 1u);
 }
 
