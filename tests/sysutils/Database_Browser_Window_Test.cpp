@@ -28,7 +28,9 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -390,6 +392,62 @@ TEST_F(Database_Browser, AnEditIsSavedIntoTheRecordShown)
     EXPECT_EQ(Stored(m_shop, "SELECT \"备注\" FROM \"货品\" WHERE id = 5"), "last");
     EXPECT_EQ(Value_Cell(3), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
     EXPECT_EQ(Cell(2, 3), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
+}
+
+// Another file put in the open one's place (copied over it, renamed onto it) with the same change
+// counter and schema cookie, and a record changed by another program: an edit is refused with a
+// box and nothing is written, and the grid follows the file now there.
+TEST_F(Database_Browser, AnEditWritesOnlyIntoTheRecordShownInTheFileShown)
+{
+    const std::string shown = m_program.Path("shown.db"), other = m_program.Path("other.db");
+    const char *const rows = "INSERT INTO %s VALUES (1, '1', 'one'); INSERT INTO %s VALUES (2, '2', 'two');";
+    const auto make = [&](const std::string &path, const std::string &create, const char *table) {
+        Run_Sql(path, create);
+        char sql[200];
+        std::snprintf(sql, sizeof sql, rows, table, table);
+        Run_Sql(path, sql);
+    };
+    const std::string table = G("表");
+    for (const bool rename : {false, true}) {
+        Files::Delete_File(shown);
+        Files::Delete_File(other);
+        make(shown, "CREATE TABLE 表 (编号 INTEGER PRIMARY KEY, 名, 值);", "表");
+        make(other, "CREATE TABLE 别的 (i INTEGER PRIMARY KEY, a, b);", "别的");
+        Open_File(shown);
+        Choose_Table(table);
+        Click_Grid_Row(1);
+        Click_Field_Row(1);
+        ASSERT_EQ(Editor_Text(), "2");
+        const std::string other_bytes = Files::Read_File(other);
+        if (rename) {
+            ASSERT_EQ(std::rename(Files::Native_Path(other).c_str(), Files::Native_Path(shown).c_str()), 0);
+        } else {
+            std::ofstream over(Files::Native_Path(shown), std::ios::binary | std::ios::in | std::ios::out);
+            over.write(other_bytes.data(), std::streamsize(other_bytes.size()));
+        }
+        Editor()->insertPlainText(QStringLiteral("EDITED"));
+        Click("按钮_修改记录");
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << rename;
+        EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!"))) << rename;
+        EXPECT_EQ(Files::Read_File(shown), other_bytes) << rename;
+        for (int i = 0; i < 100 && Grid()->model()->rowCount() != 0; ++i)
+            Click("按钮_记录_尾记录");
+        EXPECT_EQ(Grid()->model()->rowCount(), 0) << rename; // the table is not in the file now there
+    }
+    // The record shown changed by another program between showing and saving: refused, kept.
+    make(m_program.Path("third.db"), "CREATE TABLE t (i INTEGER PRIMARY KEY, a, b);", "t");
+    Open_File(m_program.Path("third.db"));
+    Choose_Table("t");
+    Click_Grid_Row(0);
+    Click_Field_Row(2);
+    Run_Sql(m_program.Path("third.db"), "UPDATE t SET b = 'elsewhere' WHERE i = 1;");
+    Editor()->insertPlainText(QStringLiteral("mine"));
+    Click("按钮_修改记录");
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!"))) << boxes[0];
+    EXPECT_EQ(Stored(m_program.Path("third.db"), "SELECT b FROM t WHERE i = 1"), "elsewhere");
 }
 
 TEST_F(Database_Browser, RefusedEditsShowTheFailureAndTheReason)

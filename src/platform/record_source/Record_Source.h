@@ -151,11 +151,19 @@ protected:
     virtual bool File_Damaged() const { return false; }
     /** Whether text may go into field of the selected table; the reason when not. */
     virtual bool Accepts(int field, std::string_view text, std::string *error) = 0;
+    /** The record as it was shown: its identity, whole values and their kinds. */
+    struct Shown_Record
+    {
+        std::int64_t identity;
+        const std::vector<std::string> &values;
+        const std::vector<Value_Kind> &kinds;
+    };
     /**
-     * Stores changes (field -> text) into the record with the given identity and reads it
-     * back into values; false with the reason when the file refuses.
+     * Stores changes (field -> text) into the record shown, only while the file still holds it
+     * as shown, and reads it back into values; false with the reason when the file refuses or
+     * the record changed.
      */
-    virtual bool Store(std::int64_t identity, const std::map<int, std::string> &changes,
+    virtual bool Store(const Shown_Record &shown, const std::map<int, std::string> &changes,
                        std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error) = 0;
 
 private:

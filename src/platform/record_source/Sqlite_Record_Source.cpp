@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QVariant>
 
@@ -173,15 +174,9 @@ Sqlite_Record_Source::Statement Sqlite_Record_Source::Prepare(const std::string 
 
 std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path, std::string *error)
 {
-    sqlite3 *db = nullptr;
     const std::string file = Files::Native_Path(path).string();
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    if (db)
-        Harden(db);
+    const File_Stamp stamp = Stamp_Of(file);
+    sqlite3 *db = Connect(file);
     if (!db || !Can_Prepare(db, "SELECT name FROM sqlite_master")) {
         const bool locked = db && Locked(sqlite3_errcode(db));
         sqlite3_close_v2(db);
@@ -189,8 +184,77 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
         return nullptr;
     }
     auto source = std::unique_ptr<Sqlite_Record_Source>(new Sqlite_Record_Source(db));
+    source->m_file = file;
+    source->m_stamp = stamp;
     source->m_data_version = source->Prepare("PRAGMA data_version");
     return source;
+}
+
+// Read and write when the file allows, else read-only; nullptr when it cannot be opened at all.
+sqlite3 *Sqlite_Record_Source::Connect(const std::string &file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (db)
+        Harden(db);
+    return db;
+}
+
+Sqlite_Record_Source::File_Stamp Sqlite_Record_Source::Stamp_Of(const std::string &file)
+{
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0)
+        return {};
+    return {std::uint64_t(info.st_dev),        std::uint64_t(info.st_ino),         std::int64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec), std::int64_t(info.st_ctim.tv_sec),
+            std::int64_t(info.st_ctim.tv_nsec)};
+}
+
+// Another file put in the open one's place (copied over it or renamed onto it) may keep the
+// counter by which SQLite notices a change, so its cached pages and schema would stand for the
+// new file: the file is opened afresh. The table goes on only when it has the same columns.
+bool Sqlite_Record_Source::Reopen()
+{
+    const File_Stamp stamp = Stamp_Of(m_file);
+    sqlite3 *db = Connect(m_file);
+    if (db && !Can_Prepare(db, "SELECT name FROM sqlite_master") && Locked(sqlite3_errcode(db))) {
+        sqlite3_close_v2(db); // the file as it is now is read once the lock is gone
+        Mark_Locked();
+        return false;
+    }
+    m_read_record.reset();
+    m_data_version.reset();
+    sqlite3_close_v2(m_db);
+    m_stamp = stamp;
+    m_db = db;
+    if (!m_db) // nothing to read: an empty database stands for the file
+        sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    m_data_version = Prepare("PRAGMA data_version");
+    m_seen_version = Data_Version();
+    if (m_table.empty())
+        return true;
+    const std::vector<std::string> columns = std::move(m_columns);
+    const std::vector<Sqlite_Column_Type> types = std::move(m_types);
+    m_columns.clear();
+    m_types.clear();
+    m_gone = !Read_Columns(nullptr) || m_columns != columns;
+    m_columns = columns;
+    m_types = types;
+    m_identity = m_gone ? std::string() : Pick_Identity();
+    if (!m_gone)
+        Prepare_Read_Record();
+    return true;
+}
+
+void Sqlite_Record_Source::Prepare_Read_Record()
+{
+    m_read_record =
+        Prepare("SELECT * FROM " + Quoted(m_table) +
+                (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
 }
 
 std::string Sqlite_Record_Source::Error_Text() const { return Codec::From_Utf8(sqlite3_errmsg(m_db)); }
@@ -260,6 +324,9 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     Restart_Count();
     m_counted_all = true;
     m_read_record.reset();
+    m_gone = false;
+    if (Stamp_Of(m_file) != m_stamp)
+        Reopen();
     m_seen_version = Data_Version();
     m_table = File_Table_Name(table);
     if (m_table.empty())
@@ -282,9 +349,7 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
         m_filter = *filter;
     }
     m_counted_all = false;
-    m_read_record =
-        Prepare("SELECT * FROM " + Quoted(m_table) +
-                (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
+    Prepare_Read_Record();
     return true;
 }
 
@@ -313,6 +378,8 @@ std::int64_t Sqlite_Record_Source::Data_Version() const
 
 bool Sqlite_Record_Source::Changed_Elsewhere()
 {
+    if (Stamp_Of(m_file) != m_stamp)
+        return Reopen();
     const std::int64_t version = Data_Version();
     const bool changed = version != m_seen_version;
     m_seen_version = version;
@@ -357,8 +424,8 @@ bool Sqlite_Record_Source::Count_Without_Rowid()
 // costs each step the same time however rare its matches are.
 bool Sqlite_Record_Source::Count_Some(int most)
 {
-    if (m_counted_all || most <= 0)
-        return m_counted_all;
+    if (m_counted_all || most <= 0 || m_gone)
+        return m_counted_all = m_counted_all || m_gone;
     if (m_identity.empty())
         return Count_Without_Rowid();
     Statement next = Prepare("SELECT " + m_identity + ", " + Match_Sql() + " FROM " + Quoted(m_table) + " WHERE " +
@@ -573,6 +640,8 @@ bool Sqlite_Record_Source::Read_Found(int first, int count, Record_Table &rows)
 
 bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
 {
+    if (m_gone)
+        return true; // no records: they are counted again
     if (m_filter && m_read_record && !m_identity.empty() && size_t(first) + size_t(count) <= m_found.size())
         return Read_Found(first, count, rows);
     if (!m_identity.empty()) {
@@ -629,6 +698,8 @@ bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::s
 
 bool Sqlite_Record_Source::Accepts(int field, std::string_view text, std::string *error)
 {
+    if (m_gone)
+        return Fail(error, Replaced_Text());
     if (m_identity.empty())
         return Fail(error, G("这个表没有行号,不能修改。"));
     if (sqlite3_db_readonly(m_db, "main") == 1)
@@ -639,28 +710,58 @@ bool Sqlite_Record_Source::Accepts(int field, std::string_view text, std::string
     return true;
 }
 
-bool Sqlite_Record_Source::Store(std::int64_t identity, const std::map<int, std::string> &changes,
+// The change goes in inside one transaction, and only while the record still holds what was shown.
+bool Sqlite_Record_Source::Store(const Shown_Record &shown, const std::map<int, std::string> &changes,
                                  std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error)
 {
+    if (Stamp_Of(m_file) != m_stamp && !Reopen())
+        return Fail(error, G("数据库文件正被其他程序使用,现在不能修改。"));
+    if (m_gone || m_identity.empty()) {
+        Mark_Changed();
+        return Fail(error, Replaced_Text());
+    }
     std::string sql = "UPDATE " + Quoted(m_table) + " SET ";
     for (const auto &[field, text] : changes)
         sql += (sql.back() == ' ' ? "" : ", ") + Quoted(m_columns[size_t(field)]) + " = ?";
     sql += " WHERE " + m_identity + " = ?";
     Statement update = Prepare(sql);
-    if (!update)
+    if (!update || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Fail(error, Error_Text());
+    const bool stored = Update_Shown(update.get(), shown, changes, error);
+    if (!stored || sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (stored)
+            Fail(error, Error_Text());
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_stamp = Stamp_Of(m_file);
+        return false;
+    }
+    m_stamp = Stamp_Of(m_file); // our own write
+    m_seen_version = Data_Version();
+    return Read_Record(shown.identity, values, kinds) || Fail(error, Error_Text());
+}
+
+bool Sqlite_Record_Source::Update_Shown(sqlite3_stmt *update, const Shown_Record &shown,
+                                        const std::map<int, std::string> &changes, std::string *error)
+{
+    std::vector<std::string> now;
+    std::vector<Value_Kind> now_kinds;
+    if (!Read_Record(shown.identity, now, now_kinds) || now != shown.values || now_kinds != shown.kinds) {
+        Mark_Changed();
+        return Fail(error, G("这条记录已经被其他程序修改或删除,没有保存。请重新查看这条记录。"));
+    }
     int index = 1;
     for (const auto &[field, text] : changes) {
         QVariant value;
         m_types[size_t(field)].Convert(Codec::To_Unicode(text), value);
-        Bind(update.get(), index++, value);
+        Bind(update, index++, value);
     }
-    sqlite3_bind_int64(update.get(), index, identity);
-    if (sqlite3_step(update.get()) != SQLITE_DONE)
+    sqlite3_bind_int64(update, index, shown.identity);
+    if (sqlite3_step(update) != SQLITE_DONE)
         return Fail(error, Error_Text());
-    if (sqlite3_changes(m_db) != 1) {
-        Mark_Changed();
-        return Fail(error, G("这条记录已经不在数据库中。"));
-    }
-    return Read_Record(identity, values, kinds) || Fail(error, Error_Text());
+    return sqlite3_changes(m_db) == 1 || (Mark_Changed(), Fail(error, G("这条记录已经不在数据库中。")));
+}
+
+std::string Sqlite_Record_Source::Replaced_Text()
+{
+    return G("数据库文件已被其他程序替换或修改,这个表已经不是显示的样子,请重新打开。");
 }

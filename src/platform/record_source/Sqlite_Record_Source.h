@@ -38,7 +38,7 @@ protected:
     void Restart_Count() override;
     bool File_Damaged() const override { return m_damaged; }
     bool Accepts(int field, std::string_view text, std::string *error) override;
-    bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
+    bool Store(const Shown_Record &shown, const std::map<int, std::string> &changes, std::vector<std::string> &values,
                std::vector<Value_Kind> &kinds, std::string *error) override;
 
 private:
@@ -49,6 +49,22 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, Statement_Closer>;
 
     explicit Sqlite_Record_Source(sqlite3 *db);
+
+    /** What tells that another file took the open one's place. */
+    struct File_Stamp
+    {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = -1, modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+        bool operator==(const File_Stamp &) const = default;
+    };
+    static File_Stamp Stamp_Of(const std::string &file);
+    static sqlite3 *Connect(const std::string &file);
+    static std::string Replaced_Text();
+    /** Opens the file afresh; false (nothing changed) while another program holds it locked. */
+    bool Reopen();
+    void Prepare_Read_Record();
+    bool Update_Shown(sqlite3_stmt *update, const Shown_Record &shown, const std::map<int, std::string> &changes,
+                      std::string *error);
 
     Statement Prepare(const std::string &sql) const;
     bool Read_Columns(std::string *error);
@@ -73,6 +89,9 @@ private:
     std::int64_t Data_Version() const;
 
     sqlite3 *m_db;
+    std::string m_file;                 // native path
+    File_Stamp m_stamp;                 // of the file as last opened or written by this connection
+    bool m_gone = false;                // the file was replaced and the table is no longer there as shown
     std::string m_table;                // UTF-8 name of the selected table
     std::vector<std::string> m_columns; // UTF-8 column names
     std::vector<Sqlite_Column_Type> m_types;
