@@ -876,6 +876,9 @@ const Kept_Text_Case Kept_Text_Cases[] = {
     {"U+2029", "'a' || char(8233) || 'b'", "61E280A962"},
     {"all, at the ends", "char(13, 10) || char(13) || char(160) || 'x' || char(8232) || char(8233) || char(13, 10)",
      "0D0A0DC2A078E280A8E280A90D0A"},
+    {"U+FDD0", "char(13, 10) || char(64976) || char(13, 10)", "0D0AEFB7900D0A"},
+    {"U+FDD1", "'a' || char(64977) || 'b'", "61EFB79162"},
+    {"invalid UTF-8", "'a' || CAST(x'FF' AS TEXT) || 'b' || CAST(x'C3' AS TEXT)", "61FF62C3"},
 };
 
 TEST_F(Database_Browser, AValueSavedUntouchedOrWithOneCharacterTypedKeepsItsOtherCharacters)

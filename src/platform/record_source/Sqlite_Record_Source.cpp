@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -131,9 +132,101 @@ int Bind(sqlite3_stmt *statement, int index, const QVariant &value)
         QByteArray utf8 = value.toString().toUtf8();
         return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
+    case QMetaType::QByteArray: { // stored text bytes, not all of them UTF-8
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
     default:
         return sqlite3_bind_null(statement, index);
     }
+}
+
+// Bytes of the well-formed UTF-8 character at raw[at]; 0 when none starts there.
+size_t Utf8_Length(std::string_view raw, size_t at)
+{
+    const auto byte = [&](size_t i) { return i < raw.size() ? static_cast<unsigned char>(raw[i]) : 0u; };
+    const unsigned lead = byte(at);
+    const auto tail = [&](size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+        return byte(i) >= low && byte(i) <= high;
+    };
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return tail(at + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        return tail(at + 1, low, high) && tail(at + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        return tail(at + 1, low, high) && tail(at + 2) && tail(at + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool Is_Utf8(std::string_view raw)
+{
+    for (size_t at = 0; at < raw.size();) {
+        const size_t length = Utf8_Length(raw, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// Stored text that is not all UTF-8 was shown decoded (each stray byte as U+FFFD): the change from
+// the decoded text to now goes into the stored bytes, and the bytes around it stay as they were.
+// Nothing when the decoded text is not what was shown.
+std::optional<QByteArray> Merge_Into_Bytes(std::string_view raw, const QString &shown, const QString &now)
+{
+    QString decoded;
+    std::vector<size_t> starts; // the stored byte each character of decoded starts at; then the end
+    for (size_t at = 0; at < raw.size();) {
+        const size_t length = std::max<size_t>(Utf8_Length(raw, at), 1);
+        const QString piece = QString::fromUtf8(raw.data() + at, qsizetype(length));
+        starts.insert(starts.end(), size_t(piece.size()), at);
+        decoded += piece;
+        at += length;
+    }
+    starts.push_back(raw.size());
+    if (decoded != shown)
+        return std::nullopt;
+    const qsizetype shortest = std::min(shown.size(), now.size());
+    qsizetype prefix = 0;
+    while (prefix < shortest && shown[prefix] == now[prefix])
+        ++prefix;
+    if (prefix > 0 && shown[prefix - 1].isHighSurrogate())
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < shortest - prefix && shown[shown.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    if (suffix > 0 && shown[shown.size() - suffix].isLowSurrogate())
+        --suffix;
+    const size_t kept_end = starts[size_t(shown.size() - suffix)];
+    return QByteArray(raw.data(), qsizetype(starts[size_t(prefix)])) +
+           now.mid(prefix, now.size() - suffix - prefix).toUtf8() +
+           QByteArray(raw.data() + kept_end, qsizetype(raw.size() - kept_end));
+}
+
+// A text for a column that keeps any type (no declared type) stays a number when the value it
+// replaces was one and the text is a number of that kind.
+QVariant Keep_Class(const QVariant &value, int stored_class)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    bool ok = false;
+    if (stored_class == SQLITE_INTEGER) {
+        const qlonglong number = text.toLongLong(&ok);
+        if (ok && QString::number(number) == text)
+            return number;
+    } else if (stored_class == SQLITE_FLOAT) {
+        const double number = text.toDouble(&ok);
+        if (ok && text == text.trimmed())
+            return number;
+    }
+    return value;
 }
 
 // Settings against a hostile file: no schema code (triggers, views) with side effects.
@@ -745,7 +838,22 @@ bool Sqlite_Record_Source::Update_Shown(sqlite3_stmt *update, const Shown_Record
 {
     std::vector<std::string> now;
     std::vector<Value_Kind> now_kinds;
-    if (!Read_Record(shown.identity, now, now_kinds) || now != shown.values || now_kinds != shown.kinds) {
+    std::vector<int> classes;            // each value's storage class
+    std::map<int, std::string> not_utf8; // the stored bytes of changed texts that are not all UTF-8
+    int step = SQLITE_DONE;
+    if (sqlite3_stmt *record = Step_Record(shown.identity, step)) {
+        now = Row_Values(record, 0, false, nullptr, &now_kinds);
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            classes.push_back(sqlite3_column_type(record, int(i)));
+        for (const auto &change : changes) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(record, change.first));
+            const std::string_view raw(text ? text : "", text ? size_t(sqlite3_column_bytes(record, change.first)) : 0);
+            if (classes[size_t(change.first)] == SQLITE_TEXT && !Is_Utf8(raw))
+                not_utf8[change.first] = std::string(raw);
+        }
+        sqlite3_reset(record);
+    }
+    if (step != SQLITE_ROW || now != shown.values || now_kinds != shown.kinds) {
         Mark_Changed();
         return Fail(error, G("这条记录已经被其他程序修改或删除,没有保存。请重新查看这条记录。"));
     }
@@ -753,7 +861,12 @@ bool Sqlite_Record_Source::Update_Shown(sqlite3_stmt *update, const Shown_Record
     for (const auto &[field, text] : changes) {
         QVariant value;
         m_types[size_t(field)].Convert(Codec::To_Unicode(text), value);
-        Bind(update, index++, value);
+        const auto raw = not_utf8.find(field);
+        if (raw != not_utf8.end() && value.typeId() == QMetaType::QString)
+            if (std::optional<QByteArray> merged =
+                    Merge_Into_Bytes(raw->second, Codec::To_Unicode(shown.values[size_t(field)]), value.toString()))
+                value = *merged;
+        Bind(update, index++, Keep_Class(value, classes[size_t(field)]));
     }
     sqlite3_bind_int64(update, index, shown.identity);
     if (sqlite3_step(update) != SQLITE_DONE)

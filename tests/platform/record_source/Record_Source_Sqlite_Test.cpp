@@ -183,6 +183,28 @@ TEST_F(Sqlite_Record_Source_Test, TablesOfEveryWidthSqliteAllowsAreReadAndEdited
     }
 }
 
+// A column without a declared type keeps a number a number when a number of the same kind is typed.
+TEST_F(Sqlite_Record_Source_Test, AnUntypedColumnKeepsTheStoredKindOfNumber)
+{
+    Exec_Sql("CREATE TABLE loose (id INTEGER PRIMARY KEY, u); INSERT INTO loose VALUES (1, 5), (2, 2.5), (3, 7);");
+    struct Case
+    {
+        int row;
+        const char *typed;
+        const char *stored; // typeof:value
+    };
+    const Case cases[] = {{0, "6", "integer:6"}, {1, "3.25", "real:3.25"}, {2, "seven", "text:seven"}};
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source && source->Open_Table("loose"));
+    std::string error;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(source->Go_To(c.row));
+        ASSERT_TRUE(source->Write_Field(1, c.typed, &error)) << Codec::To_Utf8(error);
+        ASSERT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+        EXPECT_EQ(Stored("SELECT typeof(u), u FROM loose WHERE id = " + std::to_string(c.row + 1)), c.stored);
+    }
+}
+
 TEST_F(Sqlite_Record_Source_Test, EditedRecordIsStoredAndReadBack)
 {
     auto source = Open_Goods();
