@@ -297,23 +297,42 @@ void Database_Browser_Window::On_Last_Record_Click()
         Go_To_Grid_Row(count - 1);
 }
 
-// The editor shows the value; what it gives back right away is kept to tell what was typed.
+// The editor shows the value, a long one only in its first Editor_Limit characters (laying out
+// megabytes would hold the window for seconds): the status line says so, and a save keeps the
+// part not shown as it is. What the editor gives back right away is kept to tell what was typed.
 void Database_Browser_Window::Load_Editor(const std::string &value)
 {
     QPlainTextEdit *editor = m_record_panel->Editor();
-    Controls::Set_Caption(editor, value);
+    QString text = Codec::To_Unicode(value);
+    qsizetype shown = std::min(text.size(), Editor_Limit);
+    if (shown < text.size() && text[shown - 1].isHighSurrogate())
+        --shown;
+    m_editor_rest = text.mid(shown);
+    text.truncate(shown);
+    editor->setPlainText(text);
     m_editor_stored = value;
+    m_editor_head = text;
     m_editor_shown = editor->toPlainText();
+    if (!m_long_value_told.empty() && Controls::Caption(标签_日期说明) == m_long_value_told)
+        标签_日期说明->clear();
+    m_long_value_told.clear();
+    if (m_editor_rest.isEmpty())
+        return;
+    m_long_value_told = Codec::From_Unicode(
+        QStringLiteral("这个值有 %1 个字符,编辑框只显示前 %2 个字符;修改只改动显示的部分,后面的部分保持不变。")
+            .arg(text.size() + m_editor_rest.size())
+            .arg(shown));
+    Controls::Set_Caption(标签_日期说明, m_long_value_told);
 }
 
 // The value to store: the loaded value with only what was typed changed (the editor gives line
-// breaks and no-break spaces back in its own form).
+// breaks and no-break spaces back in its own form), and the part not shown after it.
 std::string Database_Browser_Window::Edited_Text() const
 {
     const QString now = m_record_panel->Editor()->toPlainText();
     if (now == m_editor_shown)
         return m_editor_stored;
-    return Codec::From_Unicode(Edited_Value::Merge(Codec::To_Unicode(m_editor_stored), m_editor_shown, now));
+    return Codec::From_Unicode(Edited_Value::Merge(m_editor_head, m_editor_shown, now) + m_editor_rest);
 }
 
 void Database_Browser_Window::On_Modify_Click()
@@ -330,7 +349,12 @@ void Database_Browser_Window::On_Modify_Click()
     }
     m_record_panel->Set_Field_Value(field, Field_Value_Cell(field));
     m_grid_model->Row_Changed(Grid_Row());
+    if (!m_editor_rest.isEmpty()) { // shown again from its start, with the part not shown
+        Load_Editor(m_records->Field_Text(field));
+        return;
+    }
     m_editor_stored = m_records->Field_Text(field); // as stored; the editor keeps what was typed
+    m_editor_head = Codec::To_Unicode(m_editor_stored);
     m_editor_shown = m_record_panel->Editor()->toPlainText();
 }
 

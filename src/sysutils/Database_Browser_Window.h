@@ -83,6 +83,8 @@ private:
     void Show_Export_Result(Export_Result result);
     std::string Field_Value_Cell(int field);
     void Load_Editor(const std::string &value);
+    /** Characters of a value the editor shows at most. */
+    static constexpr qsizetype Editor_Limit = 32768;
     std::string Edited_Text() const;
     void Fill_Record_Rows();
     void Forget_Damage();
@@ -105,8 +107,11 @@ private:
     int m_remembered_field_row = 0;
     std::string m_table_name;
     std::string m_database_path;
-    std::string m_editor_stored; // the value given to the editor (GBK)
-    QString m_editor_shown;      // the editor's text right after it was given m_editor_stored
+    std::string m_editor_stored;   // the value given to the editor (GBK)
+    QString m_editor_head;         // the part of it given to the editor
+    QString m_editor_rest;         // the part of it after m_editor_head, not shown
+    QString m_editor_shown;        // the editor's text right after it was given m_editor_head
+    std::string m_long_value_told; // the status line saying the editor shows part of a value, "" none
 
     Shell_Link::Opening m_opening;
 };

@@ -686,7 +686,7 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
                         ");"
                         "CREATE TABLE odd (id INTEGER PRIMARY KEY, v TEXT);"
                         "INSERT INTO odd VALUES (1, 'a' || char(0) || 'b'), (2, '" +
-                        memo + "');");
+                        memo + "'), (3, replace(hex(zeroblob(5 << 20)), '00', 'l' || char(13, 10)));");
     Open_File(m_shop);
     Choose_Table("wide");
     EXPECT_EQ(Grid()->model()->columnCount(), 500);
@@ -698,13 +698,30 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
     Click_Grid_Row(0);
     Click_Field_Row(1);
     EXPECT_EQ(Editor_Text(), std::string("a\0b", 3));
-    Click("按钮_记录_下一条");
-    EXPECT_EQ(Cell(1, 1).size(), size_t(1024));   // the grid shows the start
-    EXPECT_EQ(Editor_Text().size(), memo.size()); // the editor the whole value
-    Controls::Set_Caption(Editor(), memo + "!");
-    Click("按钮_修改记录");
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Stored(m_shop, "SELECT length(v) FROM odd WHERE id = 2"), std::to_string(memo.size() + 1));
+    // A value of megabytes, in one line and in many: the grid and the editor show its start, the
+    // status line says the rest is not shown, and what is typed goes in with the rest kept.
+    const std::string lines_hex = Stored(m_shop, "SELECT hex(v) FROM odd WHERE id = 3");
+    for (const int row : {1, 2}) {
+        Click("按钮_记录_下一条");
+        ASSERT_EQ(Grid_Row(), row);
+        EXPECT_EQ(Cell(row, 1).size(), size_t(1024)) << row;
+        EXPECT_LE(Editor()->toPlainText().size(), 32768) << row;
+        const std::string whole = std::to_string(row == 1 ? memo.size() : 15u << 20);
+        EXPECT_NE(Controls::Caption(C<QLabel>("标签_日期说明")).find(whole), std::string::npos) << row;
+        QTextCursor cursor = Editor()->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        Editor()->setTextCursor(cursor);
+        Editor()->insertPlainText(QStringLiteral("!"));
+        Click("按钮_修改记录");
+        EXPECT_TRUE(Boxes().empty()) << row;
+    }
+    EXPECT_EQ(
+        Stored(m_shop, "SELECT length(v) = " + std::to_string(memo.size() + 1) +
+                           " AND v = '!' || substr(v, 2) AND substr(v, 2) NOT GLOB '*[^m]*' FROM odd WHERE id = 2"),
+        "1");
+    EXPECT_TRUE(Stored(m_shop, "SELECT hex(v) FROM odd WHERE id = 3") == "21" + lines_hex);
+    Click("按钮_记录_首记录");
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), ""); // a short value again
 }
 
 TEST_F(Database_Browser, ALargeTableShowsItsFirstRowsAtOnceAndTheRestAsCounted)
