@@ -358,18 +358,25 @@ void Database_Browser_Window::On_Modify_Click()
     m_editor_shown = m_record_panel->Editor()->toPlainText();
 }
 
+// A search that cannot start (the file locked by another program, the table gone) says why and
+// leaves the grid as it was.
 void Database_Browser_Window::On_Find_Keyword_Click()
 {
-    m_grid_model->Set_Records(nullptr);
-    m_records = Record_Source::Open(m_database_path);
     const std::string field = Controls::Caption(m_search_bar->Field_Box());
     const std::string keyword = Controls::Caption(m_search_bar->Keyword_Box());
     // The keyword is a pattern with the meaning of LIKE '%keyword%', matched in our own code.
+    const std::string pattern = "%" + keyword + "%";
+    std::string error;
+    std::unique_ptr<Record_Source> records = Record_Source::Open(m_database_path, &error);
+    if (!records || !records->Open_Matching(m_table_name, field, pattern, &error)) {
+        Dialogs::Message_Box(G("查找失败!\n") + error, Dialogs::Warning, G("查找失败"), this);
+        return;
+    }
+    m_grid_model->Set_Records(nullptr);
+    m_records = std::move(records);
     m_searched = true;
     m_search_field = field;
-    m_search_pattern = "%" + keyword + "%";
-    if (m_records && !m_records->Open_Matching(m_table_name, field, m_search_pattern))
-        m_records->Close_Table();
+    m_search_pattern = pattern;
     Fill_Record_Rows();
     m_record_panel->Clear_Record();
 }

@@ -1063,6 +1063,86 @@ TEST_F(Database_Browser, AFileLockedByAnotherProgramIsNotCalledDamage)
         ::close(fd);
 }
 
+// Another program holds the file locked while the user scrolls, searches and edits: the grid keeps
+// the rows it shows, the search and the edit say why they cannot run, and once the lock is gone the
+// grid and the status line follow the file by themselves.
+TEST_F(Database_Browser, AfterALockIsGoneTheGridAndStatusLineComeBackByThemselves)
+{
+    Show_Big_Table();
+    if (HasFatalFailure())
+        return;
+    Click_Grid_Row(5);
+    Click_Field_Row(1);
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(Files::Native_Path(m_shop).c_str(), &db);
+        const int done =
+            sqlite3_exec(db, "BEGIN EXCLUSIVE; DELETE FROM big WHERE id % 2 = 0;", nullptr, nullptr, nullptr);
+        (void)!::write(locked[1], done == SQLITE_OK ? "y" : "n", 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    // The writer commits and ends when released, also when a check below ends the test early.
+    struct Release
+    {
+        int fds[4];
+        pid_t writer;
+        bool done = false;
+        void operator()()
+        {
+            if (done)
+                return;
+            done = true;
+            (void)!::write(fds[3], "x", 1);
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            for (int fd : fds)
+                ::close(fd);
+        }
+        ~Release() { (*this)(); }
+    } release_writer {{locked[0], locked[1], release[0], release[1]}, writer};
+    char state = 0;
+    ASSERT_EQ(::read(locked[0], &state, 1), 1);
+    ASSERT_EQ(state, 'y');
+    const std::string in_use = G("数据库文件正被其他程序使用,有的记录暂时读不出来。");
+    Click("按钮_记录_尾记录");
+    Grid()->scrollTo(Grid()->model()->index(70000, 0));
+    Grid()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid()->model()->rowCount(), 100000) << "the rows shown stay";
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), in_use);
+    C<QComboBox>("组合框_字段显示")->setCurrentIndex(1);
+    C<QLineEdit>("编辑框_关键字")->setText(QStringLiteral("row 7"));
+    Click("按钮_查找关键字");
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("查找失败!\n数据库文件正被其他程序使用,现在打不开。|查找失败|48")});
+    EXPECT_EQ(Grid()->model()->rowCount(), 100000);
+    Click_Grid_Row(5);
+    Click_Field_Row(1);
+    Editor()->insertPlainText(QStringLiteral("!"));
+    Click("按钮_修改记录");
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!"))) << boxes[0];
+
+    release_writer();
+    for (int i = 0;
+         i < 6000 && (Grid()->model()->rowCount() != 50000 || Controls::Caption(C<QLabel>("标签_日期说明")) != ""); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(Grid()->model()->rowCount(), 50000) << "counted again, nothing clicked";
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+    EXPECT_EQ(Cell(49999, 1), "row 99999");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Stored(m_shop, "SELECT count(*) FROM big WHERE t LIKE '%!%'"), "0");
+}
+
 // Quitting during an export of every record asks about it (it is running work), cancels it
 // without a box, and leaves the target file as it was or whole.
 TEST_F(Database_Browser, QuittingDuringAnExportCancelsItAndKeepsTheTargetWholeOrOld)

@@ -186,6 +186,10 @@ bool Record_Source::Recount_If_Changed()
 {
     if (Field_Count() == 0 || !(Changed_Elsewhere() || m_stale))
         return false;
+    if (Locked_Now()) {
+        Mark_Locked();
+        return false;
+    }
     Forget_Records();
     Restart_Count();
     return true;

@@ -234,7 +234,7 @@ void Harden(sqlite3 *db)
 {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, 0); // a lock is met at once, never waited for (see Wait_For_Locks)
     sqlite3_create_function_v2(db, "zanto_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                Like_Function, nullptr, nullptr, nullptr);
 }
@@ -463,17 +463,27 @@ std::int64_t Sqlite_Record_Source::Data_Version() const
     if (!m_data_version)
         return 0;
     sqlite3_reset(m_data_version.get());
-    const std::int64_t version =
-        sqlite3_step(m_data_version.get()) == SQLITE_ROW ? sqlite3_column_int64(m_data_version.get(), 0) : 0;
+    const int step = sqlite3_step(m_data_version.get());
+    const std::int64_t version = step == SQLITE_ROW ? sqlite3_column_int64(m_data_version.get(), 0)
+                                 : Locked(step)     ? -1
+                                                    : 0;
     sqlite3_reset(m_data_version.get());
     return version;
 }
+
+bool Sqlite_Record_Source::Locked_Now() const { return Data_Version() < 0; }
+
+void Sqlite_Record_Source::Wait_For_Locks(int ms) { sqlite3_busy_timeout(m_db, ms); }
 
 bool Sqlite_Record_Source::Changed_Elsewhere()
 {
     if (Stamp_Of(m_file) != m_stamp)
         return Reopen();
     const std::int64_t version = Data_Version();
+    if (version < 0) { // whether it changed is known once the lock is gone: it is counted again then
+        Mark_Locked();
+        return false;
+    }
     const bool changed = version != m_seen_version;
     m_seen_version = version;
     return changed;

@@ -24,6 +24,7 @@ class Sqlite_Record_Source final : public Record_Source
 public:
     static std::unique_ptr<Record_Source> Open(std::string_view path, std::string *error);
     ~Sqlite_Record_Source() override;
+    void Wait_For_Locks(int ms) override;
 
 protected:
     std::vector<std::string> Utf8_Table_Names(bool &failed) override;
@@ -35,6 +36,7 @@ protected:
     bool Read_Rows(int first, int count, Record_Table &rows) override;
     bool Read_Record(std::int64_t identity, std::vector<std::string> &values, std::vector<Value_Kind> &kinds) override;
     bool Changed_Elsewhere() override;
+    bool Locked_Now() const override;
     void Restart_Count() override;
     bool File_Damaged() const override { return m_damaged; }
     bool Accepts(int field, std::string_view text, std::string *error) override;
@@ -86,6 +88,7 @@ private:
     std::string Error_Text() const;
     /** Whether the selected table is no longer in the file (another program dropped it). */
     bool Table_Gone() const;
+    /** PRAGMA data_version; -1 while another program holds the file locked. */
     std::int64_t Data_Version() const;
 
     sqlite3 *m_db;
