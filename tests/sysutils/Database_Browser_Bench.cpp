@@ -25,8 +25,10 @@
 #include <QTreeWidget>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -43,17 +45,23 @@ void Make_Table(const std::string &path, int records)
     sqlite3_close(db);
 }
 
-// Best of five runs of a shell command, in milliseconds.
-double Best_Command_Ms(const QString &command)
+double Median(std::vector<double> times)
 {
-    double best = 1e9;
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// Five runs of a shell command, in milliseconds: the best, or with median set the median.
+double Best_Command_Ms(const QString &command, bool median = false)
+{
+    std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
         QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command + QStringLiteral(" > /dev/null")});
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return best;
+    return median ? Median(times) : *std::min_element(times.begin(), times.end());
 }
 
 double Ms(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
@@ -85,11 +93,12 @@ void Bench_Search(const std::string &path)
 {
     const char *keyword = "称99999";
     const double cli = Best_Command_Ms(QStringLiteral("sqlite3 '%1' \"SELECT * FROM 货品 WHERE 品名 LIKE '%%2%'\"")
-                                           .arg(QString::fromStdString(path), QString::fromUtf8(keyword)));
+                                           .arg(QString::fromStdString(path), QString::fromUtf8(keyword)),
+                                       true);
     auto *window = Windows::Load<Database_Browser_Window>();
     auto *grid = Find_Control<QTableView>(window, "列表框_字段显示");
     double best_back = 1e9;
-    double best_all = 1e9;
+    std::vector<double> all;
     int found = 0;
     qsizetype shown_chars = 0;
     for (int i = 0; i < 5; ++i) {
@@ -113,12 +122,14 @@ void Bench_Search(const std::string &path)
         for (int row = 0; row < found; ++row)
             for (int column = 0; column < model->columnCount(); ++column)
                 shown_chars += model->data(model->index(row, column)).toString().size();
-        best_all = std::min(best_all, Ms(timer));
+        all.push_back(Ms(timer));
     }
+    const double median_all = Median(all);
     Close_Window<Database_Browser_Window>();
-    std::printf("  search '%%%s%%' in 品名, best of 5: window back after %.1f ms, the last of %d matches shown "
-                "(%lld characters) after %.1f ms; sqlite3 running the same LIKE: %.1f ms, ratio %.2f\n",
-                keyword, best_back, found, static_cast<long long>(shown_chars), best_all, cli, best_all / cli);
+    std::printf("  search '%%%s%%' in 品名: window back after %.1f ms (best of 5), the last of %d matches shown "
+                "(%lld characters) after %.1f ms (median of 5); sqlite3 running the same LIKE: %.1f ms (median of "
+                "5), ratio %.2f\n",
+                keyword, best_back, found, static_cast<long long>(shown_chars), median_all, cli, median_all / cli);
 }
 
 void Bench_Sqlite(const Temp_Program &program, int records)
