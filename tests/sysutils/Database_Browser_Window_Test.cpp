@@ -1128,9 +1128,9 @@ TEST_F(Database_Browser, AfterALockIsGoneTheGridAndStatusLineComeBackByThemselve
     Click_Field_Row(1);
     Editor()->insertPlainText(QStringLiteral("!"));
     Click("按钮_修改记录");
-    const std::vector<std::string> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!"))) << boxes[0];
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string> {G("修改数据失败!\n数据库文件正被其他程序使用,现在不能修改,请稍后再试。|"
+                                          "修改失败|48")});
 
     release_writer();
     for (int i = 0;

@@ -818,7 +818,7 @@ bool Sqlite_Record_Source::Store(const Shown_Record &shown, const std::map<int, 
                                  std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error)
 {
     if (Stamp_Of(m_file) != m_stamp && !Reopen())
-        return Fail(error, G("数据库文件正被其他程序使用,现在不能修改。"));
+        return Fail(error, G("数据库文件正被其他程序使用,现在不能修改,请稍后再试。"));
     if (m_gone || m_identity.empty()) {
         Mark_Changed();
         return Fail(error, Replaced_Text());
@@ -829,13 +829,12 @@ bool Sqlite_Record_Source::Store(const Shown_Record &shown, const std::map<int, 
     sql += " WHERE " + m_identity + " = ?";
     Statement update = Prepare(sql);
     if (!update || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Fail(error, Error_Text());
+        return Fail(error, Write_Error_Text());
     const bool stored = Update_Shown(update.get(), shown, changes, error);
     if (!stored || sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (stored)
-            Fail(error, Error_Text());
+            Fail(error, Write_Error_Text());
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_stamp = Stamp_Of(m_file);
         return false;
     }
     m_stamp = Stamp_Of(m_file); // our own write
@@ -882,6 +881,11 @@ bool Sqlite_Record_Source::Update_Shown(sqlite3_stmt *update, const Shown_Record
     if (sqlite3_step(update) != SQLITE_DONE)
         return Fail(error, Error_Text());
     return sqlite3_changes(m_db) == 1 || (Mark_Changed(), Fail(error, G("这条记录已经不在数据库中。")));
+}
+
+std::string Sqlite_Record_Source::Write_Error_Text() const
+{
+    return Locked(sqlite3_errcode(m_db)) ? G("数据库文件正被其他程序使用,现在不能修改,请稍后再试。") : Error_Text();
 }
 
 std::string Sqlite_Record_Source::Replaced_Text()

@@ -62,6 +62,8 @@ private:
     static File_Stamp Stamp_Of(const std::string &file);
     static sqlite3 *Connect(const std::string &file);
     static std::string Replaced_Text();
+    /** Why a write failed: another program's lock said in words, else SQLite's own text. */
+    std::string Write_Error_Text() const;
     /** Opens the file afresh; false (nothing changed) while another program holds it locked. */
     bool Reopen();
     void Prepare_Read_Record();
