@@ -2,7 +2,8 @@
 // 100,000 and 1,000,000 records; the Access fixtures) beside the command-line tools printing
 // the first 50 rows, what the window's memory grows by, and the cost of the last row, a search
 // and an export on the same table; on the million records, a search with 11 matches beside the
-// sqlite3 command running the same LIKE.
+// sqlite3 command running the same LIKE. First, what the process keeps after the window's first
+// opening with the file chosen in the real file dialog (--memory: only that).
 #include "Process_Memory.h"
 #include "sysutils/Database_Browser_Window.h"
 
@@ -18,10 +19,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <sqlite3.h>
 
@@ -188,6 +191,54 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     Files::Delete_File(path);
 }
 
+// The first opening of the window as the user does it, the file chosen in the real file dialog:
+// what the process keeps after the window has closed again (then a second time).
+void Bench_First_Opening(const Temp_Program &program)
+{
+    const std::string path = program.Path("dialog.db");
+    Make_Table(path, 1000);
+    { // the window's own first opening, the dialog skipped, so that the dialog's share shows below
+        QApplication::processEvents();
+        const long rss_before = Process_Memory::Resident_Kb();
+        First_Rows_Ms(Windows::Load<Database_Browser_Window>(), path, G("货品"));
+        Close_Window<Database_Browser_Window>();
+        QApplication::processEvents();
+        std::printf("first opening, the file dialog skipped: +%ld KB kept after the window closed\n",
+                    Process_Memory::Resident_Kb() - rss_before);
+    }
+    Dialog_Script::Enable(false);
+    for (int round = 1; round <= 2; ++round) {
+        QApplication::processEvents();
+        const long rss_before = Process_Memory::Resident_Kb();
+        auto *window = Windows::Load<Database_Browser_Window>();
+        QTimer chooser;
+        int tries = 0;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->selectFile(QString::fromStdString(Files::Native_Path(path).string()));
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QString::fromStdString(Files::Native_Path(path).string()));
+            QMetaObject::invokeMethod(dialog, ++tries < 20 ? "accept" : "reject");
+        });
+        chooser.start(50);
+        Find_Control<QPushButton>(window, "按钮_打开数据库")->click();
+        chooser.stop();
+        auto *tree = Find_Control<QTreeWidget>(window, "树型框_表显示");
+        if (QTreeWidgetItem *root = tree->topLevelItem(0); root && root->childCount() > 0)
+            tree->setCurrentItem(root->child(0));
+        Find_Control<QTableView>(window, "列表框_字段显示")->viewport()->repaint();
+        Close_Window<Database_Browser_Window>();
+        QApplication::processEvents();
+        std::printf("first opening through the file dialog, round %d (%s): +%ld KB kept after the window closed\n",
+                    round, tries < 20 ? "file chosen" : "dialog refused the file",
+                    Process_Memory::Resident_Kb() - rss_before);
+        std::fflush(stdout);
+    }
+    Dialog_Script::Enable(true);
+}
+
 void Bench_Access(const std::string &file, const char *table)
 {
     const std::string path = std::string(ZANTO_RECORD_SOURCE_DATA) + "/mdb/" + file;
@@ -214,6 +265,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Dialog_Script::Enable(true);
     Temp_Program program;
+    Bench_First_Opening(program);
+    if (argc > 1 && std::string(argv[1]) == "--memory")
+        return 0;
     for (int records : {100000, 1000000})
         Bench_Sqlite(program, records);
     Bench_Access("testodbc.mdb", "FPdev");
