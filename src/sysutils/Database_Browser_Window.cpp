@@ -15,7 +15,6 @@
 #include "sysutils/Record_Panel.h"
 #include "sysutils/Table_Tree_Panel.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,14 +111,14 @@ void Database_Browser_Window::On_Window_Resized()
     m_anchors.Apply(this); // nothing before the created handler: the window is shown (and sized) before it runs
 }
 
-void Database_Browser_Window::On_Window_Destroy() { Shell_Link::Close_Standard(m_opening); }
-
-void Database_Browser_Window::closeEvent(QCloseEvent *event)
+// A running export is cancelled (its target stays as it was) and ends with the window, without a box.
+void Database_Browser_Window::On_Window_Destroy()
 {
-    if (m_exporting) // the export reads the record set until it ends
-        event->ignore();
-    else
-        Runtime_Window::closeEvent(event);
+    if (m_export_job) {
+        disconnect(m_export_job, nullptr, this, nullptr);
+        m_export_job->Cancel();
+    }
+    Shell_Link::Close_Standard(m_opening);
 }
 
 // Editing off and empty, keyword empty, no field/value rows.
@@ -189,9 +188,17 @@ void Database_Browser_Window::Open_Table_Fields(const std::string &path, const s
     m_search_bar->Set_Fields({});
     m_grid_model->Set_Columns({});
     m_searched = false;
-    m_records = Record_Source::Open(path);
-    if (!m_records || !m_records->Open_Table(table))
-        return; // no fields, no rows
+    if (!m_table_error.empty() && Controls::Caption(标签_日期说明) == m_table_error)
+        标签_日期说明->clear();
+    std::string &error = m_table_error;
+    error.clear();
+    m_records = Record_Source::Open(path, &error);
+    if (!m_records || !m_records->Open_Table(table, &error)) {
+        // no fields, no rows, and the reason
+        Controls::Set_Caption(标签_日期说明, error);
+        Dialogs::Message_Box(G("打开表失败!\n") + error, Dialogs::Warning, G("打开失败"), this);
+        return;
+    }
     std::vector<std::string> titles;
     for (int i = 0; i < m_records->Field_Count(); ++i)
         titles.push_back(m_records->Field_Name(i));
@@ -290,23 +297,42 @@ void Database_Browser_Window::On_Last_Record_Click()
         Go_To_Grid_Row(count - 1);
 }
 
-// The editor shows the value; what it gives back right away is kept to tell what was typed.
+// The editor shows the value, a long one only in its first Editor_Limit characters (laying out
+// megabytes would hold the window for seconds): the status line says so, and a save keeps the
+// part not shown as it is. What the editor gives back right away is kept to tell what was typed.
 void Database_Browser_Window::Load_Editor(const std::string &value)
 {
     QPlainTextEdit *editor = m_record_panel->Editor();
-    Controls::Set_Caption(editor, value);
+    QString text = Codec::To_Unicode(value);
+    qsizetype shown = std::min(text.size(), Editor_Limit);
+    if (shown < text.size() && text[shown - 1].isHighSurrogate())
+        --shown;
+    m_editor_rest = text.mid(shown);
+    text.truncate(shown);
+    editor->setPlainText(text);
     m_editor_stored = value;
+    m_editor_head = text;
     m_editor_shown = editor->toPlainText();
+    if (!m_long_value_told.empty() && Controls::Caption(标签_日期说明) == m_long_value_told)
+        标签_日期说明->clear();
+    m_long_value_told.clear();
+    if (m_editor_rest.isEmpty())
+        return;
+    m_long_value_told = Codec::From_Unicode(
+        QStringLiteral("这个值有 %1 个字符,编辑框只显示前 %2 个字符;修改只改动显示的部分,后面的部分保持不变。")
+            .arg(text.size() + m_editor_rest.size())
+            .arg(shown));
+    Controls::Set_Caption(标签_日期说明, m_long_value_told);
 }
 
 // The value to store: the loaded value with only what was typed changed (the editor gives line
-// breaks and no-break spaces back in its own form).
+// breaks and no-break spaces back in its own form), and the part not shown after it.
 std::string Database_Browser_Window::Edited_Text() const
 {
     const QString now = m_record_panel->Editor()->toPlainText();
     if (now == m_editor_shown)
         return m_editor_stored;
-    return Codec::From_Unicode(Edited_Value::Merge(Codec::To_Unicode(m_editor_stored), m_editor_shown, now));
+    return Codec::From_Unicode(Edited_Value::Merge(m_editor_head, m_editor_shown, now) + m_editor_rest);
 }
 
 void Database_Browser_Window::On_Modify_Click()
@@ -323,22 +349,34 @@ void Database_Browser_Window::On_Modify_Click()
     }
     m_record_panel->Set_Field_Value(field, Field_Value_Cell(field));
     m_grid_model->Row_Changed(Grid_Row());
+    if (!m_editor_rest.isEmpty()) { // shown again from its start, with the part not shown
+        Load_Editor(m_records->Field_Text(field));
+        return;
+    }
     m_editor_stored = m_records->Field_Text(field); // as stored; the editor keeps what was typed
+    m_editor_head = Codec::To_Unicode(m_editor_stored);
     m_editor_shown = m_record_panel->Editor()->toPlainText();
 }
 
+// A search that cannot start (the file locked by another program, the table gone) says why and
+// leaves the grid as it was.
 void Database_Browser_Window::On_Find_Keyword_Click()
 {
-    m_grid_model->Set_Records(nullptr);
-    m_records = Record_Source::Open(m_database_path);
     const std::string field = Controls::Caption(m_search_bar->Field_Box());
     const std::string keyword = Controls::Caption(m_search_bar->Keyword_Box());
     // The keyword is a pattern with the meaning of LIKE '%keyword%', matched in our own code.
+    const std::string pattern = "%" + keyword + "%";
+    std::string error;
+    std::unique_ptr<Record_Source> records = Record_Source::Open(m_database_path, &error);
+    if (!records || !records->Open_Matching(m_table_name, field, pattern, &error)) {
+        Dialogs::Message_Box(G("查找失败!\n") + error, Dialogs::Warning, G("查找失败"), this);
+        return;
+    }
+    m_grid_model->Set_Records(nullptr);
+    m_records = std::move(records);
     m_searched = true;
     m_search_field = field;
-    m_search_pattern = "%" + keyword + "%";
-    if (m_records && !m_records->Open_Matching(m_table_name, field, m_search_pattern))
-        m_records->Close_Table();
+    m_search_pattern = pattern;
     Fill_Record_Rows();
     m_record_panel->Clear_Record();
 }
@@ -360,19 +398,20 @@ void Database_Browser_Window::Start_Export(const std::string &path)
     }
     Record_Export_Job::Record_Set records {m_database_path, m_table_name, m_searched, m_search_field, m_search_pattern};
     auto *job = new Record_Export_Job(std::move(records), m_search_bar->Fields(), path, this);
+    m_export_job = job;
     connect(job, &Record_Export_Job::Finished, this, [this, job](Export_Result result, bool cancelled) {
         job->deleteLater();
-        m_exporting = false;
+        m_export_job = nullptr;
         setEnabled(true);
         if (!cancelled) // ended by quitting: no box
             Show_Export_Result(result);
     });
     if (!job->Start()) {
         delete job;
+        m_export_job = nullptr;
         Show_Export_Result(Export_Result::Failed);
         return;
     }
-    m_exporting = true;
     setEnabled(false);
 }
 

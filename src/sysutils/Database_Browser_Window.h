@@ -12,6 +12,7 @@
 
 class Keyword_Search_Bar;
 class QLabel;
+class Record_Export_Job;
 class Record_Grid_Model;
 class Record_Panel;
 class Record_Source;
@@ -55,7 +56,6 @@ protected:
     void On_Window_Created() override;
     void On_Window_Destroy() override;
     void On_Window_Resized() override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Connect_Handlers();
@@ -83,6 +83,8 @@ private:
     void Show_Export_Result(Export_Result result);
     std::string Field_Value_Cell(int field);
     void Load_Editor(const std::string &value);
+    /** Characters of a value the editor shows at most. */
+    static constexpr qsizetype Editor_Limit = 32768;
     std::string Edited_Text() const;
     void Fill_Record_Rows();
     void Forget_Damage();
@@ -94,18 +96,22 @@ private:
     QLabel *标签_日期说明;
     Edge_Anchors m_anchors;
 
-    std::unique_ptr<Record_Source> m_records; // the open table or search result
-    bool m_moving = false;                    // the grid's row is being set by a handler
-    bool m_exporting = false;                 // the export job runs
+    std::unique_ptr<Record_Source> m_records;  // the open table or search result
+    bool m_moving = false;                     // the grid's row is being set by a handler
+    Record_Export_Job *m_export_job = nullptr; // the running export, a child of the window
     bool m_searched = false; // the record set is a search result: m_search_field holds m_search_pattern
     std::string m_search_field;
     std::string m_search_pattern;
     bool m_damage_told = false; // the damage message was shown for the open file
+    std::string m_table_error;  // why the table last chosen could not be opened, "" when it opened
     int m_remembered_field_row = 0;
     std::string m_table_name;
     std::string m_database_path;
-    std::string m_editor_stored; // the value given to the editor (GBK)
-    QString m_editor_shown;      // the editor's text right after it was given m_editor_stored
+    std::string m_editor_stored;   // the value given to the editor (GBK)
+    QString m_editor_head;         // the part of it given to the editor
+    QString m_editor_rest;         // the part of it after m_editor_head, not shown
+    QString m_editor_shown;        // the editor's text right after it was given m_editor_head
+    std::string m_long_value_told; // the status line saying the editor shows part of a value, "" none
 
     Shell_Link::Opening m_opening;
 };

@@ -22,7 +22,9 @@ Shown_Form As_Shown(const QString &stored)
         form.starts.push_back(i);
         if (c == u'\r' && i + 1 < stored.size() && stored[i + 1] == u'\n')
             ++i;
-        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        // The box's document keeps U+FDD0 and U+FDD1 as frame marks and gives them back as line breaks.
+        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+            c == QChar(0xFDD1))
             form.text += u'\n';
         else if (c == QChar::Nbsp)
             form.text += u' ';

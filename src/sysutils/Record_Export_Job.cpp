@@ -39,6 +39,8 @@ void Record_Export_Job::Cancel() { m_cancelled = true; }
 void Record_Export_Job::Run()
 {
     const std::unique_ptr<Record_Source> source = Record_Source::Open(m_records.database_path);
+    if (source) // off the UI thread: another program's short write is waited for
+        source->Wait_For_Locks(2000);
     const bool opened = source && (m_records.search ? source->Open_Matching(m_records.table, m_records.search_field,
                                                                             m_records.search_pattern)
                                                     : source->Open_Table(m_records.table));

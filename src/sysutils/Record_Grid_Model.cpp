@@ -38,6 +38,13 @@ Record_Grid_Model::Record_Grid_Model(QObject *parent)
 {
     m_count_timer.setSingleShot(true);
     connect(&m_count_timer, &QTimer::timeout, this, &Record_Grid_Model::Count_Step);
+    m_lock_timer.setSingleShot(true);
+    m_lock_timer.setInterval(500);
+    connect(&m_lock_timer, &QTimer::timeout, this, [this] {
+        Follow_Changes();
+        if (m_source && m_source->Met_Lock())
+            m_lock_timer.start();
+    });
 }
 
 void Record_Grid_Model::Set_Columns(const std::vector<std::string> &titles)
@@ -96,6 +103,8 @@ void Record_Grid_Model::Count_Step()
 void Record_Grid_Model::Check_Damage() const
 {
     auto *self = const_cast<Record_Grid_Model *>(this);
+    if (m_source && m_source->Met_Lock() && !m_lock_timer.isActive())
+        self->m_lock_timer.start();
     if (!m_lock_told && m_source && m_source->Met_Lock()) {
         m_lock_told = true;
         QMetaObject::invokeMethod(

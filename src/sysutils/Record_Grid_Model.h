@@ -11,7 +11,9 @@ class Record_Source;
 
 // The record grid's rows and columns: columns are the field names it is given, rows are the
 // records of a record source, read only as the view shows them. While the source is still
-// counting its records, the rows grow in short steps between window events.
+// counting its records, the rows grow in short steps between window events. While another program
+// holds the file locked the rows read stay, and the file is looked at again every half second
+// until the rows can be counted again.
 class Record_Grid_Model final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -58,6 +60,7 @@ private:
     int m_rows = 0;
     QPixmap m_row_picture;
     QTimer m_count_timer;
+    QTimer m_lock_timer; // while a lock is met: looks again whether it is gone
     mutable bool m_damage_told = false;
     mutable bool m_lock_told = false;
     mutable bool m_follow_queued = false;

@@ -26,8 +26,10 @@ Outcome Backup(const std::string &archive_path, const Status &status, const Canc
     if (scratch.Made()) {
         if (cancelled())
             return Outcome::Cancelled;
-        if (!Registry_Editor::Run(Editor_Line("/e", scratch_file)))
+        if (!Registry_Editor::Run(Editor_Line("/e", scratch_file), cancelled))
             return Outcome::Editor_Not_Started;
+        if (cancelled()) // the export may have been ended half-way
+            return Outcome::Cancelled;
         status(G("::: 创建基础备份文件成功,正在压缩备份文件..."));
     }
     if (cancelled())
@@ -52,9 +54,9 @@ Outcome Restore(const std::string &archive_path, const Status &status, const Can
     if (cancelled())
         return Outcome::Cancelled;
     // Run is false when the settings program cannot start and when it refuses the file.
-    if (Registry_Editor::Run(Editor_Line("/s", scratch.File(Settings_File_Name))))
+    if (Registry_Editor::Run(Editor_Line("/s", scratch.File(Settings_File_Name)), cancelled))
         return Outcome::Restored;
-    return Outcome::Not_Restored;
+    return cancelled() ? Outcome::Cancelled : Outcome::Not_Restored;
 }
 
 Report Report_Of(Outcome outcome)

@@ -2,7 +2,8 @@
 // 100,000 and 1,000,000 records; the Access fixtures) beside the command-line tools printing
 // the first 50 rows, what the window's memory grows by, and the cost of the last row, a search
 // and an export on the same table; on the million records, a search with 11 matches beside the
-// sqlite3 command running the same LIKE.
+// sqlite3 command running the same LIKE. First, what the process keeps after the window's first
+// opening with the file chosen in the real file dialog (--memory: only that).
 #include "Process_Memory.h"
 #include "sysutils/Database_Browser_Window.h"
 
@@ -18,15 +19,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -43,17 +48,23 @@ void Make_Table(const std::string &path, int records)
     sqlite3_close(db);
 }
 
-// Best of five runs of a shell command, in milliseconds.
-double Best_Command_Ms(const QString &command)
+double Median(std::vector<double> times)
 {
-    double best = 1e9;
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// Five runs of a shell command, in milliseconds: the best, or with median set the median.
+double Best_Command_Ms(const QString &command, bool median = false)
+{
+    std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
         QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command + QStringLiteral(" > /dev/null")});
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return best;
+    return median ? Median(times) : *std::min_element(times.begin(), times.end());
 }
 
 double Ms(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
@@ -85,11 +96,12 @@ void Bench_Search(const std::string &path)
 {
     const char *keyword = "称99999";
     const double cli = Best_Command_Ms(QStringLiteral("sqlite3 '%1' \"SELECT * FROM 货品 WHERE 品名 LIKE '%%2%'\"")
-                                           .arg(QString::fromStdString(path), QString::fromUtf8(keyword)));
+                                           .arg(QString::fromStdString(path), QString::fromUtf8(keyword)),
+                                       true);
     auto *window = Windows::Load<Database_Browser_Window>();
     auto *grid = Find_Control<QTableView>(window, "列表框_字段显示");
     double best_back = 1e9;
-    double best_all = 1e9;
+    std::vector<double> all;
     int found = 0;
     qsizetype shown_chars = 0;
     for (int i = 0; i < 5; ++i) {
@@ -113,12 +125,14 @@ void Bench_Search(const std::string &path)
         for (int row = 0; row < found; ++row)
             for (int column = 0; column < model->columnCount(); ++column)
                 shown_chars += model->data(model->index(row, column)).toString().size();
-        best_all = std::min(best_all, Ms(timer));
+        all.push_back(Ms(timer));
     }
+    const double median_all = Median(all);
     Close_Window<Database_Browser_Window>();
-    std::printf("  search '%%%s%%' in 品名, best of 5: window back after %.1f ms, the last of %d matches shown "
-                "(%lld characters) after %.1f ms; sqlite3 running the same LIKE: %.1f ms, ratio %.2f\n",
-                keyword, best_back, found, static_cast<long long>(shown_chars), best_all, cli, best_all / cli);
+    std::printf("  search '%%%s%%' in 品名: window back after %.1f ms (best of 5), the last of %d matches shown "
+                "(%lld characters) after %.1f ms (median of 5); sqlite3 running the same LIKE: %.1f ms (median of "
+                "5), ratio %.2f\n",
+                keyword, best_back, found, static_cast<long long>(shown_chars), median_all, cli, median_all / cli);
 }
 
 void Bench_Sqlite(const Temp_Program &program, int records)
@@ -177,6 +191,54 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     Files::Delete_File(path);
 }
 
+// The first opening of the window as the user does it, the file chosen in the real file dialog:
+// what the process keeps after the window has closed again (then a second time).
+void Bench_First_Opening(const Temp_Program &program)
+{
+    const std::string path = program.Path("dialog.db");
+    Make_Table(path, 1000);
+    { // the window's own first opening, the dialog skipped, so that the dialog's share shows below
+        QApplication::processEvents();
+        const long rss_before = Process_Memory::Resident_Kb();
+        First_Rows_Ms(Windows::Load<Database_Browser_Window>(), path, G("货品"));
+        Close_Window<Database_Browser_Window>();
+        QApplication::processEvents();
+        std::printf("first opening, the file dialog skipped: +%ld KB kept after the window closed\n",
+                    Process_Memory::Resident_Kb() - rss_before);
+    }
+    Dialog_Script::Enable(false);
+    for (int round = 1; round <= 2; ++round) {
+        QApplication::processEvents();
+        const long rss_before = Process_Memory::Resident_Kb();
+        auto *window = Windows::Load<Database_Browser_Window>();
+        QTimer chooser;
+        int tries = 0;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->selectFile(QString::fromStdString(Files::Native_Path(path).string()));
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QString::fromStdString(Files::Native_Path(path).string()));
+            QMetaObject::invokeMethod(dialog, ++tries < 20 ? "accept" : "reject");
+        });
+        chooser.start(50);
+        Find_Control<QPushButton>(window, "按钮_打开数据库")->click();
+        chooser.stop();
+        auto *tree = Find_Control<QTreeWidget>(window, "树型框_表显示");
+        if (QTreeWidgetItem *root = tree->topLevelItem(0); root && root->childCount() > 0)
+            tree->setCurrentItem(root->child(0));
+        Find_Control<QTableView>(window, "列表框_字段显示")->viewport()->repaint();
+        Close_Window<Database_Browser_Window>();
+        QApplication::processEvents();
+        std::printf("first opening through the file dialog, round %d (%s): +%ld KB kept after the window closed\n",
+                    round, tries < 20 ? "file chosen" : "dialog refused the file",
+                    Process_Memory::Resident_Kb() - rss_before);
+        std::fflush(stdout);
+    }
+    Dialog_Script::Enable(true);
+}
+
 void Bench_Access(const std::string &file, const char *table)
 {
     const std::string path = std::string(ZANTO_RECORD_SOURCE_DATA) + "/mdb/" + file;
@@ -203,6 +265,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Dialog_Script::Enable(true);
     Temp_Program program;
+    Bench_First_Opening(program);
+    if (argc > 1 && std::string(argv[1]) == "--memory")
+        return 0;
     for (int records : {100000, 1000000})
         Bench_Sqlite(program, records);
     Bench_Access("testodbc.mdb", "FPdev");

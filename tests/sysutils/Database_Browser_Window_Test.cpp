@@ -28,7 +28,9 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,6 +254,65 @@ TEST_F(Database_Browser, AFileWithoutReadableTablesShowsItsRootAloneAndSaysWhy)
     EXPECT_EQ(Boxes().size(), 2u); // not found, twice
 }
 
+// Access files damaged in each way, beside an SQLite table whose module is missing: each says why
+// it shows no tables or no records, and a sound table chosen next clears the reason.
+TEST_F(Database_Browser, DamagedAccessFilesAndUnreadableTablesSayWhy)
+{
+    const std::string bytes = Files::Read_File(Access_Fixture("testodbc.mdb"));
+    const std::string whole = Files::Read_File(Access_Fixture("Monitor.mdb")); // of whole pages
+    ASSERT_GT(bytes.size(), 80000u);
+    ASSERT_EQ(whole.size() % 4096, 0u);
+    std::string random = whole.substr(0, 4096), zeroed = whole.substr(0, 4096);
+    for (size_t i = random.size(); i < whole.size(); ++i)
+        random += char((i * 2654435761u) >> 13);
+    zeroed.resize(whole.size(), '\0');
+    const std::string damaged = G("数据库文件已损坏,读不出其中的表。");
+    const std::string table_damaged = G("无法读取这个表,数据库文件可能已损坏。");
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        bool lists_table; // the table is listed, opening it fails with table_damaged
+        std::string reason;
+    };
+    const std::vector<Case> cases {{"half.mdb", bytes.substr(0, bytes.size() / 2), true, table_damaged},
+                                   {"pages.mdb", bytes.substr(0, 79000), true, table_damaged},
+                                   {"random.mdb", random, false, damaged},
+                                   {"zeroed.mdb", zeroed, false, damaged}};
+    for (const Case &c : cases) {
+        const std::string path = m_program.Path(c.name);
+        ASSERT_TRUE(Files::Write_File(path, c.bytes));
+        Open_File(path);
+        if (c.lists_table) {
+            EXPECT_TRUE(Boxes().empty()) << c.name;
+            ASSERT_EQ(Child_Texts(), std::vector<std::string> {"FPdev"}) << c.name;
+            Choose_Table("FPdev");
+            EXPECT_EQ(Grid()->model()->columnCount(), 0) << c.name;
+            EXPECT_EQ(Boxes(), std::vector<std::string> {G("打开表失败!\n") + c.reason + "|" + G("打开失败") + "|48"})
+                << c.name;
+        } else {
+            EXPECT_EQ(Child_Texts(), std::vector<std::string> {}) << c.name;
+            EXPECT_EQ(Boxes(),
+                      std::vector<std::string> {G("打开数据库失败!\n") + c.reason + "|" + G("打开失败") + "|48"})
+                << c.name;
+        }
+        EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), c.reason) << c.name;
+    }
+    // An SQLite table whose module this program does not have.
+    Run_Sql(m_shop, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('table', 'v', 'v', 0, "
+                    "'CREATE VIRTUAL TABLE v USING no_such_module(a)');");
+    Open_File(m_shop);
+    Choose_Table("v");
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("打开表失败!\n") + "no such module: no_such_module")) << boxes[0];
+    EXPECT_NE(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+    Choose_Table(G("货品"));
+    EXPECT_EQ(Grid()->model()->rowCount(), 5);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+}
+
 TEST_F(Database_Browser, ChoosingATableFillsComboColumnsAndRows)
 {
     Open_Shop();
@@ -331,6 +392,62 @@ TEST_F(Database_Browser, AnEditIsSavedIntoTheRecordShown)
     EXPECT_EQ(Stored(m_shop, "SELECT \"备注\" FROM \"货品\" WHERE id = 5"), "last");
     EXPECT_EQ(Value_Cell(3), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
     EXPECT_EQ(Cell(2, 3), G("半价 'it''s' \"x\"; DROP TABLE 货品"));
+}
+
+// Another file put in the open one's place (copied over it, renamed onto it) with the same change
+// counter and schema cookie, and a record changed by another program: an edit is refused with a
+// box and nothing is written, and the grid follows the file now there.
+TEST_F(Database_Browser, AnEditWritesOnlyIntoTheRecordShownInTheFileShown)
+{
+    const std::string shown = m_program.Path("shown.db"), other = m_program.Path("other.db");
+    const char *const rows = "INSERT INTO %s VALUES (1, '1', 'one'); INSERT INTO %s VALUES (2, '2', 'two');";
+    const auto make = [&](const std::string &path, const std::string &create, const char *table) {
+        Run_Sql(path, create);
+        char sql[200];
+        std::snprintf(sql, sizeof sql, rows, table, table);
+        Run_Sql(path, sql);
+    };
+    const std::string table = G("表");
+    for (const bool rename : {false, true}) {
+        Files::Delete_File(shown);
+        Files::Delete_File(other);
+        make(shown, "CREATE TABLE 表 (编号 INTEGER PRIMARY KEY, 名, 值);", "表");
+        make(other, "CREATE TABLE 别的 (i INTEGER PRIMARY KEY, a, b);", "别的");
+        Open_File(shown);
+        Choose_Table(table);
+        Click_Grid_Row(1);
+        Click_Field_Row(1);
+        ASSERT_EQ(Editor_Text(), "2");
+        const std::string other_bytes = Files::Read_File(other);
+        if (rename) {
+            ASSERT_EQ(std::rename(Files::Native_Path(other).c_str(), Files::Native_Path(shown).c_str()), 0);
+        } else {
+            std::ofstream over(Files::Native_Path(shown), std::ios::binary | std::ios::in | std::ios::out);
+            over.write(other_bytes.data(), std::streamsize(other_bytes.size()));
+        }
+        Editor()->insertPlainText(QStringLiteral("EDITED"));
+        Click("按钮_修改记录");
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << rename;
+        EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!"))) << rename;
+        EXPECT_EQ(Files::Read_File(shown), other_bytes) << rename;
+        for (int i = 0; i < 100 && Grid()->model()->rowCount() != 0; ++i)
+            Click("按钮_记录_尾记录");
+        EXPECT_EQ(Grid()->model()->rowCount(), 0) << rename; // the table is not in the file now there
+    }
+    // The record shown changed by another program between showing and saving: refused, kept.
+    make(m_program.Path("third.db"), "CREATE TABLE t (i INTEGER PRIMARY KEY, a, b);", "t");
+    Open_File(m_program.Path("third.db"));
+    Choose_Table("t");
+    Click_Grid_Row(0);
+    Click_Field_Row(2);
+    Run_Sql(m_program.Path("third.db"), "UPDATE t SET b = 'elsewhere' WHERE i = 1;");
+    Editor()->insertPlainText(QStringLiteral("mine"));
+    Click("按钮_修改记录");
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(G("修改数据失败!"))) << boxes[0];
+    EXPECT_EQ(Stored(m_program.Path("third.db"), "SELECT b FROM t WHERE i = 1"), "elsewhere");
 }
 
 TEST_F(Database_Browser, RefusedEditsShowTheFailureAndTheReason)
@@ -569,7 +686,7 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
                         ");"
                         "CREATE TABLE odd (id INTEGER PRIMARY KEY, v TEXT);"
                         "INSERT INTO odd VALUES (1, 'a' || char(0) || 'b'), (2, '" +
-                        memo + "');");
+                        memo + "'), (3, replace(hex(zeroblob(5 << 20)), '00', 'l' || char(13, 10)));");
     Open_File(m_shop);
     Choose_Table("wide");
     EXPECT_EQ(Grid()->model()->columnCount(), 500);
@@ -581,13 +698,30 @@ TEST_F(Database_Browser, OddValuesAndWideTables)
     Click_Grid_Row(0);
     Click_Field_Row(1);
     EXPECT_EQ(Editor_Text(), std::string("a\0b", 3));
-    Click("按钮_记录_下一条");
-    EXPECT_EQ(Cell(1, 1).size(), size_t(1024));   // the grid shows the start
-    EXPECT_EQ(Editor_Text().size(), memo.size()); // the editor the whole value
-    Controls::Set_Caption(Editor(), memo + "!");
-    Click("按钮_修改记录");
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Stored(m_shop, "SELECT length(v) FROM odd WHERE id = 2"), std::to_string(memo.size() + 1));
+    // A value of megabytes, in one line and in many: the grid and the editor show its start, the
+    // status line says the rest is not shown, and what is typed goes in with the rest kept.
+    const std::string lines_hex = Stored(m_shop, "SELECT hex(v) FROM odd WHERE id = 3");
+    for (const int row : {1, 2}) {
+        Click("按钮_记录_下一条");
+        ASSERT_EQ(Grid_Row(), row);
+        EXPECT_EQ(Cell(row, 1).size(), size_t(1024)) << row;
+        EXPECT_LE(Editor()->toPlainText().size(), 32768) << row;
+        const std::string whole = std::to_string(row == 1 ? memo.size() : 15u << 20);
+        EXPECT_NE(Controls::Caption(C<QLabel>("标签_日期说明")).find(whole), std::string::npos) << row;
+        QTextCursor cursor = Editor()->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        Editor()->setTextCursor(cursor);
+        Editor()->insertPlainText(QStringLiteral("!"));
+        Click("按钮_修改记录");
+        EXPECT_TRUE(Boxes().empty()) << row;
+    }
+    EXPECT_EQ(
+        Stored(m_shop, "SELECT length(v) = " + std::to_string(memo.size() + 1) +
+                           " AND v = '!' || substr(v, 2) AND substr(v, 2) NOT GLOB '*[^m]*' FROM odd WHERE id = 2"),
+        "1");
+    EXPECT_TRUE(Stored(m_shop, "SELECT hex(v) FROM odd WHERE id = 3") == "21" + lines_hex);
+    Click("按钮_记录_首记录");
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), ""); // a short value again
 }
 
 TEST_F(Database_Browser, ALargeTableShowsItsFirstRowsAtOnceAndTheRestAsCounted)
@@ -759,6 +893,9 @@ const Kept_Text_Case Kept_Text_Cases[] = {
     {"U+2029", "'a' || char(8233) || 'b'", "61E280A962"},
     {"all, at the ends", "char(13, 10) || char(13) || char(160) || 'x' || char(8232) || char(8233) || char(13, 10)",
      "0D0A0DC2A078E280A8E280A90D0A"},
+    {"U+FDD0", "char(13, 10) || char(64976) || char(13, 10)", "0D0AEFB7900D0A"},
+    {"U+FDD1", "'a' || char(64977) || 'b'", "61EFB79162"},
+    {"invalid UTF-8", "'a' || CAST(x'FF' AS TEXT) || 'b' || CAST(x'C3' AS TEXT)", "61FF62C3"},
 };
 
 TEST_F(Database_Browser, AValueSavedUntouchedOrWithOneCharacterTypedKeepsItsOtherCharacters)
@@ -926,6 +1063,86 @@ TEST_F(Database_Browser, AFileLockedByAnotherProgramIsNotCalledDamage)
         ::close(fd);
 }
 
+// Another program holds the file locked while the user scrolls, searches and edits: the grid keeps
+// the rows it shows, the search and the edit say why they cannot run, and once the lock is gone the
+// grid and the status line follow the file by themselves.
+TEST_F(Database_Browser, AfterALockIsGoneTheGridAndStatusLineComeBackByThemselves)
+{
+    Show_Big_Table();
+    if (HasFatalFailure())
+        return;
+    Click_Grid_Row(5);
+    Click_Field_Row(1);
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(Files::Native_Path(m_shop).c_str(), &db);
+        const int done =
+            sqlite3_exec(db, "BEGIN EXCLUSIVE; DELETE FROM big WHERE id % 2 = 0;", nullptr, nullptr, nullptr);
+        (void)!::write(locked[1], done == SQLITE_OK ? "y" : "n", 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    // The writer commits and ends when released, also when a check below ends the test early.
+    struct Release
+    {
+        int fds[4];
+        pid_t writer;
+        bool done = false;
+        void operator()()
+        {
+            if (done)
+                return;
+            done = true;
+            (void)!::write(fds[3], "x", 1);
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            for (int fd : fds)
+                ::close(fd);
+        }
+        ~Release() { (*this)(); }
+    } release_writer {{locked[0], locked[1], release[0], release[1]}, writer};
+    char state = 0;
+    ASSERT_EQ(::read(locked[0], &state, 1), 1);
+    ASSERT_EQ(state, 'y');
+    const std::string in_use = G("数据库文件正被其他程序使用,有的记录暂时读不出来。");
+    Click("按钮_记录_尾记录");
+    Grid()->scrollTo(Grid()->model()->index(70000, 0));
+    Grid()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid()->model()->rowCount(), 100000) << "the rows shown stay";
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), in_use);
+    C<QComboBox>("组合框_字段显示")->setCurrentIndex(1);
+    C<QLineEdit>("编辑框_关键字")->setText(QStringLiteral("row 7"));
+    Click("按钮_查找关键字");
+    EXPECT_EQ(Boxes(), std::vector<std::string> {G("查找失败!\n数据库文件正被其他程序使用,现在打不开。|查找失败|48")});
+    EXPECT_EQ(Grid()->model()->rowCount(), 100000);
+    Click_Grid_Row(5);
+    Click_Field_Row(1);
+    Editor()->insertPlainText(QStringLiteral("!"));
+    Click("按钮_修改记录");
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string> {G("修改数据失败!\n数据库文件正被其他程序使用,现在不能修改,请稍后再试。|"
+                                          "修改失败|48")});
+
+    release_writer();
+    for (int i = 0;
+         i < 6000 && (Grid()->model()->rowCount() != 50000 || Controls::Caption(C<QLabel>("标签_日期说明")) != ""); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(Grid()->model()->rowCount(), 50000) << "counted again, nothing clicked";
+    EXPECT_EQ(Controls::Caption(C<QLabel>("标签_日期说明")), "");
+    EXPECT_EQ(Cell(49999, 1), "row 99999");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Stored(m_shop, "SELECT count(*) FROM big WHERE t LIKE '%!%'"), "0");
+}
+
 // Quitting during an export of every record asks about it (it is running work), cancels it
 // without a box, and leaves the target file as it was or whole.
 TEST_F(Database_Browser, QuittingDuringAnExportCancelsItAndKeepsTheTargetWholeOrOld)
@@ -960,12 +1177,20 @@ TEST_F(Database_Browser, QuittingDuringAnExportCancelsItAndKeepsTheTargetWholeOr
                 shown.push_back(box.text);
         EXPECT_TRUE(shown.empty()) << wait_ms;
     }
-    // Closing the window during an export ends it too, with the target kept.
+    // Closing the window as the user does during an export cancels it and closes, with the target
+    // kept and no box.
+    ASSERT_TRUE(Files::Write_File(target, "old"));
     Dialog_Script::Answer_Text(target);
     Click("按钮_记录_导出所有记录");
-    Close_Window<Database_Browser_Window>();
+    ASSERT_TRUE(Running_Work::Any());
+    m_window->close();
+    Delete_Destroyed_Windows();
+    EXPECT_EQ(Windows::Find<Database_Browser_Window>(), nullptr);
     m_window = nullptr;
     EXPECT_FALSE(Running_Work::Any());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Files::Read_File(target), "old");
     EXPECT_EQ(Files::Find(m_program.Path("out/*")).size(), 1u);
 }
 

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <typeindex>
+#include <unistd.h>
 
 namespace {
 
@@ -195,7 +197,7 @@ TEST(Registry_Backup_Window, SettingsTestsPassInAPrivateSessionBus)
 {
     if (Private_Settings::In_Child())
         GTEST_SKIP() << "this is the child";
-    Private_Settings::Expect_Child_Tests_Pass("Registry_Session.*", 5);
+    Private_Settings::Expect_Child_Tests_Pass("Registry_Session.*", 6);
 }
 
 class Registry_Session : public Registry_Window_Fixture
@@ -389,6 +391,50 @@ TEST_F(Registry_Session, ClosingOrQuittingDuringAnOperationEndsItWithNothingHalf
         }
         Messages();
     }
+}
+
+// The settings programs this process started that still run.
+int Running_Settings_Programs()
+{
+    int running = 0;
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const qsizetype name_end = line.lastIndexOf(')');
+        const QStringList fields = line.mid(name_end + 2).split(' ');
+        if (line.contains("(dconf)") && fields.size() > 1 && fields[1].toLongLong() == ::getpid() && fields[0] != "Z")
+            ++running;
+    }
+    return running;
+}
+
+// Quitting while a restore of many keys is being loaded ends the settings program at once: no key
+// of the file is written, nothing of the program outlives the quit, and the scratch file goes.
+TEST_F(Registry_Session, QuittingDuringALongRestoreEndsTheLoadAndWritesNothing)
+{
+    std::string settings;
+    for (int group = 0; group < 3000; ++group) {
+        settings += "[org/zanto/big/g" + std::to_string(group) + "]\n";
+        for (int key = 0; key < 100; ++key)
+            settings += "k" + std::to_string(key) + "=" + std::to_string(key) + "\n";
+    }
+    const std::string archive = Backup_Archive(settings);
+    Registry_Backup_Window *window = Windows::Load<Registry_Backup_Window>();
+    Dialog_Script::Answer_Text(archive);
+    QTest::mouseClick(Find_Control<QPushButton>(window, "按钮_恢复注册表"), Qt::LeftButton);
+    ASSERT_TRUE(Wait_Until([] { return Running_Settings_Programs() > 0 || !Running_Work::Any(); }));
+    ASSERT_EQ(Running_Settings_Programs(), 1) << "the load is under way";
+    Running_Work::Cancel_All(); // what quitting does
+    ASSERT_TRUE(Running_Work::Wait_All(10000, [] { QCoreApplication::processEvents(); }));
+    EXPECT_EQ(Running_Settings_Programs(), 0);
+    EXPECT_TRUE(Temp_Is_Empty()) << "the scratch file is gone";
+    EXPECT_TRUE(Messages().empty());
+    for (const char *key : {"/org/zanto/big/g0/k0", "/org/zanto/big/g2999/k99"})
+        EXPECT_EQ(Dconf({"read", key}), "") << key;
+    EXPECT_EQ(Greeting(), "'first'");
 }
 
 } // namespace

@@ -42,6 +42,26 @@ Like_Pattern::Like_Pattern(std::string_view gbk_pattern)
         }
         m_tokens.push_back(token);
     }
+    Find_Needle();
+}
+
+// Case folding neither changes these characters nor turns another character into one of them.
+static bool Fold_Free(char32_t c)
+{
+    return (c >= 0x20 && c <= 0x40) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF);
+}
+
+void Like_Pattern::Find_Needle()
+{
+    if (m_tokens.size() < 3 || m_tokens.front().kind != Kind::Any_Run || m_tokens.back().kind != Kind::Any_Run)
+        return;
+    std::u32string needle;
+    for (size_t i = 1; i + 1 < m_tokens.size(); ++i) {
+        if (m_tokens[i].kind != Kind::Literal || !Fold_Free(m_tokens[i].character))
+            return;
+        needle += m_tokens[i].character;
+    }
+    m_needle = QString::fromStdU32String(needle).toStdString();
 }
 
 // Reads "[...]" starting at open; appends the set token and returns the position of "]",
@@ -96,6 +116,8 @@ bool Like_Pattern::Matches(std::string_view gbk_text) const { return Matches_Fol
 // Case folding as Matches does it, into a buffer kept per thread (a search calls this once per record).
 bool Like_Pattern::Matches_Utf8(std::string_view utf8_text) const
 {
+    if (!m_needle.empty())
+        return utf8_text.find(m_needle) != std::string_view::npos;
     thread_local std::u32string text;
     text.clear();
     if (Is_Ascii(utf8_text)) {

@@ -35,5 +35,10 @@ private:
     bool Matches_Folded(std::u32string_view text) const;
     size_t Parse_Set(const std::u32string &pattern, size_t open);
 
+    void Find_Needle();
+
     std::vector<Token> m_tokens;
+    // For "%text%" whose characters no case folding touches or makes (digits, Han characters,
+    // punctuation): text in UTF-8, found in a value's own bytes without folding it.
+    std::string m_needle;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -72,6 +73,7 @@ public:
     Row_Reader(MdbCatalogEntry &entry, long long file_size)
         : m_def(mdb_read_table(&entry))
         , m_most(Most_Records(file_size))
+        , m_file_size(file_size)
     {
         if (!m_def || !mdb_read_columns(m_def.get()) || m_def->columns->len != m_def->num_cols) {
             m_def.reset();
@@ -92,13 +94,19 @@ public:
 
     bool Readable() const { return m_def != nullptr; }
     const std::vector<MdbColumn *> &Columns() const { return m_columns; }
-    /** True when the file held more rows than it has room for. */
-    bool Damaged() const { return m_rows > m_most; }
+    /** True when the file held more rows than it has room for, or the table goes on past its end. */
+    bool Damaged() const { return m_rows > m_most || m_cut; }
 
     /** The next row's values; false at the end (or when the file proves damaged). */
     bool Next(std::vector<std::string> &values)
     {
-        if (!m_def || Damaged() || !mdb_fetch_row(m_def.get()) || ++m_rows > m_most)
+        if (!m_def || Damaged())
+            return false;
+        if (!mdb_fetch_row(m_def.get())) {
+            m_cut = Pages_Missing();
+            return false;
+        }
+        if (++m_rows > m_most)
             return false;
         values.assign(m_columns.size(), std::string());
         for (size_t i = 0; i < m_columns.size(); ++i)
@@ -108,6 +116,15 @@ public:
     }
 
 private:
+    // The library ends a table silently at a page it cannot read: the table's page map naming a
+    // page after the last one read that the file does not hold whole means the file was cut.
+    bool Pages_Missing() const
+    {
+        MdbHandle *mdb = m_def->entry->mdb;
+        const gint32 next = mdb_map_find_next(mdb, m_def->usage_map, unsigned(m_def->map_sz), m_def->cur_phys_pg);
+        return next > 0 && (static_cast<long long>(next) + 1) * mdb->fmt->pg_size > m_file_size;
+    }
+
     // A date whose time is midnight shows as the date alone.
     static std::string Shown(const MdbColumn *column, std::string_view text)
     {
@@ -120,6 +137,8 @@ private:
     std::unique_ptr<MdbTableDef, Table_Closer> m_def;
     std::int64_t m_most;
     std::int64_t m_rows = 0;
+    long long m_file_size;
+    bool m_cut = false;
     std::vector<MdbColumn *> m_columns;
     std::vector<std::unique_ptr<char[]>> m_bound;
 };
@@ -166,8 +185,9 @@ struct Table
 };
 
 // The plain tables listed in MSysObjects (the catalog at page 2): type 1 without the
-// system-object flag bits; the page of each table definition comes from its id.
-std::vector<Table> User_Tables(MdbHandle *mdb, long long file_size)
+// system-object flag bits; the page of each table definition comes from its id. Nothing when
+// the catalog cannot be read whole (random or zeroed pages, a cut file).
+std::optional<std::vector<Table>> User_Tables(MdbHandle *mdb, long long file_size)
 {
     std::vector<Table> tables;
     MdbCatalogEntry objects = Entry(mdb, "MSysObjects", 2);
@@ -175,13 +195,15 @@ std::vector<Table> User_Tables(MdbHandle *mdb, long long file_size)
     const int id = Column_Index(reader.Columns(), "Id"), name = Column_Index(reader.Columns(), "Name");
     const int type = Column_Index(reader.Columns(), "Type"), flags = Column_Index(reader.Columns(), "Flags");
     if (id < 0 || name < 0 || type < 0 || flags < 0)
-        return tables;
+        return std::nullopt;
     std::vector<std::string> row;
     while (reader.Next(row)) {
         const auto object_flags = std::uint32_t(std::strtoll(row[size_t(flags)].c_str(), nullptr, 10));
         if ((std::atoi(row[size_t(type)].c_str()) & 0x7f) == MDB_TABLE && !(object_flags & 0x80000002u))
             tables.push_back({row[size_t(name)], std::strtoul(row[size_t(id)].c_str(), nullptr, 10) & 0xffffff});
     }
+    if (reader.Damaged())
+        return std::nullopt;
     return tables;
 }
 
@@ -196,7 +218,10 @@ bool Write_Table_Names(const std::string &file, int fd)
     Handle mdb = Open_Handle(file);
     if (!mdb)
         return false;
-    for (const Table &table : User_Tables(mdb.get(), File_Size(file)))
+    const std::optional<std::vector<Table>> tables = User_Tables(mdb.get(), File_Size(file));
+    if (!tables)
+        return false;
+    for (const Table &table : *tables)
         if (!Isolated_Job::Write(fd, table.name))
             return false;
     return true;
@@ -209,7 +234,7 @@ bool Write_Table(const std::string &file, const std::string &name, int fd)
     if (!mdb)
         return false;
     const long long size = File_Size(file);
-    const std::vector<Table> tables = User_Tables(mdb.get(), size);
+    const std::vector<Table> tables = User_Tables(mdb.get(), size).value_or(std::vector<Table>());
     auto found = std::find_if(tables.begin(), tables.end(), [&](const Table &t) { return t.name == name; });
     if (found == tables.end())
         return false;

@@ -118,7 +118,7 @@ bool Mdb_Record_Source::Accepts(int, std::string_view, std::string *error)
     return Fail(error, G("Access 数据库文件只能浏览,不能修改。"));
 }
 
-bool Mdb_Record_Source::Store(std::int64_t, const std::map<int, std::string> &, std::vector<std::string> &,
+bool Mdb_Record_Source::Store(const Shown_Record &, const std::map<int, std::string> &, std::vector<std::string> &,
                               std::vector<Value_Kind> &, std::string *error)
 {
     return Fail(error, G("Access 数据库文件只能浏览,不能修改。"));

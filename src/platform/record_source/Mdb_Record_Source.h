@@ -24,7 +24,7 @@ protected:
     bool Read_Rows(int first, int count, Record_Table &rows) override;
     bool Read_Record(std::int64_t identity, std::vector<std::string> &values, std::vector<Value_Kind> &kinds) override;
     bool Accepts(int field, std::string_view text, std::string *error) override;
-    bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
+    bool Store(const Shown_Record &shown, const std::map<int, std::string> &changes, std::vector<std::string> &values,
                std::vector<Value_Kind> &kinds, std::string *error) override;
 
 private:

@@ -186,6 +186,10 @@ bool Record_Source::Recount_If_Changed()
 {
     if (Field_Count() == 0 || !(Changed_Elsewhere() || m_stale))
         return false;
+    if (Locked_Now()) {
+        Mark_Locked();
+        return false;
+    }
     Forget_Records();
     Restart_Count();
     return true;
@@ -370,14 +374,15 @@ bool Record_Source::Save_Record(std::string *error)
 {
     if (m_changes.empty())
         return true;
-    Page *page = Has_Current() ? Page_Of(m_position) : nullptr;
+    Page *page = Has_Current() && m_current_values ? Page_Of(m_position) : nullptr;
     if (!page) {
         m_changes.clear();
         return Fail(error, G("没有当前记录。"));
     }
     std::vector<std::string> values;
     std::vector<Value_Kind> kinds;
-    const bool stored = Store(page->rows.Identity(m_position - page->first), m_changes, values, kinds, error);
+    const Shown_Record shown {page->rows.Identity(m_position - page->first), *m_current_values, m_current_kinds};
+    const bool stored = Store(shown, m_changes, values, kinds, error);
     m_changes.clear();
     if (stored) {
         values.resize(m_field_names.size());

@@ -31,8 +31,14 @@ public:
 
     virtual ~Record_Source();
 
-    /** Opens a database file (GBK path); nullptr and error when it is neither kind or unreadable. */
+    /**
+     * Opens a database file (GBK path); nullptr and error when it is neither kind or unreadable.
+     * A file another program holds locked is not waited for: what cannot be read then is read
+     * once the lock is gone (Met_Lock, Recount_If_Changed).
+     */
     static std::unique_ptr<Record_Source> Open(std::string_view path, std::string *error = nullptr);
+    /** Waits up to ms for another program's lock at each read from now on (off the UI thread only). */
+    virtual void Wait_For_Locks(int) { }
 
     /**
      * Names of the plain tables, in the file's order (system tables, views and links left out).
@@ -84,7 +90,8 @@ public:
     bool Damaged() const { return m_damaged || File_Damaged(); }
     /**
      * When another program changed the file since the records were counted (or a read found
-     * records gone), forgets the count and the ranges read and counts again from the start; true then.
+     * records gone, or met a lock), forgets the count and the ranges read and counts again from
+     * the start; true then. While the file is locked what was read stays, and this is false.
      */
     bool Recount_If_Changed();
     /** Whether a read found that the records counted are no longer all there (Recount_If_Changed mends it). */
@@ -140,6 +147,8 @@ protected:
                              std::vector<Value_Kind> &kinds) = 0;
     /** Whether another program wrote to the file since the last call (or since Select). */
     virtual bool Changed_Elsewhere() { return false; }
+    /** Whether another program holds the file locked right now. */
+    virtual bool Locked_Now() const { return false; }
     /** Forgets the count of the selected records, so that Count_Some starts again. */
     virtual void Restart_Count() { }
     /** A record counted is not in the file any more: the records are counted again before they are shown. */
@@ -151,11 +160,19 @@ protected:
     virtual bool File_Damaged() const { return false; }
     /** Whether text may go into field of the selected table; the reason when not. */
     virtual bool Accepts(int field, std::string_view text, std::string *error) = 0;
+    /** The record as it was shown: its identity, whole values and their kinds. */
+    struct Shown_Record
+    {
+        std::int64_t identity;
+        const std::vector<std::string> &values;
+        const std::vector<Value_Kind> &kinds;
+    };
     /**
-     * Stores changes (field -> text) into the record with the given identity and reads it
-     * back into values; false with the reason when the file refuses.
+     * Stores changes (field -> text) into the record shown, only while the file still holds it
+     * as shown, and reads it back into values; false with the reason when the file refuses or
+     * the record changed.
      */
-    virtual bool Store(std::int64_t identity, const std::map<int, std::string> &changes,
+    virtual bool Store(const Shown_Record &shown, const std::map<int, std::string> &changes,
                        std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error) = 0;
 
 private:

@@ -4,11 +4,13 @@
 #include "platform/core/Files.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QVariant>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -130,9 +132,101 @@ int Bind(sqlite3_stmt *statement, int index, const QVariant &value)
         QByteArray utf8 = value.toString().toUtf8();
         return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
+    case QMetaType::QByteArray: { // stored text bytes, not all of them UTF-8
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
     default:
         return sqlite3_bind_null(statement, index);
     }
+}
+
+// Bytes of the well-formed UTF-8 character at raw[at]; 0 when none starts there.
+size_t Utf8_Length(std::string_view raw, size_t at)
+{
+    const auto byte = [&](size_t i) { return i < raw.size() ? static_cast<unsigned char>(raw[i]) : 0u; };
+    const unsigned lead = byte(at);
+    const auto tail = [&](size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+        return byte(i) >= low && byte(i) <= high;
+    };
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return tail(at + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        return tail(at + 1, low, high) && tail(at + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        return tail(at + 1, low, high) && tail(at + 2) && tail(at + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool Is_Utf8(std::string_view raw)
+{
+    for (size_t at = 0; at < raw.size();) {
+        const size_t length = Utf8_Length(raw, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// Stored text that is not all UTF-8 was shown decoded (each stray byte as U+FFFD): the change from
+// the decoded text to now goes into the stored bytes, and the bytes around it stay as they were.
+// Nothing when the decoded text is not what was shown.
+std::optional<QByteArray> Merge_Into_Bytes(std::string_view raw, const QString &shown, const QString &now)
+{
+    QString decoded;
+    std::vector<size_t> starts; // the stored byte each character of decoded starts at; then the end
+    for (size_t at = 0; at < raw.size();) {
+        const size_t length = std::max<size_t>(Utf8_Length(raw, at), 1);
+        const QString piece = QString::fromUtf8(raw.data() + at, qsizetype(length));
+        starts.insert(starts.end(), size_t(piece.size()), at);
+        decoded += piece;
+        at += length;
+    }
+    starts.push_back(raw.size());
+    if (decoded != shown)
+        return std::nullopt;
+    const qsizetype shortest = std::min(shown.size(), now.size());
+    qsizetype prefix = 0;
+    while (prefix < shortest && shown[prefix] == now[prefix])
+        ++prefix;
+    if (prefix > 0 && shown[prefix - 1].isHighSurrogate())
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < shortest - prefix && shown[shown.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    if (suffix > 0 && shown[shown.size() - suffix].isLowSurrogate())
+        --suffix;
+    const size_t kept_end = starts[size_t(shown.size() - suffix)];
+    return QByteArray(raw.data(), qsizetype(starts[size_t(prefix)])) +
+           now.mid(prefix, now.size() - suffix - prefix).toUtf8() +
+           QByteArray(raw.data() + kept_end, qsizetype(raw.size() - kept_end));
+}
+
+// A text for a column that keeps any type (no declared type) stays a number when the value it
+// replaces was one and the text is a number of that kind.
+QVariant Keep_Class(const QVariant &value, int stored_class)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    bool ok = false;
+    if (stored_class == SQLITE_INTEGER) {
+        const qlonglong number = text.toLongLong(&ok);
+        if (ok && QString::number(number) == text)
+            return number;
+    } else if (stored_class == SQLITE_FLOAT) {
+        const double number = text.toDouble(&ok);
+        if (ok && text == text.trimmed())
+            return number;
+    }
+    return value;
 }
 
 // Settings against a hostile file: no schema code (triggers, views) with side effects.
@@ -140,7 +234,7 @@ void Harden(sqlite3 *db)
 {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, 0); // a lock is met at once, never waited for (see Wait_For_Locks)
     sqlite3_create_function_v2(db, "zanto_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                Like_Function, nullptr, nullptr, nullptr);
 }
@@ -173,15 +267,9 @@ Sqlite_Record_Source::Statement Sqlite_Record_Source::Prepare(const std::string 
 
 std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path, std::string *error)
 {
-    sqlite3 *db = nullptr;
     const std::string file = Files::Native_Path(path).string();
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    if (db)
-        Harden(db);
+    const File_Stamp stamp = Stamp_Of(file);
+    sqlite3 *db = Connect(file);
     if (!db || !Can_Prepare(db, "SELECT name FROM sqlite_master")) {
         const bool locked = db && Locked(sqlite3_errcode(db));
         sqlite3_close_v2(db);
@@ -189,8 +277,77 @@ std::unique_ptr<Record_Source> Sqlite_Record_Source::Open(std::string_view path,
         return nullptr;
     }
     auto source = std::unique_ptr<Sqlite_Record_Source>(new Sqlite_Record_Source(db));
+    source->m_file = file;
+    source->m_stamp = stamp;
     source->m_data_version = source->Prepare("PRAGMA data_version");
     return source;
+}
+
+// Read and write when the file allows, else read-only; nullptr when it cannot be opened at all.
+sqlite3 *Sqlite_Record_Source::Connect(const std::string &file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (db)
+        Harden(db);
+    return db;
+}
+
+Sqlite_Record_Source::File_Stamp Sqlite_Record_Source::Stamp_Of(const std::string &file)
+{
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0)
+        return {};
+    return {std::uint64_t(info.st_dev),        std::uint64_t(info.st_ino),         std::int64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec), std::int64_t(info.st_ctim.tv_sec),
+            std::int64_t(info.st_ctim.tv_nsec)};
+}
+
+// Another file put in the open one's place (copied over it or renamed onto it) may keep the
+// counter by which SQLite notices a change, so its cached pages and schema would stand for the
+// new file: the file is opened afresh. The table goes on only when it has the same columns.
+bool Sqlite_Record_Source::Reopen()
+{
+    const File_Stamp stamp = Stamp_Of(m_file);
+    sqlite3 *db = Connect(m_file);
+    if (db && !Can_Prepare(db, "SELECT name FROM sqlite_master") && Locked(sqlite3_errcode(db))) {
+        sqlite3_close_v2(db); // the file as it is now is read once the lock is gone
+        Mark_Locked();
+        return false;
+    }
+    m_read_record.reset();
+    m_data_version.reset();
+    sqlite3_close_v2(m_db);
+    m_stamp = stamp;
+    m_db = db;
+    if (!m_db) // nothing to read: an empty database stands for the file
+        sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    m_data_version = Prepare("PRAGMA data_version");
+    m_seen_version = Data_Version();
+    if (m_table.empty())
+        return true;
+    const std::vector<std::string> columns = std::move(m_columns);
+    const std::vector<Sqlite_Column_Type> types = std::move(m_types);
+    m_columns.clear();
+    m_types.clear();
+    m_gone = !Read_Columns(nullptr) || m_columns != columns;
+    m_columns = columns;
+    m_types = types;
+    m_identity = m_gone ? std::string() : Pick_Identity();
+    if (!m_gone)
+        Prepare_Read_Record();
+    return true;
+}
+
+void Sqlite_Record_Source::Prepare_Read_Record()
+{
+    m_read_record =
+        Prepare("SELECT * FROM " + Quoted(m_table) +
+                (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
 }
 
 std::string Sqlite_Record_Source::Error_Text() const { return Codec::From_Utf8(sqlite3_errmsg(m_db)); }
@@ -260,6 +417,9 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
     Restart_Count();
     m_counted_all = true;
     m_read_record.reset();
+    m_gone = false;
+    if (Stamp_Of(m_file) != m_stamp)
+        Reopen();
     m_seen_version = Data_Version();
     m_table = File_Table_Name(table);
     if (m_table.empty())
@@ -282,9 +442,7 @@ bool Sqlite_Record_Source::Select(std::string_view table, std::string_view filte
         m_filter = *filter;
     }
     m_counted_all = false;
-    m_read_record =
-        Prepare("SELECT * FROM " + Quoted(m_table) +
-                (m_identity.empty() ? Filter_Sql(true) + " LIMIT 1 OFFSET ?" : " WHERE " + m_identity + " = ?"));
+    Prepare_Read_Record();
     return true;
 }
 
@@ -305,15 +463,27 @@ std::int64_t Sqlite_Record_Source::Data_Version() const
     if (!m_data_version)
         return 0;
     sqlite3_reset(m_data_version.get());
-    const std::int64_t version =
-        sqlite3_step(m_data_version.get()) == SQLITE_ROW ? sqlite3_column_int64(m_data_version.get(), 0) : 0;
+    const int step = sqlite3_step(m_data_version.get());
+    const std::int64_t version = step == SQLITE_ROW ? sqlite3_column_int64(m_data_version.get(), 0)
+                                 : Locked(step)     ? -1
+                                                    : 0;
     sqlite3_reset(m_data_version.get());
     return version;
 }
 
+bool Sqlite_Record_Source::Locked_Now() const { return Data_Version() < 0; }
+
+void Sqlite_Record_Source::Wait_For_Locks(int ms) { sqlite3_busy_timeout(m_db, ms); }
+
 bool Sqlite_Record_Source::Changed_Elsewhere()
 {
+    if (Stamp_Of(m_file) != m_stamp)
+        return Reopen();
     const std::int64_t version = Data_Version();
+    if (version < 0) { // whether it changed is known once the lock is gone: it is counted again then
+        Mark_Locked();
+        return false;
+    }
     const bool changed = version != m_seen_version;
     m_seen_version = version;
     return changed;
@@ -357,8 +527,8 @@ bool Sqlite_Record_Source::Count_Without_Rowid()
 // costs each step the same time however rare its matches are.
 bool Sqlite_Record_Source::Count_Some(int most)
 {
-    if (m_counted_all || most <= 0)
-        return m_counted_all;
+    if (m_counted_all || most <= 0 || m_gone)
+        return m_counted_all = m_counted_all || m_gone;
     if (m_identity.empty())
         return Count_Without_Rowid();
     Statement next = Prepare("SELECT " + m_identity + ", " + Match_Sql() + " FROM " + Quoted(m_table) + " WHERE " +
@@ -476,8 +646,11 @@ std::vector<std::string> Sqlite_Record_Source::Row_Values(sqlite3_stmt *statemen
 // and appends up to count. Where the file is damaged it goes on after the part the count skipped.
 bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Record_Table &rows)
 {
-    Statement read = Prepare("SELECT " + m_identity + ", * FROM " + Quoted(m_table) + " WHERE " + m_identity + " >= ?" +
-                             Filter_Sql(false) + " ORDER BY " + m_identity);
+    // A table as wide as SQLite allows has no room for the rowid beside its columns: its
+    // records are found by rowid and each read by the statement that reads one record.
+    const bool wide = int(m_columns.size()) >= sqlite3_limit(m_db, SQLITE_LIMIT_COLUMN, -1);
+    Statement read = Prepare("SELECT " + m_identity + (wide ? "" : ", *") + " FROM " + Quoted(m_table) + " WHERE " +
+                             m_identity + " >= ?" + Filter_Sql(false) + " ORDER BY " + m_identity);
     if (!read)
         return false;
     sqlite3_bind_int64(read.get(), 1, start);
@@ -510,12 +683,33 @@ bool Sqlite_Record_Source::Read_From(std::int64_t start, int skip, int count, Re
             continue;
         }
         bool not_all = false;
-        const std::vector<std::string> values = Row_Values(read.get(), 1, true, &not_all);
+        int record_step = SQLITE_ROW;
+        sqlite3_stmt *record = wide ? Step_Record(last, record_step) : read.get();
+        if (record_step == SQLITE_DONE)
+            Mark_Changed(); // removed since it was found
+        if (!record)        // the records read so far, unless the record itself is damaged
+            return record_step == SQLITE_DONE || Locked(record_step) || (m_damaged = true, false);
+        const std::vector<std::string> values = Row_Values(record, wide ? 0 : 1, true, &not_all);
+        if (wide)
+            sqlite3_reset(m_read_record.get());
         if (!rows.Append(values, last, not_all))
             return false;
         ++appended;
     }
     return true;
+}
+
+sqlite3_stmt *Sqlite_Record_Source::Step_Record(std::int64_t rowid, int &step)
+{
+    sqlite3_reset(m_read_record.get());
+    sqlite3_bind_int64(m_read_record.get(), 1, rowid);
+    step = sqlite3_step(m_read_record.get());
+    if (Locked(step))
+        Mark_Locked();
+    if (step == SQLITE_ROW)
+        return m_read_record.get();
+    sqlite3_reset(m_read_record.get());
+    return nullptr;
 }
 
 // Records of a search whose rowids were kept while counting, each read by its rowid.
@@ -549,6 +743,8 @@ bool Sqlite_Record_Source::Read_Found(int first, int count, Record_Table &rows)
 
 bool Sqlite_Record_Source::Read_Rows(int first, int count, Record_Table &rows)
 {
+    if (m_gone)
+        return true; // no records: they are counted again
     if (m_filter && m_read_record && !m_identity.empty() && size_t(first) + size_t(count) <= m_found.size())
         return Read_Found(first, count, rows);
     if (!m_identity.empty()) {
@@ -605,6 +801,8 @@ bool Sqlite_Record_Source::Read_Record(std::int64_t identity, std::vector<std::s
 
 bool Sqlite_Record_Source::Accepts(int field, std::string_view text, std::string *error)
 {
+    if (m_gone)
+        return Fail(error, Replaced_Text());
     if (m_identity.empty())
         return Fail(error, G("这个表没有行号,不能修改。"));
     if (sqlite3_db_readonly(m_db, "main") == 1)
@@ -615,28 +813,82 @@ bool Sqlite_Record_Source::Accepts(int field, std::string_view text, std::string
     return true;
 }
 
-bool Sqlite_Record_Source::Store(std::int64_t identity, const std::map<int, std::string> &changes,
+// The change goes in inside one transaction, and only while the record still holds what was shown.
+bool Sqlite_Record_Source::Store(const Shown_Record &shown, const std::map<int, std::string> &changes,
                                  std::vector<std::string> &values, std::vector<Value_Kind> &kinds, std::string *error)
 {
+    if (Stamp_Of(m_file) != m_stamp && !Reopen())
+        return Fail(error, G("数据库文件正被其他程序使用,现在不能修改,请稍后再试。"));
+    if (m_gone || m_identity.empty()) {
+        Mark_Changed();
+        return Fail(error, Replaced_Text());
+    }
     std::string sql = "UPDATE " + Quoted(m_table) + " SET ";
     for (const auto &[field, text] : changes)
         sql += (sql.back() == ' ' ? "" : ", ") + Quoted(m_columns[size_t(field)]) + " = ?";
     sql += " WHERE " + m_identity + " = ?";
     Statement update = Prepare(sql);
-    if (!update)
-        return Fail(error, Error_Text());
+    if (!update || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(error, Write_Error_Text());
+    const bool stored = Update_Shown(update.get(), shown, changes, error);
+    if (!stored || sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (stored)
+            Fail(error, Write_Error_Text());
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    m_stamp = Stamp_Of(m_file); // our own write
+    m_seen_version = Data_Version();
+    return Read_Record(shown.identity, values, kinds) || Fail(error, Error_Text());
+}
+
+bool Sqlite_Record_Source::Update_Shown(sqlite3_stmt *update, const Shown_Record &shown,
+                                        const std::map<int, std::string> &changes, std::string *error)
+{
+    std::vector<std::string> now;
+    std::vector<Value_Kind> now_kinds;
+    std::vector<int> classes;            // each value's storage class
+    std::map<int, std::string> not_utf8; // the stored bytes of changed texts that are not all UTF-8
+    int step = SQLITE_DONE;
+    if (sqlite3_stmt *record = Step_Record(shown.identity, step)) {
+        now = Row_Values(record, 0, false, nullptr, &now_kinds);
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            classes.push_back(sqlite3_column_type(record, int(i)));
+        for (const auto &change : changes) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(record, change.first));
+            const std::string_view raw(text ? text : "", text ? size_t(sqlite3_column_bytes(record, change.first)) : 0);
+            if (classes[size_t(change.first)] == SQLITE_TEXT && !Is_Utf8(raw))
+                not_utf8[change.first] = std::string(raw);
+        }
+        sqlite3_reset(record);
+    }
+    if (step != SQLITE_ROW || now != shown.values || now_kinds != shown.kinds) {
+        Mark_Changed();
+        return Fail(error, G("这条记录已经被其他程序修改或删除,没有保存。请重新查看这条记录。"));
+    }
     int index = 1;
     for (const auto &[field, text] : changes) {
         QVariant value;
         m_types[size_t(field)].Convert(Codec::To_Unicode(text), value);
-        Bind(update.get(), index++, value);
+        const auto raw = not_utf8.find(field);
+        if (raw != not_utf8.end() && value.typeId() == QMetaType::QString)
+            if (std::optional<QByteArray> merged =
+                    Merge_Into_Bytes(raw->second, Codec::To_Unicode(shown.values[size_t(field)]), value.toString()))
+                value = *merged;
+        Bind(update, index++, Keep_Class(value, classes[size_t(field)]));
     }
-    sqlite3_bind_int64(update.get(), index, identity);
-    if (sqlite3_step(update.get()) != SQLITE_DONE)
+    sqlite3_bind_int64(update, index, shown.identity);
+    if (sqlite3_step(update) != SQLITE_DONE)
         return Fail(error, Error_Text());
-    if (sqlite3_changes(m_db) != 1) {
-        Mark_Changed();
-        return Fail(error, G("这条记录已经不在数据库中。"));
-    }
-    return Read_Record(identity, values, kinds) || Fail(error, Error_Text());
+    return sqlite3_changes(m_db) == 1 || (Mark_Changed(), Fail(error, G("这条记录已经不在数据库中。")));
+}
+
+std::string Sqlite_Record_Source::Write_Error_Text() const
+{
+    return Locked(sqlite3_errcode(m_db)) ? G("数据库文件正被其他程序使用,现在不能修改,请稍后再试。") : Error_Text();
+}
+
+std::string Sqlite_Record_Source::Replaced_Text()
+{
+    return G("数据库文件已被其他程序替换或修改,这个表已经不是显示的样子,请重新打开。");
 }

@@ -24,6 +24,7 @@ class Sqlite_Record_Source final : public Record_Source
 public:
     static std::unique_ptr<Record_Source> Open(std::string_view path, std::string *error);
     ~Sqlite_Record_Source() override;
+    void Wait_For_Locks(int ms) override;
 
 protected:
     std::vector<std::string> Utf8_Table_Names(bool &failed) override;
@@ -35,10 +36,11 @@ protected:
     bool Read_Rows(int first, int count, Record_Table &rows) override;
     bool Read_Record(std::int64_t identity, std::vector<std::string> &values, std::vector<Value_Kind> &kinds) override;
     bool Changed_Elsewhere() override;
+    bool Locked_Now() const override;
     void Restart_Count() override;
     bool File_Damaged() const override { return m_damaged; }
     bool Accepts(int field, std::string_view text, std::string *error) override;
-    bool Store(std::int64_t identity, const std::map<int, std::string> &changes, std::vector<std::string> &values,
+    bool Store(const Shown_Record &shown, const std::map<int, std::string> &changes, std::vector<std::string> &values,
                std::vector<Value_Kind> &kinds, std::string *error) override;
 
 private:
@@ -49,6 +51,24 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, Statement_Closer>;
 
     explicit Sqlite_Record_Source(sqlite3 *db);
+
+    /** What tells that another file took the open one's place. */
+    struct File_Stamp
+    {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = -1, modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+        bool operator==(const File_Stamp &) const = default;
+    };
+    static File_Stamp Stamp_Of(const std::string &file);
+    static sqlite3 *Connect(const std::string &file);
+    static std::string Replaced_Text();
+    /** Why a write failed: another program's lock said in words, else SQLite's own text. */
+    std::string Write_Error_Text() const;
+    /** Opens the file afresh; false (nothing changed) while another program holds it locked. */
+    bool Reopen();
+    void Prepare_Read_Record();
+    bool Update_Shown(sqlite3_stmt *update, const Shown_Record &shown, const std::map<int, std::string> &changes,
+                      std::string *error);
 
     Statement Prepare(const std::string &sql) const;
     bool Read_Columns(std::string *error);
@@ -63,14 +83,20 @@ private:
                                         std::vector<Value_Kind> *kinds = nullptr) const;
     bool Read_From(std::int64_t start, int skip, int count, Record_Table &rows);
     bool Read_Found(int first, int count, Record_Table &rows);
+    /** The record with this rowid stepped to by m_read_record; nullptr (reset) with step's result when not. */
+    sqlite3_stmt *Step_Record(std::int64_t rowid, int &step);
     bool Skip_Damage();
     std::optional<std::int64_t> Readable_After(std::int64_t last) const;
     std::string Error_Text() const;
     /** Whether the selected table is no longer in the file (another program dropped it). */
     bool Table_Gone() const;
+    /** PRAGMA data_version; -1 while another program holds the file locked. */
     std::int64_t Data_Version() const;
 
     sqlite3 *m_db;
+    std::string m_file;                 // native path
+    File_Stamp m_stamp;                 // of the file as last opened or written by this connection
+    bool m_gone = false;                // the file was replaced and the table is no longer there as shown
     std::string m_table;                // UTF-8 name of the selected table
     std::vector<std::string> m_columns; // UTF-8 column names
     std::vector<Sqlite_Column_Type> m_types;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -39,12 +40,19 @@ bool Start(QProcess &process, const QString &program, const char *verb)
     return process.waitForStarted(time_limit_ms);
 }
 
-bool Finish(QProcess &process)
+// Waits for the program, ending it when the caller cancels or it overruns: a load sends all its
+// keys in one change at its end, so a load ended before then writes nothing.
+bool Finish(QProcess &process, const Registry_Editor::Cancelled &cancelled)
 {
-    if (!process.waitForFinished(time_limit_ms)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
+    const QDeadlineTimer deadline(time_limit_ms);
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if ((cancelled && cancelled()) || deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
@@ -75,21 +83,21 @@ std::string Path_Argument(std::string_view rest)
 
 namespace Registry_Editor {
 
-Outcome Export(std::string_view path)
+Outcome Export(std::string_view path, const Cancelled &cancelled)
 {
     std::optional<QString> program = Dconf();
     QProcess process;
     if (!program || !Start(process, *program, "dump"))
         return Outcome::Not_Started;
     process.closeWriteChannel();
-    if (!Finish(process))
+    if (!Finish(process, cancelled))
         return Outcome::Failed;
     QByteArray keys = process.readAllStandardOutput();
     return Files::Write_File(path, std::string_view(keys.constData(), size_t(keys.size()))) ? Outcome::Done
                                                                                             : Outcome::Failed;
 }
 
-Outcome Import(std::string_view path)
+Outcome Import(std::string_view path, const Cancelled &cancelled)
 {
     std::optional<QString> program = Dconf();
     if (!program)
@@ -102,10 +110,10 @@ Outcome Import(std::string_view path)
         return Outcome::Not_Started;
     process.write(keys.data(), qint64(keys.size()));
     process.closeWriteChannel();
-    return Finish(process) ? Outcome::Done : Outcome::Failed;
+    return Finish(process, cancelled) ? Outcome::Done : Outcome::Failed;
 }
 
-bool Run(std::string_view command_line)
+bool Run(std::string_view command_line, const Cancelled &cancelled)
 {
     if (!Starts_With_Word(command_line, "regedit /e ") && !Starts_With_Word(command_line, "regedit /s "))
         return false;
@@ -113,8 +121,8 @@ bool Run(std::string_view command_line)
     if (path.empty())
         return false;
     if (std::tolower(static_cast<unsigned char>(command_line[9])) == 'e')
-        return Export(path) != Outcome::Not_Started;
-    return Import(path) == Outcome::Done;
+        return Export(path, cancelled) != Outcome::Not_Started;
+    return Import(path, cancelled) == Outcome::Done;
 }
 
 } // namespace Registry_Editor

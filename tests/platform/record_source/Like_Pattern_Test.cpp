@@ -49,6 +49,10 @@ TEST(Like_Pattern_Utf8, AnswersAsForTheGbkFormOfTheText)
                                           "MICHAEL",
                                           "苹果汁",
                                           "货品名称99999",
+                                          "称\xFF"
+                                          "99 名称99999 \xE5"
+                                          "称99",
+                                          "cut 名称9",
                                           "ＡＢＣ ａｂｃ",
                                           "Straße STRASSE",
                                           "ΣΊΣΥΦΟΣ σίσυφος",
@@ -66,9 +70,11 @@ TEST(Like_Pattern_Utf8, AnswersAsForTheGbkFormOfTheText)
                                           "50% off",
                                           "a_b",
                                           "[x]"};
-    const std::vector<std::string> patterns {
-        "%",   "%van%", "%a%", "%苹果%", "%称9999_",       "%ａｂｃ%", "%ss%",         "%ß%", "%σ%",
-        "%k%", "%ǆ%",   "%i%", "%😀%",    "%\xEF\xBF\xBD%", "%[%]%",    "%[a-z]_[!x]%", "",    "%\r\n%"};
+    const std::vector<std::string> patterns {"%", "%van%", "%a%", "%苹果%", "%称9999_", "%ａｂｃ%", "%ss%", "%ß%",
+                                             "%σ%", "%k%", "%ǆ%", "%i%", "%😀%", "%\xEF\xBF\xBD%", "%[%]%",
+                                             "%[a-z]_[!x]%", "", "%\r\n%",
+                                             // found in the value's own bytes: digits, Han characters, punctuation
+                                             "%称99%", "%名称99999%", "%9 %", "% %", "%品%称%", "%/%", "%%%"};
     for (const std::string &pattern : patterns)
         for (const std::string &text : texts) {
             const Like_Pattern like(Codec::From_Utf8(pattern));

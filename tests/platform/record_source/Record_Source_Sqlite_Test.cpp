@@ -152,6 +152,59 @@ TEST_F(Sqlite_Record_Source_Test, ASaveWritesOnlyWhatTheUserChangedInTheColumnsT
     EXPECT_EQ(Stored("SELECT length(b) || typeof(b) || quote(q), 1 FROM kept WHERE id = 2"), "1000blobNULL:1");
 }
 
+// Tables as wide as SQLite allows are read, searched and edited like any other, and never called damaged.
+TEST_F(Sqlite_Record_Source_Test, TablesOfEveryWidthSqliteAllowsAreReadAndEdited)
+{
+    for (const int width : {1999, 2000}) {
+        const std::string table = "w" + std::to_string(width);
+        std::string columns, values;
+        for (int i = 0; i < width; ++i) {
+            columns += (i ? ", c" : "c") + std::to_string(i);
+            values += (i ? ", " : "") + std::to_string(i);
+        }
+        Exec_Sql("CREATE TABLE " + table + " (" + columns + "); INSERT INTO " + table + " VALUES (" + values +
+                 "); INSERT INTO " + table + " (c0, c1) VALUES ('two', 'x');");
+        auto source = Record_Source::Open(m_path);
+        std::string error;
+        ASSERT_TRUE(source && source->Open_Table(table, &error)) << width << Codec::To_Utf8(error);
+        EXPECT_EQ(source->Field_Count(), width);
+        EXPECT_EQ(source->Record_Count(), 2) << width;
+        EXPECT_EQ(source->Cell_Text(0, width - 1), std::to_string(width - 1)) << width;
+        EXPECT_EQ(source->Cell_Text(1, 0), "two") << width;
+        ASSERT_TRUE(source->Go_To(0));
+        EXPECT_EQ(source->Field_Text(width - 1), std::to_string(width - 1)) << width;
+        EXPECT_TRUE(source->Write_Field(width - 1, "edited", &error)) << width << Codec::To_Utf8(error);
+        EXPECT_TRUE(source->Save_Record(&error)) << width << Codec::To_Utf8(error);
+        EXPECT_EQ(Stored("SELECT c" + std::to_string(width - 1) + ", 1 FROM " + table + " WHERE c0 = 0"), "edited:1");
+        ASSERT_TRUE(source->Open_Matching(table, "c0", "%tw%", &error)) << Codec::To_Utf8(error);
+        EXPECT_EQ(source->Record_Count(), 1) << width;
+        EXPECT_EQ(source->Cell_Text(0, 1), "x") << width;
+        EXPECT_FALSE(source->Damaged()) << width;
+    }
+}
+
+// A column without a declared type keeps a number a number when a number of the same kind is typed.
+TEST_F(Sqlite_Record_Source_Test, AnUntypedColumnKeepsTheStoredKindOfNumber)
+{
+    Exec_Sql("CREATE TABLE loose (id INTEGER PRIMARY KEY, u); INSERT INTO loose VALUES (1, 5), (2, 2.5), (3, 7);");
+    struct Case
+    {
+        int row;
+        const char *typed;
+        const char *stored; // typeof:value
+    };
+    const Case cases[] = {{0, "6", "integer:6"}, {1, "3.25", "real:3.25"}, {2, "seven", "text:seven"}};
+    auto source = Record_Source::Open(m_path);
+    ASSERT_TRUE(source && source->Open_Table("loose"));
+    std::string error;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(source->Go_To(c.row));
+        ASSERT_TRUE(source->Write_Field(1, c.typed, &error)) << Codec::To_Utf8(error);
+        ASSERT_TRUE(source->Save_Record(&error)) << Codec::To_Utf8(error);
+        EXPECT_EQ(Stored("SELECT typeof(u), u FROM loose WHERE id = " + std::to_string(c.row + 1)), c.stored);
+    }
+}
+
 TEST_F(Sqlite_Record_Source_Test, EditedRecordIsStoredAndReadBack)
 {
     auto source = Open_Goods();
