@@ -33,6 +33,7 @@ Plain_Text Plain_Reader::Run(std::string_view rtf)
     Walk(rtf);
     Flush_Bytes();
     m_result.complete = !Passed_Over_Deep_Groups();
+    m_result.unkept = Unkept_Content();
     return std::move(m_result);
 }
 

@@ -37,8 +37,8 @@ public:
         : m_builder(document)
     {
     }
-    /** Builds the document; false when groups nested too deep were passed over. */
-    bool Run(std::string_view rtf);
+    /** Builds the document; the kinds of content passed over (Unkept flags). */
+    unsigned Run(std::string_view rtf);
 
 private:
     friend class Walker<Reader>;
@@ -62,13 +62,13 @@ private:
     QString m_run_text;
 };
 
-bool Reader::Run(std::string_view rtf)
+unsigned Reader::Run(std::string_view rtf)
 {
     Walk(rtf);
     Flush_Run();
     Group_State last = Final_State();
     m_builder.Finish(last.alignment, Format_Of(last.chars));
-    return !Passed_Over_Deep_Groups();
+    return Unkept_Content();
 }
 
 bool Reader::Format_Word(const Token &token) { return Character_Word(token) || Paragraph_Word(token); }
@@ -189,19 +189,19 @@ QTextCharFormat Reader::Make_Format(const Char_Format &chars) const
 
 } // namespace
 
-bool Read(std::string_view rtf, QTextDocument &document, bool *whole)
+bool Read(std::string_view rtf, QTextDocument &document, unsigned *unkept)
 {
     bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
     bool is_rtf = Is_Rtf(rtf);
-    bool all = true;
+    unsigned passed_over = 0;
     if (is_rtf)
-        all = Reader(document).Run(rtf);
+        passed_over = Reader(document).Run(rtf);
     else
         document.setPlainText(Codec::To_Unicode(rtf));
-    if (whole)
-        *whole = all;
+    if (unkept)
+        *unkept = passed_over;
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return is_rtf;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Rtf {
@@ -65,6 +66,8 @@ protected:
     QString Decode(std::string_view bytes, int font) { return m_decoder.Decode(bytes, m_fonts.Code_Page_Of(font)); }
     /** Groups nested too deep were passed over. */
     bool Passed_Over_Deep_Groups() const { return m_passed_over; }
+    /** The kinds of content (Unkept flags) that were passed over, deep groups included. */
+    unsigned Unkept_Content() const { return m_unkept | (m_passed_over ? Unkept_Deep_Groups : 0u); }
 
 private:
     Reader &Self() { return static_cast<Reader &>(*this); }
@@ -87,6 +90,8 @@ private:
     std::vector<Group_State> m_stack;
     int m_overflow_depth = 0;
     bool m_passed_over = false;
+    unsigned m_unkept = 0;
+    bool m_after_star = false; // the token before was \*
     int m_fallback_left = 0;
     bool m_done = false;
     int m_default_font = 0;
@@ -119,6 +124,7 @@ void Walker<Reader>::Handle(const Token &token, Lexer &lexer)
 {
     if (Skips_Fallback(token))
         return;
+    bool after_star = std::exchange(m_after_star, false);
     if (token.kind == Token::Kind::Group_Start)
         return Start_Group();
     if (token.kind == Token::Kind::Group_End)
@@ -127,6 +133,8 @@ void Walker<Reader>::Handle(const Token &token, Lexer &lexer)
         return;
     switch (token.kind) {
     case Token::Kind::Word:
+        if (after_star || State().destination == Destination::Text)
+            m_unkept |= Unkept_Kind_Of(token.word);
         return Word(token, lexer);
     case Token::Kind::Symbol:
         return Symbol(token.value);
@@ -276,6 +284,7 @@ template <class Reader>
 void Walker<Reader>::Symbol(char value)
 {
     if (value == '*') {
+        m_after_star = true;
         State().destination = Destination::Skip; // {\* ...}: a group this reader does not know
         return;
     }
