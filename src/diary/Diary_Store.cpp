@@ -6,10 +6,10 @@
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
 #include "platform/rtf/Rtf.h"
-#include "platform/rtf/Rtf_Plain_Text.h"
 #include "platform/rtf/Rtf_Words.h"
 
 #include <QString>
+#include <QTextDocument>
 
 #include <cctype>
 #include <filesystem>
@@ -45,19 +45,13 @@ std::string Unkept_Names(unsigned unkept)
     return joined;
 }
 
-// Reads the text into the document when one is given, else only through it; why writing the
-// page back would lose part of it, "" when it would not.
+// Reads the text into the document (one of its own when none is given); why writing the page back
+// would lose part of it, "" when it would not.
 std::string Editor_Loss(std::string_view text, QTextDocument *document)
 {
-    bool rtf = true;
+    QTextDocument own;
     unsigned unkept = 0;
-    if (document)
-        rtf = Rtf::Read(text, *document, &unkept);
-    else if (!text.empty()) {
-        Rtf::Plain_Text plain = Rtf::Read_Plain_Text(text);
-        rtf = plain.rtf;
-        unkept = plain.unkept;
-    }
+    bool rtf = Rtf::Read(text, document ? *document : own, &unkept);
     if (text.empty())
         return {};
     if (!rtf)

@@ -16,8 +16,10 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +49,18 @@ std::string Page(const char *utf8_text, const char *mark = "1")
     QTextDocument document;
     document.setPlainText(QString::fromUtf8(utf8_text));
     return Rtf::Write(document) + mark;
+}
+
+// A small picture's bytes as hexadecimal digits, in the given format ("DIB": a BMP without its file header).
+std::string Picture_Hex(const char *format)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, std::string_view(format) == "DIB" ? "BMP" : format);
+    return (std::string_view(format) == "DIB" ? bytes.mid(14) : bytes).toHex().toStdString();
 }
 
 std::string Template_Rendering()
@@ -614,9 +628,10 @@ TEST_F(Diary_Window_Test, DayFilesStayWholeThroughTheWindow)
         {"another editor's page", "07.DIL", "{\\rtf1\\ansi{\\info{\\author x}}{\\*\\generator g;}before\\par after}3",
          ""},
         {"lower-case name", "07.dil", head + "after\\par}\r\n1", ""},
-        {"png", "07.DIL", head + "{\\pict\\pngblip\\picw1\\pich1 89504e47}after\\par}\r\n1", "图片"},
-        {"jpeg", "07.DIL", head + "{\\*\\shppict{\\pict\\jpegblip ffd8ffe0}}after\\par}\r\n1", "图片"},
-        {"dib", "07.DIL", head + "{\\pict\\dibitmap0 28000000}after\\par}\r\n1", "图片"},
+        {"png", "07.DIL", head + "{\\pict\\pngblip\\picw4\\pich4 " + Picture_Hex("PNG") + "}after\\par}\r\n1", ""},
+        {"jpeg", "07.DIL", head + "{\\*\\shppict{\\pict\\jpegblip " + Picture_Hex("JPEG") + "}}after\\par}\r\n1", ""},
+        {"dib", "07.DIL", head + "{\\pict\\dibitmap0\\picwgoal60 " + Picture_Hex("DIB") + "}after\\par}\r\n1", ""},
+        {"damaged png", "07.DIL", head + "{\\pict\\pngblip 89504e47}after\\par}\r\n1", "图片"},
         {"metafile", "07.DIL", head + "{\\pict\\wmetafile8 0100}after\\par}\r\n1", "图片"},
         {"table", "07.DIL", head + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row after\\par}\r\n1",
          "表格"},
@@ -655,6 +670,14 @@ TEST_F(Diary_Window_Test, DayFilesStayWholeThroughTheWindow)
             EXPECT_NE(saved.find("typed"), std::string::npos);
             EXPECT_NE(saved.find("before"), std::string::npos);
             EXPECT_NE(saved.find("after"), std::string::npos);
+            for (const char *format : {"PNG", "JPEG", "DIB"}) {
+                std::string hex = Picture_Hex(format);
+                if (c.bytes.find(hex) != std::string::npos) {
+                    std::string digits = saved;
+                    std::erase_if(digits, [](char ch) { return ch == '\r' || ch == '\n'; });
+                    EXPECT_NE(digits.find(hex), std::string::npos) << "the picture is written back";
+                }
+            }
         }
         EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/05/07.DIL")) && std::string(c.name) != "07.DIL");
         Close();

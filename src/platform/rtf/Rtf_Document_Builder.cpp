@@ -20,6 +20,12 @@ void Document_Builder::Insert(const QString &text, const QTextCharFormat &format
     m_cursor.insertText(text, format);
 }
 
+void Document_Builder::Insert_Image(const QTextImageFormat &format)
+{
+    Open_Pending_Paragraph();
+    m_cursor.insertImage(format);
+}
+
 void Document_Builder::End_Paragraph(Qt::Alignment alignment, const QTextCharFormat &mark)
 {
     Open_Pending_Paragraph();

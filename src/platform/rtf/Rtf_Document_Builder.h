@@ -3,6 +3,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextImageFormat>
 
 class QTextDocument;
 
@@ -17,6 +18,7 @@ public:
     ~Document_Builder();
 
     void Insert(const QString &text, const QTextCharFormat &format);
+    void Insert_Image(const QTextImageFormat &format);
     /** Ends the current paragraph; mark is the format of its paragraph mark. */
     void End_Paragraph(Qt::Alignment alignment, const QTextCharFormat &mark);
     /** The end of the document: a paragraph not ended by \par gets its format. */

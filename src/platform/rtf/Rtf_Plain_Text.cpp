@@ -13,6 +13,7 @@ namespace {
 class Plain_Reader final : public Walker<Plain_Reader>
 {
 public:
+    static constexpr bool Keeps_Pictures = false; // a picture is no text
     Plain_Text Run(std::string_view rtf);
 
 private:

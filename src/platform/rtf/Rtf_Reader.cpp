@@ -2,6 +2,7 @@
 
 #include "platform/core/Codec.h"
 #include "platform/rtf/Rtf_Document_Builder.h"
+#include "platform/rtf/Rtf_Pictures.h"
 #include "platform/rtf/Rtf_Text.h"
 #include "platform/rtf/Rtf_Walker.h"
 
@@ -33,8 +34,11 @@ bool Switch_Value(const Token &token) { return !token.has_parameter || token.par
 class Reader final : public Walker<Reader>
 {
 public:
+    static constexpr bool Keeps_Pictures = true;
+
     explicit Reader(QTextDocument &document)
-        : m_builder(document)
+        : m_document(document)
+        , m_builder(document)
     {
     }
     /** Builds the document; the kinds of content passed over (Unkept flags). */
@@ -46,6 +50,7 @@ private:
     void Add_Char(QChar c);
     std::string &Text_Bytes();
     void End_Paragraph();
+    void Add_Picture(const Picture &picture);
     bool Character_Word(const Token &token);
     bool Paragraph_Word(const Token &token);
     void Start_Run();
@@ -53,7 +58,9 @@ private:
     const QTextCharFormat &Format_Of(const Char_Format &chars);
     QTextCharFormat Make_Format(const Char_Format &chars) const;
 
+    QTextDocument &m_document;
     Document_Builder m_builder;
+    int m_pictures = 0;
     // The formats made so far: one object for each, which the document takes without comparing
     // it property by property again. Bounded, as a hostile text can ask for any number.
     std::vector<std::pair<Char_Format, QTextCharFormat>> m_formats;
@@ -156,6 +163,16 @@ void Reader::End_Paragraph()
 {
     Flush_Run();
     m_builder.End_Paragraph(State().alignment, Format_Of(State().chars));
+}
+
+// A picture the editor cannot show and write back is passed over, and said to be.
+void Reader::Add_Picture(const Picture &picture)
+{
+    std::optional<QTextImageFormat> format = Picture_Format(picture, m_document, ++m_pictures);
+    if (!format)
+        return Note_Unkept(Unkept_Picture);
+    Flush_Run();
+    m_builder.Insert_Image(*format);
 }
 
 const QTextCharFormat &Reader::Format_Of(const Char_Format &chars)

@@ -45,10 +45,7 @@ bool Is_Skipped_Destination(std::string_view word)
 
 unsigned Unkept_Kind_Of(std::string_view word)
 {
-    static const std::map<std::string_view, unsigned> kinds {{"pict", Unkept_Picture},
-                                                             {"shppict", Unkept_Picture},
-                                                             {"nonshppict", Unkept_Picture},
-                                                             {"shp", Unkept_Picture},
+    static const std::map<std::string_view, unsigned> kinds {{"shp", Unkept_Picture},
                                                              {"shpinst", Unkept_Picture},
                                                              {"object", Unkept_Object},
                                                              {"objdata", Unkept_Object},

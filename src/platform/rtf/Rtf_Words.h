@@ -29,7 +29,10 @@ enum Unkept : unsigned {
     Unkept_Deep_Groups = 1u << 7,
 };
 
-/** The kind of content a control word of the text (or the first word after \*) opens; 0 for others. */
+/**
+ * The kind of content a control word of the text (or the first word after \*) opens; 0 for others
+ * and for pictures, which a reader keeps or not by their kind.
+ */
 unsigned Unkept_Kind_Of(std::string_view word);
 
 /** The character a control word stands for (\tab, \emdash, ...); none for other words. */

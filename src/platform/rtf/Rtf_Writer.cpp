@@ -2,6 +2,7 @@
 
 #include "platform/core/Codec.h"
 #include "platform/rtf/Rtf_Format.h"
+#include "platform/rtf/Rtf_Pictures.h"
 #include "platform/rtf/Rtf_Text.h"
 
 #include <QColor>
@@ -118,14 +119,21 @@ std::string Writer::Text()
     return m_out;
 }
 
-// Calls visit(format, text) for each run of the block with text that a page keeps; a block
-// without any gives one call with its paragraph mark's format and no text.
+// Calls visit(format, text) for each run of the block with text that a page keeps, and once for
+// each picture (its format an image format, its text one object character); a block without any
+// gives one call with its paragraph mark's format and no text.
 template <typename Visit>
 void Writer::For_Each_Run(const QTextBlock &block, Visit visit) const
 {
     bool empty = true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.charFormat().isImageFormat()) {
+            for (qsizetype i = 0; i < fragment.text().size(); ++i)
+                visit(fragment.charFormat(), QString(QChar::ObjectReplacementCharacter));
+            empty = false;
+            continue;
+        }
         QString text = fragment.isValid() ? Clean_Text(fragment.text()) : QString();
         if (text.isEmpty())
             continue;
@@ -199,7 +207,12 @@ void Writer::Write_Block(const QTextBlock &block, bool first)
     Write_Alignment(Alignment_Of(block.blockFormat().alignment()), first);
     For_Each_Run(block, [this](const QTextCharFormat &format, const QString &text) {
         Write_Format(Format_Of(format));
-        Write_Text(text);
+        if (format.isImageFormat()) {
+            m_out += Picture_Text(format.toImageFormat(), m_document);
+            m_space_needed = false;
+        } else {
+            Write_Text(text);
+        }
     });
     Word("par");
     m_out += "\r\n";

@@ -3,6 +3,11 @@
 #include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/rtf/Rtf_Words.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QUrl>
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -310,3 +315,92 @@ TEST(Rtf, CorpusFilesReadAndRenderStably)
 }
 
 } // namespace
+
+namespace {
+
+// The bytes of a small picture in the given format ("BMP" without its 14-byte file header: a DIB).
+QByteArray Picture_Bytes(const char *format)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    image.setPixel(1, 1, qRgb(0, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, std::string_view(format) == "DIB" ? "BMP" : format);
+    return std::string_view(format) == "DIB" ? bytes.mid(14) : bytes;
+}
+
+} // namespace
+
+// PNG, JPEG and DIB pictures show in the page and go back to the file byte for byte with their
+// size words, wherever they stand and however the data was written; other pictures, damaged ones
+// and ones larger than a page shows are not kept, and said to be.
+TEST(Rtf, PicturesShowAndGoBackAsTheyWere)
+{
+    struct Case
+    {
+        const char *label;
+        const char *kind;
+        QByteArray data;
+        bool binary, shape;
+    };
+    const Case kept[] = {
+        {"png", "pngblip", Picture_Bytes("PNG"), false, false},
+        {"jpeg in a shape", "jpegblip", Picture_Bytes("JPEG"), false, true},
+        {"dib", "dibitmap0", Picture_Bytes("DIB"), false, false},
+        {"png as binary", "pngblip", Picture_Bytes("PNG"), true, false},
+    };
+    for (const Case &c : kept) {
+        SCOPED_TRACE(c.label);
+        std::string words = "\\picw5\\pich3\\picwgoal75\\pichgoal45";
+        std::string data = c.binary ? "\\bin" + std::to_string(c.data.size()) + " " + c.data.toStdString()
+                                    : " " + c.data.toHex().toStdString();
+        std::string picture = "{\\pict\\" + std::string(c.kind) + words + data + "}";
+        if (c.shape)
+            picture = "{\\*\\shppict" + picture + "}{\\nonshppict{\\pict\\wmetafile8 0100}}";
+        QTextDocument document;
+        unsigned unkept = 99;
+        ASSERT_TRUE(Rtf::Read(Head + "before" + picture + "after\\par}", document, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("before\uFFFCafter"));
+        QTextCursor at(&document);
+        at.setPosition(7);
+        ASSERT_TRUE(at.charFormat().isImageFormat());
+        QTextImageFormat image = at.charFormat().toImageFormat();
+        EXPECT_EQ(image.width(), 5.0);
+        EXPECT_EQ(document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>().size(),
+                  QSize(5, 3));
+
+        std::string written = Rtf::Write(document);
+        std::string kind(c.kind);
+        std::string expected = "{\\pict\\" + (kind == "dibitmap0" ? std::string("dibitmap") : kind) + words + "\r\n";
+        EXPECT_NE(written.find(expected), std::string::npos) << written;
+        std::string hex;
+        for (std::size_t at = written.find(expected) + expected.size(); written[at] != '}'; ++at)
+            if (written[at] != '\r' && written[at] != '\n')
+                hex += written[at];
+        EXPECT_EQ(QByteArray::fromHex(QByteArray::fromStdString(hex)), c.data);
+        QTextDocument again;
+        ASSERT_TRUE(Rtf::Read(written, again, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        EXPECT_EQ(Rtf::Write(again), written);
+    }
+
+    QByteArray huge = Picture_Bytes("PNG"); // the header says 100000 x 100000
+    huge.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
+    const std::pair<const char *, std::string> not_kept[] = {
+        {"metafile", "{\\pict\\wmetafile8\\picw5\\pich3 0100090000}"},
+        {"enhanced metafile", "{\\pict\\emfblip 01000000}"},
+        {"damaged png", "{\\pict\\pngblip 89504e470d0a1a0a0000}"},
+        {"larger than a page shows", "{\\pict\\pngblip " + huge.toHex().toStdString() + "}"},
+        {"no kind", "{\\pict 89504e47}"},
+    };
+    for (const auto &[label, picture] : not_kept) {
+        QTextDocument document;
+        unsigned unkept = 0;
+        Rtf::Read(Head + "before" + picture + "after}", document, &unkept);
+        EXPECT_EQ(unkept, unsigned(Rtf::Unkept_Picture)) << label;
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("beforeafter")) << label;
+    }
+}
