@@ -534,6 +534,13 @@ TEST_F(Diary_Window_Test, TwoWindowsOnOneDiaryNeverOverwriteEachOtherSilently)
     Pick(QDate(2024, 5, 8)); // leaving asks to save, and the save asks which to keep
     EXPECT_EQ(Shown().size(), 2u);
     EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("shared from A again"));
+
+    Files::Delete_File(program.Path("DIARY/2024/05/07.DIL")); // the other deleted the day
+    type(window, " and more");
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    save(window);
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/05/07.DIL"))) << "no empty day is left";
     other->Destroy();
 }
 
