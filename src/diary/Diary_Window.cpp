@@ -37,6 +37,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 template <class T>
@@ -132,13 +134,15 @@ bool Diary_Window::Save_Diary(std::string *why)
         *why = G("日记没有保存。原因:") + error;
         return false;
     }
-    Files::File_Lock lock(path); // another copy of the program saves this day only after this one
+    // Another copy of the program saves this day before this one or after it. A day without a file
+    // is not locked, as the lock would make an empty file that a kill could leave behind.
+    std::optional<Files::File_Lock> lock;
+    if (written_before)
+        lock.emplace(path);
     if (!m_open_version.Matches_File(path, std::size_t(Diary_Store::Max_Day_File_Bytes)) &&
-        !Keep_Over_Outside_Change(path, written_before))
+        !Keep_Over_Outside_Change(path))
         return true;
     if (!Diary_Store::Write_Day_File(path, rtf, m_weather_code, &error)) {
-        if (!written_before && Files::Size(path).value_or(1) == 0)
-            Files::Delete_File(path); // the lock's empty file is no page
         *why = G("日记没有保存。原因:") + error;
         return false;
     }
@@ -154,15 +158,13 @@ bool Diary_Window::Save_Diary(std::string *why)
 
 // The day file changed on disk since it was read (another copy of the program saved it): asks
 // which to keep. True to write the page over it; false when the file's page is shown instead.
-bool Diary_Window::Keep_Over_Outside_Change(const std::string &path, bool written_before)
+bool Diary_Window::Keep_Over_Outside_Change(const std::string &path)
 {
     if (Dialogs::Message_Box(
             G("这一天的日记在打开之后被另一个程序修改过。\n选择\"是\"保存您编写的日记,替换文件中的日记;"
               "选择\"否\"放弃您的修改,显示文件中现在的日记。"),
             Dialogs::Yes_No, G("保存日记"), this) == Dialogs::Result_Yes)
         return true;
-    if (!written_before && Files::Size(path).value_or(1) == 0)
-        Files::Delete_File(path); // the lock's empty file is no page
     if (Files::Exists(path))
         Show_Page(path, Read_Day(path));
     else

@@ -69,7 +69,7 @@ private:
     /** How the page shown was left: nothing to ask, asked (and saved as answered), or not saved. */
     enum class Leaving { Unchanged, Saved, Discarded, Not_Saved };
     bool Save_Diary(std::string *why);
-    bool Keep_Over_Outside_Change(const std::string &path, bool written_before);
+    bool Keep_Over_Outside_Change(const std::string &path);
     void Show_Protection();
     void Mark_Page_Unchanged();
     Leaving Ask_To_Save_Shown_Day();
