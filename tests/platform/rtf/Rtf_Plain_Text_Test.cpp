@@ -11,13 +11,14 @@
 
 namespace {
 
-// The text the page reader puts into a document, paragraphs joined by "\n".
+// The text the page reader puts into a document, paragraphs joined by "\n"; a picture is no text.
 QString Document_Text(std::string_view rtf)
 {
     QTextDocument document;
     Rtf::Read(rtf, document);
     QString text = document.toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
+    text.remove(QChar::ObjectReplacementCharacter);
     return text;
 }
 
