@@ -640,7 +640,11 @@ TEST_F(Diary_Window_Test, DayFilesStayWholeThroughTheWindow)
         {"dib", "07.DIL", head + "{\\pict\\dibitmap0\\picwgoal60 " + Picture_Hex("DIB") + "}after\\par}\r\n1", ""},
         {"damaged png", "07.DIL", head + "{\\pict\\pngblip 89504e47}after\\par}\r\n1", "图片"},
         {"metafile", "07.DIL", head + "{\\pict\\wmetafile8 0100}after\\par}\r\n1", "图片"},
-        {"table", "07.DIL", head + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row after\\par}\r\n1",
+        {"table", "07.DIL", head + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard after\\par}\r\n1",
+         ""},
+        {"nested table", "07.DIL",
+         head + "\\trowd\\cellx1000\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\nestrow}\\cell\\row\\pard "
+                "after\\par}\r\n1",
          "表格"},
         {"ole object", "07.DIL", head + "{\\object\\objemb{\\*\\objdata 0105}}after\\par}\r\n1", "OLE 对象"},
         {"field", "07.DIL", head + "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}after\\par}\r\n1", "域"},
@@ -677,6 +681,11 @@ TEST_F(Diary_Window_Test, DayFilesStayWholeThroughTheWindow)
             EXPECT_NE(saved.find("typed"), std::string::npos);
             EXPECT_NE(saved.find("before"), std::string::npos);
             EXPECT_NE(saved.find("after"), std::string::npos);
+            if (c.bytes.find("\\trowd") != std::string::npos) {
+                EXPECT_NE(saved.find("\\trowd\\cellx1000\\cellx2000"), std::string::npos)
+                    << "the table is written back";
+                EXPECT_NE(saved.find("a\\cell"), std::string::npos);
+            }
             for (const char *format : {"PNG", "JPEG", "DIB"}) {
                 std::string hex = Picture_Hex(format);
                 if (c.bytes.find(hex) != std::string::npos) {

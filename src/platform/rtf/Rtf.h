@@ -10,8 +10,8 @@ namespace Rtf {
 
 /**
  * Replaces the document's content with the RTF text: fonts, sizes, bold, italic, underline,
- * strike-out, text colours, paragraph alignment, paragraphs, tabs, line breaks and pictures
- * (PNG, JPEG and device-independent bitmaps, written back as they were read). Unknown
+ * strike-out, text colours, paragraph alignment, paragraphs, tabs, line breaks, pictures (PNG,
+ * JPEG and device-independent bitmaps) and tables, written back as they were read. Unknown
  * control words and {\* ...} groups are skipped, and whatever follows the closing brace of the
  * document is ignored. A text cut short gives what it holds so far.
  * @param unkept when given, the kinds of content that were passed over and that writing the

@@ -53,6 +53,8 @@ private:
     void Add_Picture(const Picture &picture);
     bool Character_Word(const Token &token);
     bool Paragraph_Word(const Token &token);
+    bool Table_Word(const Token &token);
+    void Place();
     void Start_Run();
     void Flush_Run();
     const QTextCharFormat &Format_Of(const Char_Format &chars);
@@ -61,6 +63,8 @@ private:
     QTextDocument &m_document;
     Document_Builder m_builder;
     int m_pictures = 0;
+    QString m_row_definition; // the words of the last \trowd
+    int m_columns = 0;        // its \cellx
     // The formats made so far: one object for each, which the document takes without comparing
     // it property by property again. Bounded, as a hostile text can ask for any number.
     std::vector<std::pair<Char_Format, QTextCharFormat>> m_formats;
@@ -78,7 +82,52 @@ unsigned Reader::Run(std::string_view rtf)
     return Unkept_Content();
 }
 
-bool Reader::Format_Word(const Token &token) { return Character_Word(token) || Paragraph_Word(token); }
+bool Reader::Format_Word(const Token &token)
+{
+    return Character_Word(token) || Paragraph_Word(token) || Table_Word(token);
+}
+
+// Row definitions are kept word for word; \cell and \row end a cell and a row; nested tables
+// are not kept.
+bool Reader::Table_Word(const Token &token)
+{
+    std::string_view word = token.word;
+    if (word == "trowd") {
+        m_row_definition = QStringLiteral("\\trowd");
+        m_columns = 0;
+    } else if (word == "cellx" || word.starts_with("tr") || word.starts_with("cl") || word.starts_with("brdr") ||
+               word == "brsp") {
+        m_row_definition += QString::fromLatin1("\\") + QString::fromLatin1(word.data(), word.size()) +
+                            (token.has_parameter ? QString::number(token.parameter) : QString());
+        if (word == "cellx")
+            ++m_columns;
+    } else if (word == "intbl") {
+        Flush_Run(); // what came before is not in the table
+        State().in_table = true;
+    } else if (word == "cell") {
+        Flush_Run();
+        if (!State().in_table)
+            Note_Unkept(Unkept_Table);
+        Place();
+        m_builder.End_Cell(State().alignment, Format_Of(State().chars));
+    } else if (word == "row") {
+        Flush_Run();
+        m_builder.End_Row(m_row_definition);
+    } else if (word == "itap" || word == "nestcell" || word == "nestrow") {
+        if (word != "itap" || token.parameter > 1)
+            Note_Unkept(Unkept_Table);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Whatever comes next goes into the table's cell or after the table.
+void Reader::Place()
+{
+    if (!m_builder.Place(State().in_table, m_columns))
+        Note_Unkept(Unkept_Table);
+}
 
 bool Reader::Character_Word(const Token &token)
 {
@@ -114,7 +163,11 @@ bool Reader::Paragraph_Word(const Token &token)
 {
     Qt::Alignment &alignment = State().alignment;
     std::string_view word = token.word;
-    if (word == "pard" || word == "ql")
+    if (word == "pard") {
+        Flush_Run(); // what came before may be in a table
+        alignment = Qt::AlignLeft;
+        State().in_table = false;
+    } else if (word == "ql")
         alignment = Qt::AlignLeft;
     else if (word == "qc")
         alignment = Qt::AlignHCenter;
@@ -155,13 +208,18 @@ void Reader::Flush_Run()
 {
     m_run_text += Decode(m_run_bytes, m_run_chars.font);
     m_run_bytes.clear();
-    m_builder.Insert(Clean_Text(m_run_text), Format_Of(m_run_chars));
+    QString text = Clean_Text(m_run_text);
     m_run_text.clear();
+    if (text.isEmpty())
+        return;
+    Place();
+    m_builder.Insert(text, Format_Of(m_run_chars));
 }
 
 void Reader::End_Paragraph()
 {
     Flush_Run();
+    Place();
     m_builder.End_Paragraph(State().alignment, Format_Of(State().chars));
 }
 
@@ -172,6 +230,7 @@ void Reader::Add_Picture(const Picture &picture)
     if (!format)
         return Note_Unkept(Unkept_Picture);
     Flush_Run();
+    Place();
     m_builder.Insert_Image(*format);
 }
 

@@ -34,6 +34,7 @@ struct Group_State
 {
     Char_Format chars;
     Qt::Alignment alignment = Qt::AlignLeft;
+    bool in_table = false; // \intbl: the paragraph is in a table's cell
     int unicode_skip = 1;
     Destination destination = Destination::Text;
 };

@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <QTextBlock>
@@ -402,5 +404,80 @@ TEST(Rtf, PicturesShowAndGoBackAsTheyWere)
         Rtf::Read(Head + "before" + picture + "after}", document, &unkept);
         EXPECT_EQ(unkept, unsigned(Rtf::Unkept_Picture)) << label;
         EXPECT_EQ(document.toPlainText(), QStringLiteral("beforeafter")) << label;
+    }
+}
+
+namespace {
+
+// The cells of the document's first table, rows joined by "|" and cells by ",".
+std::string Table_Cells(const QTextDocument &document)
+{
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        std::string cells;
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextCursor text(&const_cast<QTextDocument &>(document));
+                text.setPosition(cell.firstPosition());
+                text.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                cells +=
+                    (column ? "," : "") + text.selectedText().replace(QChar::ParagraphSeparator, u'/').toStdString();
+            }
+            cells += "|";
+        }
+        return cells;
+    }
+    return "no table";
+}
+
+} // namespace
+
+// Tables show as tables, their rows go back with the words that defined them, and their cells with
+// their text; nested tables, rows of another width and cells outside a row are not kept.
+TEST(Rtf, TablesShowAndGoBackAsTheyWere)
+{
+    const std::string row = "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10\\cellx1000\\cellx2500";
+    const std::pair<const char *, std::string> kept[] = {
+        {"between paragraphs", "before\\par " + row + "\\pard\\intbl a\\cell b\\par b2\\cell\\row " + row +
+                                   "\\pard\\intbl\\b c\\b0\\cell\\cell\\row\\pard after\\par}"},
+        {"first and last", row + "\\pard\\intbl a\\cell b\\cell\\row}"},
+    };
+    for (const auto &[label, body] : kept) {
+        SCOPED_TRACE(label);
+        QTextDocument document;
+        unsigned unkept = 99;
+        ASSERT_TRUE(Rtf::Read(Head + body, document, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        std::string cells = std::string(label) == "first and last" ? "a,b|" : "a,b/b2|c,|";
+        EXPECT_EQ(Table_Cells(document), cells);
+        std::string written = Rtf::Write(document);
+        EXPECT_NE(written.find(row), std::string::npos) << written;
+        QTextDocument again;
+        ASSERT_TRUE(Rtf::Read(written, again, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        EXPECT_EQ(Table_Cells(again), cells);
+        EXPECT_EQ(Rtf::Write(again), written);
+        if (std::string(label) == "between paragraphs") {
+            EXPECT_TRUE(document.toPlainText().startsWith(QStringLiteral("before\n")));
+            EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("\nafter")));
+        }
+    }
+
+    const std::string narrow = "\\trowd\\cellx1000";
+    const std::pair<const char *, std::string> not_kept[] = {
+        {"nested",
+         row + "\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\cell b\\cell\\row}"},
+        {"rows of another width", row + "\\pard\\intbl a\\cell b\\cell\\row" + narrow + "\\pard\\intbl c\\cell\\row}"},
+        {"more cells than columns", narrow + "\\pard\\intbl a\\cell b\\cell\\row}"},
+        {"cells outside a row", "a\\cell b\\cell}"},
+    };
+    for (const auto &[label, body] : not_kept) {
+        QTextDocument document;
+        unsigned unkept = 0;
+        Rtf::Read(Head + body, document, &unkept);
+        EXPECT_EQ(unkept, unsigned(Rtf::Unkept_Table)) << label;
     }
 }
