@@ -64,7 +64,10 @@ void Backup_Bar::On_Backup_Click(int mode)
     Dialogs::File_Request request = Backup_File_Request(true, "请输入要保存日记备份的文件名");
     if (!Dialogs::File_Dialog(request, window()))
         return;
-    Diary_Backup::Backup_Diaries(mode, m_shown_day(), request.file_name);
+    std::string error;
+    if (!Diary_Backup::Backup_Diaries(mode, m_shown_day(), request.file_name, &error))
+        Dialogs::Message_Box(G("日记备份失败,没有生成备份文件。原因:") + error, Dialogs::Warning, G("备份日记"),
+                             window());
 }
 
 void Backup_Bar::On_Restore_Click()

@@ -12,7 +12,7 @@ Day_Read Read_Day(const std::string &path)
 {
     auto document = std::make_unique<QTextDocument>();
     Diary_Store::Day_Page page = Diary_Store::Read_Day_File(path, document.get());
-    return {std::move(document), Diary_Store::Weather_Code_Of(page.text), page.rewritable};
+    return {std::move(document), Diary_Store::Weather_Code_Of(page.text), std::move(page.protection), page.version};
 }
 
 Day_Read_Job::Day_Read_Job(const std::string &path, QObject *parent)

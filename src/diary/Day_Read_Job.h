@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/File_Version.h"
 #include "platform/core/Running_Work.h"
 
 #include <QObject>
@@ -18,8 +19,10 @@ struct Day_Read
     std::unique_ptr<QTextDocument> document;
     /** The weather character at the end of the file, "" for an empty file. */
     std::string weather_code;
-    /** See Diary_Store::Day_Page::rewritable. */
-    bool rewritable = true;
+    /** See Diary_Store::Day_Page::protection: why the page is never written, "" when it may be. */
+    std::string protection;
+    /** The file as it was read. */
+    File_Version version;
 };
 
 /** Reads the day file and builds its page, on the calling thread. */

@@ -5,6 +5,7 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Program.h"
+#include "platform/core/Text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,9 +42,19 @@ bool Is_Digits(const std::string &name, size_t count)
     return name.size() == count && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
-bool Is_Day_File_Name(const std::string &name)
+bool Is_Day_File_Name(const std::string &name) { return Diary_Store::Is_Day_File_Name(name); }
+
+// The diary's file for a day file of an archive ("YYYY/MM/NN.DIL" in any letter case): the day's
+// own file where it has one in other letter case, so that a day never has two files.
+fs::path Diary_File_Of(const fs::path &diary, const fs::path &day)
 {
-    return name.size() == 6 && Is_Digits(name.substr(0, 2), 2) && name.substr(2) == ".DIL";
+    std::vector<std::string> parts;
+    for (const fs::path &part : day)
+        parts.push_back(part.string());
+    QDate date = parts.size() == 3 ? QDate(std::atoi(parts[0].c_str()), std::atoi(parts[1].c_str()),
+                                           std::atoi(parts[2].substr(0, 2).c_str()))
+                                   : QDate();
+    return date.isValid() ? Files::Native_Path(Diary_Store::Day_File_Path(date)) : diary / day;
 }
 
 // A folder of the program directory that no one else can have prepared: made new with a random
@@ -96,10 +107,11 @@ private:
     int m_fd = -1;
 };
 
-void Make_Folder(std::string_view path)
+bool Make_Folder(std::string_view path)
 {
     std::error_code ec;
     fs::create_directory(Files::Native_Path(path), ec);
+    return !ec;
 }
 
 // A folder without write rights keeps its entries: give them back, down the tree, before removing.
@@ -112,25 +124,26 @@ void Allow_Removal(const fs::path &folder)
             Allow_Removal(it->path());
 }
 
-void Stage(int mode, const QDate &date, const std::string &staging)
+// False when a folder or a day could not be copied.
+bool Stage(int mode, const QDate &date, const std::string &staging)
 {
     std::string key = Diary_Store::Format_Date_Key(date, true);
     std::string diary = Diary_Store::Diary_Folder();
     std::string year = key.substr(0, 4), year_month = key.substr(0, 7);
-    if (mode != All)
-        Make_Folder(staging + "/" + std::to_string(date.year()));
+    if (mode != All && !Make_Folder(staging + "/" + std::to_string(date.year())))
+        return false;
     if (mode == Day) {
-        Make_Folder(staging + "/" + year_month);
-        std::string from = diary + "/" + key + ".DIL";
-        if (fs::is_regular_file(fs::symlink_status(Files::Native_Path(from))))
-            Files::Copy_File(from, staging + "/" + key + ".DIL");
-    } else if (mode == Month) {
-        Copy_Folder_Tree(diary + "/" + year_month, staging + "/" + year_month, 2);
-    } else if (mode == Year) {
-        Copy_Folder_Tree(diary + "/" + year, staging + "/" + year, 1);
-    } else {
-        Copy_Folder_Tree(diary + "/", staging, 0);
+        if (!Make_Folder(staging + "/" + year_month))
+            return false;
+        std::string from = Diary_Store::Day_File_Path(date);
+        return !fs::is_regular_file(fs::symlink_status(Files::Native_Path(from))) ||
+               Files::Copy_File(from, staging + "/" + year_month + "\\" + Text::File_Name_Part(from));
     }
+    if (mode == Month)
+        return Copy_Folder_Tree(diary + "/" + year_month, staging + "/" + year_month, 2);
+    if (mode == Year)
+        return Copy_Folder_Tree(diary + "/" + year, staging + "/" + year, 1);
+    return Copy_Folder_Tree(diary + "/", staging, 0);
 }
 
 // The day files below an extracted archive, as "YYYY/MM/NN.DIL".
@@ -183,7 +196,8 @@ bool Merge_Days(const Work_Folder &work, const std::vector<fs::path> &days)
     for (const fs::path &day : days) {
         std::optional<std::string> bytes = Files::Try_Read_File(Files::From_Native(work / Unpacked_Name / day),
                                                                 std::size_t(Diary_Store::Max_Day_File_Bytes));
-        all = bytes && Create_Parents(diary, day) && Files::Write_File(Files::From_Native(diary / day), *bytes) && all;
+        all = bytes && Create_Parents(diary, day) &&
+              Files::Write_File(Files::From_Native(Diary_File_Of(diary, day)), *bytes) && all;
     }
     return all;
 }
@@ -281,39 +295,49 @@ void Clean_Leftovers(std::vector<std::string> *kept)
 
 } // namespace
 
-bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path)
+bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path, std::string *error)
 {
-    if (mode < Day || mode > All || !date.isValid())
+    auto fail = [error](const char *why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (mode < Day || mode > All || !date.isValid())
+        return fail("no such backup");
     Clean_Leftovers(nullptr);
     Work_Folder staging_parent("DIARY_BAK");
     if (!staging_parent.Made())
-        return false;
+        return fail("cannot make a work folder in the program directory");
     std::string staging = staging_parent.Path() + "/DIARY_BAK";
-    Make_Folder(staging);
-    Stage(mode, date, staging);
-    return Archive::Compress(staging, archive_path);
+    if (!Make_Folder(staging) || !Stage(mode, date, staging))
+        return fail("cannot copy the diary into the work folder (is the disk full?)");
+    return Archive::Compress(staging, archive_path, error);
 }
 
-void Copy_Folder_Tree(std::string_view source, std::string_view target, int depth)
+bool Copy_Folder_Tree(std::string_view source, std::string_view target, int depth)
 {
     fs::path from = Files::Native_Path(source);
     if (!Is_Real_Folder(from))
-        return;
-    Make_Folder(target);
+        return true;
+    if (!Make_Folder(target))
+        return false;
+    bool all = true;
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
         fs::file_status status = it->symlink_status(ec);
         std::string name = Files::From_Native(it->path().filename());
         if (fs::is_directory(status))
-            Copy_Folder_Tree(Files::From_Native(it->path()), std::string(target) + "\\" + name, depth + 1);
+            all = Copy_Folder_Tree(Files::From_Native(it->path()), std::string(target) + "\\" + name, depth + 1) && all;
         else if (fs::is_regular_file(status) && depth == 2 && Is_Day_File_Name(it->path().filename().string()))
             files.push_back(it->path());
     }
     // Sub-folders first, then the plain files of the same folder.
     for (const fs::path &file : files)
-        Files::Copy_File(Files::From_Native(file), std::string(target) + "\\" + Files::From_Native(file.filename()));
+        all = Files::Copy_File(Files::From_Native(file),
+                               std::string(target) + "\\" + Files::From_Native(file.filename())) &&
+              all;
+    return all && !ec;
 }
 
 void Remove_Folder_Tree(std::string_view path)

@@ -13,16 +13,17 @@ enum Mode { Day = 1, Month = 2, Year = 3, All = 4 };
 /**
  * Copies the date's day, month, year or the whole diary into a private staging folder named
  * DIARY_BAK (with the diary's own layout), packs the staging folder's content into the archive
- * and removes the staging folder, also after a failure. False when the archive was not written.
+ * and removes the staging folder, also after a failure. False when the archive was not written
+ * (an archive already there is then as it was; none is left half written), error then says why.
  */
-bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path);
+bool Backup_Diaries(int mode, const QDate &date, std::string_view archive_path, std::string *error = nullptr);
 
 /**
  * Copies the folders below source into target and, of the plain files, only day files ("NN.DIL"
  * in a month folder of a year folder; depth is source's depth below the diary folder, 0 for the
- * diary folder itself). Links are not followed.
+ * diary folder itself). Links are not followed. False when a folder or a file could not be copied.
  */
-void Copy_Folder_Tree(std::string_view source, std::string_view target, int depth);
+bool Copy_Folder_Tree(std::string_view source, std::string_view target, int depth);
 
 /** Removes the folder with everything in it, read-only entries included; a missing one is no error. */
 void Remove_Folder_Tree(std::string_view path);

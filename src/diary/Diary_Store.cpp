@@ -6,8 +6,12 @@
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
 #include "platform/rtf/Rtf.h"
-#include "platform/rtf/Rtf_Plain_Text.h"
+#include "platform/rtf/Rtf_Words.h"
 
+#include <QString>
+#include <QTextDocument>
+
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -23,18 +27,44 @@ void Make_Folder(std::string_view path)
     std::filesystem::create_directory(Files::Native_Path(path), ec);
 }
 
-// Reads the text into the document when one is given, else only through it.
-bool Editor_Reads_Whole(std::string_view text, QTextDocument *document)
+// The names of what a page holds that the editor does not write back, joined by "、".
+std::string Unkept_Names(unsigned unkept)
 {
-    bool whole = true, rtf = true;
-    if (document)
-        rtf = Rtf::Read(text, *document, &whole);
-    else if (!text.empty()) {
-        Rtf::Plain_Text plain = Rtf::Read_Plain_Text(text);
-        rtf = plain.rtf;
-        whole = plain.complete;
-    }
-    return text.empty() || (rtf && whole);
+    static const std::pair<unsigned, const char *> names[] = {{Rtf::Unkept_Picture, "图片"},
+                                                              {Rtf::Unkept_Table, "表格"},
+                                                              {Rtf::Unkept_Object, "OLE 对象"},
+                                                              {Rtf::Unkept_Field, "域"},
+                                                              {Rtf::Unkept_List, "列表"},
+                                                              {Rtf::Unkept_Note, "脚注或批注"},
+                                                              {Rtf::Unkept_Header_Footer, "页眉页脚"},
+                                                              {Rtf::Unkept_Deep_Groups, "嵌套过深的内容"}};
+    std::string joined;
+    for (auto [kind, name] : names)
+        if (unkept & kind)
+            joined += (joined.empty() ? "" : G("、")) + G(name);
+    return joined;
+}
+
+// Reads the text into the document (one of its own when none is given); why writing the page back
+// would lose part of it, "" when it would not.
+std::string Editor_Loss(std::string_view text, QTextDocument *document)
+{
+    QTextDocument own;
+    unsigned unkept = 0;
+    bool rtf = Rtf::Read(text, document ? *document : own, &unkept);
+    if (text.empty())
+        return {};
+    if (!rtf)
+        return G("这一天的日记文件不是日记编辑区的格式");
+    if (unkept)
+        return G("这一天的日记含有编辑区无法保存的") + Unkept_Names(unkept);
+    return {};
+}
+
+bool Is_Case_Free_Day_Name(const std::string &name, const std::string &wanted)
+{
+    return name.size() == wanted.size() &&
+           QString::fromStdString(name).compare(QString::fromStdString(wanted), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -47,7 +77,24 @@ std::string Format_Date_Key(const QDate &date, bool separators)
 
 std::string Diary_Folder() { return Program::Directory() + "/DIARY"; }
 
-std::string Day_File_Path(const QDate &date) { return Diary_Folder() + "/" + Format_Date_Key(date, true) + ".DIL"; }
+std::string Day_File_Path(const QDate &date)
+{
+    std::string path = Diary_Folder() + "/" + Format_Date_Key(date, true) + ".DIL";
+    if (Files::Exists(path))
+        return path;
+    std::string name = Two_Digits(date.day()) + ".DIL";
+    for (const std::string &found : Files::Find(path))
+        if (Is_Case_Free_Day_Name(found, name))
+            return path.substr(0, path.size() - name.size()) + found;
+    return path;
+}
+
+bool Is_Day_File_Name(std::string_view name)
+{
+    return name.size() == 6 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+           std::isdigit(static_cast<unsigned char>(name[1])) &&
+           Is_Case_Free_Day_Name(std::string(name.substr(2)), ".DIL");
+}
 
 void Create_Day_Folders(const QDate &date)
 {
@@ -82,10 +129,23 @@ bool Read_Page_Text(std::string_view path, std::string &text, bool *lost_after_n
 Day_Page Read_Day_File(std::string_view path, QTextDocument *document)
 {
     Day_Page page;
-    bool lost_after_nul = false;
-    bool read = Read_Page_Text(path, page.text, &lost_after_nul);
-    bool whole = Editor_Reads_Whole(page.text, document);
-    page.rewritable = read ? !lost_after_nul && whole : !Files::Exists(path);
+    Versioned_Read read = Read_Versioned(path, std::size_t(Max_Day_File_Bytes));
+    page.version = read.version;
+    if (!read.bytes) {
+        std::optional<long long> size = Files::Is_Regular_File(path) ? Files::Size(path) : std::nullopt;
+        page.protection = size && *size > Max_Day_File_Bytes ? G("这一天的日记文件超过了 8 MB,无法打开")
+                                                             : G("这一天的日记文件无法读取");
+        Editor_Loss({}, document);
+        return page;
+    }
+    page.text = std::move(*read.bytes);
+    std::size_t nul = page.text.find('\0');
+    bool lost_after_nul = nul != std::string::npos && page.text.find_first_not_of('\0', nul) != std::string::npos;
+    if (nul != std::string::npos)
+        page.text.resize(nul);
+    page.protection = Editor_Loss(page.text, document);
+    if (lost_after_nul)
+        page.protection = G("这一天的日记文件在空字符之后还有内容,编辑区无法显示");
     return page;
 }
 
@@ -94,7 +154,7 @@ std::string Weather_Code_Of(std::string_view page_text)
     return page_text.empty() ? std::string() : std::string(1, page_text.back());
 }
 
-bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code, std::string *error)
+bool Create_Folders_Of(std::string_view path, std::string *error)
 {
     // A restore or a delete may have taken the day's year and month folders since it was shown.
     std::error_code ec;
@@ -104,7 +164,13 @@ bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_vie
             *error = "cannot create the folder " + Files::From_Native(folder) + ": " + Codec::From_Utf8(ec.message());
         return false;
     }
-    return Files::Write_File(path, std::string(rtf) + std::string(weather_code), error);
+    return true;
+}
+
+bool Write_Day_File(std::string_view path, std::string_view rtf, std::string_view weather_code, std::string *error)
+{
+    return Create_Folders_Of(path, error) &&
+           Files::Write_File(path, std::string(rtf) + std::string(weather_code), error);
 }
 
 std::string Date_Title(const QDate &date)

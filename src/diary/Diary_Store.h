@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/File_Version.h"
+
 #include <QDate>
 #include <string>
 #include <string_view>
@@ -18,10 +20,16 @@ std::string Format_Date_Key(const QDate &date, bool separators);
 
 /** Program directory + "/DIARY". */
 std::string Diary_Folder();
-/** Program directory + "/DIARY/" + key + ".DIL". */
+/**
+ * The date's day file: program directory + "/DIARY/" + key + ".DIL", where a file of that name
+ * in other letter case (a FAT stick shows "08.dil") stands in for it when ".DIL" is missing.
+ */
 std::string Day_File_Path(const QDate &date);
 /** Creates the diary folder, the date's year folder and its month folder, one level each. */
 void Create_Day_Folders(const QDate &date);
+
+/** A day file's name: two digits and ".DIL" in any letter case. */
+bool Is_Day_File_Name(std::string_view name);
 
 /** The 155-byte page of a new day. */
 const std::string &Template();
@@ -31,11 +39,13 @@ struct Day_Page
     /** The file's bytes up to the first NUL. */
     std::string text;
     /**
-     * False when saving over the file could lose what it holds: it could not be read (not a
-     * regular file, unreadable, larger than Max_Day_File_Bytes), bytes follow a NUL, or it is
-     * not RTF text the editor reads whole.
+     * Why saving over the file could lose what it holds (GBK, for the user), "" when it cannot:
+     * it could not be read (not a regular file, unreadable, larger than Max_Day_File_Bytes),
+     * bytes follow a NUL, it is not RTF text, or it holds what the editor does not write back.
      */
-    bool rewritable = true;
+    std::string protection;
+    /** The file as it was read; a missing file reads as empty. */
+    File_Version version;
 };
 
 /**
@@ -52,6 +62,9 @@ Day_Page Read_Day_File(std::string_view path, QTextDocument *document = nullptr)
 
 /** The weather character at the end of a page text, "" for an empty text. */
 std::string Weather_Code_Of(std::string_view page_text);
+
+/** Creates the missing folders of a day file's path; false with the reason when it could not. */
+bool Create_Folders_Of(std::string_view path, std::string *error = nullptr);
 
 /**
  * Replaces the file with rtf followed by the weather code, creating its missing folders first;

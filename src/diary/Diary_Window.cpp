@@ -37,6 +37,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 template <class T>
@@ -79,11 +81,7 @@ void Diary_Window::On_Window_Created()
     On_Back_To_Today_Click();
     m_year_bar->Fill_Year_Combo();
     On_Back_To_Today_Click();
-    On_Write_Diary_Click();
-    // Today written anew; a file that could not be written was told about just now, and one
-    // that is never written over is told about when the user saves it.
-    if (Files::Exists(m_open_path) && m_open_path != m_protected_path)
-        On_Save_Diary_Click();
+    On_Write_Diary_Click(); // a day without a page gets one; a page that is there stays as it is
     On_Back_To_Today_Click();
     Program::Process_Events();
     Bring_To_Front();
@@ -111,27 +109,44 @@ void Diary_Window::On_Save_Diary_Click()
 
 // Writes the page and its weather mark to the shown day's file; false when it was not written,
 // why then says so: the file holds what the page could not show, the page would be larger than
-// a day is read, or the system refused the write. A page that was not written stays changed.
+// a day is read, or the system refused the write. A page that was not written stays changed; an
+// unchanged page is not written over its file. A file that another program changed since it was
+// read is written over only when the user says so.
 bool Diary_Window::Save_Diary(std::string *why)
 {
-    const std::string &path = m_open_path;
+    const std::string path = m_open_path;
     if (path.empty())
-        return true;
-    if (path == m_protected_path) {
-        *why = G("这一天的日记文件无法完整读取,为免丢失其中的内容,没有保存。");
+        return true; // only while a large page is being read, which cannot be typed on yet
+    if (!m_protection.empty()) {
+        *why = m_protection + G(",为免丢失其中的内容,没有保存。");
         return false;
     }
+    bool written_before = Files::Exists(path);
+    if (written_before && !日记编辑区->document()->isModified() && m_weather_code == m_saved_weather_code)
+        return true;
     std::string rtf = Rtf::Write(*日记编辑区->document());
     if (static_cast<long long>(rtf.size() + m_weather_code.size()) > Diary_Store::Max_Day_File_Bytes) {
         *why = G("这一天的日记超过了 8 MB,保存后将无法再打开,所以没有保存,原来的日记文件保持不变。");
         return false;
     }
-    bool written_before = Files::Exists(path);
     std::string error;
+    if (!Diary_Store::Create_Folders_Of(path, &error)) {
+        *why = G("日记没有保存。原因:") + error;
+        return false;
+    }
+    // Another copy of the program saves this day before this one or after it. A day without a file
+    // is not locked, as the lock would make an empty file that a kill could leave behind.
+    std::optional<Files::File_Lock> lock;
+    if (written_before)
+        lock.emplace(path);
+    if (!m_open_version.Matches_File(path, std::size_t(Diary_Store::Max_Day_File_Bytes)) &&
+        !Keep_Over_Outside_Change(path))
+        return true;
     if (!Diary_Store::Write_Day_File(path, rtf, m_weather_code, &error)) {
         *why = G("日记没有保存。原因:") + error;
         return false;
     }
+    m_open_version = File_Version::Of_Bytes(rtf + m_weather_code);
     Mark_Page_Unchanged();
     // A day written anew (its file went with a restore or a delete) has its node again.
     if (!written_before && 树型框_日历显示->Year_Marker() == m_shown_date.year()) {
@@ -139,6 +154,22 @@ bool Diary_Window::Save_Diary(std::string *why)
         Select_Date_Node(m_shown_date);
     }
     return true;
+}
+
+// The day file changed on disk since it was read (another copy of the program saved it): asks
+// which to keep. True to write the page over it; false when the file's page is shown instead.
+bool Diary_Window::Keep_Over_Outside_Change(const std::string &path)
+{
+    if (Dialogs::Message_Box(
+            G("这一天的日记在打开之后被另一个程序修改过。\n选择\"是\"保存您编写的日记,替换文件中的日记;"
+              "选择\"否\"放弃您的修改,显示文件中现在的日记。"),
+            Dialogs::Yes_No, G("保存日记"), this) == Dialogs::Result_Yes)
+        return true;
+    if (Files::Exists(path))
+        Show_Page(path, Read_Day(path));
+    else
+        Mark_Page_Unchanged();
+    return false;
 }
 
 void Diary_Window::Mark_Page_Unchanged()
@@ -160,6 +191,7 @@ void Diary_Window::On_Write_Diary_Click()
         Put_Page(std::move(page));
         Mark_Page_Unchanged(); // the blank page holds nothing to ask about, written or not
         m_open_path = path;
+        m_open_version = File_Version::Of_Bytes({}); // the day had no file
         Show_Title(date);
         std::string why;
         if (Save_Diary(&why))
@@ -182,12 +214,12 @@ bool Diary_Window::Show_Date_Box_Day()
         Show_Shown_Day();
         return false;
     }
-    if (left == Leaving::Asked)
-        m_open_path.clear();
     QDate date = Date_Box();
     std::string path = Diary_Store::Day_File_Path(date);
     if (Files::Exists(path))
         Load_Day(date, path);
+    else if (left == Leaving::Discarded && Files::Exists(m_open_path))
+        Load_Day(m_shown_date, m_open_path); // the page stays with its day, as its file holds it
     Show_Shown_Day();
     外形框_背景2->Hide_Backup_Panel();
     菜单_天气选择->hide();
@@ -200,7 +232,7 @@ bool Diary_Window::Show_Date_Box_Day()
 Diary_Window::Leaving Diary_Window::Ask_To_Save_Shown_Day()
 {
     const std::string &path = m_open_path;
-    if (path.empty() || path == m_protected_path)
+    if (path.empty() || !m_protection.empty())
         return Leaving::Unchanged;
     if (!日记编辑区->document()->isModified() && m_weather_code == m_saved_weather_code)
         return Leaving::Unchanged;
@@ -212,11 +244,11 @@ Diary_Window::Leaving Diary_Window::Ask_To_Save_Shown_Day()
     if (Dialogs::Message_Box(G("您编写的日记还没有保存,现在保存吗?"), Dialogs::Yes_No, G("是否保存"), this) !=
         Dialogs::Result_Yes) {
         Mark_Page_Unchanged();
-        return Leaving::Asked;
+        return Leaving::Discarded;
     }
     std::string why;
     if (Save_Diary(&why))
-        return Leaving::Asked;
+        return Leaving::Saved;
     Dialogs::Message_Box(why, Dialogs::Warning, G("保存日记"), this);
     return Leaving::Not_Saved;
 }
@@ -243,11 +275,27 @@ void Diary_Window::Load_Day(const QDate &date, const std::string &path)
 void Diary_Window::Show_Page(const std::string &path, Day_Read page)
 {
     m_open_path = path;
-    m_protected_path = page.rewritable ? std::string() : path;
+    m_open_version = page.version;
     Put_Page(std::move(page.document));
+    m_protection = std::move(page.protection);
     m_weather_code = page.weather_code;
     Show_Weather_Mark();
     Mark_Page_Unchanged();
+    Show_Protection();
+}
+
+// A page whose file holds what the editor cannot write back can be read, not changed: the notice
+// above it says why.
+void Diary_Window::Show_Protection()
+{
+    bool locked = !m_protection.empty();
+    日记编辑区->setReadOnly(locked);
+    按钮_天气->setEnabled(!locked);
+    外形框_背景1->setEnabled(!locked);
+    标签_只读说明->setText(locked ? Codec::To_Unicode(m_protection + G(",为免丢失其中的内容,这一页只能查看,不能修改。"))
+                                  : QString());
+    标签_只读说明->setVisible(locked);
+    日记编辑区->setGeometry(locked ? QRect(303, 146, 450, 314) : QRect(303, 116, 450, 344));
 }
 
 // Gives the editor a new page, which it lays out as it shows it; the page it showed goes, and so
@@ -258,7 +306,8 @@ void Diary_Window::Put_Page(std::unique_ptr<QTextDocument> page)
         m_read_job->Cancel(); // it goes when its worker ends
         m_read_job = nullptr;
     }
-    日记编辑区->setReadOnly(false);
+    m_protection.clear();
+    Show_Protection();
     page->setDocumentMargin(5); // the page's text 5 pixels from its left edge
     page->setParent(日记编辑区);
     QTextDocument *shown = 日记编辑区->document();
@@ -375,6 +424,11 @@ void Diary_Window::Build_Page_Area()
     外形框_背景1 = new Format_Panel(this, 日记编辑区);
     标签_说明显示 = Make<QLabel>(this, "标签_说明显示", {51, 462, 661, 24});
     标签_说明显示->setTextFormat(Qt::PlainText);
+    标签_只读说明 = Make<QLabel>(this, "标签_只读说明", {303, 116, 450, 28});
+    标签_只读说明->setTextFormat(Qt::PlainText);
+    标签_只读说明->setWordWrap(true);
+    Fill(标签_只读说明, QColor(255, 244, 196));
+    标签_只读说明->hide();
     菜单_天气选择->raise();
     外形框_背景2->Panel()->raise();
 }
@@ -546,6 +600,8 @@ void Diary_Window::On_Delete_Click()
         delete item;
         树型框_日历显示->Select_Day_Node(m_shown_date); // the page shown, when it still has a node
     }
+    if (!Files::Exists(m_open_path)) // deleted here: a save writes the page anew
+        m_open_version = File_Version::Of_Bytes({});
     if (树型框_日历显示->Item_Count() == 12)
         Diary_Backup::Remove_Folder_Tree(Diary_Store::Diary_Folder() + "/" + CnCalendar::Format(date, "%y"));
 }
@@ -555,6 +611,8 @@ void Diary_Window::On_Delete_Click()
 void Diary_Window::On_Diary_Restored()
 {
     树型框_日历显示->Set_Year_Marker(0);
+    if (!Files::Exists(m_open_path)) // taken by the restore asked for here: a save writes the page anew
+        m_open_version = File_Version::Of_Bytes({});
     std::string shown_path = m_shown_date.isValid() ? Diary_Store::Day_File_Path(m_shown_date) : std::string();
     if (m_shown_date != Date_Box() && Files::Exists(shown_path))
         Load_Day(m_shown_date, shown_path);

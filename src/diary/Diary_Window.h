@@ -4,6 +4,7 @@
 #include "platform/gui/Skinned_Window.h"
 
 #include "diary/Day_Read_Job.h"
+#include "platform/core/File_Version.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -66,8 +67,10 @@ private:
 
     // Day store and view
     /** How the page shown was left: nothing to ask, asked (and saved as answered), or not saved. */
-    enum class Leaving { Unchanged, Asked, Not_Saved };
+    enum class Leaving { Unchanged, Saved, Discarded, Not_Saved };
     bool Save_Diary(std::string *why);
+    bool Keep_Over_Outside_Change(const std::string &path);
+    void Show_Protection();
     void Mark_Page_Unchanged();
     Leaving Ask_To_Save_Shown_Day();
     bool Show_Date_Box_Day();
@@ -108,10 +111,13 @@ private:
     Format_Panel *外形框_背景1;
     QTextEdit *日记编辑区;
     QLabel *标签_说明显示;
+    QLabel *标签_只读说明;
 
-    /** The day file shown that the page could not hold whole: never written over. */
-    std::string m_protected_path;
+    /** Why the page shown is never written over (its file holds what it cannot), "" when it may be. */
+    std::string m_protection;
     std::string m_open_path;
+    /** The open day file as it was read or last written: a save over another version asks first. */
+    File_Version m_open_version;
     /** The day whose page the editor shows (its title); invalid before the first. */
     QDate m_shown_date;
     std::string m_weather_code;

@@ -5,11 +5,10 @@
 #include "platform/core/Program.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
-
-const size_t Max_File_Bytes = 4 * 1024 * 1024;
 
 /** The pieces of text between the separators; a separator counts only where a character starts. */
 std::vector<std::string> Split(std::string_view text, std::string_view separator)
@@ -75,16 +74,41 @@ std::string File_Path() { return Program::Directory() + "/Email_List.xml"; }
 Loaded Load(std::string_view path)
 {
     if (!Files::Exists(path))
-        return {Load_Status::Missing, {}};
+        return {Load_Status::Missing, {}, File_Version::Of_Bytes({})};
     if (Files::Is_Regular_File(path) && Files::Size(path).value_or(0) > static_cast<long long>(Max_File_Bytes))
-        return {Load_Status::Too_Large, {}};
-    const std::optional<std::string> file = Files::Try_Read_File(path, Max_File_Bytes);
-    if (!file)
-        return {Load_Status::Unreadable, {}};
-    const std::string_view text = std::string_view(*file).substr(0, file->find('\0'));
+        return {Load_Status::Too_Large, {}, {}};
+    const Versioned_Read file = Read_Versioned(path, Max_File_Bytes);
+    if (!file.bytes)
+        return {Load_Status::Unreadable, {}, {}};
+    const std::string_view text = std::string_view(*file.bytes).substr(0, file.bytes->find('\0'));
     std::vector<Contact> contacts = Parse(text);
-    const bool whole = Format(contacts, true) == *file;
-    return {whole ? Load_Status::Read : Load_Status::Damaged, std::move(contacts)};
+    const bool whole = Format(contacts, true) == *file.bytes;
+    return {whole ? Load_Status::Read : Load_Status::Damaged, std::move(contacts), file.version};
+}
+
+std::vector<Contact> Merge(const std::vector<Contact> &base, const std::vector<Contact> &ours,
+                           const std::vector<Contact> &theirs)
+{
+    auto holds = [](const std::vector<Contact> &list, const std::string &address) {
+        return std::any_of(list.begin(), list.end(), [&](const Contact &c) { return c.address == address; });
+    };
+    std::vector<Contact> merged;
+    for (const Contact &contact : theirs)
+        if (holds(ours, contact.address) || !holds(base, contact.address)) // we did not delete it
+            merged.push_back(contact);
+    for (const Contact &contact : ours)
+        if (!holds(base, contact.address) && !holds(merged, contact.address)) // we added it
+            merged.push_back(contact);
+    // A check we changed (or gave a contact of ours) is ours; one we left is theirs.
+    for (Contact &contact : merged) {
+        auto mine =
+            std::find_if(ours.begin(), ours.end(), [&](const Contact &c) { return c.address == contact.address; });
+        auto read =
+            std::find_if(base.begin(), base.end(), [&](const Contact &c) { return c.address == contact.address; });
+        if (mine != ours.end() && (read == base.end() || read->checked != mine->checked))
+            contact.checked = mine->checked;
+    }
+    return merged;
 }
 
 std::optional<std::string> Keep_Aside(std::string_view path, Load_Status status)

@@ -25,14 +25,15 @@ public:
 
     /**
      * Fills the list from the file. A file that cannot be read is kept and never written; one that
-     * is not exactly its contacts, or is too large, is renamed beside itself (the user told once)
-     * and the list holds the contacts that could be read.
+     * is not exactly its contacts, or is too large, is renamed beside itself (the user told once),
+     * and the list holds the contacts that could be read, written to a new file in its place.
      */
     void Load_Contact_List(const std::string &path);
     /**
-     * Writes the list to the file; every flag "0" unless keep_checks. A list read from a file kept
-     * aside is not written until it differs from what was read. A write that fails is told with
-     * the reason, unless the file already holds that list.
+     * Writes the list to the file when it differs from what the file holds; every flag "0" unless
+     * keep_checks. A file another program changed since it was read is merged with this list first
+     * (the user told); one that can no longer be read whole is not written. A write that fails is
+     * told with the reason, unless the file already holds that list.
      */
     void Save_Contact_List(const std::string &path, bool keep_checks);
 
@@ -56,15 +57,20 @@ private:
     void On_Invert_Contact_Checks_Click();
     void On_Contact_List_Select();
 
-    void Tell_File_Not_Read(Contact_List::Load_Status status, const std::string &kept_as);
+    void Tell_File_Not_Read(Contact_List::Load_Status status, const std::string &kept_as, const std::string &error);
+    bool Write_List(const std::string &path, const std::string &text, std::string *error);
+    void Show_Contacts(const std::vector<Contact> &contacts);
+    bool Fits(const std::vector<Contact> &contacts);
+    void Tell_Too_Large();
     void Add_Item(const Contact &contact);
     std::vector<Contact> Contacts() const;
     enum class Check_Change { Clear, Set, Invert };
     void Change_All_Checks(Check_Change change);
 
-    bool m_file_kept = false;                             // the file could not be read: it is left as it is
-    std::optional<std::vector<Contact>> m_not_read_whole; // the contacts read from a file kept aside
-    std::optional<std::string> m_file_text;               // what the file is known to hold
+    bool m_file_kept = false;               // the file could not be read: it is left as it is
+    File_Version m_version;                 // the file as it was read or last written
+    std::vector<Contact> m_base;            // the contacts it held then
+    std::optional<std::string> m_file_text; // what the file is known to hold
     QListWidget *选择列表框_收件人;
     QLineEdit *编辑框_收件人_编辑区域;
     QPushButton *按钮_收件人_添加;

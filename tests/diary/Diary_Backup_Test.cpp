@@ -88,6 +88,32 @@ TEST_F(Diary_Backup_Test, EachExtentHoldsItsDaysInTheDiarysLayout)
     Expect_No_Staging_Left();
 }
 
+// A day file whose name a stick shows in lower case ("08.dil") is backed up, and a restore that
+// keeps the diary writes the day over it rather than beside it.
+TEST_F(Diary_Backup_Test, ALowerCaseDayFileIsBackedUpAndRestoredOver)
+{
+    fs::rename(Files::Native_Path(program.Path("DIARY/2024/05/08.DIL")),
+               Files::Native_Path(program.Path("DIARY/2024/05/08.dil")));
+    for (int mode : {Diary_Backup::All, Diary_Backup::Month, Diary_Backup::Day}) {
+        auto tree = Backed_Up(mode);
+        EXPECT_EQ(tree.count("2024/05/08.dil"), mode == Diary_Backup::Day ? 0u : 1u) << mode;
+    }
+    std::string archive = program.Path("backup.DBAK");
+    ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::All, QDate(2024, 5, 8), archive));
+    program.Write("DIARY/2024/05/08.dil", "{\\rtf1 changed}1");
+    ASSERT_EQ(Diary_Backup::Extract_Backup_Archive(archive, Diary_Backup::Restore::Keep_Diaries),
+              Diary_Backup::Restore_Result::Restored);
+    EXPECT_EQ(program.Read("DIARY/2024/05/08.dil"), "{\\rtf1 eighth}1");
+    EXPECT_FALSE(fs::exists(Files::Native_Path(program.Path("DIARY/2024/05/08.DIL"))));
+    ASSERT_TRUE(Diary_Backup::Backup_Diaries(Diary_Backup::Day, QDate(2024, 5, 8), archive));
+    Diary_Backup::Remove_Folder_Tree(program.Path("unpacked"));
+    ASSERT_TRUE(Archive::Extract(archive, program.Path("unpacked")));
+    EXPECT_EQ(Tree(program.Path("unpacked"))["2024/05/08.dil"], "{\\rtf1 eighth}1");
+    ASSERT_EQ(Diary_Backup::Extract_Backup_Archive(archive, Diary_Backup::Restore::Replace_Diaries),
+              Diary_Backup::Restore_Result::Restored);
+    EXPECT_EQ(program.Read("DIARY/2024/05/08.dil"), "{\\rtf1 eighth}1");
+}
+
 // Only day files go into an archive: not what another program or a killed extraction left.
 TEST_F(Diary_Backup_Test, ABackupTakesOnlyDayFiles)
 {

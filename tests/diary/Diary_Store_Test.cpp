@@ -29,6 +29,24 @@ TEST(Diary_Store, DateKeysAndPaths)
     EXPECT_TRUE(Files::Is_Folder(program.Path("DIARY/2024/05")));
 }
 
+// A stick mounted with short names in lower case shows "08.dil": it is the day's file all the same.
+TEST(Diary_Store, ADayFileInOtherLetterCaseIsTheDaysFile)
+{
+    Temp_Program program;
+    program.Write("DIARY/2024/05/08.dil", "{\\rtf1 x}1");
+    program.Write("DIARY/2024/05/09.Dil", "{\\rtf1 y}1");
+    program.Write("DIARY/2024/05/108.dil", "{\\rtf1 z}1");
+    EXPECT_EQ(Diary_Store::Day_File_Path(QDate(2024, 5, 8)), program.Directory() + "/DIARY/2024\\05\\08.dil");
+    EXPECT_EQ(Diary_Store::Day_File_Path(QDate(2024, 5, 9)), program.Directory() + "/DIARY/2024\\05\\09.Dil");
+    EXPECT_EQ(Diary_Store::Day_File_Path(QDate(2024, 5, 10)), program.Directory() + "/DIARY/2024\\05\\10.DIL");
+    program.Write("DIARY/2024/05/08.DIL", "{\\rtf1 upper}1"); // both: the upper-case name first
+    EXPECT_EQ(Diary_Store::Day_File_Path(QDate(2024, 5, 8)), program.Directory() + "/DIARY/2024\\05\\08.DIL");
+    for (const char *name : {"08.DIL", "08.dil", "31.dIl"})
+        EXPECT_TRUE(Diary_Store::Is_Day_File_Name(name)) << name;
+    for (const char *name : {"8.DIL", "108.DIL", "08.DIL.bak", "ab.DIL", "08.TXT"})
+        EXPECT_FALSE(Diary_Store::Is_Day_File_Name(name)) << name;
+}
+
 TEST(Diary_Store, TemplateIsTheNewDaysPage)
 {
     const std::string &page = Diary_Store::Template();
@@ -53,30 +71,44 @@ TEST(Diary_Store, ReadingDayFiles)
         const char *label;
         std::string bytes;
         std::string text;
-        bool rewritable;
+        const char *protection; // "" when the page may be written over
     };
     const Case cases[] = {
-        {"page and mark", rtf + "3", rtf + "3", true},
-        {"empty", "", "", true},
-        {"cut at a NUL, only NULs after", rtf + "2" + std::string(3, '\0'), rtf + "2", true},
-        {"cut at a NUL, text after", rtf + std::string(1, '\0') + "more", rtf, false},
-        {"truncated mid-group", "{\\rtf1 {\\b half", "{\\rtf1 {\\b half", true},
-        {"not rtf", "plain words", "plain words", false},
+        {"page and mark", rtf + "3", rtf + "3", ""},
+        {"empty", "", "", ""},
+        {"cut at a NUL, only NULs after", rtf + "2" + std::string(3, '\0'), rtf + "2", ""},
+        {"cut at a NUL, text after", rtf + std::string(1, '\0') + "more", rtf,
+         "这一天的日记文件在空字符之后还有内容,编辑区无法显示"},
+        {"truncated mid-group", "{\\rtf1 {\\b half", "{\\rtf1 {\\b half", ""},
+        {"not rtf", "plain words", "plain words", "这一天的日记文件不是日记编辑区的格式"},
         {"nested too deep", "{\\rtf1 " + std::string(100000, '{') + "x}", "{\\rtf1 " + std::string(100000, '{') + "x}",
-         false},
+         "这一天的日记含有编辑区无法保存的嵌套过深的内容"},
+        {"unknown groups and metadata", "{\\rtf1{\\info{\\author a}}{\\*\\generator g;}{\\stylesheet{\\s1\\ls1 x;}}t}",
+         "", ""},
+        {"picture and table", "{\\rtf1 {\\pict\\pngblip 89}\\trowd\\cellx100 a\\cell\\row}", "",
+         "这一天的日记含有编辑区无法保存的图片、表格"},
+        {"picture as a shape", "{\\rtf1 {\\*\\shppict{\\pict\\jpegblip ff}}}", "",
+         "这一天的日记含有编辑区无法保存的图片"},
+        {"object, field, list", "{\\rtf1 {\\object{\\*\\objdata 01}}{\\field{\\*\\fldinst PAGE}}{\\pntext -}}", "",
+         "这一天的日记含有编辑区无法保存的OLE 对象、域、列表"},
+        {"bullets of another editor", "{\\rtf1 {\\*\\pn\\pnlvlblt}x}", "", "这一天的日记含有编辑区无法保存的列表"},
+        {"footnote and header", "{\\rtf1 {\\footnote n}{\\header h}x}", "",
+         "这一天的日记含有编辑区无法保存的脚注或批注、页眉页脚"},
     };
     for (const Case &c : cases) {
         program.Write("DIARY/day.DIL", c.bytes);
         Diary_Store::Day_Page page = Diary_Store::Read_Day_File(program.Path("DIARY/day.DIL"));
-        EXPECT_EQ(page.text, c.text) << c.label;
-        EXPECT_EQ(page.rewritable, c.rewritable) << c.label;
+        EXPECT_EQ(page.text, c.text.empty() ? c.bytes : c.text) << c.label;
+        EXPECT_EQ(Codec::To_Utf8(page.protection), c.protection) << c.label;
+        EXPECT_EQ(page.version, File_Version::Of_Bytes(c.bytes)) << c.label;
     }
     EXPECT_EQ(Diary_Store::Weather_Code_Of(rtf + "4"), "4");
     EXPECT_EQ(Diary_Store::Weather_Code_Of(""), "");
 
     Diary_Store::Day_Page missing = Diary_Store::Read_Day_File(program.Path("DIARY/none.DIL"));
     EXPECT_EQ(missing.text, "");
-    EXPECT_TRUE(missing.rewritable);
+    EXPECT_EQ(missing.protection, "");
+    EXPECT_EQ(missing.version, File_Version::Of_Bytes(""));
 }
 
 TEST(Diary_Store, FilesThatCannotBeReadAreNeverRewritable)
@@ -89,7 +121,11 @@ TEST(Diary_Store, FilesThatCannotBeReadAreNeverRewritable)
     for (const char *name : {"DIARY/big.DIL", "DIARY/fifo.DIL", "DIARY/folder.DIL"}) {
         Diary_Store::Day_Page page = Diary_Store::Read_Day_File(program.Path(name)); // a FIFO must not block
         EXPECT_EQ(page.text, "") << name;
-        EXPECT_FALSE(page.rewritable) << name;
+        EXPECT_FALSE(page.version.Readable()) << name;
+        EXPECT_EQ(Codec::To_Utf8(page.protection), std::string(name) == "DIARY/big.DIL"
+                                                       ? "这一天的日记文件超过了 8 MB,无法打开"
+                                                       : "这一天的日记文件无法读取")
+            << name;
     }
 }
 

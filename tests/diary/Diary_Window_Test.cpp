@@ -16,8 +16,10 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 std::string Utf8(const QString &text) { return text.toStdString(); }
@@ -42,6 +49,18 @@ std::string Page(const char *utf8_text, const char *mark = "1")
     QTextDocument document;
     document.setPlainText(QString::fromUtf8(utf8_text));
     return Rtf::Write(document) + mark;
+}
+
+// A small picture's bytes as hexadecimal digits, in the given format ("DIB": a BMP without its file header).
+std::string Picture_Hex(const char *format)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, std::string_view(format) == "DIB" ? "BMP" : format);
+    return (std::string_view(format) == "DIB" ? bytes.mid(14) : bytes).toHex().toStdString();
 }
 
 std::string Template_Rendering()
@@ -232,20 +251,37 @@ TEST_F(Diary_Window_Test, LeavingAChangedPageAsksWhetherToSave)
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(Diary_Window_Test, ADateWithoutDiaryLeavesThePageUnboundAfterTheQuestion)
+// Moving to a date without a page after the question keeps the page shown with the day its title
+// names: not saved, it shows what its file holds; saved, it stays as saved. Typed on again, it is
+// asked about and saved to that day.
+TEST_F(Diary_Window_Test, AfterTheQuestionThePageShownStaysBoundToItsDay)
 {
-    Load();
-    Type_In_Page("draft");
-    Dialog_Script::Answer_Message(Dialogs::Result_No);
-    Pick(QDate(2024, 3, 9));
-    EXPECT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Page_Text(), "\tdraft");
-    EXPECT_EQ(Text("标签_日期标题显示"), "2024 年 5 月 7 日          星期二");
-    EXPECT_EQ(Selected_Node(), "7 日"); // the day whose page is shown
-    EXPECT_EQ(window->Open_Diary_Path(), "");
-    Click("按钮_保存日记"); // bound to no file: writes nothing
-    EXPECT_EQ(Day_File("2024/05/07.DIL"), Template_Rendering() + "1");
-    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/03/09.DIL")));
+    program.Write("DIARY/2018/02/03.DIL", Page("february"));
+    for (Dialogs::Result answer : {Dialogs::Result_No, Dialogs::Result_Yes}) {
+        Load();
+        Pick(QDate(2018, 2, 3));
+        Type_In_Page(" draft");
+        Dialog_Script::Answer_Message(answer);
+        Pick(QDate(2018, 2, 9));
+        EXPECT_EQ(Shown().size(), 1u);
+        bool saved = answer == Dialogs::Result_Yes;
+        EXPECT_EQ(Page_Text(), saved ? "february draft" : "february");
+        EXPECT_EQ(Text("标签_日期标题显示"), "2018 年 2 月 3 日          星期六");
+        EXPECT_EQ(Selected_Node(), "3 日"); // the day whose page is shown
+        EXPECT_EQ(window->Open_Diary_Path(), program.Directory() + "/DIARY/2018\\02\\03.DIL");
+        Type_In_Page(" again");
+        Click("按钮_保存日记");
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(Day_File("2018/02/03.DIL"), Page(saved ? "february draft again" : "february again"));
+        Type_In_Page("!");
+        Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+        Pick(QDate(2018, 2, 10));
+        EXPECT_EQ(Shown().size(), 1u);
+        EXPECT_EQ(Day_File("2018/02/03.DIL"), Page(saved ? "february draft again!" : "february again!"));
+        EXPECT_FALSE(Files::Exists(program.Path("DIARY/2018/02/09.DIL")));
+        Close();
+        program.Write("DIARY/2018/02/03.DIL", Page("february"));
+    }
 }
 
 TEST_F(Diary_Window_Test, WritingADayAddsItAsTheMonthsLastNode)
@@ -457,6 +493,111 @@ TEST_F(Diary_Window_Test, BackupAndRestoreThroughTheirDialogs)
 }
 
 // An archive that restores no day keeps the diary, whichever answer, and says why.
+// Two windows (two copies of the program) on one diary: a save over a day the other saved since
+// asks which to keep; 否 shows the day as the other saved it, 是 writes this page.
+TEST_F(Diary_Window_Test, TwoWindowsOnOneDiaryNeverOverwriteEachOtherSilently)
+{
+    program.Write("DIARY/2024/05/07.DIL", Page("shared"));
+    Load();
+    auto *other = new Diary_Window;
+    Windows::Show(other, false);
+    auto type = [](Diary_Window *in, const char *text) {
+        QTextEdit *editor = Find_Control<QTextEdit>(in, "日记编辑区");
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText(QString::fromUtf8(text));
+    };
+    auto save = [](Diary_Window *in) { Find_Control<QAbstractButton>(in, "按钮_保存日记")->click(); };
+
+    type(window, " from A");
+    save(window);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("shared from A"));
+
+    type(other, " from B");
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    save(other);
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].flags, Dialogs::Yes_No);
+    EXPECT_NE(Codec::To_Utf8(shown[0].text).find("被另一个程序修改过"), std::string::npos);
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("shared from A"));
+    EXPECT_EQ(Utf8(Find_Control<QTextEdit>(other, "日记编辑区")->toPlainText()), "shared from A");
+
+    type(other, ", then B"); // read again: no question
+    save(other);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("shared from A, then B"));
+
+    type(window, " again");
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Pick(QDate(2024, 5, 8)); // leaving asks to save, and the save asks which to keep
+    EXPECT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Day_File("2024/05/07.DIL"), Page("shared from A again"));
+
+    Files::Delete_File(program.Path("DIARY/2024/05/07.DIL")); // the other deleted the day
+    type(window, " and more");
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    save(window);
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/05/07.DIL"))) << "no empty day is left";
+    other->Destroy();
+}
+
+// A backup that cannot be written (its folder is a file, the disk is full, the folder is
+// read-only) says so and why, and leaves no archive, whole or partial.
+TEST_F(Diary_Window_Test, ABackupThatCannotBeWrittenSaysWhyAndLeavesNoArchive)
+{
+    std::mt19937 random(7);
+    for (int day = 1; day <= 20; ++day) { // 60 KiB that do not compress
+        std::string bytes(3000, '\0');
+        for (char &byte : bytes)
+            byte = static_cast<char>(random());
+        program.Write("DIARY/2024/04/" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ".DIL", bytes);
+    }
+    program.Write("blocked", "a file where a folder is named");
+    Files::Create_Folder(program.Path("read-only"));
+    ::chmod(Files::Native_Path(program.Path("read-only")).c_str(), 0500);
+    Load();
+    struct Case
+    {
+        const char *label;
+        std::string folder;
+        rlim_t file_size_limit;
+    };
+    std::vector<Case> cases {{"folder is a file", program.Path("blocked"), RLIM_INFINITY},
+                             {"full disk", program.Path("full"), 16 << 10}};
+    if (::geteuid() != 0) // root writes into a read-only folder
+        cases.push_back({"read-only folder", program.Path("read-only"), RLIM_INFINITY});
+    Files::Create_Folder(program.Path("full"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        struct rlimit limit
+        {
+        }, kept {};
+        ::getrlimit(RLIMIT_FSIZE, &kept);
+        limit = kept;
+        limit.rlim_cur = std::min(c.file_size_limit, kept.rlim_max);
+        auto *old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Click("按钮_备份菜单");
+        Dialog_Script::Answer_Text(c.folder + "/all.DBAK");
+        Click("按钮_备份_全部");
+        ::setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, old_handler);
+        auto shown = Shown();
+        ASSERT_EQ(shown.size(), 2u); // the file dialog, then the failure
+        EXPECT_EQ(shown[1].flags, Dialogs::Warning);
+        EXPECT_TRUE(Codec::To_Utf8(shown[1].text).starts_with("日记备份失败,没有生成备份文件。原因:"))
+            << Codec::To_Utf8(shown[1].text);
+        if (Files::Is_Folder(c.folder)) {
+            EXPECT_TRUE(Files::Find(c.folder + "/*").empty());
+        }
+    }
+    EXPECT_TRUE(Files::Find(program.Path("DIARY_BAK*"), Files::Entry_Kind::Folders).empty());
+    ::chmod(Files::Native_Path(program.Path("read-only")).c_str(), 0700);
+}
+
 TEST_F(Diary_Window_Test, ARestoreOfNothingKeepsTheDiaryAndSaysWhy)
 {
     program.Write("DIARY/2024/05/06.DIL", Page("monday", "2"));
@@ -474,22 +615,90 @@ TEST_F(Diary_Window_Test, ARestoreOfNothingKeepsTheDiaryAndSaysWhy)
     }
 }
 
-// A day file the page cannot hold whole is shown as far as it reads and never written over.
-TEST_F(Diary_Window_Test, AFileThatIsNoRtfIsNeverWrittenOver)
+// Day files as other editors wrote them, today's page each. Opened and closed, none changes by a
+// byte. One the editor writes back whole takes typing and keeps the rest of its text; one holding
+// what the editor cannot write back opens read-only, says why, and is never written.
+TEST_F(Diary_Window_Test, DayFilesStayWholeThroughTheWindow)
 {
-    program.Write("DIARY/2024/05/07.DIL", "plain notes, not rtf");
-    Load();
-    EXPECT_EQ(Day_File("2024/05/07.DIL"), "plain notes, not rtf");
-    EXPECT_EQ(Page_Text(), "plain notes, not rtf");
-    EXPECT_TRUE(Shown().empty());
-    Type_In_Page(" edited");
-    Click("按钮_保存日记");
-    auto shown = Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].flags, Dialogs::Warning);
-    EXPECT_EQ(Day_File("2024/05/07.DIL"), "plain notes, not rtf");
-    Pick(QDate(2024, 5, 8)); // no question for a page that is never saved
-    EXPECT_TRUE(Shown().empty());
+    const std::string head =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+        "\\viewkind4\\uc1\\pard\\f0\\fs18 before\\par ";
+    struct Case
+    {
+        const char *label;
+        const char *name; // in DIARY/2024/05
+        std::string bytes;
+        const char *notice; // "" when the page can be typed on
+    };
+    const Case cases[] = {
+        {"text only", "07.DIL", head + "after\\par}\r\n1", ""},
+        {"another editor's page", "07.DIL", "{\\rtf1\\ansi{\\info{\\author x}}{\\*\\generator g;}before\\par after}3",
+         ""},
+        {"lower-case name", "07.dil", head + "after\\par}\r\n1", ""},
+        {"png", "07.DIL", head + "{\\pict\\pngblip\\picw4\\pich4 " + Picture_Hex("PNG") + "}after\\par}\r\n1", ""},
+        {"jpeg", "07.DIL", head + "{\\*\\shppict{\\pict\\jpegblip " + Picture_Hex("JPEG") + "}}after\\par}\r\n1", ""},
+        {"dib", "07.DIL", head + "{\\pict\\dibitmap0\\picwgoal60 " + Picture_Hex("DIB") + "}after\\par}\r\n1", ""},
+        {"damaged png", "07.DIL", head + "{\\pict\\pngblip 89504e47}after\\par}\r\n1", "图片"},
+        {"metafile", "07.DIL", head + "{\\pict\\wmetafile8 0100}after\\par}\r\n1", "图片"},
+        {"table", "07.DIL", head + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard after\\par}\r\n1",
+         ""},
+        {"nested table", "07.DIL",
+         head + "\\trowd\\cellx1000\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\nestrow}\\cell\\row\\pard "
+                "after\\par}\r\n1",
+         "表格"},
+        {"ole object", "07.DIL", head + "{\\object\\objemb{\\*\\objdata 0105}}after\\par}\r\n1", "OLE 对象"},
+        {"field", "07.DIL", head + "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}after\\par}\r\n1", "域"},
+        {"list", "07.DIL", head + "{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody}after\\par}\r\n1", "列表"},
+        {"footnote", "07.DIL", head + "after{\\footnote note}\\par}\r\n1", "脚注"},
+        {"header", "07.DIL", head + "{\\header top}after\\par}\r\n1", "页眉页脚"},
+        {"text after a NUL", "07.DIL", head + "after\\par}\r\n1" + std::string(1, '\0') + "hidden", "空字符"},
+        {"over the limit", "07.DIL", head + std::string(std::size_t(9) << 20, 'a') + "}1", "超过了 8 MB"},
+        {"not rtf", "07.DIL", "plain notes, not rtf", "不是日记编辑区的格式"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string file = std::string("2024/05/") + c.name;
+        program.Write("DIARY/" + file, c.bytes);
+        Load();
+        Close();
+        EXPECT_EQ(Day_File(file.c_str()), c.bytes);
+
+        Load();
+        auto *editor = Find_Control<QTextEdit>(window, "日记编辑区");
+        auto *notice = Find_Control<QLabel>(window, "标签_只读说明");
+        bool locked = *c.notice != '\0';
+        EXPECT_EQ(editor->isReadOnly(), locked);
+        EXPECT_EQ(notice->isVisible(), locked);
+        EXPECT_NE(Utf8(notice->text()).find(c.notice), std::string::npos) << Utf8(notice->text());
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        Click("按钮_保存日记");
+        Pick(QDate(2024, 5, 8)); // no question: nothing to lose, or nothing typed
+        EXPECT_TRUE(Shown().empty());
+        std::string saved = Day_File(file.c_str());
+        if (locked) {
+            EXPECT_EQ(saved, c.bytes);
+        } else {
+            EXPECT_NE(saved.find("typed"), std::string::npos);
+            EXPECT_NE(saved.find("before"), std::string::npos);
+            EXPECT_NE(saved.find("after"), std::string::npos);
+            if (c.bytes.find("\\trowd") != std::string::npos) {
+                EXPECT_NE(saved.find("\\trowd\\cellx1000\\cellx2000"), std::string::npos)
+                    << "the table is written back";
+                EXPECT_NE(saved.find("a\\cell"), std::string::npos);
+            }
+            for (const char *format : {"PNG", "JPEG", "DIB"}) {
+                std::string hex = Picture_Hex(format);
+                if (c.bytes.find(hex) != std::string::npos) {
+                    std::string digits = saved;
+                    std::erase_if(digits, [](char ch) { return ch == '\r' || ch == '\n'; });
+                    EXPECT_NE(digits.find(hex), std::string::npos) << "the picture is written back";
+                }
+            }
+        }
+        EXPECT_FALSE(Files::Exists(program.Path("DIARY/2024/05/07.DIL")) && std::string(c.name) != "07.DIL");
+        Close();
+        Files::Remove_Tree(program.Path("DIARY"));
+    }
 }
 
 TEST_F(Diary_Window_Test, ClosingFollowsTheContract)
@@ -686,6 +895,7 @@ TEST_F(Diary_Window_Test, AHugeDayFileOpensQuicklyAndStaysAsItWas)
     Load();
     EXPECT_EQ(Page_Text(), "");
     EXPECT_EQ(Weather_Hint(), "晴天");
+    EXPECT_TRUE(Find_Control<QLabel>(window, "标签_只读说明")->isVisible());
     EXPECT_EQ(Files::Size(program.Path("DIARY/2024/05/07.DIL")), static_cast<long long>(huge.size()));
     EXPECT_TRUE(Shown().empty());
 }
@@ -855,8 +1065,9 @@ TEST_F(Diary_Window_Test, AFailedSaveKeepsThePageAndSaysWhy)
     EXPECT_EQ(Page_Text(), "\tkeep me");
 
     Files::Delete_File(program.Path("DIARY/2024/05"));
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes); // its file went: keep the page
     Click("按钮_保存日记");
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Shown().size(), 1u);
     EXPECT_NE(Day_File("2024/05/07.DIL").find("keep me"), std::string::npos);
 }
 

@@ -104,3 +104,34 @@ TEST(Contact_List, SavingWritesTheWholeFileByteForByte)
 }
 
 } // namespace
+
+// Two programs changed one list since it was read: what either added stays, what either deleted
+// goes, and a check each changed is kept.
+TEST(Contact_List, MergesTwoChangesOfOneList)
+{
+    const std::vector<Contact> base {{"a@x", false}, {"b@y", false}, {"c@z", false}};
+    struct Case
+    {
+        const char *name;
+        std::vector<Contact> ours, theirs;
+        std::string merged;
+    };
+    const Case cases[] = {
+        {"they added, we added",
+         {{"a@x", false}, {"b@y", false}, {"c@z", false}, {"d@w", false}},
+         {{"a@x", false}, {"b@y", false}, {"c@z", false}, {"e@v", false}},
+         "-a@x -b@y -c@z -e@v -d@w "},
+        {"they deleted, we checked",
+         {{"a@x", true}, {"b@y", true}, {"c@z", false}},
+         {{"a@x", false}, {"c@z", false}},
+         "+a@x -c@z "},
+        {"we deleted, they checked",
+         {{"a@x", false}, {"c@z", false}},
+         {{"a@x", true}, {"b@y", true}, {"c@z", false}},
+         "+a@x -c@z "},
+        {"we changed an address", {{"a@x", false}, {"B@y", false}, {"c@z", false}}, base, "-a@x -c@z -B@y "},
+        {"nothing of ours", base, {{"c@z", true}}, "+c@z "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Entries(Contact_List::Merge(base, c.ours, c.theirs)), c.merged) << c.name;
+}

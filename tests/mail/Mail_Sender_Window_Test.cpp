@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,14 @@ protected:
     }
     void Check(int row, bool on) { Contacts()->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
     std::string File() { return m_program.Read("Email_List.xml"); }
+    ino_t File_Identity()
+    {
+        struct stat status
+        {
+        };
+        ::stat(Files::Native_Path(m_program.Path("Email_List.xml")).c_str(), &status);
+        return status.st_ino;
+    }
     void Write_File(const std::vector<std::pair<char, std::string>> &entries)
     {
         std::string text;
@@ -107,8 +116,7 @@ TEST_F(Mail_Sender, OpensWithAnEmptyListWithoutAFileAndKeepsAnUnreadableOne)
     m_window = Open();
     EXPECT_EQ(Listed(), "");
     EXPECT_EQ(Text("编辑框_收件人"), "");
-    EXPECT_EQ(File(), "") << "the empty list is written as an empty file";
-    EXPECT_TRUE(Files::Exists(m_program.Path("Email_List.xml")));
+    EXPECT_FALSE(Files::Exists(m_program.Path("Email_List.xml"))) << "nothing changed: nothing written";
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
 
     Files::Delete_File(m_program.Path("Email_List.xml"));
@@ -195,30 +203,112 @@ TEST_F(Mail_Sender, OpeningRewritesAContactFileOnlyWhenItIsExactlyItsContacts)
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_NE(shown[0].text.find(kept[0]), std::string::npos) << "the message names the kept file";
         EXPECT_EQ(m_program.Read(kept[0]), c.bytes) << "the file is kept byte for byte";
-        EXPECT_FALSE(Files::Exists(m_program.Path("Email_List.xml"))) << "opening writes nothing in its place";
+        const std::string seen = Listed();
 
-        Reopen();
+        Reopen(); // the list seen is the list found
         EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
-        EXPECT_EQ(Listed(), "");
+        EXPECT_EQ(Listed(), seen);
         Files::Delete_File(m_program.Path(kept[0]));
         Files::Delete_File(m_program.Path("Email_List.xml"));
     }
 }
 
-TEST_F(Mail_Sender, TheContactsReadFromAFileKeptAsideAreWrittenAtTheFirstChange)
+// The contacts read from a file set aside are written in its place: opened twice, the list is the
+// same, and the second opening writes nothing.
+TEST_F(Mail_Sender, TheContactsReadFromAFileKeptAsideAreWrittenInItsPlace)
 {
     const std::string note = G("备注:同事张三的新邮箱还没问到");
     m_program.Write("Email_List.xml", "1" + Flag() + "a@x" + Dot() + note + Dot() + "0" + Flag() + "b@y");
     m_window = Open();
-    ASSERT_EQ(Dialog_Script::Take_Shown().size(), 1u);
-    Click("按钮_加入收件人");
-    EXPECT_FALSE(Files::Exists(m_program.Path("Email_List.xml"))) << "nothing changed yet";
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(G("已写入新的 Email_List.xml")), std::string::npos);
+    EXPECT_EQ(File(), Entries("10", {"a@x", "b@y"}));
+    const ino_t written = File_Identity();
+    Reopen();
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+    EXPECT_EQ(Listed(), "+a@x -b@y ");
+    EXPECT_EQ(Text("编辑框_收件人"), "a@x");
+    EXPECT_EQ(File_Identity(), written) << "a file written anew is a new file: this one was not written";
     Click("按钮_选择收件人");
     Set_Text("编辑框_收件人_编辑区域", "c@z");
     Click("按钮_收件人_添加");
     EXPECT_EQ(File(), Entries("000", {"a@x", "b@y", "c@z"}));
     EXPECT_EQ(m_program.Read("Email_List.xml" + G(".已损坏1")),
               "1" + Flag() + "a@x" + Dot() + note + Dot() + "0" + Flag() + "b@y");
+}
+
+// Another program changes the contact file while the sender is open: the next write merges its
+// change with the user's (what either added stays, what either deleted goes) and says so; a file
+// it left unreadable is not written over.
+TEST_F(Mail_Sender, AnOutsideChangeToTheContactListIsMergedNotDropped)
+{
+    Write_File({{'1', "a@x"}, {'0', "b@y"}, {'0', "e@v"}});
+    m_window = Open();
+    Write_File({{'1', "a@x"}, {'0', "b@y"}, {'0', "c@z"}}); // added c@z, deleted e@v
+    Click("按钮_选择收件人");
+    Set_Text("编辑框_收件人_编辑区域", "d@w");
+    Click("按钮_收件人_添加");
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(G("已把它的改动与您的修改合并")), std::string::npos);
+    EXPECT_EQ(Listed(), "+a@x -b@y -c@z -d@w ");
+    EXPECT_EQ(File(), Entries("0000", {"a@x", "b@y", "c@z", "d@w"}));
+
+    Write_File({{'0', "a@x"}, {'0', "c@z"}, {'0', "d@w"}}); // deleted b@y
+    Check(2, true);
+    Click("按钮_加入收件人");
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    EXPECT_EQ(File(), Entries("110", {"a@x", "c@z", "d@w"}));
+    EXPECT_EQ(Text("编辑框_收件人"), "a@x;c@z");
+
+    const std::string damaged = "1" + Flag() + "a@x" + Dot() + G("备注") + Dot() + "0" + Flag() + "f@u";
+    m_program.Write("Email_List.xml", damaged);
+    Click("按钮_选择收件人");
+    Check(0, false);
+    Click("按钮_加入收件人");
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(G("无法完整读取")), std::string::npos);
+    EXPECT_EQ(File(), damaged);
+}
+
+// A change that would make the contact file larger than it is read is refused with the reason;
+// the list and the file stay as they were.
+TEST_F(Mail_Sender, AChangeThatWouldMakeTheListTooLargeToReadIsRefused)
+{
+    std::vector<std::pair<char, std::string>> entries; // 1000 contacts, 40 bytes short of 4 MB
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 1000; ++i)
+        addresses.push_back(std::to_string(1000 + i) + std::string(4000, 'l') + "@x");
+    addresses.push_back("b@y");
+    const size_t short_of = 4 * 1024 * 1024 - 40 - Entries(std::string(1001, '0'), addresses).size();
+    addresses[0].insert(0, short_of, 'l');
+    for (const std::string &address : addresses)
+        entries.push_back({'0', address});
+    Write_File(entries);
+    const std::string before = File();
+    ASSERT_EQ(before.size(), std::size_t(4 * 1024 * 1024 - 40));
+    m_window = Open();
+    ASSERT_EQ(Contacts()->count(), 1001);
+    Click("按钮_选择收件人");
+    Set_Text("编辑框_收件人_编辑区域", "a-much-longer-address-than-the-list-can-take@example.com");
+    Click("按钮_收件人_添加");
+    Contacts()->setCurrentRow(1000);
+    Set_Text("编辑框_收件人_编辑区域", "a-much-longer-address-than-the-list-can-take@example.com");
+    Click("按钮_收件人_修改");
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto &box : shown)
+        EXPECT_NE(box.text.find(G("将超过 4 MB")), std::string::npos);
+    EXPECT_EQ(Contacts()->count(), 1001);
+    EXPECT_EQ(Contacts()->item(1000)->text(), QStringLiteral("b@y"));
+    EXPECT_EQ(File(), before);
+    Set_Text("编辑框_收件人_编辑区域", "c@z"); // what fits is taken
+    Click("按钮_收件人_修改");
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+    addresses.back() = "c@z";
+    EXPECT_EQ(File(), Entries(std::string(1001, '0'), addresses));
 }
 
 // The contact file leads into a folder that is gone: opening says nothing (the file would hold

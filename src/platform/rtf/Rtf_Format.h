@@ -21,4 +21,7 @@ struct Char_Format
     bool operator==(const Char_Format &) const = default;
 };
 
+/** The table format property that keeps each row's definition words as read (a string list). */
+constexpr int Row_Definitions_Property = 0x100000 + 0x5210; // QTextFormat::UserProperty + 0x5210
+
 } // namespace Rtf

@@ -72,6 +72,13 @@ void Lexer::Skip_Bytes(long long count)
     m_position += static_cast<unsigned long long>(count) < left ? std::size_t(count) : left;
 }
 
+void Lexer::Take_Bytes(long long count, std::string &bytes)
+{
+    std::size_t start = m_position;
+    Skip_Bytes(count);
+    bytes.append(m_rtf.substr(start, m_position - start));
+}
+
 bool Lexer::At_Byte_Run() const
 {
     char c = Peek();

@@ -27,6 +27,8 @@ public:
     Token Next();
     /** Passes over the binary data of \binN, clipped to the end of the text. */
     void Skip_Bytes(long long count);
+    /** Appends the binary data of \binN to bytes, clipped to the end of the text. */
+    void Take_Bytes(long long count, std::string &bytes);
     /** A page byte starts here: a literal one or a \'hh escape. */
     bool At_Byte_Run() const;
     /**

@@ -13,6 +13,7 @@ namespace {
 class Plain_Reader final : public Walker<Plain_Reader>
 {
 public:
+    static constexpr bool Keeps_Pictures = false; // a picture is no text
     Plain_Text Run(std::string_view rtf);
 
 private:
@@ -33,6 +34,7 @@ Plain_Text Plain_Reader::Run(std::string_view rtf)
     Walk(rtf);
     Flush_Bytes();
     m_result.complete = !Passed_Over_Deep_Groups();
+    m_result.unkept = Unkept_Content();
     return std::move(m_result);
 }
 

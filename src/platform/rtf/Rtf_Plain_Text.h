@@ -13,6 +13,8 @@ struct Plain_Text
     bool rtf = true;
     /** False when groups nested too deep for the page reader were passed over. */
     bool complete = true;
+    /** The kinds of content passed over that writing the page back would lose (Unkept flags). */
+    unsigned unkept = 0;
 };
 
 /**

@@ -2,6 +2,7 @@
 
 #include "platform/core/Codec.h"
 #include "platform/rtf/Rtf_Document_Builder.h"
+#include "platform/rtf/Rtf_Pictures.h"
 #include "platform/rtf/Rtf_Text.h"
 #include "platform/rtf/Rtf_Walker.h"
 
@@ -33,12 +34,15 @@ bool Switch_Value(const Token &token) { return !token.has_parameter || token.par
 class Reader final : public Walker<Reader>
 {
 public:
+    static constexpr bool Keeps_Pictures = true;
+
     explicit Reader(QTextDocument &document)
-        : m_builder(document)
+        : m_document(document)
+        , m_builder(document)
     {
     }
-    /** Builds the document; false when groups nested too deep were passed over. */
-    bool Run(std::string_view rtf);
+    /** Builds the document; the kinds of content passed over (Unkept flags). */
+    unsigned Run(std::string_view rtf);
 
 private:
     friend class Walker<Reader>;
@@ -46,14 +50,21 @@ private:
     void Add_Char(QChar c);
     std::string &Text_Bytes();
     void End_Paragraph();
+    void Add_Picture(const Picture &picture);
     bool Character_Word(const Token &token);
     bool Paragraph_Word(const Token &token);
+    bool Table_Word(const Token &token);
+    void Place();
     void Start_Run();
     void Flush_Run();
     const QTextCharFormat &Format_Of(const Char_Format &chars);
     QTextCharFormat Make_Format(const Char_Format &chars) const;
 
+    QTextDocument &m_document;
     Document_Builder m_builder;
+    int m_pictures = 0;
+    QString m_row_definition; // the words of the last \trowd
+    int m_columns = 0;        // its \cellx
     // The formats made so far: one object for each, which the document takes without comparing
     // it property by property again. Bounded, as a hostile text can ask for any number.
     std::vector<std::pair<Char_Format, QTextCharFormat>> m_formats;
@@ -62,16 +73,61 @@ private:
     QString m_run_text;
 };
 
-bool Reader::Run(std::string_view rtf)
+unsigned Reader::Run(std::string_view rtf)
 {
     Walk(rtf);
     Flush_Run();
     Group_State last = Final_State();
     m_builder.Finish(last.alignment, Format_Of(last.chars));
-    return !Passed_Over_Deep_Groups();
+    return Unkept_Content();
 }
 
-bool Reader::Format_Word(const Token &token) { return Character_Word(token) || Paragraph_Word(token); }
+bool Reader::Format_Word(const Token &token)
+{
+    return Character_Word(token) || Paragraph_Word(token) || Table_Word(token);
+}
+
+// Row definitions are kept word for word; \cell and \row end a cell and a row; nested tables
+// are not kept.
+bool Reader::Table_Word(const Token &token)
+{
+    std::string_view word = token.word;
+    if (word == "trowd") {
+        m_row_definition = QStringLiteral("\\trowd");
+        m_columns = 0;
+    } else if (word == "cellx" || word.starts_with("tr") || word.starts_with("cl") || word.starts_with("brdr") ||
+               word == "brsp") {
+        m_row_definition += QString::fromLatin1("\\") + QString::fromLatin1(word.data(), word.size()) +
+                            (token.has_parameter ? QString::number(token.parameter) : QString());
+        if (word == "cellx")
+            ++m_columns;
+    } else if (word == "intbl") {
+        Flush_Run(); // what came before is not in the table
+        State().in_table = true;
+    } else if (word == "cell") {
+        Flush_Run();
+        if (!State().in_table)
+            Note_Unkept(Unkept_Table);
+        Place();
+        m_builder.End_Cell(State().alignment, Format_Of(State().chars));
+    } else if (word == "row") {
+        Flush_Run();
+        m_builder.End_Row(m_row_definition);
+    } else if (word == "itap" || word == "nestcell" || word == "nestrow") {
+        if (word != "itap" || token.parameter > 1)
+            Note_Unkept(Unkept_Table);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Whatever comes next goes into the table's cell or after the table.
+void Reader::Place()
+{
+    if (!m_builder.Place(State().in_table, m_columns))
+        Note_Unkept(Unkept_Table);
+}
 
 bool Reader::Character_Word(const Token &token)
 {
@@ -107,7 +163,11 @@ bool Reader::Paragraph_Word(const Token &token)
 {
     Qt::Alignment &alignment = State().alignment;
     std::string_view word = token.word;
-    if (word == "pard" || word == "ql")
+    if (word == "pard") {
+        Flush_Run(); // what came before may be in a table
+        alignment = Qt::AlignLeft;
+        State().in_table = false;
+    } else if (word == "ql")
         alignment = Qt::AlignLeft;
     else if (word == "qc")
         alignment = Qt::AlignHCenter;
@@ -148,14 +208,30 @@ void Reader::Flush_Run()
 {
     m_run_text += Decode(m_run_bytes, m_run_chars.font);
     m_run_bytes.clear();
-    m_builder.Insert(Clean_Text(m_run_text), Format_Of(m_run_chars));
+    QString text = Clean_Text(m_run_text);
     m_run_text.clear();
+    if (text.isEmpty())
+        return;
+    Place();
+    m_builder.Insert(text, Format_Of(m_run_chars));
 }
 
 void Reader::End_Paragraph()
 {
     Flush_Run();
+    Place();
     m_builder.End_Paragraph(State().alignment, Format_Of(State().chars));
+}
+
+// A picture the editor cannot show and write back is passed over, and said to be.
+void Reader::Add_Picture(const Picture &picture)
+{
+    std::optional<QTextImageFormat> format = Picture_Format(picture, m_document, ++m_pictures);
+    if (!format)
+        return Note_Unkept(Unkept_Picture);
+    Flush_Run();
+    Place();
+    m_builder.Insert_Image(*format);
 }
 
 const QTextCharFormat &Reader::Format_Of(const Char_Format &chars)
@@ -189,19 +265,19 @@ QTextCharFormat Reader::Make_Format(const Char_Format &chars) const
 
 } // namespace
 
-bool Read(std::string_view rtf, QTextDocument &document, bool *whole)
+bool Read(std::string_view rtf, QTextDocument &document, unsigned *unkept)
 {
     bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
     bool is_rtf = Is_Rtf(rtf);
-    bool all = true;
+    unsigned passed_over = 0;
     if (is_rtf)
-        all = Reader(document).Run(rtf);
+        passed_over = Reader(document).Run(rtf);
     else
         document.setPlainText(Codec::To_Unicode(rtf));
-    if (whole)
-        *whole = all;
+    if (unkept)
+        *unkept = passed_over;
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return is_rtf;

@@ -12,17 +12,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Rtf {
 
-enum class Destination { Text, Font_Table, Color_Table, Skip };
+enum class Destination { Text, Font_Table, Color_Table, Picture, Skip };
+
+// A {\pict ...} group as read: its kind, its size words as written, and its data.
+struct Picture
+{
+    std::string kind;                      // "pngblip", "jpegblip", "dibitmap"; another kind is not kept
+    std::string words;                     // the size words (\picw, \picwgoal, \picscalex, ...) as RTF text
+    std::string hex;                       // the data as hexadecimal digits
+    std::string binary;                    // the data of \binN
+    int width_twips = 0, height_twips = 0; // \picwgoal, \pichgoal
+};
 
 // What a group sets; its inner groups start from it.
 struct Group_State
 {
     Char_Format chars;
     Qt::Alignment alignment = Qt::AlignLeft;
+    bool in_table = false; // \intbl: the paragraph is in a table's cell
     int unicode_skip = 1;
     Destination destination = Destination::Text;
 };
@@ -38,6 +50,8 @@ struct Group_State
 //   std::string &Text_Bytes()             where bytes of the text in the group's format gather
 //                                         until the reader decodes them
 //   void End_Paragraph()                  \par, \row or \page
+//   void Add_Picture(const Picture &p)    a picture of the text (only when Reader::Keeps_Pictures;
+//                                         other readers pass pictures over as content not kept)
 // (a template rather than virtual functions: the diary's search reads every page through it).
 template <class Reader>
 class Walker
@@ -65,15 +79,21 @@ protected:
     QString Decode(std::string_view bytes, int font) { return m_decoder.Decode(bytes, m_fonts.Code_Page_Of(font)); }
     /** Groups nested too deep were passed over. */
     bool Passed_Over_Deep_Groups() const { return m_passed_over; }
+    /** Content the reader could not keep (Unkept flags). */
+    void Note_Unkept(unsigned kinds) { m_unkept |= kinds; }
+    /** The kinds of content (Unkept flags) that were passed over, deep groups included. */
+    unsigned Unkept_Content() const { return m_unkept | (m_passed_over ? Unkept_Deep_Groups : 0u); }
 
 private:
     Reader &Self() { return static_cast<Reader &>(*this); }
     bool In_Text() const;
+    bool In_Picture() const;
+    void Picture_Word(const Token &token);
     void Handle(const Token &token, Lexer &lexer);
     bool Skips_Fallback(const Token &token);
     void Start_Group();
     void End_Group();
-    void Word(const Token &token, Lexer &lexer);
+    void Word(const Token &token, Lexer &lexer, bool after_star);
     bool Destination_Word(std::string_view word);
     void Font_Table_Word(const Token &token);
     void Text_Word(const Token &token);
@@ -87,6 +107,9 @@ private:
     std::vector<Group_State> m_stack;
     int m_overflow_depth = 0;
     bool m_passed_over = false;
+    unsigned m_unkept = 0;
+    bool m_after_star = false; // the token before was \*
+    Picture m_picture;
     int m_fallback_left = 0;
     bool m_done = false;
     int m_default_font = 0;
@@ -100,11 +123,20 @@ void Walker<Reader>::Walk(std::string_view rtf)
         // The bulk of a page, its characters, is taken in runs rather than token by token.
         if (In_Text() && lexer.At_Byte_Run())
             lexer.Take_Byte_Run(Self().Text_Bytes());
+        else if (In_Picture() && lexer.At_Byte_Run())
+            lexer.Take_Byte_Run(m_picture.hex);
         Token token = lexer.Next();
         if (token.kind == Token::Kind::End)
             return;
         Handle(token, lexer);
     }
+}
+
+template <class Reader>
+bool Walker<Reader>::In_Picture() const
+{
+    return m_fallback_left == 0 && m_overflow_depth == 0 && !m_stack.empty() &&
+           m_stack.back().destination == Destination::Picture;
 }
 
 template <class Reader>
@@ -119,6 +151,7 @@ void Walker<Reader>::Handle(const Token &token, Lexer &lexer)
 {
     if (Skips_Fallback(token))
         return;
+    bool after_star = std::exchange(m_after_star, false);
     if (token.kind == Token::Kind::Group_Start)
         return Start_Group();
     if (token.kind == Token::Kind::Group_End)
@@ -127,7 +160,9 @@ void Walker<Reader>::Handle(const Token &token, Lexer &lexer)
         return;
     switch (token.kind) {
     case Token::Kind::Word:
-        return Word(token, lexer);
+        if (after_star || State().destination == Destination::Text)
+            m_unkept |= Unkept_Kind_Of(token.word);
+        return Word(token, lexer, after_star);
     case Token::Kind::Symbol:
         return Symbol(token.value);
     case Token::Kind::Byte:
@@ -179,15 +214,27 @@ void Walker<Reader>::End_Group()
         m_done = true; // the document's closing brace: what follows is not RTF
         return;
     }
+    bool picture_ends =
+        State().destination == Destination::Picture && m_stack[m_stack.size() - 2].destination != Destination::Picture;
     m_stack.pop_back();
+    if constexpr (Reader::Keeps_Pictures) {
+        if (picture_ends)
+            Self().Add_Picture(std::exchange(m_picture, Picture()));
+    }
 }
 
 template <class Reader>
-void Walker<Reader>::Word(const Token &token, Lexer &lexer)
+void Walker<Reader>::Word(const Token &token, Lexer &lexer, bool after_star)
 {
+    if (token.word == "bin" && State().destination == Destination::Picture)
+        return lexer.Take_Bytes(token.has_parameter ? token.parameter : 0, m_picture.binary);
     if (token.word == "bin")
         return lexer.Skip_Bytes(token.has_parameter ? token.parameter : 0);
     Destination destination = State().destination;
+    if (destination == Destination::Skip && after_star && token.word == "shppict") {
+        State().destination = Destination::Text; // {\*\shppict {\pict ...}}: the picture of a shape
+        return;
+    }
     if (destination == Destination::Skip || Destination_Word(token.word))
         return;
     if (token.word == "uc") {
@@ -197,6 +244,8 @@ void Walker<Reader>::Word(const Token &token, Lexer &lexer)
     switch (destination) {
     case Destination::Font_Table:
         return Font_Table_Word(token);
+    case Destination::Picture:
+        return Picture_Word(token);
     case Destination::Color_Table:
         m_colors.Set_Component(token.word, token.parameter);
         return;
@@ -213,12 +262,37 @@ bool Walker<Reader>::Destination_Word(std::string_view word)
     } else if (word == "colortbl") {
         State().destination = Destination::Color_Table;
         m_colors.Clear();
+    } else if (word == "pict") {
+        State().destination = Reader::Keeps_Pictures ? Destination::Picture : Destination::Skip;
+        m_picture = Picture();
+        if (!Reader::Keeps_Pictures)
+            m_unkept |= Unkept_Picture;
     } else if (Is_Skipped_Destination(word)) {
         State().destination = Destination::Skip;
     } else {
         return false;
     }
     return true;
+}
+
+// The kind of a picture, and the words that size it; every other word of the group is passed over.
+template <class Reader>
+void Walker<Reader>::Picture_Word(const Token &token)
+{
+    static constexpr std::string_view kinds[] = {"pngblip", "jpegblip", "dibitmap",   "wmetafile",
+                                                 "emfblip", "macpict",  "pmmetafile", "wbitmap"};
+    static constexpr std::string_view sizes[] = {"picw",      "pich",     "picwgoal", "pichgoal", "picscalex",
+                                                 "picscaley", "piccropl", "piccropr", "piccropt", "piccropb"};
+    std::string_view word = token.word;
+    if (std::find(std::begin(kinds), std::end(kinds), word) != std::end(kinds)) {
+        m_picture.kind = m_picture.kind.empty() ? std::string(word) : "mixed";
+    } else if (std::find(std::begin(sizes), std::end(sizes), word) != std::end(sizes)) {
+        m_picture.words += "\\" + std::string(word) + std::to_string(token.parameter);
+        if (word == "picwgoal")
+            m_picture.width_twips = token.parameter;
+        else if (word == "pichgoal")
+            m_picture.height_twips = token.parameter;
+    }
 }
 
 template <class Reader>
@@ -276,6 +350,7 @@ template <class Reader>
 void Walker<Reader>::Symbol(char value)
 {
     if (value == '*') {
+        m_after_star = true;
         State().destination = Destination::Skip; // {\* ...}: a group this reader does not know
         return;
     }
@@ -308,6 +383,10 @@ void Walker<Reader>::Byte(char value, bool literal)
     case Destination::Color_Table:
         if (literal && value == ';')
             m_colors.End_Entry();
+        return;
+    case Destination::Picture:
+        if (literal)
+            m_picture.hex += value;
         return;
     case Destination::Skip:
         return;

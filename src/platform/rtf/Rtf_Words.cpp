@@ -43,6 +43,26 @@ bool Is_Skipped_Destination(std::string_view word)
     return std::find(skipped.begin(), skipped.end(), word) != skipped.end();
 }
 
+unsigned Unkept_Kind_Of(std::string_view word)
+{
+    static const std::map<std::string_view, unsigned> kinds {
+        {"shp", Unkept_Picture},           {"shpinst", Unkept_Picture},
+        {"object", Unkept_Object},         {"objdata", Unkept_Object},
+        {"nesttableprops", Unkept_Table},  {"field", Unkept_Field},
+        {"fldinst", Unkept_Field},
+
+        {"listtable", Unkept_List},        {"ls", Unkept_List},
+        {"pntext", Unkept_List},           {"pn", Unkept_List},
+        {"listtext", Unkept_List},         {"footnote", Unkept_Note},
+        {"annotation", Unkept_Note},       {"header", Unkept_Header_Footer},
+        {"headerl", Unkept_Header_Footer}, {"headerr", Unkept_Header_Footer},
+        {"headerf", Unkept_Header_Footer}, {"footer", Unkept_Header_Footer},
+        {"footerl", Unkept_Header_Footer}, {"footerr", Unkept_Header_Footer},
+        {"footerf", Unkept_Header_Footer}};
+    auto found = kinds.find(word);
+    return found == kinds.end() ? 0u : found->second;
+}
+
 std::optional<QChar> Special_Character(std::string_view word)
 {
     static const std::map<std::string_view, char16_t> characters {

@@ -2,16 +2,20 @@
 
 #include "platform/core/Codec.h"
 #include "platform/rtf/Rtf_Format.h"
+#include "platform/rtf/Rtf_Pictures.h"
 #include "platform/rtf/Rtf_Text.h"
 
 #include <QColor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Rtf {
@@ -83,8 +87,11 @@ private:
     std::optional<QRgb> Color_Of(const QTextCharFormat &format) const;
     Char_Format Format_Of(const QTextCharFormat &format) const;
     void Write_Tables();
+    void Write_Table(const QTextTable &table);
     void Write_Block(const QTextBlock &block, bool first);
-    void Write_Alignment(Alignment alignment, bool first);
+    void Write_Runs(const QTextBlock &block);
+    /** \pard and the alignment, when restate or when the alignment changed. */
+    void Write_Alignment(Alignment alignment, bool restate);
     void Write_Format(const Char_Format &format);
     void Write_Switch(const char *word, const char *off_word, bool on, bool was_on);
     void Write_Text(const QString &text);
@@ -99,6 +106,8 @@ private:
     std::optional<Char_Format> m_written;
     Alignment m_alignment = Alignment::Left;
     bool m_space_needed = false;
+    bool m_language_written = false;
+    bool m_after_table = false; // the next paragraph states \pard, which ends the table's \intbl
     std::string m_out;
 };
 
@@ -110,22 +119,32 @@ std::string Writer::Text()
     Word("viewkind4");
     Word("uc1");
     bool first = true;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        Write_Block(block, first);
+    for (QTextFrame::iterator it = m_document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto *table = qobject_cast<QTextTable *>(it.currentFrame()))
+            Write_Table(*table);
+        else if (!it.currentFrame())
+            Write_Block(it.currentBlock(), first);
         first = false;
     }
     m_out += "}\r\n";
     return m_out;
 }
 
-// Calls visit(format, text) for each run of the block with text that a page keeps; a block
-// without any gives one call with its paragraph mark's format and no text.
+// Calls visit(format, text) for each run of the block with text that a page keeps, and once for
+// each picture (its format an image format, its text one object character); a block without any
+// gives one call with its paragraph mark's format and no text.
 template <typename Visit>
 void Writer::For_Each_Run(const QTextBlock &block, Visit visit) const
 {
     bool empty = true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.charFormat().isImageFormat()) {
+            for (qsizetype i = 0; i < fragment.text().size(); ++i)
+                visit(fragment.charFormat(), QString(QChar::ObjectReplacementCharacter));
+            empty = false;
+            continue;
+        }
         QString text = fragment.isValid() ? Clean_Text(fragment.text()) : QString();
         if (text.isEmpty())
             continue;
@@ -194,21 +213,68 @@ void Writer::Write_Tables()
     m_out += "}\r\n";
 }
 
+// Each row as its definition was read (or a plain one for a row made here), each paragraph of a
+// cell marked \intbl, each cell ended by \cell and each row by \row.
+void Writer::Write_Table(const QTextTable &table)
+{
+    QStringList definitions = table.format().property(Row_Definitions_Property).toStringList();
+    for (int row = 0; row < table.rows(); ++row) {
+        QString definition = row < definitions.size() ? definitions[row] : QString();
+        if (!definition.startsWith(QStringLiteral("\\trowd")) ||
+            definition.count(QStringLiteral("\\cellx")) != table.columns()) {
+            definition = QStringLiteral("\\trowd");
+            for (int column = 1; column <= table.columns(); ++column)
+                definition += QStringLiteral("\\cellx") + QString::number(column * 1800);
+        }
+        m_out += definition.toStdString();
+        m_space_needed = true;
+        for (int column = 0; column < table.columns(); ++column) {
+            QTextTableCell cell = table.cellAt(row, column);
+            bool first_paragraph = true;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                if (it.currentFrame())
+                    continue; // a table in a cell is never made by the reader
+                if (!first_paragraph)
+                    Word("par");
+                Write_Alignment(Alignment_Of(it.currentBlock().blockFormat().alignment()), true);
+                Word("intbl");
+                Write_Runs(it.currentBlock());
+                first_paragraph = false;
+            }
+            Word("cell");
+        }
+        Word("row");
+        m_out += "\r\n";
+        m_space_needed = false;
+    }
+    m_after_table = true;
+}
+
 void Writer::Write_Block(const QTextBlock &block, bool first)
 {
-    Write_Alignment(Alignment_Of(block.blockFormat().alignment()), first);
-    For_Each_Run(block, [this](const QTextCharFormat &format, const QString &text) {
-        Write_Format(Format_Of(format));
-        Write_Text(text);
-    });
+    Write_Alignment(Alignment_Of(block.blockFormat().alignment()), first || std::exchange(m_after_table, false));
+    Write_Runs(block);
     Word("par");
     m_out += "\r\n";
     m_space_needed = false;
 }
 
-void Writer::Write_Alignment(Alignment alignment, bool first)
+void Writer::Write_Runs(const QTextBlock &block)
 {
-    if (!first && alignment == m_alignment)
+    For_Each_Run(block, [this](const QTextCharFormat &format, const QString &text) {
+        Write_Format(Format_Of(format));
+        if (format.isImageFormat()) {
+            m_out += Picture_Text(format.toImageFormat(), m_document);
+            m_space_needed = false;
+        } else {
+            Write_Text(text);
+        }
+    });
+}
+
+void Writer::Write_Alignment(Alignment alignment, bool restate)
+{
+    if (!restate && alignment == m_alignment)
         return;
     Word("pard");
     if (alignment == Alignment::Center)
@@ -217,7 +283,7 @@ void Writer::Write_Alignment(Alignment alignment, bool first)
         Word("qr");
     else if (alignment == Alignment::Justify)
         Word("qj");
-    if (first)
+    if (!std::exchange(m_language_written, true))
         Word("lang2052");
     m_alignment = alignment;
 }

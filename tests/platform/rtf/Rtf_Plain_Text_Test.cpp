@@ -11,13 +11,14 @@
 
 namespace {
 
-// The text the page reader puts into a document, paragraphs joined by "\n".
+// The text the page reader puts into a document, paragraphs joined by "\n"; a picture is no text.
 QString Document_Text(std::string_view rtf)
 {
     QTextDocument document;
     Rtf::Read(rtf, document);
     QString text = document.toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
+    text.remove(QChar::ObjectReplacementCharacter);
     return text;
 }
 
@@ -28,11 +29,22 @@ QString Without_Last_Line_Ends(QString text)
     return text;
 }
 
+// The words of a text with tables: the search ends cells with tabs, the page marks them its own way.
+QString Words(QString text)
+{
+    text.replace(QChar(0xFDD0), u' ').replace(QChar(0xFDD1), u' ');
+    return text.simplified();
+}
+
 void Expect_Same_As_Page_Reader(const std::string &rtf, const std::string &label)
 {
-    EXPECT_EQ(Without_Last_Line_Ends(Rtf::Read_Plain_Text(rtf).text).toStdString(),
-              Without_Last_Line_Ends(Document_Text(rtf)).toStdString())
-        << label;
+    QString plain = Without_Last_Line_Ends(Rtf::Read_Plain_Text(rtf).text);
+    QString page = Without_Last_Line_Ends(Document_Text(rtf));
+    if (rtf.find("\\intbl") != std::string::npos) {
+        plain = Words(plain);
+        page = Words(page);
+    }
+    EXPECT_EQ(plain.toStdString(), page.toStdString()) << label;
 }
 
 } // namespace

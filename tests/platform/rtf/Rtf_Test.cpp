@@ -3,6 +3,13 @@
 #include "../support/Temp_Program.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/rtf/Rtf_Words.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -310,3 +317,167 @@ TEST(Rtf, CorpusFilesReadAndRenderStably)
 }
 
 } // namespace
+
+namespace {
+
+// The bytes of a small picture in the given format ("BMP" without its 14-byte file header: a DIB).
+QByteArray Picture_Bytes(const char *format)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    image.setPixel(1, 1, qRgb(0, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, std::string_view(format) == "DIB" ? "BMP" : format);
+    return std::string_view(format) == "DIB" ? bytes.mid(14) : bytes;
+}
+
+} // namespace
+
+// PNG, JPEG and DIB pictures show in the page and go back to the file byte for byte with their
+// size words, wherever they stand and however the data was written; other pictures, damaged ones
+// and ones larger than a page shows are not kept, and said to be.
+TEST(Rtf, PicturesShowAndGoBackAsTheyWere)
+{
+    struct Case
+    {
+        const char *label;
+        const char *kind;
+        QByteArray data;
+        bool binary, shape;
+    };
+    const Case kept[] = {
+        {"png", "pngblip", Picture_Bytes("PNG"), false, false},
+        {"jpeg in a shape", "jpegblip", Picture_Bytes("JPEG"), false, true},
+        {"dib", "dibitmap0", Picture_Bytes("DIB"), false, false},
+        {"png as binary", "pngblip", Picture_Bytes("PNG"), true, false},
+    };
+    for (const Case &c : kept) {
+        SCOPED_TRACE(c.label);
+        std::string words = "\\picw5\\pich3\\picwgoal75\\pichgoal45";
+        std::string data = c.binary ? "\\bin" + std::to_string(c.data.size()) + " " + c.data.toStdString()
+                                    : " " + c.data.toHex().toStdString();
+        std::string picture = "{\\pict\\" + std::string(c.kind) + words + data + "}";
+        if (c.shape)
+            picture = "{\\*\\shppict" + picture + "}{\\nonshppict{\\pict\\wmetafile8 0100}}";
+        QTextDocument document;
+        unsigned unkept = 99;
+        ASSERT_TRUE(Rtf::Read(Head + "before" + picture + "after\\par}", document, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("before\uFFFCafter"));
+        QTextCursor at(&document);
+        at.setPosition(7);
+        ASSERT_TRUE(at.charFormat().isImageFormat());
+        QTextImageFormat image = at.charFormat().toImageFormat();
+        EXPECT_EQ(image.width(), 5.0);
+        EXPECT_EQ(document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>().size(),
+                  QSize(5, 3));
+
+        std::string written = Rtf::Write(document);
+        std::string kind(c.kind);
+        std::string expected = "{\\pict\\" + (kind == "dibitmap0" ? std::string("dibitmap") : kind) + words + "\r\n";
+        EXPECT_NE(written.find(expected), std::string::npos) << written;
+        std::string hex;
+        for (std::size_t at = written.find(expected) + expected.size(); written[at] != '}'; ++at)
+            if (written[at] != '\r' && written[at] != '\n')
+                hex += written[at];
+        EXPECT_EQ(QByteArray::fromHex(QByteArray::fromStdString(hex)), c.data);
+        QTextDocument again;
+        ASSERT_TRUE(Rtf::Read(written, again, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        EXPECT_EQ(Rtf::Write(again), written);
+    }
+
+    QByteArray huge = Picture_Bytes("PNG"); // the header says 100000 x 100000
+    huge.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
+    const std::pair<const char *, std::string> not_kept[] = {
+        {"metafile", "{\\pict\\wmetafile8\\picw5\\pich3 0100090000}"},
+        {"enhanced metafile", "{\\pict\\emfblip 01000000}"},
+        {"damaged png", "{\\pict\\pngblip 89504e470d0a1a0a0000}"},
+        {"larger than a page shows", "{\\pict\\pngblip " + huge.toHex().toStdString() + "}"},
+        {"no kind", "{\\pict 89504e47}"},
+    };
+    for (const auto &[label, picture] : not_kept) {
+        QTextDocument document;
+        unsigned unkept = 0;
+        Rtf::Read(Head + "before" + picture + "after}", document, &unkept);
+        EXPECT_EQ(unkept, unsigned(Rtf::Unkept_Picture)) << label;
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("beforeafter")) << label;
+    }
+}
+
+namespace {
+
+// The cells of the document's first table, rows joined by "|" and cells by ",".
+std::string Table_Cells(const QTextDocument &document)
+{
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        std::string cells;
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextCursor text(&const_cast<QTextDocument &>(document));
+                text.setPosition(cell.firstPosition());
+                text.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                cells +=
+                    (column ? "," : "") + text.selectedText().replace(QChar::ParagraphSeparator, u'/').toStdString();
+            }
+            cells += "|";
+        }
+        return cells;
+    }
+    return "no table";
+}
+
+} // namespace
+
+// Tables show as tables, their rows go back with the words that defined them, and their cells with
+// their text; nested tables, rows of another width and cells outside a row are not kept.
+TEST(Rtf, TablesShowAndGoBackAsTheyWere)
+{
+    const std::string row = "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10\\cellx1000\\cellx2500";
+    const std::pair<const char *, std::string> kept[] = {
+        {"between paragraphs", "before\\par " + row + "\\pard\\intbl a\\cell b\\par b2\\cell\\row " + row +
+                                   "\\pard\\intbl\\b c\\b0\\cell\\cell\\row\\pard after\\par}"},
+        {"first and last", row + "\\pard\\intbl a\\cell b\\cell\\row}"},
+    };
+    for (const auto &[label, body] : kept) {
+        SCOPED_TRACE(label);
+        QTextDocument document;
+        unsigned unkept = 99;
+        ASSERT_TRUE(Rtf::Read(Head + body, document, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        std::string cells = std::string(label) == "first and last" ? "a,b|" : "a,b/b2|c,|";
+        EXPECT_EQ(Table_Cells(document), cells);
+        std::string written = Rtf::Write(document);
+        EXPECT_NE(written.find(row), std::string::npos) << written;
+        QTextDocument again;
+        ASSERT_TRUE(Rtf::Read(written, again, &unkept));
+        EXPECT_EQ(unkept, 0u);
+        EXPECT_EQ(Table_Cells(again), cells);
+        EXPECT_EQ(Rtf::Write(again), written);
+        if (std::string(label) == "between paragraphs") {
+            EXPECT_TRUE(document.toPlainText().startsWith(QStringLiteral("before\n")));
+            EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("\nafter")));
+        }
+    }
+
+    const std::string narrow = "\\trowd\\cellx1000";
+    const std::pair<const char *, std::string> not_kept[] = {
+        {"nested",
+         row + "\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\cell b\\cell\\row}"},
+        {"rows of another width", row + "\\pard\\intbl a\\cell b\\cell\\row" + narrow + "\\pard\\intbl c\\cell\\row}"},
+        {"more cells than columns", narrow + "\\pard\\intbl a\\cell b\\cell\\row}"},
+        {"cells outside a row", "a\\cell b\\cell}"},
+    };
+    for (const auto &[label, body] : not_kept) {
+        QTextDocument document;
+        unsigned unkept = 0;
+        Rtf::Read(Head + body, document, &unkept);
+        EXPECT_EQ(unkept, unsigned(Rtf::Unkept_Table)) << label;
+    }
+}
