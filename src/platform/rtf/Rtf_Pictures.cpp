@@ -1,9 +1,10 @@
 #include "platform/rtf/Rtf_Pictures.h"
 
+#include "platform/picture/Picture.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVariant>
@@ -18,8 +19,9 @@ constexpr int Data_Property = QTextFormat::UserProperty + 0x5201;
 constexpr int Kind_Property = QTextFormat::UserProperty + 0x5202;
 constexpr int Words_Property = QTextFormat::UserProperty + 0x5203;
 
-// A page shows pictures up to this many pixels; a larger one (or a crafted header) is not decoded.
-constexpr long long Max_Pixels = 16ll << 20;
+// A page shows pictures up to 16 M pixels; a larger one (or a crafted header) is not decoded, and
+// a decode costing more than two seconds of processor time is ended (in the picture helper).
+constexpr ::Picture::Limits Page_Limits {16384, 16ll << 20, 1, 2000};
 
 QByteArray Data_Of(const Picture &picture)
 {
@@ -72,16 +74,9 @@ QByteArray Bmp_Of_Dib(const QByteArray &dib)
     return bmp + dib;
 }
 
-std::optional<QImage> Decode(const QByteArray &bytes, const char *format)
+std::optional<QImage> Decode(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || static_cast<long long>(size.width()) * size.height() > Max_Pixels)
-        return std::nullopt;
-    QImage image = reader.read();
+    QImage image = ::Picture::Decode(std::string_view(bytes.constData(), size_t(bytes.size())), Page_Limits);
     if (image.isNull())
         return std::nullopt;
     return image;
@@ -98,7 +93,7 @@ std::optional<QTextImageFormat> Picture_Format(const Picture &picture, QTextDocu
     if (!format)
         return std::nullopt;
     QByteArray data = Data_Of(picture);
-    std::optional<QImage> image = Decode(picture.kind == "dibitmap" ? Bmp_Of_Dib(data) : data, format);
+    std::optional<QImage> image = Decode(picture.kind == "dibitmap" ? Bmp_Of_Dib(data) : data);
     if (!image)
         return std::nullopt;
     QString name = QStringLiteral("rtf-picture:%1").arg(number);
