@@ -546,7 +546,7 @@ void Net_Disk_Window::On_Download_Finished(Download_Job::Outcome outcome, const 
         break;
     }
     m_download_mail = std::move(*mail);
-    if (!Files::Write_File(m_download_path, m_download_mail.Attachments.front().Data))
+    if (!Files::Write_File_No_Follow(m_download_path, m_download_mail.Attachments.front().Data))
         return Set_Status(G(" ::: 文件保存失败!请检查保存的位置是否可以写入!"));
     const int answer = Dialogs::Message_Box(
         G("文件下载文件成功!您是否现在就打开此文件/程序?\r\n\r\n  * 选[是]将直接运行此程序\r\n  * 选[否]将不运行"),

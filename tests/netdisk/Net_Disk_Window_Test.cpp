@@ -20,6 +20,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::vector<std::string> With_System_Directories(std::vector<std::string> more)
@@ -227,6 +230,32 @@ TEST_F(Net_Disk_Fixture, DownloadWritesTheFileAndOpensItThroughTheDesktop)
     EXPECT_EQ(shown[1].flags, 0x24);
     const std::string bytes = Codec::From_Unicode(Find_Control<QLabel>(window, "标签_下载字节")->text());
     EXPECT_EQ(bytes.substr(bytes.find('/')), "/" + std::to_string(Mail_Size(1) / 1024) + "K");
+}
+
+// A name in a shared folder may be another user's link to one of this user's files: the download
+// replaces the name chosen, never the file a link there points to.
+TEST_F(Net_Disk_Fixture, ADownloadSavedOverALinkReplacesTheLinkNotWhatItPointsTo)
+{
+    Store("d", "got.txt", "downloaded");
+    Open();
+    program.Write("precious.txt", "the user's own");
+    Files::Create_Folder(program.Path("shared"));
+    const std::string link = program.Path("shared/x");
+    ASSERT_EQ(::symlink(Files::Native_Path(program.Path("precious.txt")).c_str(), Files::Native_Path(link).c_str()), 0);
+    Select_Directory("d");
+    Select_Rows({"got.txt"});
+    Dialog_Script::Answer_Text(link);
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
+    Wait_Idle();
+    EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
+    EXPECT_EQ(program.Read("precious.txt"), "the user's own");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(Files::Native_Path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself was replaced by the file";
+    EXPECT_EQ(Files::Read_File(link), "downloaded");
 }
 
 TEST_F(Net_Disk_Fixture, DownloadRefusalsAndFailuresWriteNothing)
