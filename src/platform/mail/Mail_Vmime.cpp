@@ -381,7 +381,6 @@ std::string Meaning(const std::exception &error, const std::string &detail)
         {"POP3 is not available", "无法使用 POP3"},
         {"unreadable", "服务器的回答无法读取"},
         {"the POP3 server sent an overlong answer line", "服务器的回答过长"},
-        {"the mail is larger than this program accepts", "邮件超出本程序可接收的大小"},
         {"the POP3 session was closed", "操作已取消"},
         {"-ERR", "服务器拒绝了请求"},
         {"TOP ", "服务器拒绝了请求"},

@@ -31,6 +31,11 @@ Pop3_Reader::Too_Slow::Too_Slow(const Pace &pace)
 {
 }
 
+Pop3_Reader::Too_Large::Too_Large(size_t limit)
+    : std::runtime_error("邮件超过了本程序可以接收的大小(" + std::to_string(limit / (1024 * 1024)) + " MB),读取已中止")
+{
+}
+
 Pop3_Reader::Pop3_Reader(std::shared_ptr<vmime::net::socket> socket,
                          std::shared_ptr<vmime::net::timeoutHandler> timeout)
     : m_socket(std::move(socket))
@@ -146,7 +151,7 @@ void Pop3_Reader::Read_Data(std::string &data, size_t limit, Excess excess,
     auto keep = [&](std::string_view bytes) {
         if (data.size() + bytes.size() > limit) {
             if (excess == Excess::Fail)
-                throw Too_Large();
+                throw Too_Large(limit);
             bytes = bytes.substr(0, limit - std::min(limit, data.size()));
         }
         data.append(bytes);

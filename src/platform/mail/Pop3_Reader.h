@@ -36,12 +36,10 @@ public:
 
     /** What becomes of data beyond the limit: read and dropped, or the read fails (Too_Large). */
     enum class Excess { Drop, Fail };
+    /** An answer longer than the limit its reader accepts (what() is UTF-8). */
     struct Too_Large : std::runtime_error
     {
-        Too_Large()
-            : std::runtime_error("the mail is larger than this program accepts")
-        {
-        }
+        explicit Too_Large(size_t limit);
     };
     /** An answer still incomplete that came slower than the slowest pace accepted (what() is UTF-8). */
     struct Too_Slow : std::runtime_error

@@ -422,3 +422,91 @@ TEST(Mail_Slow_Server, ALoginWhoseGreetingDripsFailsInTime)
 }
 
 } // namespace
+
+namespace {
+
+/** A POP3 server on loopback whose RETR answer never ends: lines of data until the client hangs up. */
+class Endless_Mail_Server
+{
+public:
+    Endless_Mail_Server()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where {};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof where;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(m_socket, 4) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+            return;
+        m_port = ntohs(where.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~Endless_Mail_Server()
+    {
+        m_stopping = true;
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::close(m_socket);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Port() const { return m_port; }
+    long long Sent() const { return m_sent; }
+
+private:
+    void Serve()
+    {
+        const int client = ::accept(m_socket, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const Answer plain = Plain_Pop3();
+        const std::string line_of_data = std::string(1022, 'x') + "\r\n";
+        std::string chunk;
+        while (chunk.size() < 256 * 1024)
+            chunk += line_of_data;
+        std::string pending = "+OK ready\r\n";
+        bool streaming = false;
+        char buffer[4096];
+        while (!m_stopping) {
+            if (!pending.empty()) {
+                if (::send(client, pending.data(), pending.size(), MSG_NOSIGNAL) != ssize_t(pending.size()))
+                    break;
+                pending.clear();
+            }
+            if (streaming) {
+                const ssize_t sent = ::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                m_sent += sent;
+                continue;
+            }
+            const ssize_t n = ::read(client, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            const std::string line(buffer, size_t(n));
+            streaming = line.rfind("RETR", 0) == 0;
+            pending = streaming ? "+OK\r\n" : line.rfind("LIST 1", 0) == 0 ? "+OK 1 100\r\n" : plain(line);
+        }
+        ::close(client);
+    }
+
+    int m_socket = -1, m_port = 0;
+    std::atomic<bool> m_stopping {false};
+    std::atomic<long long> m_sent {0};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A mail longer than the program takes is refused at the limit, and the user reads why in Chinese.
+TEST(Mail_Slow_Server, AMailLargerThanTheLimitIsRefusedInChinese)
+{
+    const Endless_Mail_Server server;
+    ASSERT_NE(server.Port(), 0) << "no loopback port to listen on";
+    Pop3::Session pop3;
+    std::string error;
+    ASSERT_TRUE(pop3.Login("127.0.0.1", server.Port(), "user", "pw", 60000, &error)) << Codec::To_Utf8(error);
+    EXPECT_FALSE(pop3.Retrieve(1, &error));
+    EXPECT_EQ(error, G("邮件超过了本程序可以接收的大小(512 MB),读取已中止")) << Codec::To_Utf8(error);
+    EXPECT_GE(server.Sent(), 512LL * 1024 * 1024) << "refused at the limit, not before";
+}
