@@ -263,6 +263,13 @@ void Delete_Job::Run()
         }
         accepted.push_back(record.mail_number);
     }
+    if (!accepted.empty() && outcome == Outcome::Mail_Changed) {
+        // The user chose these files among others as one delete, on numbers that no longer hold:
+        // the marks are taken back (or the session ends without QUIT), so nothing is deleted.
+        std::string reset_error;
+        m_pop3->Reset(&reset_error);
+        accepted.clear();
+    }
     if (accepted.empty()) {
         Q_EMIT Finished(Cancel_Requested() ? Outcome::Cancelled : outcome, {}, m_pop3_error);
         return;

@@ -534,7 +534,7 @@ void Net_Disk_Window::On_Download_Finished(Download_Job::Outcome outcome, const 
     case Download_Job::Outcome::Cancelled:
         return Set_Status(G(" ::: 您取消了网络U盘文件下载!"));
     case Download_Job::Outcome::Mail_Changed:
-        return Refuse_Changed_Mailbox();
+        return Refuse_Changed_Mailbox(G("为了不下载错误的邮件,操作已取消。"));
     case Download_Job::Outcome::Failed:
         return Set_Status(G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:") + error);
     case Download_Job::Outcome::Not_Store_Mail:
@@ -556,12 +556,11 @@ void Net_Disk_Window::On_Download_Finished(Download_Job::Outcome outcome, const 
     Set_Status(G(" ::: 下载远程文件成功!"));
 }
 
-void Net_Disk_Window::Refuse_Changed_Mailbox()
+void Net_Disk_Window::Refuse_Changed_Mailbox(const std::string &what_happened)
 {
-    Dialogs::Message_Box(
-        G("邮箱中的邮件已经改变(在别处被删除或收到了新邮件),此文件已不在原来的序号上。"
-          "为了不删除或下载错误的邮件,操作已取消。\r\n\r\n现在重新读取网络U盘结构,请在刷新后重新选择文件!"),
-        Dialogs::Warning, G("邮件已经改变"), this);
+    Dialogs::Message_Box(G("邮箱中的邮件已经改变(在别处被删除或收到了新邮件),此文件已不在原来的序号上。") +
+                             what_happened + G("\r\n\r\n现在重新读取网络U盘结构,请在刷新后重新选择文件!"),
+                         Dialogs::Warning, G("邮件已经改变"), this);
     On_Refresh_Button_Click();
 }
 
@@ -612,6 +611,10 @@ void Net_Disk_Window::On_Delete_Finished(Delete_Job::Outcome outcome, const std:
 {
     树型框_目录显示->setEnabled(true);
     文件显示区->setEnabled(true);
+    std::string deleted_names; // what the server deleted, for a report that says not all were
+    for (const int n : deleted)
+        if (const std::optional<Disk_File_Record> record = Record_Of(n))
+            deleted_names += (deleted_names.empty() ? "" : ", ") + record->name;
     // The server renumbers its mails after the deletions: later records move down, deleted ones
     // keep their place named "." with no number.
     for (auto n = deleted.rbegin(); n != deleted.rend(); ++n) {
@@ -643,9 +646,12 @@ void Net_Disk_Window::On_Delete_Finished(Delete_Job::Outcome outcome, const std:
         return Report_Unconfirmed_Delete(error);
     case Delete_Job::Outcome::Refused:
         return Set_Status(G(" ::: 文件删除失败!出现意外中断! 错误信息:") + error +
-                          G(" 您可以尝试点击[刷新]后继续删除!"));
+                          G(" 您可以尝试点击[刷新]后继续删除!") +
+                          (deleted_names.empty() ? "" : G(" (已经删除的文件:") + deleted_names + G(")")));
     case Delete_Job::Outcome::Mail_Changed:
-        return Refuse_Changed_Mailbox();
+        return Refuse_Changed_Mailbox(deleted_names.empty()
+                                          ? G("为了不删除错误的邮件,这次选择的文件都没有删除。")
+                                          : G("已经删除的文件:") + deleted_names + G(";其余选择的文件没有删除。"));
     default:
         break;
     }

@@ -105,8 +105,8 @@ private:
     void On_Download_Progress(long long received, long long size);
     void On_Download_Finished(Download_Job::Outcome outcome, const std::shared_ptr<Pop3::Mail> &mail,
                               const std::string &error);
-    /** The mail at a row's number is another one now: says so, does nothing, reads the structure again. */
-    void Refuse_Changed_Mailbox();
+    /** The mail at a row's number is another one now: says so and what was done, reads the structure again. */
+    void Refuse_Changed_Mailbox(const std::string &what_happened);
     void Start_Delete(std::vector<Disk_File_Record> queue, bool whole_directory);
     void On_Delete_Finished(Delete_Job::Outcome outcome, const std::vector<int> &deleted, const std::string &error);
     /** QUIT of a delete went unconfirmed: says so and reads the disk again, which shows what is left. */

@@ -86,6 +86,7 @@ public:
     void Set_Progress_Callback(Progress_Callback callback) noexcept override { progress = std::move(callback); }
     std::optional<Mail> Retrieve(int n, std::string *error) noexcept override;
     bool Delete(int n, std::string *error) noexcept override;
+    bool Reset(std::string *error) noexcept override;
     Pop3::Close_Result Close(std::string *error) noexcept override;
     void Cancel() noexcept override { cancel->store(true); }
 
@@ -400,6 +401,14 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n, std::string *error) noex
 bool Vmime_Pop3_Session::Delete(int n, std::string *error) noexcept
 {
     return Run(error, [&] { Command("DELE " + std::to_string(n)); });
+}
+
+bool Vmime_Pop3_Session::Reset(std::string *error) noexcept
+{
+    if (Run(error, [&] { Command("RSET"); }))
+        return true;
+    Drop(); // refused: no QUIT may follow, so the marks go with the connection
+    return false;
 }
 
 Pop3::Close_Result Vmime_Pop3_Session::Close(std::string *error) noexcept
