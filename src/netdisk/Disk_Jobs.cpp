@@ -167,7 +167,10 @@ void Upload_Job::Run()
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
     const bool sent =
         Store_Mail::Send(*m_smtp, m_directory, m_path.empty() ? "." : m_path, m_account.mailbox, &m_smtp_error);
-    Q_EMIT Finished(sent ? Outcome::Sent : Outcome::Refused, sent ? std::string() : m_smtp_error);
+    const Outcome outcome = sent                            ? Outcome::Sent
+                            : m_smtp->Last_Send_Uncertain() ? Outcome::Uncertain
+                                                            : Outcome::Refused;
+    Q_EMIT Finished(outcome, sent ? std::string() : m_smtp_error);
 }
 
 Download_Job::Download_Job(Current_Account_Values account, Disk_File_Record record, long long size)

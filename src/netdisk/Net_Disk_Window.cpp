@@ -147,6 +147,8 @@ void Net_Disk_Window::Connect_Handlers()
             &Net_Disk_Window::On_Cancel_Structure_Button_Click);
     connect(外型框_背景1->Cancel_Download_Button(), &QPushButton::clicked, this,
             &Net_Disk_Window::On_Cancel_Download_Button_Click);
+    connect(外型框_背景1->Cancel_Upload_Button(), &QPushButton::clicked, this,
+            &Net_Disk_Window::On_Cancel_Upload_Button_Click);
     connect(树型框_目录显示, &QTreeWidget::itemSelectionChanged, this, &Net_Disk_Window::On_Dir_Tree_Select);
     树型框_目录显示->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(树型框_目录显示, &QTreeWidget::customContextMenuRequested, this,
@@ -401,6 +403,18 @@ void Net_Disk_Window::On_Drop_Delay_Timer()
     Upload_File(m_dropped_file);
 }
 
+// A server that answers slowly may hold an upload for long: the user can end it.
+void Net_Disk_Window::On_Cancel_Upload_Button_Click()
+{
+    if (时钟_拖放延时调用.isActive()) { // a dropped file not yet on its way
+        Controls::Set_Timer(时钟_拖放延时调用, 0);
+        End_Transfer_Ui();
+        Set_Status(G(" ::: 文件上传已取消!"));
+    } else if (m_upload_job && m_upload_job->Running()) {
+        m_upload_job->Cancel();
+    }
+}
+
 void Net_Disk_Window::On_Create_Dir_Button_Click()
 {
     const std::optional<std::string> typed =
@@ -443,8 +457,10 @@ void Net_Disk_Window::Upload_File(const std::string &path)
 void Net_Disk_Window::On_Upload_Finished(Upload_Job::Outcome outcome, const std::string &error)
 {
     End_Transfer_Ui();
+    if (outcome == Upload_Job::Outcome::Uncertain)
+        return Report_Uncertain_Upload(error);
     if (outcome != Upload_Job::Outcome::Sent &&
-        m_upload_job->Cancel_Requested()) { // ended by quitting: a status text, no box
+        m_upload_job->Cancel_Requested()) { // cancelled, or ended by quitting: a status text, no box
         Set_Status(G(" ::: 文件上传已取消!"));
     } else if (outcome == Upload_Job::Outcome::Login_Failed) {
         Dialogs::Beep();
@@ -466,6 +482,20 @@ void Net_Disk_Window::On_Upload_Finished(Upload_Job::Outcome outcome, const std:
         Set_Status(G(" ::: 欢迎使用ZANTO,希望得到大家的支持! - 您的文件安心存放在自己的邮箱里"));
     }
     On_Dir_Tree_Select();
+}
+
+// The whole file had gone out when the upload was cut: the server may have it. The disk is read
+// again now, or at the next opening when this was quitting (no box then).
+void Net_Disk_Window::Report_Uncertain_Upload(const std::string &error)
+{
+    const std::string text = G("上传被中断,但文件数据已经全部发出,服务器可能已经收到此文件!");
+    Set_Status(G(" ::: ") + text + G("请在网络U盘重新读取后查看文件是否已经在列表中。"));
+    if (Running_Work::Quitting())
+        return;
+    Dialogs::Message_Box(text + G("\r\n错误信息:") + error +
+                             G("\r\n\r\n现在重新读取网络U盘结构,请查看文件是否已经在列表中。"),
+                         Dialogs::Warning, G("上传结果不明"), this);
+    On_Refresh_Button_Click();
 }
 
 // Download

@@ -51,6 +51,7 @@ public:
     void On_Upload_Button_Click();
     void On_File_Dropped(const std::string &path);
     void On_Drop_Delay_Timer();
+    void On_Cancel_Upload_Button_Click();
     void On_Create_Dir_Button_Click();
     void Upload_File(const std::string &path);
     /** True while a structure read runs (the close is refused meanwhile). */
@@ -102,6 +103,7 @@ private:
     void Start_Job(std::unique_ptr<Job> &slot, std::unique_ptr<Job> job);
     void On_Structure_Read(const std::shared_ptr<const Disk_Structure> &structure);
     void On_Upload_Finished(Upload_Job::Outcome outcome, const std::string &error);
+    void Report_Uncertain_Upload(const std::string &error);
     void On_Download_Progress(long long received, long long size);
     void On_Download_Finished(Download_Job::Outcome outcome, const std::shared_ptr<Pop3::Mail> &mail,
                               const std::string &error);

@@ -77,6 +77,13 @@ protected:
         })) << "quitting waited for its jobs";
     }
 
+    void Upload_Small_File()
+    {
+        program.Write("small.txt", "small file");
+        Dialog_Script::Answer_Text(program.Path("small.txt"));
+        Find_Control<QPushButton>(window, "按钮_上传文件")->click();
+    }
+
     void Stop_Helper()
     {
         m_helper.kill();
@@ -240,6 +247,74 @@ TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestP
         window = nullptr;
         Stop_Helper();
     }
+}
+
+// Answers that each begin late are within the pace one by one; the read as a whole is bounded.
+TEST_F(Net_Disk_Session_End, AnswersThatEachBeginLateEndTheReadOnceItsBudgetIsSpent)
+{
+    Mail_Pace::Set_Slowest_Answer(1024, 250); // six headers: 0.5 s + 6 s, where they take 12 s
+    const int port = Start_Helper("fake_pop3.py", {"late-tops"});
+    ASSERT_GT(port, 0);
+    Log_In(servers.smtp_port, port, servers.password);
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"
+                          "服务器响应过慢(7 秒内没有完成),操作已中止"));
+}
+
+// A sending server whose answers drip: the upload fails once its budget is spent, and before that
+// the user can end it with the upload's cancel button.
+TEST_F(Net_Disk_Session_End, AnUploadWhoseAnswersDripEndsAtItsBudgetOrAtTheCancel)
+{
+    Open();
+    const int relay = Relay("drip-after-mail", servers.smtp_port);
+    ASSERT_GT(relay, 0);
+    Log_In(relay, servers.pop3_port, servers.password);
+
+    Mail_Pace::Set_Slowest_Answer(1024, 250);
+    Dialog_Script::Take_Shown();
+    Upload_Small_File();
+    std::vector<Dialog_Script::Shown> shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&shown] {
+            for (Dialog_Script::Shown &box : Dialog_Script::Take_Shown())
+                if (box.title != G("请选择要上传的文件"))
+                    shown.push_back(std::move(box));
+            return !shown.empty();
+        },
+        60000))
+        << Codec::To_Utf8(Status());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("上传失败"));
+    EXPECT_NE(shown[0].text.find(G("服务器响应过慢(")), std::string::npos) << Codec::To_Utf8(shown[0].text);
+
+    Mail_Pace::Set_Slowest_Answer(1024, 60'000); // two minutes now: only the cancel ends it in time
+    Upload_Small_File();
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功,正在上传文件!")));
+    QTest::qWait(1500); // the answers drip meanwhile
+    auto *cancel = Find_Control<QPushButton>(window, "按钮_取消上传");
+    ASSERT_TRUE(cancel->isVisible());
+    cancel->click();
+    EXPECT_TRUE(Wait_Status(G(" ::: 文件上传已取消!"), 30000)) << Codec::To_Utf8(Status());
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "the file dialog only";
+    EXPECT_EQ(Mail_Count(), 0);
+}
+
+// Quitting after the server took the whole file, before its answer came: the user is told that the
+// file may have been uploaded, not that the upload was cancelled.
+TEST_F(Net_Disk_Session_End, QuittingAfterTheServerTookTheFileSaysItMayHaveBeenUploaded)
+{
+    Open();
+    const int relay = Relay("hold-data-reply", servers.smtp_port);
+    ASSERT_GT(relay, 0);
+    Log_In(relay, servers.pop3_port, servers.password);
+    Dialog_Script::Take_Shown();
+    Upload_Small_File();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Mail_Count() == 1; }, 60000))
+        << "the server has the file: " << Codec::To_Utf8(Status());
+    Quit();
+    EXPECT_EQ(Status(), G(" ::: 上传被中断,但文件数据已经全部发出,服务器可能已经收到此文件!"
+                          "请在网络U盘重新读取后查看文件是否已经在列表中。"));
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "the file dialog; no box while quitting";
 }
 
 } // namespace

@@ -49,6 +49,8 @@ public:
                            std::string *error) noexcept = 0;
     /** Drops the body kept for the last attachment list. */
     virtual void Release_Attachments() noexcept = 0;
+    /** After a failed Send_Mail: the whole mail had gone to the server, which may have taken it. */
+    virtual bool Last_Send_Uncertain() noexcept = 0;
     /** Any thread. */
     virtual void Cancel() noexcept = 0;
 };
@@ -74,5 +76,5 @@ inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";
  * The version of this contract, which the module exports as an unsigned under the name below and
  * the sessions compare before any call. Raise it with every change to this file.
  */
-inline constexpr unsigned Mail_Engine_Version = 5;
+inline constexpr unsigned Mail_Engine_Version = 6;
 inline constexpr const char *Mail_Engine_Version_Symbol = "Zanto_Mail_Engine_Version";

@@ -3,6 +3,7 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Text.h"
 #include "platform/mail/Mail_Socket.h"
+#include "platform/mail/Pop3_Reader.h"
 
 #include <vmime/net/smtp/SMTPExceptions.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
@@ -75,10 +76,12 @@ class Timeout_Handler : public vmime::net::timeoutHandler
 {
 public:
     Timeout_Handler(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel,
-                    std::shared_ptr<const std::atomic<long long>> deadline)
+                    std::shared_ptr<const std::atomic<long long>> deadline,
+                    std::shared_ptr<const Operation_Budget> budget)
         : m_timeout_ms(timeout_ms)
         , m_cancel(std::move(cancel))
         , m_deadline(std::move(deadline))
+        , m_budget(std::move(budget))
         , m_last(Clock::now())
     {
     }
@@ -86,8 +89,9 @@ public:
     {
         if (m_cancel && m_cancel->load())
             return true;
+        const long long now = Clock::now().time_since_epoch().count();
         const long long deadline = m_deadline ? m_deadline->load() : 0;
-        if (deadline != 0 && Clock::now().time_since_epoch().count() > deadline)
+        if ((deadline != 0 && now > deadline) || (m_budget && m_budget->Passed_At(now)))
             return true;
         return m_timeout_ms > 0 &&
                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_last).count() > m_timeout_ms;
@@ -100,6 +104,7 @@ private:
     long long m_timeout_ms;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::shared_ptr<const std::atomic<long long>> m_deadline;
+    std::shared_ptr<const Operation_Budget> m_budget;
     Clock::time_point m_last;
 };
 
@@ -107,21 +112,24 @@ class Timeout_Handler_Factory : public vmime::net::timeoutHandlerFactory
 {
 public:
     Timeout_Handler_Factory(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel,
-                            std::shared_ptr<const std::atomic<long long>> deadline)
+                            std::shared_ptr<const std::atomic<long long>> deadline,
+                            std::shared_ptr<const Operation_Budget> budget)
         : m_timeout_ms(timeout_ms)
         , m_cancel(std::move(cancel))
         , m_deadline(std::move(deadline))
+        , m_budget(std::move(budget))
     {
     }
     std::shared_ptr<vmime::net::timeoutHandler> create() override
     {
-        return std::make_shared<Timeout_Handler>(m_timeout_ms, m_cancel, m_deadline);
+        return std::make_shared<Timeout_Handler>(m_timeout_ms, m_cancel, m_deadline, m_budget);
     }
 
 private:
     long long m_timeout_ms;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::shared_ptr<const std::atomic<long long>> m_deadline;
+    std::shared_ptr<const Operation_Budget> m_budget;
 };
 
 bool Keeps_Raw_Bytes(const std::string &charset)
@@ -272,11 +280,38 @@ bool Trust_Certificates(const std::string &pem)
 
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
                                                                    std::shared_ptr<std::atomic<bool>> cancel,
-                                                                   std::shared_ptr<const Login_Deadline> deadline)
+                                                                   std::shared_ptr<const Login_Deadline> deadline,
+                                                                   std::shared_ptr<const Operation_Budget> budget)
 {
     return std::make_shared<Timeout_Handler_Factory>(
         timeout_ms, std::move(cancel),
-        deadline ? std::shared_ptr<const std::atomic<long long>>(deadline, &deadline->ends_at) : nullptr);
+        deadline ? std::shared_ptr<const std::atomic<long long>>(deadline, &deadline->ends_at) : nullptr,
+        std::move(budget));
+}
+
+void Operation_Budget::Start(long long expected_bytes)
+{
+    const Pop3_Reader::Pace pace = Pop3_Reader::Slowest_Answer();
+    if (pace.window_ms <= 0 || pace.bytes_per_second <= 0) {
+        End();
+        return;
+    }
+    const long long ms = 2 * pace.window_ms + std::max(0LL, expected_bytes) * 1000 / pace.bytes_per_second;
+    m_seconds = (ms + 999) / 1000;
+    m_ends_at = (std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)).time_since_epoch().count();
+}
+
+bool Operation_Budget::Passed_At(long long now_ticks) const
+{
+    const long long ends_at = m_ends_at.load();
+    return ends_at != 0 && now_ticks > ends_at;
+}
+
+bool Operation_Budget::Passed() const { return Passed_At(std::chrono::steady_clock::now().time_since_epoch().count()); }
+
+std::string Operation_Budget::Text() const
+{
+    return Codec::From_Utf8("服务器响应过慢(" + std::to_string(m_seconds.load()) + " 秒内没有完成),操作已中止");
 }
 
 Login_Deadline::Login_Deadline(long long timeout_ms)

@@ -23,8 +23,9 @@ public:
         long long bytes_per_second = 1024;
         long long window_ms = 60'000; // 0 or less: no floor
     };
-    /** For every reader made from now on, in every session. */
+    /** For every reader made from now on, in every session (and the operation budgets of both protocols). */
     static void Set_Slowest_Answer(Pace pace);
+    static Pace Slowest_Answer();
 
     Pop3_Reader(std::shared_ptr<vmime::net::socket> socket, std::shared_ptr<vmime::net::timeoutHandler> timeout);
 
