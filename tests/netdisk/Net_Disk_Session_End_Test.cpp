@@ -3,6 +3,8 @@
 // that drips. The real servers sit behind cutting_relay.py; fake_pop3.py serves the drip.
 #include "Net_Disk_Fixture.h"
 
+#include "mail/Mail_State.h"
+
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Running_Work.h"
@@ -18,7 +20,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+
+#include <dlfcn.h>
+#include <netdb.h>
 
 namespace {
 
@@ -315,6 +321,63 @@ TEST_F(Net_Disk_Session_End, QuittingAfterTheServerTookTheFileSaysItMayHaveBeenU
     EXPECT_EQ(Status(), G(" ::: 上传被中断,但文件数据已经全部发出,服务器可能已经收到此文件!"
                           "请在网络U盘重新读取后查看文件是否已经在列表中。"));
     EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "the file dialog; no box while quitting";
+}
+
+// A server name whose lookup hangs for ten minutes: the structure read's cancel, closing the window
+// during a download and quitting during a delete each end their job without waiting for the lookup.
+TEST_F(Net_Disk_Session_End, CancelCloseAndQuitDoNotWaitForANameLookupThatHangs)
+{
+    addrinfo *probe = nullptr;
+    ASSERT_EQ(::getaddrinfo("probe.flip.zanto.test", nullptr, nullptr, &probe), 0) << "the resolver shim is not loaded";
+    ::freeaddrinfo(probe);
+    Store("d", "a.txt", "a");
+    const auto Running = [](const std::string &work) {
+        const std::vector<std::string> names = Running_Work::Names();
+        return std::find(names.begin(), names.end(), work) != names.end();
+    };
+    // The preloaded resolver counts the lookups that hang: each step acts once its lookup hangs.
+    const auto hanging = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "Zanto_Hanging_Lookups"));
+    ASSERT_TRUE(hanging);
+    int hung = 0;
+    const auto wait_for_lookup = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hanging() > hung; }, 60000));
+        hung = hanging();
+    };
+    const auto hang = [this](bool smtp, bool pop3) {
+        Current_Account_Values account = Mail_State::Current_Account();
+        account.smtp_server = smtp ? "smtp.hang.zanto.test" : servers.host;
+        account.pop3_server = pop3 ? "pop3.hang.zanto.test" : servers.host;
+        Mail_State::Set_Current_Account_Fields(account);
+    };
+    hang(false, true);
+    window = Windows::Load<Net_Disk_Window>();
+    wait_for_lookup();
+    Find_Control<QPushButton>(window, "按钮_取消数据读取")->click();
+    EXPECT_TRUE(Wait_Status(G(" ::: 您取消了网络U盘结构数据的读取!"))) << Codec::To_Utf8(Status());
+    Close_Window<Net_Disk_Window>();
+
+    hang(false, false);
+    Open();
+    hang(false, true);
+    Select_Directory("d");
+    Select_Rows({"a.txt"});
+    Dialog_Script::Answer_Text(program.Path("got.txt"));
+    Find_Control<QPushButton>(window, "按钮_下载文件")->click();
+    wait_for_lookup();
+    ASSERT_TRUE(Running(G("网络U盘: 下载文件")));
+    window->On_Exit_Menu_Click(); // the window and its job go: the download's thread is joined
+    Delete_Destroyed_Windows();
+    window = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Running_Work::Any(); }, 60000));
+
+    hang(true, false);
+    Open();
+    Delete_Rows({"a.txt"});
+    wait_for_lookup();
+    ASSERT_TRUE(Running(G("网络U盘: 删除文件")));
+    Quit(); // fails when the wait for the jobs ran out
+    EXPECT_EQ(Mail_Count(), 1);
+    EXPECT_FALSE(Files::Exists(program.Path("got.txt")));
 }
 
 } // namespace

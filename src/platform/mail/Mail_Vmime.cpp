@@ -8,10 +8,6 @@
 #include <vmime/net/smtp/SMTPExceptions.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-
 #include <cctype>
 #include <chrono>
 #include <mutex>
@@ -161,48 +157,23 @@ size_t Character_Length(std::string_view text, size_t at)
 
 } // namespace
 
-bool Is_Loopback_Host(std::string_view host)
-{
-    addrinfo hints {};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    if (host.empty() || ::getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    bool loopback = true;
-    for (const addrinfo *a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            const auto *v4 = reinterpret_cast<const sockaddr_in *>(static_cast<const void *>(a->ai_addr));
-            loopback = loopback && (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
-        } else if (a->ai_family == AF_INET6) {
-            const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(static_cast<const void *>(a->ai_addr));
-            const in6_addr &address = v6->sin6_addr;
-            loopback = loopback && (IN6_IS_ADDR_LOOPBACK(&address) ||
-                                    (IN6_IS_ADDR_V4MAPPED(&address) && address.s6_addr[12] == 127));
-        } else {
-            loopback = false;
-        }
-    }
-    ::freeaddrinfo(found);
-    return loopback;
-}
-
-bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password)
-{
-    return !implicit_tls && sends_password && !Is_Loopback_Host(host);
-}
-
-void Set_Tls_Properties(vmime::net::service &service, const std::string &, bool implicit_tls, bool sends_password)
+std::shared_ptr<const std::atomic<bool>> Set_Tls_Properties(vmime::net::service &service, bool implicit_tls,
+                                                            bool sends_password)
 {
     service.setProperty("connection.tls", !implicit_tls);
     // Required until the connected peer turns out to be this machine: decided on the address the
     // socket reached, before the greeting is read, never on a lookup of its own.
     const bool clear_password_possible = !implicit_tls && sends_password;
     service.setProperty("connection.tls.required", clear_password_possible);
+    auto required = std::make_shared<std::atomic<bool>>(clear_password_possible);
     vmime::net::service *const target = &service; // the factory and its sockets live inside the service
-    service.setSocketFactory(Mail_Socket::Factory([target, clear_password_possible](bool loopback) {
-        if (clear_password_possible)
+    service.setSocketFactory(Mail_Socket::Factory([target, clear_password_possible, required](bool loopback) {
+        if (clear_password_possible) {
             target->setProperty("connection.tls.required", !loopback);
+            *required = !loopback;
+        }
     }));
+    return required;
 }
 
 bool Is_Missing_Tls(const std::exception &error)

@@ -19,20 +19,14 @@ std::shared_ptr<vmime::security::cert::certificateVerifier> Certificate_Verifier
 /** Adds the PEM certificates of these bytes to the trusted ones; false when none could be read. */
 bool Trust_Certificates(const std::string &pem);
 
-/** True when every address of the host is a loopback address, as the name resolves now. */
-bool Is_Loopback_Host(std::string_view host);
-
-/**
- * Whether STARTTLS would be required as the name resolves now (a password over a connection without
- * implicit TLS to another machine); only for texts: the connection decides on the address it reached.
- */
-bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password);
-
 /**
  * Sets a service's TLS properties and sockets: implicit TLS on its TLS ports, else STARTTLS, required
- * whenever a password goes out unless the address actually connected is a loopback address.
+ * whenever a password goes out unless the address actually connected is a loopback address. Returns
+ * whether STARTTLS is required, as the connection decided it on the address it reached (no lookup
+ * of its own).
  */
-void Set_Tls_Properties(vmime::net::service &service, const std::string &host, bool implicit_tls, bool sends_password);
+std::shared_ptr<const std::atomic<bool>> Set_Tls_Properties(vmime::net::service &service, bool implicit_tls,
+                                                            bool sends_password);
 
 /** Whether an error of a connection whose TLS was required came from a server that offers no TLS. */
 bool Is_Missing_Tls(const std::exception &error);

@@ -102,6 +102,7 @@ private:
     std::shared_ptr<vmime::net::pop3::POP3Store> store;
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<Mail_Vmime::Operation_Budget> budget = std::make_shared<Mail_Vmime::Operation_Budget>();
+    std::shared_ptr<const std::atomic<bool>> tls_required; // as the last login's connection decided it
     std::string password;
     long long mail_count = -1;      // as the last STAT gave it
     std::optional<bool> pipelining; // the server takes pipelined requests (asked once)
@@ -240,6 +241,7 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
     ended_by.clear();
     mail_count = -1;
     pipelining.reset();
+    tls_required.reset();
     try {
         net_session = vmime::net::session::create();
         const vmime::utility::url url(implicit_tls ? "pop3s" : "pop3", std::string(server), port);
@@ -250,7 +252,7 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
         store->setProperty("options.apop", false);
         store->setProperty("auth.username", std::string(user));
         store->setProperty("auth.password", std::string(password));
-        Mail_Vmime::Set_Tls_Properties(*store, std::string(server), implicit_tls, true);
+        tls_required = Mail_Vmime::Set_Tls_Properties(*store, implicit_tls, true);
         store->setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
         const auto deadline = std::make_shared<Mail_Vmime::Login_Deadline>(timeout_ms);
         store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel, deadline, budget));
@@ -260,10 +262,11 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
         deadline->End();
         return true;
     } catch (const std::exception &failure) {
-        const bool tls_required = Mail_Vmime::Tls_Required(std::string(server), implicit_tls, true);
-        Set_Error(budget->Passed()                                      ? budget->Text()
-                  : tls_required && Mail_Vmime::Is_Missing_Tls(failure) ? Mail_Vmime::No_Tls_Error_Text()
-                                                                        : Mail_Vmime::Error_Text(failure),
+        const bool no_tls = tls_required && tls_required->load() && Mail_Vmime::Is_Missing_Tls(failure);
+        Set_Error(cancel->load()     ? Mail_Vmime::Cancelled_Text()
+                  : budget->Passed() ? budget->Text()
+                  : no_tls           ? Mail_Vmime::No_Tls_Error_Text()
+                                     : Mail_Vmime::Error_Text(failure),
                   error);
         budget->End();
         Drop();

@@ -59,7 +59,7 @@ Connection Connect(const Login_Details &login, const std::shared_ptr<std::atomic
     transport.setProperty("options.need-authentication", !login.user.empty());
     transport.setProperty("auth.username", login.user);
     transport.setProperty("auth.password", login.password);
-    Mail_Vmime::Set_Tls_Properties(transport, login.server, implicit_tls, !login.user.empty());
+    Mail_Vmime::Set_Tls_Properties(transport, implicit_tls, !login.user.empty());
     transport.setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
     const auto deadline = std::make_shared<Mail_Vmime::Login_Deadline>(login.timeout_ms);
     transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, cancel, deadline, budget));

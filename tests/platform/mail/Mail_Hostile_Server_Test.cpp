@@ -510,3 +510,28 @@ TEST(Mail_Slow_Server, AMailLargerThanTheLimitIsRefusedInChinese)
     EXPECT_EQ(error, G("邮件超过了本程序可以接收的大小(512 MB),读取已中止")) << Codec::To_Utf8(error);
     EXPECT_GE(server.Sent(), 512LL * 1024 * 1024) << "refused at the limit, not before";
 }
+
+// The name of the server is looked up for ten minutes (the preloaded resolver): a cancel ends the
+// login at once, without waiting for the lookup, which is left to end by itself.
+TEST(Mail_Slow_Server, ACancelEndsALoginWhoseNameLookupHangs)
+{
+    addrinfo *probe = nullptr;
+    ASSERT_EQ(::getaddrinfo("probe.flip.zanto.test", nullptr, nullptr, &probe), 0) << "the resolver shim is not loaded";
+    ::freeaddrinfo(probe);
+    for (const bool sending : {false, true}) {
+        SCOPED_TRACE(sending ? "SMTP" : "POP3");
+        Pop3::Session pop3;
+        Smtp::Session smtp;
+        std::string error;
+        auto login = std::async(std::launch::async, [&] {
+            return sending ? smtp.Login("smtp.hang.zanto.test", 25, "user", "pw", 180000, &error)
+                           : pop3.Login("pop3.hang.zanto.test", 110, "user", "pw", 180000, &error);
+        });
+        EXPECT_EQ(login.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "still looking up";
+        sending ? smtp.Cancel() : pop3.Cancel();
+        ASSERT_EQ(login.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the cancel did not end the login";
+        EXPECT_FALSE(login.get());
+        EXPECT_EQ(error, Mail_Vmime::Cancelled_Text()) << Codec::To_Utf8(error);
+    }
+}
