@@ -73,6 +73,15 @@ std::string Damaged_Text() { return G("帐号文件 UCARD/Database.edb 已损坏
 
 std::string Damaged_Title() { return G("帐号文件已损坏"); }
 
+std::string Too_Long_Text(const std::vector<std::string> &values)
+{
+    for (size_t i = 0; i < values.size() && i < Fields().size(); ++i)
+        if (values[i].size() > size_t(Fields()[i].width))
+            return G("\"") + Fields()[i].name + G("\" 太长了, 最多只能保存 ") + std::to_string(Fields()[i].width) +
+                   G(" 个字节(一个汉字占 2 个字节), 帐号没有保存! 请改短后再保存。");
+    return {};
+}
+
 std::string Not_Saved_Text()
 {
     return Is_Damaged() ? Damaged_Text() : G("帐号没有保存!帐号文件无法写入,请检查程序目录是否可写。");

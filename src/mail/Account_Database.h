@@ -45,6 +45,13 @@ std::string Damaged_Title();
 /** The message shown when an account could not be saved. */
 std::string Not_Saved_Text();
 
+/**
+ * The message that refuses values (in field order) of which one is longer than its field holds,
+ * naming the first such field and its width; "" when every value fits. The file keeps a fixed
+ * width per field, and a value must never be cut to fit without a word.
+ */
+std::string Too_Long_Text(const std::vector<std::string> &values);
+
 /** Reads the six fields of the current record. */
 Mail_Account_Record Read_Current();
 /** The six values in field order. */

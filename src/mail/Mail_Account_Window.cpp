@@ -167,14 +167,30 @@ void Mail_Account_Window::On_New_Account_Click()
 
 void Mail_Account_Window::On_Add_Account_Click()
 {
-    if (!Table_Database::Append_Record({Controls::Caption(编辑框_邮箱输入), Controls::Caption(编辑框_登陆帐号),
-                                        Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
-                                        Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)})) {
+    const std::vector<std::string> values = Box_Values();
+    if (Refuses_Too_Long(values))
+        return;
+    if (!Table_Database::Append_Record(values)) {
         Show_Not_Saved();
         return;
     }
     m_select_after_fill = Table_Database::Record_Count() - 1; // the new account
     Fill_Account_Tree();
+}
+
+std::vector<std::string> Mail_Account_Window::Box_Values() const
+{
+    return {Controls::Caption(编辑框_邮箱输入),   Controls::Caption(编辑框_登陆帐号),
+            Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
+            Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)};
+}
+
+bool Mail_Account_Window::Refuses_Too_Long(const std::vector<std::string> &values)
+{
+    const std::string refusal = Account_Database::Too_Long_Text(values);
+    if (!refusal.empty())
+        Dialogs::Message_Box(refusal, Dialogs::Warning, G("内容太长"), this);
+    return !refusal.empty();
 }
 
 void Mail_Account_Window::Show_Not_Saved()
@@ -185,10 +201,11 @@ void Mail_Account_Window::Show_Not_Saved()
 void Mail_Account_Window::On_Modify_Account_Click()
 {
     // The login window may have moved the shared position: replace the record the boxes show.
+    const std::vector<std::string> values = Box_Values();
+    if (Refuses_Too_Long(values))
+        return;
     Table_Database::Go_To_Record(m_loaded_record);
-    if (!Table_Database::Replace_Record({Controls::Caption(编辑框_邮箱输入), Controls::Caption(编辑框_登陆帐号),
-                                         Controls::Caption(编辑框_发送服务器), Controls::Caption(编辑框_发送端口),
-                                         Controls::Caption(编辑框_接收服务器), Controls::Caption(编辑框_接收端口)}))
+    if (!Table_Database::Replace_Record(values))
         Show_Not_Saved();
     m_select_after_fill = m_loaded_record - 1;
     Fill_Account_Tree();

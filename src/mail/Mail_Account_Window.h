@@ -2,6 +2,9 @@
 
 #include "platform/gui/Runtime_Window.h"
 
+#include <string>
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +34,10 @@ private:
     void On_New_Account_Click();
     void On_Add_Account_Click();
     void Show_Not_Saved();
+    /** The six boxes' texts in field order. */
+    std::vector<std::string> Box_Values() const;
+    /** Shows why and returns true when a value is longer than its field holds. */
+    bool Refuses_Too_Long(const std::vector<std::string> &values);
     void On_Modify_Account_Click();
     void On_Delete_Account_Click();
     void On_Exit_Click();

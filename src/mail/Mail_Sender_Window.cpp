@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include <limits>
+
 namespace {
 
 const QSize Window_Size(689, 445);
@@ -96,6 +98,10 @@ void Mail_Sender_Window::Build_Controls()
     编辑框_邮件主题 = Controls::Make<QLineEdit>(this, "编辑框_邮件主题", 90, 40, 579, 24);
     Caption(this, "收 件 人:", 20, 72, 70);
     编辑框_收件人 = Controls::Make<QLineEdit>(this, "编辑框_收件人", 90, 72, 509, 24);
+    // A box cuts what is set or pasted beyond its length without a word: thousands of recipients
+    // would lose their tail (the last one cut into another address).
+    for (QLineEdit *box : {编辑框_邮件主题, 编辑框_收件人})
+        box->setMaxLength(std::numeric_limits<int>::max());
     按钮_选择收件人 = Button(this, "按钮_选择收件人", "选择", QRect(609, 71, 60, 26));
     编辑框_邮件正文 = Controls::Make<QPlainTextEdit>(this, "编辑框_邮件正文", 20, 106, 460, 266);
     编辑框_邮件正文->document()->setDocumentMargin(5); // the text 5 pixels from the left edge

@@ -167,7 +167,10 @@ void Upload_Job::Run()
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在上传文件!"));
     const bool sent =
         Store_Mail::Send(*m_smtp, m_directory, m_path.empty() ? "." : m_path, m_account.mailbox, &m_smtp_error);
-    Q_EMIT Finished(sent ? Outcome::Sent : Outcome::Refused, sent ? std::string() : m_smtp_error);
+    const Outcome outcome = sent                            ? Outcome::Sent
+                            : m_smtp->Last_Send_Uncertain() ? Outcome::Uncertain
+                                                            : Outcome::Refused;
+    Q_EMIT Finished(outcome, sent ? std::string() : m_smtp_error);
 }
 
 Download_Job::Download_Job(Current_Account_Values account, Disk_File_Record record, long long size)
@@ -262,6 +265,13 @@ void Delete_Job::Run()
             break;
         }
         accepted.push_back(record.mail_number);
+    }
+    if (!accepted.empty() && outcome == Outcome::Mail_Changed) {
+        // The user chose these files among others as one delete, on numbers that no longer hold:
+        // the marks are taken back (or the session ends without QUIT), so nothing is deleted.
+        std::string reset_error;
+        m_pop3->Reset(&reset_error);
+        accepted.clear();
     }
     if (accepted.empty()) {
         Q_EMIT Finished(Cancel_Requested() ? Outcome::Cancelled : outcome, {}, m_pop3_error);

@@ -115,6 +115,7 @@ public:
         Sent,
         Login_Failed, // the SMTP login failed
         Refused,      // logged in, but the mail did not go out
+        Uncertain,    // cut after the whole mail had gone out: the server may have taken it
     };
     /** path "" uploads a directory marker. */
     Upload_Job(Current_Account_Values account, std::string path, std::string directory);

@@ -147,6 +147,8 @@ void Net_Disk_Window::Connect_Handlers()
             &Net_Disk_Window::On_Cancel_Structure_Button_Click);
     connect(外型框_背景1->Cancel_Download_Button(), &QPushButton::clicked, this,
             &Net_Disk_Window::On_Cancel_Download_Button_Click);
+    connect(外型框_背景1->Cancel_Upload_Button(), &QPushButton::clicked, this,
+            &Net_Disk_Window::On_Cancel_Upload_Button_Click);
     connect(树型框_目录显示, &QTreeWidget::itemSelectionChanged, this, &Net_Disk_Window::On_Dir_Tree_Select);
     树型框_目录显示->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(树型框_目录显示, &QTreeWidget::customContextMenuRequested, this,
@@ -401,6 +403,18 @@ void Net_Disk_Window::On_Drop_Delay_Timer()
     Upload_File(m_dropped_file);
 }
 
+// A server that answers slowly may hold an upload for long: the user can end it.
+void Net_Disk_Window::On_Cancel_Upload_Button_Click()
+{
+    if (时钟_拖放延时调用.isActive()) { // a dropped file not yet on its way
+        Controls::Set_Timer(时钟_拖放延时调用, 0);
+        End_Transfer_Ui();
+        Set_Status(G(" ::: 文件上传已取消!"));
+    } else if (m_upload_job && m_upload_job->Running()) {
+        m_upload_job->Cancel();
+    }
+}
+
 void Net_Disk_Window::On_Create_Dir_Button_Click()
 {
     const std::optional<std::string> typed =
@@ -443,8 +457,10 @@ void Net_Disk_Window::Upload_File(const std::string &path)
 void Net_Disk_Window::On_Upload_Finished(Upload_Job::Outcome outcome, const std::string &error)
 {
     End_Transfer_Ui();
+    if (outcome == Upload_Job::Outcome::Uncertain)
+        return Report_Uncertain_Upload(error);
     if (outcome != Upload_Job::Outcome::Sent &&
-        m_upload_job->Cancel_Requested()) { // ended by quitting: a status text, no box
+        m_upload_job->Cancel_Requested()) { // cancelled, or ended by quitting: a status text, no box
         Set_Status(G(" ::: 文件上传已取消!"));
     } else if (outcome == Upload_Job::Outcome::Login_Failed) {
         Dialogs::Beep();
@@ -466,6 +482,20 @@ void Net_Disk_Window::On_Upload_Finished(Upload_Job::Outcome outcome, const std:
         Set_Status(G(" ::: 欢迎使用ZANTO,希望得到大家的支持! - 您的文件安心存放在自己的邮箱里"));
     }
     On_Dir_Tree_Select();
+}
+
+// The whole file had gone out when the upload was cut: the server may have it. The disk is read
+// again now, or at the next opening when this was quitting (no box then).
+void Net_Disk_Window::Report_Uncertain_Upload(const std::string &error)
+{
+    const std::string text = G("上传被中断,但文件数据已经全部发出,服务器可能已经收到此文件!");
+    Set_Status(G(" ::: ") + text + G("请在网络U盘重新读取后查看文件是否已经在列表中。"));
+    if (Running_Work::Quitting())
+        return;
+    Dialogs::Message_Box(text + G("\r\n错误信息:") + error +
+                             G("\r\n\r\n现在重新读取网络U盘结构,请查看文件是否已经在列表中。"),
+                         Dialogs::Warning, G("上传结果不明"), this);
+    On_Refresh_Button_Click();
 }
 
 // Download
@@ -534,7 +564,7 @@ void Net_Disk_Window::On_Download_Finished(Download_Job::Outcome outcome, const 
     case Download_Job::Outcome::Cancelled:
         return Set_Status(G(" ::: 您取消了网络U盘文件下载!"));
     case Download_Job::Outcome::Mail_Changed:
-        return Refuse_Changed_Mailbox();
+        return Refuse_Changed_Mailbox(G("为了不下载错误的邮件,操作已取消。"));
     case Download_Job::Outcome::Failed:
         return Set_Status(G(" ::: 网络U盘文件下载失败!出现意外中断! 错误信息:") + error);
     case Download_Job::Outcome::Not_Store_Mail:
@@ -546,7 +576,7 @@ void Net_Disk_Window::On_Download_Finished(Download_Job::Outcome outcome, const 
         break;
     }
     m_download_mail = std::move(*mail);
-    if (!Files::Write_File(m_download_path, m_download_mail.Attachments.front().Data))
+    if (!Files::Write_File_No_Follow(m_download_path, m_download_mail.Attachments.front().Data))
         return Set_Status(G(" ::: 文件保存失败!请检查保存的位置是否可以写入!"));
     const int answer = Dialogs::Message_Box(
         G("文件下载文件成功!您是否现在就打开此文件/程序?\r\n\r\n  * 选[是]将直接运行此程序\r\n  * 选[否]将不运行"),
@@ -556,12 +586,11 @@ void Net_Disk_Window::On_Download_Finished(Download_Job::Outcome outcome, const 
     Set_Status(G(" ::: 下载远程文件成功!"));
 }
 
-void Net_Disk_Window::Refuse_Changed_Mailbox()
+void Net_Disk_Window::Refuse_Changed_Mailbox(const std::string &what_happened)
 {
-    Dialogs::Message_Box(
-        G("邮箱中的邮件已经改变(在别处被删除或收到了新邮件),此文件已不在原来的序号上。"
-          "为了不删除或下载错误的邮件,操作已取消。\r\n\r\n现在重新读取网络U盘结构,请在刷新后重新选择文件!"),
-        Dialogs::Warning, G("邮件已经改变"), this);
+    Dialogs::Message_Box(G("邮箱中的邮件已经改变(在别处被删除或收到了新邮件),此文件已不在原来的序号上。") +
+                             what_happened + G("\r\n\r\n现在重新读取网络U盘结构,请在刷新后重新选择文件!"),
+                         Dialogs::Warning, G("邮件已经改变"), this);
     On_Refresh_Button_Click();
 }
 
@@ -612,6 +641,10 @@ void Net_Disk_Window::On_Delete_Finished(Delete_Job::Outcome outcome, const std:
 {
     树型框_目录显示->setEnabled(true);
     文件显示区->setEnabled(true);
+    std::string deleted_names; // what the server deleted, for a report that says not all were
+    for (const int n : deleted)
+        if (const std::optional<Disk_File_Record> record = Record_Of(n))
+            deleted_names += (deleted_names.empty() ? "" : ", ") + record->name;
     // The server renumbers its mails after the deletions: later records move down, deleted ones
     // keep their place named "." with no number.
     for (auto n = deleted.rbegin(); n != deleted.rend(); ++n) {
@@ -643,9 +676,12 @@ void Net_Disk_Window::On_Delete_Finished(Delete_Job::Outcome outcome, const std:
         return Report_Unconfirmed_Delete(error);
     case Delete_Job::Outcome::Refused:
         return Set_Status(G(" ::: 文件删除失败!出现意外中断! 错误信息:") + error +
-                          G(" 您可以尝试点击[刷新]后继续删除!"));
+                          G(" 您可以尝试点击[刷新]后继续删除!") +
+                          (deleted_names.empty() ? "" : G(" (已经删除的文件:") + deleted_names + G(")")));
     case Delete_Job::Outcome::Mail_Changed:
-        return Refuse_Changed_Mailbox();
+        return Refuse_Changed_Mailbox(deleted_names.empty()
+                                          ? G("为了不删除错误的邮件,这次选择的文件都没有删除。")
+                                          : G("已经删除的文件:") + deleted_names + G(";其余选择的文件没有删除。"));
     default:
         break;
     }

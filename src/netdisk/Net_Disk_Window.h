@@ -51,6 +51,7 @@ public:
     void On_Upload_Button_Click();
     void On_File_Dropped(const std::string &path);
     void On_Drop_Delay_Timer();
+    void On_Cancel_Upload_Button_Click();
     void On_Create_Dir_Button_Click();
     void Upload_File(const std::string &path);
     /** True while a structure read runs (the close is refused meanwhile). */
@@ -102,11 +103,12 @@ private:
     void Start_Job(std::unique_ptr<Job> &slot, std::unique_ptr<Job> job);
     void On_Structure_Read(const std::shared_ptr<const Disk_Structure> &structure);
     void On_Upload_Finished(Upload_Job::Outcome outcome, const std::string &error);
+    void Report_Uncertain_Upload(const std::string &error);
     void On_Download_Progress(long long received, long long size);
     void On_Download_Finished(Download_Job::Outcome outcome, const std::shared_ptr<Pop3::Mail> &mail,
                               const std::string &error);
-    /** The mail at a row's number is another one now: says so, does nothing, reads the structure again. */
-    void Refuse_Changed_Mailbox();
+    /** The mail at a row's number is another one now: says so and what was done, reads the structure again. */
+    void Refuse_Changed_Mailbox(const std::string &what_happened);
     void Start_Delete(std::vector<Disk_File_Record> queue, bool whole_directory);
     void On_Delete_Finished(Delete_Job::Outcome outcome, const std::vector<int> &deleted, const std::string &error);
     /** QUIT of a delete went unconfirmed: says so and reads the disk again, which shows what is left. */

@@ -68,7 +68,9 @@ void Transfer_Overlay::Build_Upload_Frame()
     传输等待框_上传 = Make_Waiting_Frame("传输等待框_上传");
     Text_Label(传输等待框_上传, "标签_更新数据9", QRect(1, 2, 355, 22), "  正在传送文件到 网络U盘  |  请等待...");
     Text_Label(传输等待框_上传, "标签_更新数据5", QRect(1, 24, 355, 22), "  建议您传输较大的文件时分割上传!");
-    标签_更新数据2 = Text_Label(传输等待框_上传, "标签_更新数据2", QRect(1, 46, 355, 22), "  当前上传的文件:");
+    标签_更新数据2 = Text_Label(传输等待框_上传, "标签_更新数据2", QRect(1, 46, 285, 22), "  当前上传的文件:");
+    按钮_取消上传 = Controls::Make<QPushButton>(传输等待框_上传, "按钮_取消上传", 289, 48, 58, 19);
+    按钮_取消上传->setText(QStringLiteral("取 消"));
 }
 
 void Transfer_Overlay::Build_Download_Frame()

@@ -29,6 +29,7 @@ public:
     QLabel *Upload_File_Text() const { return 标签_更新数据2; }
     QPushButton *Cancel_Structure_Button() const { return 按钮_取消数据读取; }
     QPushButton *Cancel_Download_Button() const { return 按钮_取消下载; }
+    QPushButton *Cancel_Upload_Button() const { return 按钮_取消上传; }
 
 private:
     QFrame *Make_Waiting_Frame(const char *utf8_name);
@@ -48,4 +49,5 @@ private:
     QLabel *标签_下载字节 = nullptr;
     QProgressBar *进度条_下载进度 = nullptr;
     QPushButton *按钮_取消下载 = nullptr;
+    QPushButton *按钮_取消上传 = nullptr;
 };

@@ -70,14 +70,15 @@ int main(int argc, char **argv)
     if (!Mail_Sender_Window::Is_Sending())
         return 5;
 
-    QTimer::singleShot(delay_ms, &app, [] {
+    QTimer::singleShot(delay_ms, &app, [&folder] {
         const bool sending = Mail_Sender_Window::Is_Sending();
         Dialog_Script::Take_Shown();
         Dialog_Script::Answer_Message(Dialogs::Result_Yes);
         const bool quit = Program_Life::Confirm_Quit();
         if (Asked_To_Quit() != sending)
             std::_Exit(4);
-        Program_Life::Set_Process_Ender([](int code) {
+        Program_Life::Set_Process_Ender([&folder](int code) {
+            folder.remove(); // exit leaves main's objects as they are
             if (!Dialog_Script::Take_Shown().empty())
                 std::_Exit(6); // the send's end held the quit up with a box
             std::exit(code);

@@ -18,12 +18,15 @@
 #include "platform/mail/Mail.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -245,6 +248,58 @@ TEST_F(Mail_Sender_Send, RefusedAndHeaderBreakingRecipientsCountAsNotSentWhileTh
     EXPECT_EQ(Servers().Wait_For_Count("reader1", 1), 1);
     ASSERT_TRUE(Servers().Wait_For_Empty_Queue());
     EXPECT_EQ(Read_Mailbox("reader2").size(), 1u) << "the line break added no recipient";
+}
+
+// Thousands of recipients, from checked contacts and pasted, all reach their mailboxes: none is cut
+// off and none is cut into another address. The mailboxes take "+n" address extensions.
+TEST_F(Mail_Sender_Send, FiveThousandRecipientsFromTheContactsOrPastedAllGetTheirMail)
+{
+    const int count = 5000;
+    const std::vector<std::string> users = {"reader1", "reader2", "tester"};
+    std::vector<std::string> addresses;
+    for (int i = 0; i < count - 1; ++i)
+        addresses.push_back(users[size_t(i) % users.size()] + "+" + std::to_string(i) + "@" + Servers().domain);
+    addresses.push_back(Servers().Address("reader2")); // last, where a cut box would have cut it
+    std::string joined;
+    for (const std::string &address : addresses)
+        joined += (joined.empty() ? "" : ";") + address;
+    ASSERT_GT(joined.size(), 32767u * 3);
+
+    std::string contacts; // all checked
+    for (const std::string &address : addresses)
+        contacts += (contacts.empty() ? "" : G("⊙")) + "1" + G("à") + address;
+    m_program.Write("Email_List.xml", contacts);
+    Close_Window<Mail_Sender_Window>();
+    m_window = Windows::Load<Mail_Sender_Window>();
+    EXPECT_EQ(Text("编辑框_收件人").size(), joined.size()) << "the checked contacts, every one";
+    EXPECT_TRUE(Text("编辑框_收件人") == joined);
+
+    auto *box = Control<QLineEdit>("编辑框_收件人");
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "from the contacts");
+        for (const std::string &user : users)
+            Servers().Empty_Mailbox(user);
+        if (pasted) {
+            box->clear();
+            QGuiApplication::clipboard()->setText(QString::fromStdString(joined));
+            box->paste();
+            ASSERT_EQ(Text("编辑框_收件人").size(), joined.size());
+            ASSERT_TRUE(Text("编辑框_收件人") == joined);
+        }
+        Set_Text("编辑框_邮件主题", "many");
+        const auto shown = Send();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.find(G("    总发送邮件:5000封")), std::string::npos) << Codec::To_Utf8(shown[0].text);
+        EXPECT_NE(shown[0].text.find(G("    发送成功的邮件:5000封")), std::string::npos)
+            << Codec::To_Utf8(shown[0].text);
+        EXPECT_EQ(m_window->Recipient_List().size(), addresses.size());
+        EXPECT_TRUE(m_window->Recipient_List() == addresses);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Servers().Wait_For_Empty_Queue(); }, 240000));
+        const int each = (count - 1) / 3;
+        EXPECT_EQ(Servers().Wait_For_Count("reader1", each + 1), each + 1);
+        EXPECT_EQ(Servers().Wait_For_Count("reader2", each + 1), each + 1) << "the last address too";
+        EXPECT_EQ(Servers().Wait_For_Count("tester", each), each);
+    }
 }
 
 TEST_F(Mail_Sender_Send, AWrongPasswordShowsTheLoginFailureAndSendsNothing)

@@ -215,6 +215,34 @@ TEST_F(Mail_Windows, AddModifyAndDeleteKeepTreeAndRecordsAligned)
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "no selection: nothing happens";
 }
 
+// The account file keeps each field in a fixed width: a longer value is refused with its limit, never cut.
+TEST_F(Mail_Windows, AValueLongerThanItsFieldIsRefusedNamingTheLimitAndNothingIsCut)
+{
+    auto *manager = Open_Manager();
+    Dialog_Script::Take_Shown();
+    const std::string long_server = "smtp.mail.zanto.test.example"; // 28 bytes, the field holds 20
+    for (const char *button : {"按钮_帐号_添加", "按钮_帐号_修改"}) {
+        SCOPED_TRACE(button);
+        Type(manager, "编辑框_邮箱输入", "one@a.cn");
+        Type(manager, "编辑框_发送服务器", long_server);
+        Find_Control<QPushButton>(manager, button)->click();
+        const auto shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, G("\"发送服务器\" 太长了, 最多只能保存 20 个字节(一个汉字占 2 个字节), 帐号没有保存! "
+                                   "请改短后再保存。"));
+        EXPECT_EQ(Controls::Caption(Find_Control<QWidget>(manager, "编辑框_发送服务器")), long_server)
+            << "the box keeps what was typed";
+        if (std::string(button) == "按钮_帐号_添加") {
+            EXPECT_EQ(Tree_Texts(manager), std::vector<std::string> {});
+            Type(manager, "编辑框_发送服务器", "smtp.a.cn");
+            Find_Control<QPushButton>(manager, button)->click(); // fits: stored
+            ASSERT_EQ(Tree_Texts(manager), std::vector<std::string> {"one@a.cn"});
+        }
+    }
+    Table_Database::Go_To_Record(1);
+    EXPECT_EQ(Account_Database::Read_Current().smtp_server, "smtp.a.cn") << "the refused change left the record";
+}
+
 TEST_F(Mail_Windows, ManagerOpenedModalFromTheMenuReturnsWhenClosed)
 {
     Add_Accounts({Account("one@a.cn")});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real mail servers for the tests, on 127.0.0.1 only: Postfix takes SMTP (STARTTLS offered on one
 # port, implicit TLS on another, AUTH through Dovecot) and hands mail for the test domain to
-# Dovecot over LMTP; Dovecot serves POP3 and POP3S from Maildirs. Installs nothing.
+# Dovecot over LMTP; Dovecot serves POP3 and POP3S from Maildirs. A user's address may carry an
+# extension (reader1+7@...), so one mailbox takes mail for many addresses. Installs nothing.
 #
 #   mail_servers.sh start ENV_FILE   picks free ports, writes configs under a new temporary folder,
 #                                    starts both servers, waits until they answer, writes ENV_FILE
@@ -71,6 +72,7 @@ disable_plaintext_auth = no
 auth_mechanisms = plain login
 auth_failure_delay = 0
 auth_username_format = %Ln
+recipient_delimiter = +
 first_valid_uid = 1
 mail_location = maildir:~/Maildir
 pop3_uidl_format = %08Xu%08Xv
@@ -143,6 +145,7 @@ alias_maps =
 alias_database =
 virtual_mailbox_domains = $domain
 virtual_mailbox_maps = inline:{ {tester@$domain=ok}, {bench@$domain=ok}, {reader1@$domain=ok}, {reader2@$domain=ok} }
+recipient_delimiter = +
 virtual_transport = lmtp:inet:127.0.0.1:$lmtp_port
 default_transport = error:mail leaves no test server
 relay_transport = error:mail leaves no test server

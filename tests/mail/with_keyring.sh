@@ -9,7 +9,8 @@ export HOME=$root/home XDG_DATA_HOME=$root/data XDG_RUNTIME_DIR=$root/run XDG_CO
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 export ZANTO_TEST_KEYRING=1
-exec dbus-run-session -- bash -c '
+status=0
+dbus-run-session -- bash -c '
   echo -n "zanto-test-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets \
     >"$XDG_RUNTIME_DIR/keyring.log" 2>&1 &
   keyring=$!
@@ -23,4 +24,5 @@ exec dbus-run-session -- bash -c '
   kill "$keyring" 2>/dev/null || true
   wait "$keyring" 2>/dev/null || true
   exit $status
-' with_keyring "$@"
+' with_keyring "$@" || status=$?
+exit $status # not exec: the trap removes the folder

@@ -3,6 +3,8 @@
 // that drips. The real servers sit behind cutting_relay.py; fake_pop3.py serves the drip.
 #include "Net_Disk_Fixture.h"
 
+#include "mail/Mail_State.h"
+
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Running_Work.h"
@@ -18,7 +20,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+
+#include <dlfcn.h>
+#include <netdb.h>
 
 namespace {
 
@@ -75,6 +81,13 @@ protected:
             QCoreApplication::processEvents();
             QThread::msleep(5);
         })) << "quitting waited for its jobs";
+    }
+
+    void Upload_Small_File()
+    {
+        program.Write("small.txt", "small file");
+        Dialog_Script::Answer_Text(program.Path("small.txt"));
+        Find_Control<QPushButton>(window, "按钮_上传文件")->click();
     }
 
     void Stop_Helper()
@@ -240,6 +253,131 @@ TEST_F(Net_Disk_Session_End, AnAnswerThatDripsFailsOnceItIsSlowerThanTheSlowestP
         window = nullptr;
         Stop_Helper();
     }
+}
+
+// Answers that each begin late are within the pace one by one; the read as a whole is bounded.
+TEST_F(Net_Disk_Session_End, AnswersThatEachBeginLateEndTheReadOnceItsBudgetIsSpent)
+{
+    Mail_Pace::Set_Slowest_Answer(1024, 250); // six headers: 0.5 s + 6 s, where they take 12 s
+    const int port = Start_Helper("fake_pop3.py", {"late-tops"});
+    ASSERT_GT(port, 0);
+    Log_In(servers.smtp_port, port, servers.password);
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:"
+                          "服务器响应过慢(7 秒内没有完成),操作已中止"));
+}
+
+// A sending server whose answers drip: the upload fails once its budget is spent, and before that
+// the user can end it with the upload's cancel button.
+TEST_F(Net_Disk_Session_End, AnUploadWhoseAnswersDripEndsAtItsBudgetOrAtTheCancel)
+{
+    Open();
+    const int relay = Relay("drip-after-mail", servers.smtp_port);
+    ASSERT_GT(relay, 0);
+    Log_In(relay, servers.pop3_port, servers.password);
+
+    Mail_Pace::Set_Slowest_Answer(1024, 250);
+    Dialog_Script::Take_Shown();
+    Upload_Small_File();
+    std::vector<Dialog_Script::Shown> shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&shown] {
+            for (Dialog_Script::Shown &box : Dialog_Script::Take_Shown())
+                if (box.title != G("请选择要上传的文件"))
+                    shown.push_back(std::move(box));
+            return !shown.empty();
+        },
+        60000))
+        << Codec::To_Utf8(Status());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, G("上传失败"));
+    EXPECT_NE(shown[0].text.find(G("服务器响应过慢(")), std::string::npos) << Codec::To_Utf8(shown[0].text);
+
+    Mail_Pace::Set_Slowest_Answer(1024, 60'000); // two minutes now: only the cancel ends it in time
+    Upload_Small_File();
+    ASSERT_TRUE(Wait_Status(G(" ::: 连接到服务器成功,正在上传文件!")));
+    QTest::qWait(1500); // the answers drip meanwhile
+    auto *cancel = Find_Control<QPushButton>(window, "按钮_取消上传");
+    ASSERT_TRUE(cancel->isVisible());
+    cancel->click();
+    EXPECT_TRUE(Wait_Status(G(" ::: 文件上传已取消!"), 30000)) << Codec::To_Utf8(Status());
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "the file dialog only";
+    EXPECT_EQ(Mail_Count(), 0);
+}
+
+// Quitting after the server took the whole file, before its answer came: the user is told that the
+// file may have been uploaded, not that the upload was cancelled.
+TEST_F(Net_Disk_Session_End, QuittingAfterTheServerTookTheFileSaysItMayHaveBeenUploaded)
+{
+    Open();
+    const int relay = Relay("hold-data-reply", servers.smtp_port);
+    ASSERT_GT(relay, 0);
+    Log_In(relay, servers.pop3_port, servers.password);
+    Dialog_Script::Take_Shown();
+    Upload_Small_File();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Mail_Count() == 1; }, 60000))
+        << "the server has the file: " << Codec::To_Utf8(Status());
+    Quit();
+    EXPECT_EQ(Status(), G(" ::: 上传被中断,但文件数据已经全部发出,服务器可能已经收到此文件!"
+                          "请在网络U盘重新读取后查看文件是否已经在列表中。"));
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u) << "the file dialog; no box while quitting";
+}
+
+// A server name whose lookup hangs for ten minutes: the structure read's cancel, closing the window
+// during a download and quitting during a delete each end their job without waiting for the lookup.
+TEST_F(Net_Disk_Session_End, CancelCloseAndQuitDoNotWaitForANameLookupThatHangs)
+{
+    addrinfo *probe = nullptr;
+    ASSERT_EQ(::getaddrinfo("probe.flip.zanto.test", nullptr, nullptr, &probe), 0) << "the resolver shim is not loaded";
+    ::freeaddrinfo(probe);
+    Store("d", "a.txt", "a");
+    const auto Running = [](const std::string &work) {
+        const std::vector<std::string> names = Running_Work::Names();
+        return std::find(names.begin(), names.end(), work) != names.end();
+    };
+    // The preloaded resolver counts the lookups that hang: each step acts once its lookup hangs.
+    const auto hanging = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "Zanto_Hanging_Lookups"));
+    ASSERT_TRUE(hanging);
+    int hung = 0;
+    const auto wait_for_lookup = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hanging() > hung; }, 60000));
+        hung = hanging();
+    };
+    const auto hang = [this](bool smtp, bool pop3) {
+        Current_Account_Values account = Mail_State::Current_Account();
+        account.smtp_server = smtp ? "smtp.hang.zanto.test" : servers.host;
+        account.pop3_server = pop3 ? "pop3.hang.zanto.test" : servers.host;
+        Mail_State::Set_Current_Account_Fields(account);
+    };
+    hang(false, true);
+    window = Windows::Load<Net_Disk_Window>();
+    wait_for_lookup();
+    Find_Control<QPushButton>(window, "按钮_取消数据读取")->click();
+    EXPECT_TRUE(Wait_Status(G(" ::: 您取消了网络U盘结构数据的读取!"))) << Codec::To_Utf8(Status());
+    Close_Window<Net_Disk_Window>();
+
+    hang(false, false);
+    Open();
+    hang(false, true);
+    Select_Directory("d");
+    Select_Rows({"a.txt"});
+    Dialog_Script::Answer_Text(program.Path("got.txt"));
+    Find_Control<QPushButton>(window, "按钮_下载文件")->click();
+    wait_for_lookup();
+    ASSERT_TRUE(Running(G("网络U盘: 下载文件")));
+    window->On_Exit_Menu_Click(); // the window and its job go: the download's thread is joined
+    Delete_Destroyed_Windows();
+    window = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Running_Work::Any(); }, 60000));
+
+    hang(true, false);
+    Open();
+    Delete_Rows({"a.txt"});
+    wait_for_lookup();
+    ASSERT_TRUE(Running(G("网络U盘: 删除文件")));
+    Quit(); // fails when the wait for the jobs ran out
+    EXPECT_EQ(Mail_Count(), 1);
+    EXPECT_FALSE(Files::Exists(program.Path("got.txt")));
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::vector<std::string> With_System_Directories(std::vector<std::string> more)
@@ -230,6 +233,32 @@ TEST_F(Net_Disk_Fixture, DownloadWritesTheFileAndOpensItThroughTheDesktop)
     EXPECT_EQ(bytes.substr(bytes.find('/')), "/" + std::to_string(Mail_Size(1) / 1024) + "K");
 }
 
+// A name in a shared folder may be another user's link to one of this user's files: the download
+// replaces the name chosen, never the file a link there points to.
+TEST_F(Net_Disk_Fixture, ADownloadSavedOverALinkReplacesTheLinkNotWhatItPointsTo)
+{
+    Store("d", "got.txt", "downloaded");
+    Open();
+    program.Write("precious.txt", "the user's own");
+    Files::Create_Folder(program.Path("shared"));
+    const std::string link = program.Path("shared/x");
+    ASSERT_EQ(::symlink(Files::Native_Path(program.Path("precious.txt")).c_str(), Files::Native_Path(link).c_str()), 0);
+    Select_Directory("d");
+    Select_Rows({"got.txt"});
+    Dialog_Script::Answer_Text(link);
+    Dialog_Script::Answer_Message(Dialogs::Result_No);
+    Click(Find_Control<QPushButton>(window, "按钮_下载文件"));
+    Wait_Idle();
+    EXPECT_EQ(Status(), G(" ::: 下载远程文件成功!"));
+    EXPECT_EQ(program.Read("precious.txt"), "the user's own");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(Files::Native_Path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself was replaced by the file";
+    EXPECT_EQ(Files::Read_File(link), "downloaded");
+}
+
 TEST_F(Net_Disk_Fixture, DownloadRefusalsAndFailuresWriteNothing)
 {
     Store("d", "one.txt", "1");
@@ -418,6 +447,33 @@ TEST_F(Net_Disk_Fixture, ARowWhoseNumberNowNamesAnotherMailIsNeitherDeletedNorDo
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].title, G("邮件已经改变"));
     EXPECT_FALSE(Files::Exists(target)) << "no other file's bytes under the chosen name";
+}
+
+// Two files chosen as one delete; another program removed a mail between the listing and the
+// delete, so the second row's number no longer holds: the first file's mail is not deleted either,
+// and the box says that nothing was.
+TEST_F(Net_Disk_Fixture, ADeleteStoppedAtAChangedMailDeletesNothingAndSaysSo)
+{
+    Store("x", "a.txt", "a");
+    Store("x", "b.txt", "b");
+    Store("x", "c.txt", "c");
+    Open();
+    Delete_Elsewhere(2); // c.txt moves from number 3 to 2; a.txt keeps number 1
+    Select_Directory("x");
+    Select_Rows({"a.txt", "c.txt"});
+    Dialog_Script::Take_Shown();
+    Find_Control<QLabel>(window, "标签_说明显示")->clear();
+    Dialog_Script::Answer_Message(Dialogs::Result_Yes);
+    Click(Find_Control<QPushButton>(window, "按钮_删除文件"));
+    ASSERT_TRUE(Wait_Status(G(" ::: 获取网络U盘数据成功!"))) << "the disk was read again";
+    const auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, G("邮件已经改变"));
+    EXPECT_NE(shown[1].text.find(G("这次选择的文件都没有删除")), std::string::npos) << Codec::To_Utf8(shown[1].text);
+    Wait_Idle();
+    EXPECT_EQ(Mail_Count(), 2) << "the server kept both";
+    Select_Directory("x");
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"a.txt", "c.txt"}));
 }
 
 TEST_F(Net_Disk_Fixture, DeleteWithoutSmtpDeletesNothing)

@@ -17,6 +17,11 @@ lines go to the server and the server's bytes come back as they are, except that
                    lines are closed (the server keeps every mail)
   stall-upload     once the client has sent 64 KB, its further bytes are held back for ever (an upload
                    that hangs halfway; the server's answers still come)
+SMTP modes, which take STARTTLS and CHUNKING out of the server's EHLO answer and refuse STARTTLS
+themselves (on loopback the client goes on without TLS, and ends its data with a "." line):
+  drip-after-mail  once the client has sent MAIL FROM, the server's answers come one byte a second
+  hold-data-reply  once the client has sent the "." that ends a mail, the server takes the mail but
+                   its answers are held back for ever
 """
 import asyncio
 import sys
@@ -73,6 +78,47 @@ async def client_lines(mode, client_reader, client_writer, server_writer, answer
         await server_writer.drain()
 
 
+def without_tls_and_chunking(reply):
+    """The lines of one SMTP answer without STARTTLS and CHUNKING, the last one marked as the last."""
+    kept = [line for line in reply if line[4:].strip().upper() not in (b"STARTTLS", b"CHUNKING")]
+    return b"".join(line[:3] + b"-" + line[4:] for line in kept[:-1]) + kept[-1][:3] + b" " + kept[-1][4:]
+
+
+async def smtp_answers(server_reader, client_writer, state):
+    reply = []
+    try:
+        while line := await server_reader.readline():
+            reply.append(line)
+            if line[3:4] == b"-":
+                continue
+            data, reply = without_tls_and_chunking(reply), []
+            if state["held"]:
+                continue
+            for byte in data if state["drip"] else [data]:
+                client_writer.write(bytes([byte]) if state["drip"] else byte)
+                await client_writer.drain()
+                if state["drip"]:
+                    await asyncio.sleep(1)
+    except (ConnectionError, asyncio.CancelledError):
+        pass
+
+
+async def smtp_requests(mode, client_reader, client_writer, server_writer, state):
+    tail = b""
+    while data := await client_reader.read(65536):
+        if data.upper() == b"STARTTLS\r\n":
+            client_writer.write(b"454 4.7.0 TLS not available here\r\n")
+            continue
+        seen = tail + data
+        if mode == "drip-after-mail" and b"MAIL FROM" in seen.upper():
+            state["drip"] = True
+        if mode == "hold-data-reply" and b"\r\n.\r\n" in seen:
+            state["held"] = True
+        tail = seen[-16:]
+        server_writer.write(data)
+        await server_writer.drain()
+
+
 async def main():
     mode, target_port = sys.argv[1], int(sys.argv[2])
 
@@ -82,9 +128,14 @@ async def main():
         except OSError:
             client_writer.close()
             return
-        answers = asyncio.ensure_future(server_to_client(server_reader, client_writer))
+        state = {"drip": False, "held": False}
+        smtp = mode in ("drip-after-mail", "hold-data-reply")
+        answers = asyncio.ensure_future(smtp_answers(server_reader, client_writer, state) if smtp else
+                                        server_to_client(server_reader, client_writer))
         try:
-            if mode == "stall-upload":  # bytes, not lines: the session may go over to TLS
+            if smtp:
+                await smtp_requests(mode, client_reader, client_writer, server_writer, state)
+            elif mode == "stall-upload":  # bytes, not lines: the session may go over to TLS
                 await client_bytes_stalled(client_reader, server_writer)
             else:
                 await client_lines(mode, client_reader, client_writer, server_writer, answers)

@@ -20,6 +20,7 @@ Scenarios:
   dripping-tops    two hundred mails whose headers each come a byte every 5 ms (each within a
                    second, all together in minutes)
   dripping-stat    one mail; the answer to STAT comes one byte every 200 ms, for ever
+  late-tops        six mails whose headers each begin after 2 s, and then come at once
 """
 import base64
 import socketserver
@@ -67,6 +68,7 @@ SCENARIOS = {
     "dripping-list": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-stat": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-tops": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 201)],
+    "late-tops": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 7)],
 }
 
 
@@ -127,6 +129,8 @@ class Session(socketserver.StreamRequestHandler):
                 headers_sent += 1
                 if scenario == "slow-list":
                     time.sleep(0.05)
+                if scenario == "late-tops":
+                    time.sleep(2)
                 if scenario == "dripping-top":
                     self.send(b"+OK\r\nX-Drip: ")
                     while True:  # until the client goes

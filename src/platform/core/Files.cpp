@@ -259,6 +259,32 @@ bool Write_File(std::string_view path, std::string_view bytes, std::string *erro
     return renamed || fail("cannot replace the file", why);
 }
 
+bool Write_File_No_Follow(std::string_view path, std::string_view bytes, std::string *error)
+{
+    const auto fail = [error](const char *what, int code) {
+        if (error)
+            *error = code ? std::string(what) + ": " + Codec::From_Utf8(std::strerror(code)) : std::string(what);
+        return false;
+    };
+    const fs::path target = Native_Path(path);
+    if (target.filename().empty())
+        return fail("the path names no file", 0);
+    struct stat st;
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return fail("a folder, pipe or device is there", 0); // never replaced by a file
+    Remove_Stale_Temporaries(target.parent_path());
+    const mode_t keep_mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0;
+    const fs::path temp = Temporary_Name(target.parent_path());
+    if (!Write_Temporary(temp, bytes, keep_mode))
+        return fail("cannot write the file", errno);
+    if (::rename(temp.c_str(), target.c_str()) == 0) // a link at the name is replaced, never followed
+        return true;
+    const int why = errno;
+    ::unlink(temp.c_str());
+    return fail("cannot replace the file", why);
+}
+
 void Remove_Dead_Temporaries(std::string_view folder) { Remove_Stale_Temporaries(Native_Path(folder)); }
 
 File_Lock::File_Lock(std::string_view path)

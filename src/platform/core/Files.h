@@ -39,6 +39,13 @@ std::string Read_File(std::string_view path, size_t limit = Default_Limit);
  */
 bool Write_File(std::string_view path, std::string_view bytes, std::string *error = nullptr);
 
+/**
+ * As Write_File, but the file created or replaced is the name itself: a symbolic link there is
+ * replaced by the new file, and whatever it points to is left alone (a name in a folder that others
+ * can write, such as one chosen for a download).
+ */
+bool Write_File_No_Follow(std::string_view path, std::string_view bytes, std::string *error = nullptr);
+
 /** Removes the temporary files that Write_File left in the folder when its process was killed. */
 void Remove_Dead_Temporaries(std::string_view folder);
 

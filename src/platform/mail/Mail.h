@@ -31,9 +31,10 @@ namespace Mail_Pace {
 /**
  * The slowest answer a POP3 session waits for: once an answer's first byte has come, every
  * window_ms in which fewer than bytes_per_second bytes a second arrived while the answer was not
- * yet complete fails the command (a server that drips). The default is 1024 bytes a second over
- * 60000 ms; a window of 0 or less checks nothing. Silence before an answer's first byte is the
- * time-out's business.
+ * yet complete fails the command (a server that drips). Besides, every operation of a POP3 or SMTP
+ * session, waits for first bytes included, must end within twice window_ms plus the time its bytes
+ * take at bytes_per_second ("服务器响应过慢"). The default is 1024 bytes a second over 60000 ms; a
+ * window of 0 or less checks nothing.
  */
 void Set_Slowest_Answer(long long bytes_per_second, long long window_ms);
 

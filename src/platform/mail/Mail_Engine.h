@@ -30,6 +30,7 @@ public:
     virtual void Set_Progress_Callback(Pop3::Progress_Callback callback) noexcept = 0;
     virtual std::optional<Pop3::Mail> Retrieve(int n, std::string *error) noexcept = 0;
     virtual bool Delete(int n, std::string *error) noexcept = 0;
+    virtual bool Reset(std::string *error) noexcept = 0;
     /** error gets the reason of any result but Confirmed: when nothing was sent, that of the failure that ended the session. */
     virtual Pop3::Close_Result Close(std::string *error) noexcept = 0;
     /** Any thread. */
@@ -48,6 +49,8 @@ public:
                            std::string *error) noexcept = 0;
     /** Drops the body kept for the last attachment list. */
     virtual void Release_Attachments() noexcept = 0;
+    /** After a failed Send_Mail: the whole mail had gone to the server, which may have taken it. */
+    virtual bool Last_Send_Uncertain() noexcept = 0;
     /** Any thread. */
     virtual void Cancel() noexcept = 0;
 };
@@ -73,5 +76,5 @@ inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";
  * The version of this contract, which the module exports as an unsigned under the name below and
  * the sessions compare before any call. Raise it with every change to this file.
  */
-inline constexpr unsigned Mail_Engine_Version = 4;
+inline constexpr unsigned Mail_Engine_Version = 6;
 inline constexpr const char *Mail_Engine_Version_Symbol = "Zanto_Mail_Engine_Version";

@@ -10,8 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -44,6 +48,72 @@ bool Is_Loopback(const sockaddr_storage &address)
     return false;
 }
 
+/**
+ * One name lookup on a thread of its own, which owns everything it touches: a connect that is
+ * cancelled or runs out of time leaves it behind (a lookup cannot be interrupted) and it frees its
+ * answer itself whenever it ends.
+ */
+class Name_Lookup
+{
+public:
+    Name_Lookup(const std::string &host, const std::string &service)
+    {
+        std::thread([state = m_state, host, service] {
+            addrinfo hints {};
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo *found = nullptr;
+            const int status = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+            std::lock_guard lock(state->mutex);
+            if (state->abandoned) {
+                if (found)
+                    ::freeaddrinfo(found);
+                return;
+            }
+            state->status = status;
+            state->found = found;
+            state->done = true;
+            state->ended.notify_all();
+        }).detach();
+    }
+    ~Name_Lookup()
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->done && m_state->found)
+            ::freeaddrinfo(m_state->found);
+        m_state->abandoned = true;
+    }
+    Name_Lookup(const Name_Lookup &) = delete;
+    Name_Lookup &operator=(const Name_Lookup &) = delete;
+
+    /** Waits for the answer, calling between_waits every 10 ms (which may throw to give up). */
+    template <typename Check>
+    const addrinfo *Wait(int &status, Check &&between_waits)
+    {
+        std::unique_lock lock(m_state->mutex);
+        while (!m_state->done) {
+            m_state->ended.wait_for(lock, std::chrono::milliseconds(10));
+            if (m_state->done)
+                break;
+            lock.unlock();
+            between_waits();
+            lock.lock();
+        }
+        status = m_state->status;
+        return m_state->found;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false, abandoned = false;
+        int status = 0;
+        addrinfo *found = nullptr;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 class Socket final : public vmime::net::socket
 {
 public:
@@ -57,16 +127,15 @@ public:
     void connect(const vmime::string &address, const vmime::port_t port) override
     {
         Close();
-        addrinfo hints {};
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo *found = nullptr;
-        const int status = ::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
+        // The one lookup of the connection: the address it gives is the one connected to and checked.
+        int status = 0;
+        Name_Lookup lookup(address, std::to_string(port));
+        const addrinfo *found = lookup.Wait(status, [this] { Check_Time_Out(); });
         if (status != 0 || !found)
             throw vmime::exceptions::connection_error("EAI: " + std::string(::gai_strerror(status)));
         int error = ECONNREFUSED;
         for (const addrinfo *a = found; a && m_fd < 0; a = a->ai_next)
             error = Try_Connect(*a);
-        ::freeaddrinfo(found);
         if (m_fd < 0)
             Throw_Error(error);
         const int on = 1;

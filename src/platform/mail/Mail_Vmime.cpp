@@ -3,13 +3,10 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Text.h"
 #include "platform/mail/Mail_Socket.h"
+#include "platform/mail/Pop3_Reader.h"
 
 #include <vmime/net/smtp/SMTPExceptions.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
 
 #include <cctype>
 #include <chrono>
@@ -75,10 +72,12 @@ class Timeout_Handler : public vmime::net::timeoutHandler
 {
 public:
     Timeout_Handler(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel,
-                    std::shared_ptr<const std::atomic<long long>> deadline)
+                    std::shared_ptr<const std::atomic<long long>> deadline,
+                    std::shared_ptr<const Operation_Budget> budget)
         : m_timeout_ms(timeout_ms)
         , m_cancel(std::move(cancel))
         , m_deadline(std::move(deadline))
+        , m_budget(std::move(budget))
         , m_last(Clock::now())
     {
     }
@@ -86,8 +85,9 @@ public:
     {
         if (m_cancel && m_cancel->load())
             return true;
+        const long long now = Clock::now().time_since_epoch().count();
         const long long deadline = m_deadline ? m_deadline->load() : 0;
-        if (deadline != 0 && Clock::now().time_since_epoch().count() > deadline)
+        if ((deadline != 0 && now > deadline) || (m_budget && m_budget->Passed_At(now)))
             return true;
         return m_timeout_ms > 0 &&
                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_last).count() > m_timeout_ms;
@@ -100,6 +100,7 @@ private:
     long long m_timeout_ms;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::shared_ptr<const std::atomic<long long>> m_deadline;
+    std::shared_ptr<const Operation_Budget> m_budget;
     Clock::time_point m_last;
 };
 
@@ -107,21 +108,24 @@ class Timeout_Handler_Factory : public vmime::net::timeoutHandlerFactory
 {
 public:
     Timeout_Handler_Factory(long long timeout_ms, std::shared_ptr<std::atomic<bool>> cancel,
-                            std::shared_ptr<const std::atomic<long long>> deadline)
+                            std::shared_ptr<const std::atomic<long long>> deadline,
+                            std::shared_ptr<const Operation_Budget> budget)
         : m_timeout_ms(timeout_ms)
         , m_cancel(std::move(cancel))
         , m_deadline(std::move(deadline))
+        , m_budget(std::move(budget))
     {
     }
     std::shared_ptr<vmime::net::timeoutHandler> create() override
     {
-        return std::make_shared<Timeout_Handler>(m_timeout_ms, m_cancel, m_deadline);
+        return std::make_shared<Timeout_Handler>(m_timeout_ms, m_cancel, m_deadline, m_budget);
     }
 
 private:
     long long m_timeout_ms;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::shared_ptr<const std::atomic<long long>> m_deadline;
+    std::shared_ptr<const Operation_Budget> m_budget;
 };
 
 bool Keeps_Raw_Bytes(const std::string &charset)
@@ -153,48 +157,23 @@ size_t Character_Length(std::string_view text, size_t at)
 
 } // namespace
 
-bool Is_Loopback_Host(std::string_view host)
-{
-    addrinfo hints {};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    if (host.empty() || ::getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    bool loopback = true;
-    for (const addrinfo *a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            const auto *v4 = reinterpret_cast<const sockaddr_in *>(static_cast<const void *>(a->ai_addr));
-            loopback = loopback && (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
-        } else if (a->ai_family == AF_INET6) {
-            const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(static_cast<const void *>(a->ai_addr));
-            const in6_addr &address = v6->sin6_addr;
-            loopback = loopback && (IN6_IS_ADDR_LOOPBACK(&address) ||
-                                    (IN6_IS_ADDR_V4MAPPED(&address) && address.s6_addr[12] == 127));
-        } else {
-            loopback = false;
-        }
-    }
-    ::freeaddrinfo(found);
-    return loopback;
-}
-
-bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password)
-{
-    return !implicit_tls && sends_password && !Is_Loopback_Host(host);
-}
-
-void Set_Tls_Properties(vmime::net::service &service, const std::string &, bool implicit_tls, bool sends_password)
+std::shared_ptr<const std::atomic<bool>> Set_Tls_Properties(vmime::net::service &service, bool implicit_tls,
+                                                            bool sends_password)
 {
     service.setProperty("connection.tls", !implicit_tls);
     // Required until the connected peer turns out to be this machine: decided on the address the
     // socket reached, before the greeting is read, never on a lookup of its own.
     const bool clear_password_possible = !implicit_tls && sends_password;
     service.setProperty("connection.tls.required", clear_password_possible);
+    auto required = std::make_shared<std::atomic<bool>>(clear_password_possible);
     vmime::net::service *const target = &service; // the factory and its sockets live inside the service
-    service.setSocketFactory(Mail_Socket::Factory([target, clear_password_possible](bool loopback) {
-        if (clear_password_possible)
+    service.setSocketFactory(Mail_Socket::Factory([target, clear_password_possible, required](bool loopback) {
+        if (clear_password_possible) {
             target->setProperty("connection.tls.required", !loopback);
+            *required = !loopback;
+        }
     }));
+    return required;
 }
 
 bool Is_Missing_Tls(const std::exception &error)
@@ -272,11 +251,38 @@ bool Trust_Certificates(const std::string &pem)
 
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
                                                                    std::shared_ptr<std::atomic<bool>> cancel,
-                                                                   std::shared_ptr<const Login_Deadline> deadline)
+                                                                   std::shared_ptr<const Login_Deadline> deadline,
+                                                                   std::shared_ptr<const Operation_Budget> budget)
 {
     return std::make_shared<Timeout_Handler_Factory>(
         timeout_ms, std::move(cancel),
-        deadline ? std::shared_ptr<const std::atomic<long long>>(deadline, &deadline->ends_at) : nullptr);
+        deadline ? std::shared_ptr<const std::atomic<long long>>(deadline, &deadline->ends_at) : nullptr,
+        std::move(budget));
+}
+
+void Operation_Budget::Start(long long expected_bytes)
+{
+    const Pop3_Reader::Pace pace = Pop3_Reader::Slowest_Answer();
+    if (pace.window_ms <= 0 || pace.bytes_per_second <= 0) {
+        End();
+        return;
+    }
+    const long long ms = 2 * pace.window_ms + std::max(0LL, expected_bytes) * 1000 / pace.bytes_per_second;
+    m_seconds = (ms + 999) / 1000;
+    m_ends_at = (std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)).time_since_epoch().count();
+}
+
+bool Operation_Budget::Passed_At(long long now_ticks) const
+{
+    const long long ends_at = m_ends_at.load();
+    return ends_at != 0 && now_ticks > ends_at;
+}
+
+bool Operation_Budget::Passed() const { return Passed_At(std::chrono::steady_clock::now().time_since_epoch().count()); }
+
+std::string Operation_Budget::Text() const
+{
+    return Codec::From_Utf8("服务器响应过慢(" + std::to_string(m_seconds.load()) + " 秒内没有完成),操作已中止");
 }
 
 Login_Deadline::Login_Deadline(long long timeout_ms)
@@ -381,7 +387,6 @@ std::string Meaning(const std::exception &error, const std::string &detail)
         {"POP3 is not available", "无法使用 POP3"},
         {"unreadable", "服务器的回答无法读取"},
         {"the POP3 server sent an overlong answer line", "服务器的回答过长"},
-        {"the mail is larger than this program accepts", "邮件超出本程序可接收的大小"},
         {"the POP3 session was closed", "操作已取消"},
         {"-ERR", "服务器拒绝了请求"},
         {"TOP ", "服务器拒绝了请求"},

@@ -19,20 +19,14 @@ std::shared_ptr<vmime::security::cert::certificateVerifier> Certificate_Verifier
 /** Adds the PEM certificates of these bytes to the trusted ones; false when none could be read. */
 bool Trust_Certificates(const std::string &pem);
 
-/** True when every address of the host is a loopback address, as the name resolves now. */
-bool Is_Loopback_Host(std::string_view host);
-
-/**
- * Whether STARTTLS would be required as the name resolves now (a password over a connection without
- * implicit TLS to another machine); only for texts: the connection decides on the address it reached.
- */
-bool Tls_Required(const std::string &host, bool implicit_tls, bool sends_password);
-
 /**
  * Sets a service's TLS properties and sockets: implicit TLS on its TLS ports, else STARTTLS, required
- * whenever a password goes out unless the address actually connected is a loopback address.
+ * whenever a password goes out unless the address actually connected is a loopback address. Returns
+ * whether STARTTLS is required, as the connection decided it on the address it reached (no lookup
+ * of its own).
  */
-void Set_Tls_Properties(vmime::net::service &service, const std::string &host, bool implicit_tls, bool sends_password);
+std::shared_ptr<const std::atomic<bool>> Set_Tls_Properties(vmime::net::service &service, bool implicit_tls,
+                                                            bool sends_password);
 
 /** Whether an error of a connection whose TLS was required came from a server that offers no TLS. */
 bool Is_Missing_Tls(const std::exception &error);
@@ -65,12 +59,35 @@ struct Login_Deadline
 };
 
 /**
- * Time-outs after timeout_ms without any data (0 or less: none), once a deadline given has passed,
- * and at once when cancel is set: a blocked read then ends within a few milliseconds.
+ * The latest moment the running operation of a session may end, waits for first bytes included:
+ * the slowest pace accepted over what the operation asked for, plus twice the pace's window for the
+ * server's turns. A server that answers late every time, or drips, cannot hold an operation longer.
+ */
+class Operation_Budget
+{
+public:
+    /** From now on, for an operation that moves about expected_bytes; with no pace set, no limit. */
+    void Start(long long expected_bytes);
+    void End() { m_ends_at = 0; }
+    /** Whether the running operation has run past its budget. */
+    bool Passed() const;
+    bool Passed_At(long long now_ticks) const;
+    /** What the user reads when it has: "服务器响应过慢 ..." (GBK). */
+    std::string Text() const;
+
+private:
+    std::atomic<long long> m_ends_at {0}; // steady clock ticks; 0: none
+    std::atomic<long long> m_seconds {0};
+};
+
+/**
+ * Time-outs after timeout_ms without any data (0 or less: none), once a deadline or budget given
+ * has passed, and at once when cancel is set: a blocked read then ends within a few milliseconds.
  */
 std::shared_ptr<vmime::net::timeoutHandlerFactory> Timeout_Factory(long long timeout_ms,
                                                                    std::shared_ptr<std::atomic<bool>> cancel,
-                                                                   std::shared_ptr<const Login_Deadline> deadline = {});
+                                                                   std::shared_ptr<const Login_Deadline> deadline = {},
+                                                                   std::shared_ptr<const Operation_Budget> budget = {});
 
 /** A header text as GBK bytes: words in a Chinese charset and unencoded words keep their raw bytes. */
 std::string Decode_Text(const vmime::text &text);

@@ -82,6 +82,12 @@ bool Pop3::Session::Delete(int n, std::string *error)
     return engine && engine->Delete(n, error);
 }
 
+bool Pop3::Session::Reset(std::string *error)
+{
+    Pop3_Engine *engine = m->session.Get(error);
+    return engine && engine->Reset(error);
+}
+
 Pop3::Close_Result Pop3::Session::Close(std::string *error)
 {
     // A session that never reached the engine has nothing to end (and loads nothing for it).

@@ -112,6 +112,12 @@ public:
     bool Delete(int n, std::string *error = nullptr);
 
     /**
+     * RSET: the deletions of this session are taken back; true when the server confirmed it. A
+     * refusal ends the session without QUIT (which rolls them back too), so none can take effect.
+     */
+    bool Reset(std::string *error = nullptr);
+
+    /**
      * Ends the session with QUIT and says how it ended: only Confirmed means that this session's
      * deletions have taken effect. error gets the reason of any other result.
      */

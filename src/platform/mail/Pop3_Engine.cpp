@@ -46,6 +46,13 @@ const size_t Max_List_Line = 48;      // "n size" with room to spare
 // one round trip.
 const int Pipeline_Depth = 2048;
 const int Pipeline_Refill = 16;
+// What an operation is expected to move, for its budget (Mail_Vmime::Operation_Budget): a login
+// with its TLS handshake, a one-line answer, a header, and the lines of LIST and UIDL per mail.
+const long long Login_Bytes = 16 * 1024;
+const long long Answer_Bytes = 1024;
+const long long Header_Bytes = 1024;
+const long long List_Line_Bytes = 16;
+const long long Unique_Id_Line_Bytes = 40;
 
 /** The leading numbers of an answer such as "3 581" or "2 1024". */
 std::vector<long long> Numbers(const std::string &text)
@@ -86,6 +93,7 @@ public:
     void Set_Progress_Callback(Progress_Callback callback) noexcept override { progress = std::move(callback); }
     std::optional<Mail> Retrieve(int n, std::string *error) noexcept override;
     bool Delete(int n, std::string *error) noexcept override;
+    bool Reset(std::string *error) noexcept override;
     Pop3::Close_Result Close(std::string *error) noexcept override;
     void Cancel() noexcept override { cancel->store(true); }
 
@@ -93,6 +101,8 @@ private:
     std::shared_ptr<vmime::net::session> net_session;
     std::shared_ptr<vmime::net::pop3::POP3Store> store;
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<Mail_Vmime::Operation_Budget> budget = std::make_shared<Mail_Vmime::Operation_Budget>();
+    std::shared_ptr<const std::atomic<bool>> tls_required; // as the last login's connection decided it
     std::string password;
     long long mail_count = -1;      // as the last STAT gave it
     std::optional<bool> pipelining; // the server takes pipelined requests (asked once)
@@ -148,11 +158,21 @@ private:
         net_session.reset();
     }
 
-    /** Runs one operation; a refusal leaves the session as it is, any other failure ends it. */
+    /**
+     * Runs one operation within the budget for expected_bytes (none when negative: no network);
+     * a refusal leaves the session as it is, any other failure ends it.
+     */
     template <typename Operation>
-    bool Run(std::string *error, Operation &&operation)
+    bool Run(std::string *error, long long expected_bytes, Operation &&operation)
     {
         const bool was_connected = Connected();
+        if (expected_bytes >= 0)
+            budget->Start(expected_bytes);
+        struct End_Budget
+        {
+            Mail_Vmime::Operation_Budget &budget;
+            ~End_Budget() { budget.End(); }
+        } end_budget {*budget};
         try {
             operation();
             return true;
@@ -163,12 +183,16 @@ private:
                 Set_Error(ended_by, error); // the session was lost earlier: that is the reason
                 return false;
             }
-            Set_Error(cancel->load() ? Mail_Vmime::Cancelled_Text() : Mail_Vmime::Error_Text(failure), error);
+            Set_Error(cancel->load()     ? Mail_Vmime::Cancelled_Text()
+                      : budget->Passed() ? budget->Text()
+                                         : Mail_Vmime::Error_Text(failure),
+                      error);
             ended_by = last_failure;
             Drop();
         }
         return false;
     }
+    long long Mails() const { return std::max(1LL, mail_count); }
 
     /** True when the server takes several requests before the first answer (CAPA, RFC 2449). */
     bool Takes_Pipelining()
@@ -217,6 +241,7 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
     ended_by.clear();
     mail_count = -1;
     pipelining.reset();
+    tls_required.reset();
     try {
         net_session = vmime::net::session::create();
         const vmime::utility::url url(implicit_tls ? "pop3s" : "pop3", std::string(server), port);
@@ -227,18 +252,23 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
         store->setProperty("options.apop", false);
         store->setProperty("auth.username", std::string(user));
         store->setProperty("auth.password", std::string(password));
-        Mail_Vmime::Set_Tls_Properties(*store, std::string(server), implicit_tls, true);
+        tls_required = Mail_Vmime::Set_Tls_Properties(*store, implicit_tls, true);
         store->setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
         const auto deadline = std::make_shared<Mail_Vmime::Login_Deadline>(timeout_ms);
-        store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel, deadline));
+        store->setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(timeout_ms, cancel, deadline, budget));
+        budget->Start(Login_Bytes);
         store->connect();
+        budget->End();
         deadline->End();
         return true;
     } catch (const std::exception &failure) {
-        const bool tls_required = Mail_Vmime::Tls_Required(std::string(server), implicit_tls, true);
-        Set_Error(tls_required && Mail_Vmime::Is_Missing_Tls(failure) ? Mail_Vmime::No_Tls_Error_Text()
-                                                                      : Mail_Vmime::Error_Text(failure),
+        const bool no_tls = tls_required && tls_required->load() && Mail_Vmime::Is_Missing_Tls(failure);
+        Set_Error(cancel->load()     ? Mail_Vmime::Cancelled_Text()
+                  : budget->Passed() ? budget->Text()
+                  : no_tls           ? Mail_Vmime::No_Tls_Error_Text()
+                                     : Mail_Vmime::Error_Text(failure),
                   error);
+        budget->End();
         Drop();
         return false;
     }
@@ -246,7 +276,7 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
 
 bool Vmime_Pop3_Session::Status(int &count, long long &total_size, std::string *error) noexcept
 {
-    return Run(error, [&] {
+    return Run(error, Answer_Bytes, [&] {
         const std::vector<long long> numbers = Numbers(Command("STAT"));
         if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
             throw Server_Refused("unreadable STAT answer");
@@ -258,7 +288,7 @@ bool Vmime_Pop3_Session::Status(int &count, long long &total_size, std::string *
 
 bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error) noexcept
 {
-    return Run(error, [&] {
+    return Run(error, message > 0 ? Answer_Bytes : Mails() * List_Line_Bytes, [&] {
         sizes.clear();
         if (message > 0) {
             const std::vector<long long> numbers = Numbers(Command("LIST " + std::to_string(message)));
@@ -295,7 +325,7 @@ bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, 
 bool Vmime_Pop3_Session::Unique_Ids(std::vector<std::string> &ids, std::string *error) noexcept
 {
     ids.clear();
-    return Run(error, [&] {
+    return Run(error, Mails() * Unique_Id_Line_Bytes, [&] {
         Pop3_Reader reader = Reader();
         reader.Send("UIDL\r\n");
         std::string status;
@@ -320,7 +350,7 @@ bool Vmime_Pop3_Session::Unique_Ids(std::vector<std::string> &ids, std::string *
 std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n, std::string *error) noexcept
 {
     std::optional<std::string> id;
-    Run(error, [&] {
+    Run(error, Answer_Bytes, [&] {
         const std::string line = Command("UIDL " + std::to_string(n));
         long long number = 0;
         id = Unique_Id_Of(line, number);
@@ -333,7 +363,7 @@ std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n, std::string *err
 std::optional<Mail> Vmime_Pop3_Session::Get_Header(int n, std::string *error) noexcept
 {
     std::optional<Mail> header;
-    const bool ok = Run(error, [&] {
+    const bool ok = Run(error, Header_Bytes, [&] {
         Pop3_Reader reader = Reader();
         reader.Send("TOP " + std::to_string(n) + " 0\r\n");
         header = Read_Header(reader);
@@ -345,7 +375,7 @@ std::optional<Mail> Vmime_Pop3_Session::Get_Header(int n, std::string *error) no
 
 bool Vmime_Pop3_Session::Get_Headers(int first, int last, const Header_Callback &on_header, std::string *error) noexcept
 {
-    return Run(error, [&] {
+    return Run(error, (std::max(0, last - first) + 1LL) * Header_Bytes, [&] {
         const int depth = Takes_Pipelining() ? Pipeline_Depth : 1;
         const int refill = std::min(Pipeline_Refill, depth);
         Pop3_Reader reader = Reader();
@@ -372,11 +402,12 @@ bool Vmime_Pop3_Session::Get_Headers(int first, int last, const Header_Callback 
 std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n, std::string *error) noexcept
 {
     std::string bytes;
-    const bool ok = Run(error, [&] {
+    const bool ok = Run(error, Answer_Bytes, [&] {
         // The mail's size first, so that its bytes are held once, without growing copies.
         const std::vector<long long> listed = Numbers(Command("LIST " + std::to_string(n)));
         if (listed.size() >= 2 && listed[1] > 0)
             bytes.reserve(size_t(std::min<long long>(listed[1], Max_Mail_Bytes)));
+        budget->Start(Answer_Bytes + (listed.size() >= 2 ? std::clamp<long long>(listed[1], 0, Max_Mail_Bytes) : 0));
         Pop3_Reader reader = Reader();
         reader.Send("RETR " + std::to_string(n) + "\r\n");
         std::string status;
@@ -392,14 +423,22 @@ std::optional<Mail> Vmime_Pop3_Session::Retrieve(int n, std::string *error) noex
     if (!ok)
         return std::nullopt;
     std::optional<Mail> mail;
-    if (!Run(error, [&] { mail = Pop3::Parse_Mail(std::move(bytes), true); }))
+    if (!Run(error, -1, [&] { mail = Pop3::Parse_Mail(std::move(bytes), true); }))
         return std::nullopt;
     return mail;
 }
 
 bool Vmime_Pop3_Session::Delete(int n, std::string *error) noexcept
 {
-    return Run(error, [&] { Command("DELE " + std::to_string(n)); });
+    return Run(error, Answer_Bytes, [&] { Command("DELE " + std::to_string(n)); });
+}
+
+bool Vmime_Pop3_Session::Reset(std::string *error) noexcept
+{
+    if (Run(error, Answer_Bytes, [&] { Command("RSET"); }))
+        return true;
+    Drop(); // refused: no QUIT may follow, so the marks go with the connection
+    return false;
 }
 
 Pop3::Close_Result Vmime_Pop3_Session::Close(std::string *error) noexcept
@@ -414,7 +453,7 @@ Pop3::Close_Result Vmime_Pop3_Session::Close(std::string *error) noexcept
         return Close_Result::Not_Sent;
     }
     bool sent = false, refused = false;
-    const bool confirmed = Run(error, [&] {
+    const bool confirmed = Run(error, Answer_Bytes, [&] {
         Pop3_Reader reader = Reader();
         reader.Send("QUIT\r\n");
         sent = true;

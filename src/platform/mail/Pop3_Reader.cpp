@@ -31,11 +31,21 @@ Pop3_Reader::Too_Slow::Too_Slow(const Pace &pace)
 {
 }
 
+Pop3_Reader::Pace Pop3_Reader::Slowest_Answer()
+{
+    return {g_slowest_bytes_per_second.load(), g_slowest_window_ms.load()};
+}
+
+Pop3_Reader::Too_Large::Too_Large(size_t limit)
+    : std::runtime_error("邮件超过了本程序可以接收的大小(" + std::to_string(limit / (1024 * 1024)) + " MB),读取已中止")
+{
+}
+
 Pop3_Reader::Pop3_Reader(std::shared_ptr<vmime::net::socket> socket,
                          std::shared_ptr<vmime::net::timeoutHandler> timeout)
     : m_socket(std::move(socket))
     , m_timeout(std::move(timeout))
-    , m_pace {g_slowest_bytes_per_second.load(), g_slowest_window_ms.load()}
+    , m_pace(Slowest_Answer())
 {
     if (m_timeout)
         m_timeout->resetTimeOut();
@@ -146,7 +156,7 @@ void Pop3_Reader::Read_Data(std::string &data, size_t limit, Excess excess,
     auto keep = [&](std::string_view bytes) {
         if (data.size() + bytes.size() > limit) {
             if (excess == Excess::Fail)
-                throw Too_Large();
+                throw Too_Large(limit);
             bytes = bytes.substr(0, limit - std::min(limit, data.size()));
         }
         data.append(bytes);

@@ -23,8 +23,9 @@ public:
         long long bytes_per_second = 1024;
         long long window_ms = 60'000; // 0 or less: no floor
     };
-    /** For every reader made from now on, in every session. */
+    /** For every reader made from now on, in every session (and the operation budgets of both protocols). */
     static void Set_Slowest_Answer(Pace pace);
+    static Pace Slowest_Answer();
 
     Pop3_Reader(std::shared_ptr<vmime::net::socket> socket, std::shared_ptr<vmime::net::timeoutHandler> timeout);
 
@@ -36,12 +37,10 @@ public:
 
     /** What becomes of data beyond the limit: read and dropped, or the read fails (Too_Large). */
     enum class Excess { Drop, Fail };
+    /** An answer longer than the limit its reader accepts (what() is UTF-8). */
     struct Too_Large : std::runtime_error
     {
-        Too_Large()
-            : std::runtime_error("the mail is larger than this program accepts")
-        {
-        }
+        explicit Too_Large(size_t limit);
     };
     /** An answer still incomplete that came slower than the slowest pace accepted (what() is UTF-8). */
     struct Too_Slow : std::runtime_error

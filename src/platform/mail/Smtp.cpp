@@ -47,4 +47,10 @@ bool Smtp::Session::Send_Mail(std::string_view subject, std::string_view body, s
     return engine && engine->Send_Mail(subject, body, to, from, sender, m->attachments, error);
 }
 
+bool Smtp::Session::Last_Send_Uncertain()
+{
+    Smtp_Engine *engine = m->session.Existing();
+    return engine && engine->Last_Send_Uncertain();
+}
+
 void Smtp::Session::Cancel() { m->session.Cancel(); }

@@ -50,6 +50,13 @@ public:
                    std::string_view sender, std::string *error = nullptr);
 
     /**
+     * After a Send_Mail that failed: true when the whole mail had already gone to the server when
+     * it was cut (cancelled, timed out or the line lost before the server's answer), so the server
+     * may have taken it all the same.
+     */
+    bool Last_Send_Uncertain();
+
+    /**
      * Any thread: ends a running Login or Send_Mail within a few milliseconds (it fails) and makes
      * every later one fail at once. The connection is closed by the thread that runs the session.
      */

@@ -12,6 +12,11 @@ namespace {
 
 using Smtp_Message::Refused;
 
+// What an operation is expected to move, for its budget (Mail_Vmime::Operation_Budget): a login
+// with its TLS handshake, and the commands and answers around a mail's own bytes.
+const long long Login_Bytes = 16 * 1024;
+const long long Envelope_Bytes = 1024;
+
 struct Login_Details
 {
     std::string server;
@@ -39,7 +44,8 @@ void Disconnect(Connection &connection)
     connection = {};
 }
 
-Connection Connect(const Login_Details &login, const std::shared_ptr<std::atomic<bool>> &cancel)
+Connection Connect(const Login_Details &login, const std::shared_ptr<std::atomic<bool>> &cancel,
+                   const std::shared_ptr<Mail_Vmime::Operation_Budget> &budget)
 {
     Mail_Vmime::Ensure_Platform();
     if (cancel->load())
@@ -53,10 +59,10 @@ Connection Connect(const Login_Details &login, const std::shared_ptr<std::atomic
     transport.setProperty("options.need-authentication", !login.user.empty());
     transport.setProperty("auth.username", login.user);
     transport.setProperty("auth.password", login.password);
-    Mail_Vmime::Set_Tls_Properties(transport, login.server, implicit_tls, !login.user.empty());
+    Mail_Vmime::Set_Tls_Properties(transport, implicit_tls, !login.user.empty());
     transport.setCertificateVerifier(Mail_Vmime::Certificate_Verifier());
     const auto deadline = std::make_shared<Mail_Vmime::Login_Deadline>(login.timeout_ms);
-    transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, cancel, deadline));
+    transport.setTimeoutHandlerFactory(Mail_Vmime::Timeout_Factory(login.timeout_ms, cancel, deadline, budget));
     try {
         transport.connect();
         deadline->End();
@@ -66,6 +72,20 @@ Connection Connect(const Login_Details &login, const std::shared_ptr<std::atomic
     }
     return connection;
 }
+
+/** Hears when the whole of a mail has gone to the server: from then on the server may have taken it. */
+class Data_Sent_Listener final : public vmime::utility::progressListener
+{
+public:
+    void start(const size_t) override { }
+    void progress(const size_t current, const size_t total) override
+    {
+        if (total > 0 && current >= total)
+            sent = true;
+    }
+    void stop(const size_t) override { sent = true; }
+    bool sent = false;
+};
 
 /** The address of "name<address>" or of a bare address, refused when it could break a header. */
 std::string Address_Of(std::string_view text, std::string *display_name = nullptr)
@@ -98,10 +118,13 @@ std::string From_Field(std::string_view from)
 }
 
 /** The failure as the user reads it: our own refusals as they are, the library's in Chinese. */
-std::string Text_Of(const std::exception &error, const std::atomic<bool> &cancelled)
+std::string Text_Of(const std::exception &error, const std::atomic<bool> &cancelled,
+                    const Mail_Vmime::Operation_Budget &budget)
 {
     if (cancelled)
         return Mail_Vmime::Cancelled_Text();
+    if (budget.Passed())
+        return budget.Text();
     if (const auto *refused = dynamic_cast<const Refused *>(&error))
         return refused->text;
     return Mail_Vmime::Error_Text(error);
@@ -119,12 +142,15 @@ public:
                    std::string *error) noexcept override;
     void Release_Attachments() noexcept override { prepared.Release(); }
     void Cancel() noexcept override { cancel->store(true); }
+    bool Last_Send_Uncertain() noexcept override { return last_send_uncertain; }
 
 private:
     Login_Details login;
+    bool last_send_uncertain = false; // the last failed send had handed the server the whole mail
     Connection connection;
     Smtp_Message::Prepared_Mail prepared; // the body of the last mail, kept for the next recipient
     const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    const std::shared_ptr<Mail_Vmime::Operation_Budget> budget = std::make_shared<Mail_Vmime::Operation_Budget>();
 
     std::string Without_Password(std::string text) const { return Mail_Vmime::Mask_Password(text, login.password); }
 
@@ -133,13 +159,19 @@ private:
         if (!connection.transport || !connection.transport->isConnected()) {
             if (login.server.empty())
                 throw Refused(Mail_Vmime::Not_Logged_In_Text());
-            connection = Connect(login, cancel);
+            connection = Connect(login, cancel, budget);
         }
         Smtp_Message::Joined_Input input(header, prepared.Body_Path());
         if (!input.Is_Open())
             throw Refused(G("无法从临时文件夹读回邮件"));
-        connection.transport->send(expeditor, recipients, input, header.size() + prepared.Body_Size(), nullptr,
-                                   expeditor);
+        Data_Sent_Listener data;
+        try {
+            connection.transport->send(expeditor, recipients, input, header.size() + prepared.Body_Size(), &data,
+                                       expeditor);
+        } catch (...) {
+            last_send_uncertain = data.sent;
+            throw;
+        }
     }
 };
 
@@ -148,13 +180,16 @@ bool Vmime_Smtp_Session::Login(std::string_view server, int port, bool implicit_
 {
     Disconnect(connection);
     login = {std::string(server), port, implicit_tls, std::string(user), std::string(password), timeout_ms};
+    budget->Start(Login_Bytes);
     try {
-        connection = Connect(login, cancel);
+        connection = Connect(login, cancel, budget);
+        budget->End();
         return true;
     } catch (const std::exception &failure) {
         Disconnect(connection);
         if (error)
-            *error = Without_Password(Text_Of(failure, *cancel));
+            *error = Without_Password(Text_Of(failure, *cancel, *budget));
+        budget->End();
         return false;
     }
 }
@@ -163,6 +198,7 @@ bool Vmime_Smtp_Session::Send_Mail(std::string_view subject, std::string_view bo
                                    std::string_view from, std::string_view sender,
                                    const std::vector<std::string> &attachments, std::string *error) noexcept
 {
+    last_send_uncertain = false;
     try {
         if (cancel->load())
             throw Refused(Mail_Vmime::Cancelled_Text());
@@ -173,6 +209,7 @@ bool Vmime_Smtp_Session::Send_Mail(std::string_view subject, std::string_view bo
         const std::string from_field = From_Field(from);
         prepared.Prepare(std::string(body), attachments);
         const std::string header = prepared.Header(Mail_Vmime::Encode_Words(subject), from_field, to_address);
+        budget->Start(Envelope_Bytes + static_cast<long long>(header.size() + prepared.Body_Size()));
         try {
             Send_Once(header, expeditor, recipients);
         } catch (const vmime::exceptions::command_error &) {
@@ -180,14 +217,16 @@ bool Vmime_Smtp_Session::Send_Mail(std::string_view subject, std::string_view bo
         } catch (const Refused &) {
             throw;
         } catch (const std::exception &) {
-            if (cancel->load())
+            if (cancel->load() || budget->Passed())
                 throw;
             Disconnect(connection); // servers close idle connections: open it again, once
             Send_Once(header, expeditor, recipients);
         }
+        budget->End();
         return true;
     } catch (const std::exception &failure) {
-        std::string text = Without_Password(Text_Of(failure, *cancel));
+        std::string text = Without_Password(Text_Of(failure, *cancel, *budget));
+        budget->End();
         if (text.empty())
             text = G("邮件没有发送成功");
         if (error)

@@ -469,3 +469,116 @@ TEST(Mail_Slow_Server, ALoginWhoseGreetingDripsFailsInTime)
 }
 
 } // namespace
+
+namespace {
+
+/** A POP3 server on loopback whose RETR answer never ends: lines of data until the client hangs up. */
+class Endless_Mail_Server
+{
+public:
+    Endless_Mail_Server()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where {};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof where;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(m_socket, 4) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+            return;
+        m_port = ntohs(where.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~Endless_Mail_Server()
+    {
+        m_stopping = true;
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::close(m_socket);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Port() const { return m_port; }
+    long long Sent() const { return m_sent; }
+
+private:
+    void Serve()
+    {
+        const int client = ::accept(m_socket, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const Answer plain = Plain_Pop3();
+        const std::string line_of_data = std::string(1022, 'x') + "\r\n";
+        std::string chunk;
+        while (chunk.size() < 256 * 1024)
+            chunk += line_of_data;
+        std::string pending = "+OK ready\r\n";
+        bool streaming = false;
+        char buffer[4096];
+        while (!m_stopping) {
+            if (!pending.empty()) {
+                if (::send(client, pending.data(), pending.size(), MSG_NOSIGNAL) != ssize_t(pending.size()))
+                    break;
+                pending.clear();
+            }
+            if (streaming) {
+                const ssize_t sent = ::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                m_sent += sent;
+                continue;
+            }
+            const ssize_t n = ::read(client, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            const std::string line(buffer, size_t(n));
+            streaming = line.rfind("RETR", 0) == 0;
+            pending = streaming ? "+OK\r\n" : line.rfind("LIST 1", 0) == 0 ? "+OK 1 100\r\n" : plain(line);
+        }
+        ::close(client);
+    }
+
+    int m_socket = -1, m_port = 0;
+    std::atomic<bool> m_stopping {false};
+    std::atomic<long long> m_sent {0};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A mail longer than the program takes is refused at the limit, and the user reads why in Chinese.
+TEST(Mail_Slow_Server, AMailLargerThanTheLimitIsRefusedInChinese)
+{
+    const Endless_Mail_Server server;
+    ASSERT_NE(server.Port(), 0) << "no loopback port to listen on";
+    Pop3::Session pop3;
+    std::string error;
+    ASSERT_TRUE(pop3.Login("127.0.0.1", server.Port(), "user", "pw", 60000, &error)) << Codec::To_Utf8(error);
+    EXPECT_FALSE(pop3.Retrieve(1, &error));
+    EXPECT_EQ(error, G("邮件超过了本程序可以接收的大小(512 MB),读取已中止")) << Codec::To_Utf8(error);
+    EXPECT_GE(server.Sent(), 512LL * 1024 * 1024) << "refused at the limit, not before";
+}
+
+// The name of the server is looked up for ten minutes (the preloaded resolver): a cancel ends the
+// login at once, without waiting for the lookup, which is left to end by itself.
+TEST(Mail_Slow_Server, ACancelEndsALoginWhoseNameLookupHangs)
+{
+    addrinfo *probe = nullptr;
+    ASSERT_EQ(::getaddrinfo("probe.flip.zanto.test", nullptr, nullptr, &probe), 0) << "the resolver shim is not loaded";
+    ::freeaddrinfo(probe);
+    for (const bool sending : {false, true}) {
+        SCOPED_TRACE(sending ? "SMTP" : "POP3");
+        Pop3::Session pop3;
+        Smtp::Session smtp;
+        std::string error;
+        auto login = std::async(std::launch::async, [&] {
+            return sending ? smtp.Login("smtp.hang.zanto.test", 25, "user", "pw", 180000, &error)
+                           : pop3.Login("pop3.hang.zanto.test", 110, "user", "pw", 180000, &error);
+        });
+        EXPECT_EQ(login.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "still looking up";
+        sending ? smtp.Cancel() : pop3.Cancel();
+        ASSERT_EQ(login.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the cancel did not end the login";
+        EXPECT_FALSE(login.get());
+        EXPECT_EQ(error, Mail_Vmime::Cancelled_Text()) << Codec::To_Utf8(error);
+    }
+}
