@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 class QLabel;
@@ -15,13 +18,16 @@ class QLabel;
 namespace Controls {
 
 /** Creates a control of type T on parent with its (Chinese, UTF-8) object name and geometry;
- *  arguments after the geometry go to T's constructor after the parent. */
+ *  arguments after the geometry go to T's constructor after the parent. An edit box takes text
+ *  of any length (a line edit would cut what it is given at 32,767 characters). */
 template <class T, class... Arguments>
 T *Make(QWidget *parent, const char *utf8_name, int x, int y, int width, int height, Arguments &&...arguments)
 {
     T *control = new T(parent, std::forward<Arguments>(arguments)...);
     control->setObjectName(QString::fromUtf8(utf8_name));
     control->setGeometry(x, y, width, height);
+    if constexpr (std::is_base_of_v<QLineEdit, T>)
+        control->setMaxLength(std::numeric_limits<int>::max());
     return control;
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -221,11 +222,15 @@ std::optional<std::string> Input_Box(std::string_view prompt, std::string_view t
     Ui_Thread::Run([&] {
         if (Running_Work::Quitting())
             return;
-        bool ok = false;
-        QString typed = QInputDialog::getText(Owner(owner), Codec::To_Unicode(title), Codec::To_Unicode(prompt),
-                                              QLineEdit::Normal, Codec::To_Unicode(initial), &ok);
-        if (ok)
-            result = Codec::From_Unicode(typed);
+        QInputDialog dialog(Owner(owner));
+        dialog.setWindowTitle(Codec::To_Unicode(title));
+        dialog.setLabelText(Codec::To_Unicode(prompt));
+        dialog.setInputMode(QInputDialog::TextInput);
+        for (QLineEdit *edit : dialog.findChildren<QLineEdit *>())
+            edit->setMaxLength(std::numeric_limits<int>::max()); // the initial text is never cut
+        dialog.setTextValue(Codec::To_Unicode(initial));
+        if (dialog.exec() == QDialog::Accepted)
+            result = Codec::From_Unicode(dialog.textValue());
     });
     return result;
 }

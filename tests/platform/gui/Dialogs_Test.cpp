@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -191,6 +193,28 @@ TEST(Dialogs, RealBoxesShowTheirFlagsAndTheTextAsItIs)
         EXPECT_EQ(format, Qt::PlainText) << "outside text is shown as typed, never as markup";
         EXPECT_EQ(result, c.flags == Dialogs::Yes_No ? 6 : 1) << c.flags;
     }
+}
+
+// An input box's text and a control's edit box hold text of any length (a line edit cuts at 32,767).
+TEST(Boxes, AnEditBoxAndTheInputBoxNeverCutALongText)
+{
+    const std::string long_text(100000, 'a');
+    QWidget window;
+    QLineEdit *edit = Controls::Make<QLineEdit>(&window, "编辑框", 0, 0, 100, 20);
+    Controls::Set_Caption(edit, long_text);
+    EXPECT_EQ(Controls::Caption(edit).size(), long_text.size());
+
+    qsizetype shown = 0;
+    QTimer::singleShot(20, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->textValue().size();
+        dialog->accept();
+    });
+    const std::optional<std::string> typed = Dialogs::Input_Box(G("名称"), G("标题"), long_text);
+    EXPECT_EQ(shown, qsizetype(long_text.size()));
+    EXPECT_EQ(typed, long_text);
 }
 
 TEST(Ui_Thread, RunsAtOnceOnTheUiThreadAndPostedWorkIsDroppedWithItsTarget)
