@@ -26,6 +26,7 @@ Calendar_Alarm_Page::Calendar_Alarm_Page(Calendar_Month_View *month_view)
     按钮_停止播放 = Make<QPushButton>(this, "按钮_停止播放", {299, 24, 23, 16}, "■");
     按钮_提示音乐选择 = Make<QPushButton>(this, "按钮_提示音乐选择", {328, 24, 53, 16}, "...");
     列表框_闹铃时间 = Make<QListWidget>(this, "列表框_闹铃时间", {2, 44, 380, 227});
+    m_alarms.list = 列表框_闹铃时间;
     Make<QLabel>(this, "标签5", {1, 274, 35, 16}, "小时:");
     编辑框_闹铃小时 = Make<QLineEdit>(this, "编辑框_闹铃小时", {36, 274, 77, 16});
     Make<QLabel>(this, "标签6", {127, 274, 35, 16}, "分钟:");
@@ -42,8 +43,7 @@ Calendar_Alarm_Page::Calendar_Alarm_Page(Calendar_Month_View *month_view)
     connect(按钮_删除, &QPushButton::clicked, this, &Calendar_Alarm_Page::On_Delete_Alarm_Click);
     connect(列表框_闹铃时间, &QListWidget::itemSelectionChanged, this, &Calendar_Alarm_Page::On_Alarm_List_Select);
     connect(选择框_是否闹铃提示一次, &QCheckBox::clicked, this, &Calendar_Alarm_Page::On_Ring_Once_Click);
-    connect(编辑框_提示音乐2, &QLineEdit::textChanged, this,
-            [this] { Reminder_Files::Write_Music_Path(0, Text_Of(编辑框_提示音乐2)); });
+    Store_Music_Path_Changes(编辑框_提示音乐2, 0, this);
     connect(按钮_提示音乐选择, &QPushButton::clicked, this, [this] { Choose_Music(编辑框_提示音乐2, window()); });
     connect(按钮_播放提示音乐, &QPushButton::clicked, this, [] { Play_Reminder_Music(0); });
     connect(按钮_停止播放, &QPushButton::clicked, this, [] { Sound::Stop(); });
@@ -53,43 +53,62 @@ Calendar_Alarm_Page::Calendar_Alarm_Page(Calendar_Month_View *month_view)
 
 void Calendar_Alarm_Page::Load()
 {
-    Load_List_File(列表框_闹铃时间, Reminder_Files::Alarm_List_File());
+    Load_List_File(m_alarms, Reminder_Files::Alarm_List_File());
     // Setting the field runs its change handler, which stores the value (the first creation
     // thus writes the default music path).
-    编辑框_提示音乐2->setText(Codec::To_Unicode(Reminder_Files::Read_Music_Path(0)));
+    Show_Music_Path(编辑框_提示音乐2, 0);
     if (Reminder_Files::Read_Ring_Once())
         选择框_是否闹铃提示一次->setChecked(true);
 }
 
-void Calendar_Alarm_Page::Save_Alarm_List()
+bool Calendar_Alarm_Page::Change_Alarms(const std::function<std::string(Reminder_Files::List_Edit &)> &change)
 {
-    Save_List_File(列表框_闹铃时间, Reminder_Files::Alarm_List, Reminder_Files::Alarm_List_File());
+    return Change_List(Reminder_Files::Alarm_List_File(), G("闹铃"), m_alarms, change, window());
+}
+
+std::string Calendar_Alarm_Page::New_Alarm_Record() const
+{
+    return Calendar_Logic::Alarm_Body(Text_Of(编辑框_闹铃小时), Text_Of(编辑框_闹铃分钟)) + "%t";
 }
 
 void Calendar_Alarm_Page::On_Add_Alarm_Click()
 {
-    if (Check_Hour_Minute(编辑框_闹铃小时, 编辑框_闹铃分钟, false, window()))
-        列表框_闹铃时间->addItem(
-            Codec::To_Unicode(Calendar_Logic::Alarm_Body(Text_Of(编辑框_闹铃小时), Text_Of(编辑框_闹铃分钟))));
-    Save_Alarm_List();
+    if (!Check_Hour_Minute(编辑框_闹铃小时, 编辑框_闹铃分钟, false, window()))
+        return;
+    const std::string record = New_Alarm_Record();
+    Change_Alarms([&](Reminder_Files::List_Edit &edit) {
+        edit.Append(record);
+        return std::string();
+    });
 }
 
 void Calendar_Alarm_Page::On_Modify_Alarm_Click()
 {
-    QListWidgetItem *item = 列表框_闹铃时间->currentItem();
-    if (!item || !item->isSelected() || !Check_Hour_Minute(编辑框_闹铃小时, 编辑框_闹铃分钟, false, window()))
+    const std::optional<Row_Record> row = Selected_Record(m_alarms);
+    if (!row || !Check_Hour_Minute(编辑框_闹铃小时, 编辑框_闹铃分钟, false, window()))
         return;
-    item->setText(Codec::To_Unicode(Calendar_Logic::Alarm_Body(Text_Of(编辑框_闹铃小时), Text_Of(编辑框_闹铃分钟))));
-    Save_Alarm_List();
+    const std::string record = New_Alarm_Record();
+    Change_Alarms([&](Reminder_Files::List_Edit &edit) {
+        const int at = edit.Find(row->record, row->occurrence);
+        if (at < 0)
+            return Entry_Gone(G("闹铃"));
+        edit.Replace(at, record);
+        return std::string();
+    });
 }
 
 void Calendar_Alarm_Page::On_Delete_Alarm_Click()
 {
-    QListWidgetItem *item = 列表框_闹铃时间->currentItem();
-    if (!item || !item->isSelected())
+    const std::optional<Row_Record> row = Selected_Record(m_alarms);
+    if (!row)
         return;
-    delete item;
-    Save_Alarm_List();
+    Change_Alarms([&](Reminder_Files::List_Edit &edit) {
+        const int at = edit.Find(row->record, row->occurrence);
+        if (at < 0)
+            return Entry_Gone(G("闹铃"));
+        edit.Remove(at);
+        return std::string();
+    });
 }
 
 void Calendar_Alarm_Page::On_Alarm_List_Select()
@@ -112,7 +131,10 @@ bool Calendar_Alarm_Page::On_Time_Key_Down(QLineEdit *field, int key, int max)
 
 void Calendar_Alarm_Page::On_Ring_Once_Click()
 {
-    Reminder_Files::Write_Ring_Once(选择框_是否闹铃提示一次->isChecked());
+    if (Reminder_Files::Write_Ring_Once(选择框_是否闹铃提示一次->isChecked()))
+        return;
+    选择框_是否闹铃提示一次->setChecked(!选择框_是否闹铃提示一次->isChecked()); // shows what is stored
+    Tell_Setting_Not_Saved(window());
 }
 
 bool Calendar_Alarm_Page::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/Calendar_Widgets.h"
+
 #include <QWidget>
 
 class Calendar_Month_View;
@@ -35,13 +37,16 @@ private:
     void On_Alarm_List_Select();
     bool On_Time_Key_Down(QLineEdit *field, int key, int max);
     void On_Ring_Once_Click();
-    void Save_Alarm_List();
+    /** Changes the alarm list as the file holds it now; true when saved. */
+    bool Change_Alarms(const std::function<std::string(Reminder_Files::List_Edit &)> &change);
+    std::string New_Alarm_Record() const;
 
     Calendar_Month_View *m_month_view;
     QCheckBox *选择框_是否闹铃提示一次;
     QLineEdit *编辑框_提示音乐2;
     QPushButton *按钮_播放提示音乐, *按钮_停止播放, *按钮_提示音乐选择;
     QListWidget *列表框_闹铃时间;
+    Calendar_Controls::Shown_List m_alarms;
     QLineEdit *编辑框_闹铃小时, *编辑框_闹铃分钟;
     QPushButton *按钮_修改, *按钮_添加, *按钮_删除, *按钮_返回日历;
 };

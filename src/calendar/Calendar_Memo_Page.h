@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/Calendar_Widgets.h"
+
 #include <QWidget>
 
 #include <string>
@@ -36,11 +38,13 @@ private:
     void On_Modify_Memo_Click();
     void On_Delete_Memo_Click();
     void On_Memo_List_Select();
-    void Save_Memo_List();
+    /** Changes the memo list as the file holds it now; true when saved. */
+    bool Change_Memos(const std::function<std::string(Reminder_Files::List_Edit &)> &change);
 
     QLineEdit *编辑框_提示音乐;
     QPushButton *按钮_播放提示音乐2, *按钮_停止播放2, *按钮_提示音乐选择2;
     QListWidget *列表框_备忘录;
+    Calendar_Controls::Shown_List m_memos;
     QPlainTextEdit *编辑框_备忘修改;
     QDateEdit *日期框_备忘录;
     QLineEdit *编辑框_闹铃小时1, *编辑框_闹铃分钟1;

@@ -11,6 +11,10 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <QSignalBlocker>
+
+#include <algorithm>
+
 namespace {
 
 QString Css(const QColor &colour) { return colour.name(QColor::HexRgb); }
@@ -146,19 +150,95 @@ std::string Selected_Text(const QListWidget *list)
     return item && item->isSelected() ? Codec::From_Unicode(item->text()) : std::string();
 }
 
-void Save_List_File(const QListWidget *list, int kind, std::string_view path)
+namespace {
+
+void Show_Records(Shown_List &shown, std::vector<std::string> records)
 {
-    std::vector<std::string> bodies;
-    for (int i = 0; i < list->count(); ++i)
-        bodies.push_back(Codec::From_Unicode(list->item(i)->text()));
-    Reminder_Files::Save_List_File(bodies, kind, path);
+    // The row selected stays selected, or the last one when the list got shorter. Only when it
+    // now shows another record is that one read into the page's fields, as a new selection is.
+    QListWidgetItem *current = shown.list->currentItem();
+    const int row = current && current->isSelected() ? shown.list->row(current) : -1;
+    const std::string was = row >= 0 && size_t(row) < shown.records.size() ? shown.records[size_t(row)] : "";
+    {
+        const QSignalBlocker quiet(shown.list);
+        shown.list->clear();
+        for (const std::string &record : records)
+            shown.list->addItem(Codec::To_Unicode(Reminder_Files::Record_Body(record)));
+    }
+    shown.records = std::move(records);
+    if (row < 0 || shown.list->count() == 0)
+        return;
+    const int now = std::min(row, shown.list->count() - 1);
+    std::optional<QSignalBlocker> quiet;
+    if (shown.records[size_t(now)] == was)
+        quiet.emplace(shown.list);
+    shown.list->setCurrentRow(now);
 }
 
-void Load_List_File(QListWidget *list, std::string_view path)
+std::vector<std::string> Records_Of(std::string_view text)
 {
-    list->clear();
-    for (const std::string &body : Reminder_Files::Load_List_File(path))
-        list->addItem(Codec::To_Unicode(body));
+    std::vector<std::string> records;
+    size_t at = 0;
+    for (;;) {
+        const size_t bar = text.find('|', at);
+        const std::string_view piece = text.substr(at, bar == std::string_view::npos ? bar : bar - at);
+        if (piece.find(':') != std::string_view::npos)
+            records.emplace_back(piece);
+        if (bar == std::string_view::npos)
+            return records;
+        at = bar + 1;
+    }
+}
+
+} // namespace
+
+void Load_List_File(Shown_List &shown, std::string_view path)
+{
+    Show_Records(shown, Records_Of(Reminder_Files::Read_List_Text(path)));
+}
+
+std::optional<Row_Record> Selected_Record(const Shown_List &shown)
+{
+    QListWidgetItem *item = shown.list->currentItem();
+    const int row = item && item->isSelected() ? shown.list->row(item) : -1;
+    if (row < 0 || size_t(row) >= shown.records.size())
+        return std::nullopt;
+    const std::string &record = shown.records[size_t(row)];
+    return Row_Record {record, int(std::count(shown.records.begin(), shown.records.begin() + row, record))};
+}
+
+bool Change_List(std::string_view path, const std::string &what, Shown_List &shown,
+                 const std::function<std::string(Reminder_Files::List_Edit &)> &change, QWidget *parent)
+{
+    bool saved = false;
+    std::string refusal, kept_as;
+    {
+        // No message is shown while the file is locked: the reminder engine and other copies wait on it.
+        Reminder_Files::List_Edit edit {std::string(path)};
+        refusal = edit.Opened() ? change(edit) : std::string();
+        if (edit.Opened() && refusal.empty()) {
+            saved = edit.Save();
+            kept_as = edit.Kept_As();
+            if (saved)
+                Show_Records(shown, edit.Records());
+        }
+        if (!edit.Opened() || (refusal.empty() && !saved))
+            refusal = what + G("没有保存。原因:") + edit.Error();
+    }
+    if (!refusal.empty())
+        Dialogs::Message_Box(refusal, Dialogs::Warning, what, parent);
+    if (!kept_as.empty())
+        Dialogs::Message_Box(what + G("列表文件无法完整读取(含有空字节,或超过 4 MB)。原文件没有丢失,已改名保存为:\n") +
+                                 kept_as + G("\n新的列表文件保存了能读出的部分和这次的修改。"),
+                             Dialogs::Warning, what + G("列表文件已损坏"), parent);
+    if (!saved)
+        Load_List_File(shown, path);
+    return saved;
+}
+
+std::string Entry_Gone(const std::string &what)
+{
+    return G("这个") + what + G("已被其他程序修改或删除,列表已更新为文件中的内容。");
 }
 
 bool Check_Hour_Minute(const QLineEdit *hour, const QLineEdit *minute, bool memo_page, QWidget *parent)
@@ -168,6 +248,33 @@ bool Check_Hour_Minute(const QLineEdit *hour, const QLineEdit *minute, bool memo
         return true;
     Dialogs::Message_Box(message, Dialogs::Warning, G("设置错误"), parent);
     return false;
+}
+
+void Store_Music_Path_Changes(QLineEdit *field, int kind, QWidget *page)
+{
+    QObject::connect(field, &QLineEdit::textChanged, page, [field, kind, page] {
+        // The fields change with every key and both are filled at creation: one message is enough.
+        static bool told = false;
+        if (Reminder_Files::Write_Music_Path(kind, Text_Of(field)) || told)
+            return;
+        told = true;
+        Tell_Setting_Not_Saved(page->window());
+    });
+}
+
+void Show_Music_Path(QLineEdit *field, int kind)
+{
+    const QString path = Codec::To_Unicode(Reminder_Files::Read_Music_Path(kind));
+    std::optional<QSignalBlocker> cut;
+    if (path.size() > field->maxLength())
+        cut.emplace(field);
+    field->setText(path);
+}
+
+void Tell_Setting_Not_Saved(QWidget *parent)
+{
+    Dialogs::Message_Box(G("提醒设置没有保存。原因:无法写入 ") + Reminder_Files::Music_Settings_File(),
+                         Dialogs::Warning, G("提醒设置"), parent);
 }
 
 void Choose_Music(QLineEdit *field, QWidget *parent)

@@ -2,8 +2,11 @@
 
 #include "calendar/Calendar_Logic.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPixmap>
 #include <QPushButton>
@@ -12,6 +15,10 @@
 
 class QLineEdit;
 class QListWidget;
+
+namespace Reminder_Files {
+class List_Edit;
+}
 
 /** A day of the month grid: a push button with text colours per state and face colours. */
 class Day_Button final : public QPushButton
@@ -73,12 +80,45 @@ T *Make(QWidget *parent, const char *name, QRect place, const char *caption = nu
 std::string Text_Of(const QLineEdit *field);
 /** The text of the list's selected item; "" when none is selected. */
 std::string Selected_Text(const QListWidget *list);
-/** Writes the list's items to the reminder list file of kind at path. */
-void Save_List_File(const QListWidget *list, int kind, std::string_view path);
+/** A page's list box and the records (each with its kind marker) its rows show, in file order. */
+struct Shown_List
+{
+    QListWidget *list = nullptr;
+    std::vector<std::string> records;
+};
 /** Fills the list from the reminder list file at path. */
-void Load_List_File(QListWidget *list, std::string_view path);
+void Load_List_File(Shown_List &shown, std::string_view path);
+
+/** The record the selected row shows, and how many rows before it show the same record. */
+struct Row_Record
+{
+    std::string record;
+    int occurrence = 0;
+};
+std::optional<Row_Record> Selected_Record(const Shown_List &shown);
+
+/**
+ * Makes one change to a reminder list as its file holds it now, under the file's lock; change
+ * gives "" to save, or why the file is left as it is. A refusal, a failed save and a damaged
+ * list kept aside are told over parent; the list then shows what the file holds. True when
+ * saved. what names the list's entries in messages ("闹铃", "备忘录").
+ */
+bool Change_List(std::string_view path, const std::string &what, Shown_List &shown,
+                 const std::function<std::string(Reminder_Files::List_Edit &)> &change, QWidget *parent);
+/** Why an edit changed nothing: the entry it was meant for is no longer in the file. */
+std::string Entry_Gone(const std::string &what);
 /** Checks an hour and a minute; a refusal is shown over parent and gives false. */
 bool Check_Hour_Minute(const QLineEdit *hour, const QLineEdit *minute, bool memo_page, QWidget *parent);
+/** Writes every change of a music path field's text as the music of kind; a failed write is told once. */
+void Store_Music_Path_Changes(QLineEdit *field, int kind, QWidget *page);
+/**
+ * Shows the stored music path of kind, which the field's change handler stores again (the first
+ * creation thus stores the default one). A path longer than the field holds is shown cut and
+ * never stored so.
+ */
+void Show_Music_Path(QLineEdit *field, int kind);
+/** Says that the reminder settings could not be written. */
+void Tell_Setting_Not_Saved(QWidget *parent);
 /** Lets the user choose the music file of field; the field takes the chosen path. */
 void Choose_Music(QLineEdit *field, QWidget *parent);
 /** Plays the alarm music (kind 0) or the memo music (other kinds) once. */

@@ -86,11 +86,16 @@ bool Reminder_Engine::Check_Memos()
 void Reminder_Engine::Delete_Fired_Alarm(const std::string &key)
 {
     std::string path = Reminder_Files::Alarm_List_File();
+    if (!Files::Exists(path))
+        return; // the lock would create it
+    // The calendar's pages change the file under the same lock: neither writes over the other.
+    const Files::File_Lock lock(path);
     // The whole file is rewritten; one beyond any list's size is left alone rather than read whole.
-    if (Files::Size(path).value_or(0) > static_cast<long long>(Reminder_Files::Max_List_Bytes))
+    const std::optional<std::string> before = Files::Try_Read_File(path, Reminder_Files::Max_List_Bytes);
+    if (!lock.Held() || !before)
         return;
-    std::string text = Common::Replace_All_Ignore_Case(Files::Read_File(path), key, "");
+    std::string text = Common::Replace_All_Ignore_Case(*before, key, "");
     text = Common::Replace_All_Ignore_Case(text, "||", "|");
-    if (Files::Exists(path))
+    if (text != *before)
         Files::Write_File(path, text);
 }

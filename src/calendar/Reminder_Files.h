@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Files.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +38,70 @@ std::vector<std::string> Parse_List_Text(std::string_view text);
 /** The record bodies of the list file at path. */
 std::vector<std::string> Load_List_File(std::string_view path);
 
-/** A memo text as stored in one INI value: each line break (CR LF, or a lone CR or LF) as "ん". */
+/** A list file's head as a reader takes it, and whether that is the whole file. */
+struct List_Read
+{
+    bool readable = false; // a regular file that could be read, or none at all
+    bool whole = false;    // no NUL byte and within Max_List_Bytes: the text is all the file holds
+    std::string text;      // its bytes up to the first NUL, at most Max_List_Bytes
+};
+List_Read Read_List(std::string_view path);
+
+/** The body of a record: the record less its two-byte kind marker. */
+std::string Record_Body(std::string_view record);
+
+/**
+ * One change of a list file, made to the file as it is on disk: the file is locked (against other
+ * copies of the program and the reminder engine) while the object lives, read whole, and written
+ * back with every record byte for byte as read. A file that could not be read whole (a NUL byte,
+ * over the limit) is kept aside under a name that says so before the new file is written.
+ */
+class List_Edit
+{
+public:
+    /** Creates the DATA folder, locks and reads the file. */
+    explicit List_Edit(std::string path);
+    List_Edit(const List_Edit &) = delete;
+    List_Edit &operator=(const List_Edit &) = delete;
+
+    /** False when the file cannot be locked or read (a folder, a pipe): nothing may be written. */
+    bool Opened() const { return m_opened; }
+    /** The records shown in a list (every piece holding ":"), each with its marker. */
+    std::vector<std::string> Records() const;
+    /** The position among Records() of the record that is the occurrence-th (from 0) of that
+     *  text; -1 when the file holds no such record any more. */
+    int Find(std::string_view record, int occurrence) const;
+    void Append(std::string record);
+    void Replace(int index, std::string record);
+    void Remove(int index);
+    /** Writes the records back (nothing when unchanged and the file was read whole). */
+    bool Save();
+    /** Why the file could not be opened or saved. */
+    const std::string &Error() const { return m_error; }
+    /** Where a file not read whole was kept before the new one was written ("" when it was not). */
+    const std::string &Kept_As() const { return m_kept_as; }
+
+private:
+    /** The index in m_pieces of the record at position index among Records(). */
+    size_t Piece_Of(int index) const;
+
+    std::string m_path;
+    Files::File_Lock m_lock;
+    bool m_opened = false;
+    bool m_whole = false;
+    bool m_changed = false;
+    std::vector<std::string> m_pieces; // every non-empty "|"-piece, in file order
+    std::string m_error;
+    std::string m_kept_as;
+};
+
+/**
+ * A memo text as stored in one INI value: each line break (CR LF, or a lone CR or LF) as "ん";
+ * a typed "ん" and the escape byte itself each behind the escape byte \x01, which no text written
+ * before holds, so older values read as they always did.
+ */
 std::string Memo_Text_To_Value(std::string_view text);
-/** A stored memo text back: each "ん" as CR LF. */
+/** A stored memo text back: each "ん" as CR LF, each escaped character as itself. */
 std::string Memo_Text_From_Value(std::string_view value);
 
 /** The memo text stored under a memo's record body ("" when there is none). */

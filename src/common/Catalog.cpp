@@ -7,7 +7,6 @@
 #include "platform/xml/Xml_Document.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -70,46 +69,145 @@ Common::Catalog_State Load_Catalog(Xml_Document &document, std::string_view file
 }
 
 /**
- * Loads the catalog for an edit; false when the edit must change nothing. A missing catalog
- * starts afresh when start_afresh. One too large is never touched. A damaged or unreadable one
- * is kept aside first (the user told) and the edit goes to what could be read of it, or to a new
- * catalog when nothing could be read and start_afresh.
+ * Loads the catalog for an edit; anything but Done is why the edit must change nothing. A missing
+ * catalog starts afresh when start_afresh. One too large is never touched. A damaged or unreadable
+ * one is to be kept aside before it is written (keep_aside), and the edit goes to what could be
+ * read of it, or to a new catalog when nothing could be read and start_afresh.
  */
-bool Load_For_Edit(std::string_view file, bool start_afresh)
+Common::Catalog_Edit Load_For_Edit(std::string_view file, bool start_afresh, bool &keep_aside)
 {
+    using Common::Catalog_Edit;
     using Common::Catalog_State;
+    keep_aside = false;
     const Catalog_State state = Load_Catalog(Catalog_Document(), file);
     const bool has_root = Catalog_Document().Exists({Common::Catalog_Root()});
     switch (state) {
     case Catalog_State::Read:
-        return true;
+        return Catalog_Edit::Done;
     case Catalog_State::Too_Large:
-        return false;
+        return Catalog_Edit::Too_Large;
     case Catalog_State::Missing:
-        if (start_afresh)
-            Catalog_Document().New(Common::Catalog_Root());
-        return start_afresh;
+        if (!start_afresh)
+            return Catalog_Edit::Gone;
+        Catalog_Document().New(Common::Catalog_Root());
+        return Catalog_Edit::Done;
     case Catalog_State::Damaged:
     case Catalog_State::Unreadable:
         break;
     }
-    if ((!has_root && !start_afresh) || Files::Is_Folder(file))
-        return false;
-    const std::string kept = Files::Keep_Aside_As_Damaged(file).value_or("");
-    if (kept.empty())
-        return false; // it could not be kept: it stays as it is, and the edit goes to nothing
+    if (Files::Is_Folder(file))
+        return Catalog_Edit::Not_Saved;
+    if (!has_root && !start_afresh)
+        return Catalog_Edit::Gone;
     if (!has_root)
         Catalog_Document().New(Common::Catalog_Root());
-    if (Damaged_Catalog_Handler())
+    keep_aside = true;
+    return Catalog_Edit::Done;
+}
+
+/**
+ * Writes the edited document over the catalog: never a file larger than the program reads (when
+ * the edit may bring it near the limit, it is written beside the catalog first and measured), and
+ * a damaged catalog is kept aside first (the user told). growth bounds what the edit added.
+ */
+Common::Catalog_Edit Save_Edit(std::string_view file, bool keep_aside, size_t growth, std::string &kept)
+{
+    using Common::Catalog_Edit;
+    // Escaping makes no text more than six times longer; the margin covers the tags.
+    const size_t largest_after = size_t(Files::Size(file).value_or(0)) + 8 * growth + 4096;
+    std::string measured;
+    if (largest_after > Files::Document_Limit) {
+        measured = Files::From_Native(Files::Temporary_Name(Files::Native_Path(file).parent_path()));
+        const bool written = Catalog_Document().Save(measured);
+        const long long size = Files::Size(measured).value_or(-1);
+        if (!written || size < 0 || size > static_cast<long long>(Files::Document_Limit)) {
+            Files::Delete_File(measured);
+            return written && size >= 0 ? Catalog_Edit::Too_Large : Catalog_Edit::Not_Saved;
+        }
+    }
+    if (keep_aside) {
+        kept = Files::Keep_Aside_As_Damaged(file).value_or("");
+        if (kept.empty()) {
+            Files::Delete_File(measured);
+            return Catalog_Edit::Not_Saved; // it could not be kept: it stays as it is
+        }
+    }
+    const bool saved = measured.empty() ? Catalog_Document().Save(file) : Files::Rename(measured, file);
+    if (!saved) {
+        Files::Delete_File(measured);
+        if (!kept.empty())
+            Files::Rename(kept, file);
+        kept.clear();
+        return Catalog_Edit::Not_Saved;
+    }
+    return Catalog_Edit::Done;
+}
+
+/**
+ * One edit of the catalog under its lock (one read-modify-write at a time, across running copies
+ * too): load it (a missing one starts afresh only when start_afresh), change it, save it. change
+ * gives Done to save, or why nothing changes. A damaged catalog kept aside is told once the lock
+ * is let go, so no message holds up another copy.
+ */
+Common::Catalog_Edit Edit_Catalog(std::string_view file, bool start_afresh, size_t growth,
+                                  const std::function<Common::Catalog_Edit()> &change)
+{
+    using Common::Catalog_Edit;
+    if (!start_afresh && !Files::Exists(file))
+        return Catalog_Edit::Gone; // the lock would create it
+    std::string kept;
+    Catalog_Edit result = Catalog_Edit::Done;
+    {
+        const Files::File_Lock lock(file);
+        bool keep_aside = false;
+        result = Load_For_Edit(file, start_afresh, keep_aside);
+        if (result == Catalog_Edit::Done)
+            result = change();
+        if (result == Catalog_Edit::Done)
+            result = Save_Edit(file, keep_aside, growth, kept);
+    }
+    if (!kept.empty() && Damaged_Catalog_Handler())
         Damaged_Catalog_Handler()(kept);
-    return true;
+    return result;
+}
+
+int Count_Named(const Element_Path &parent, std::string_view name)
+{
+    const std::vector<std::string> names = Catalog_Document().Child_Names(parent);
+    return int(std::count(names.begin(), names.end(), name));
+}
+
+/**
+ * Runs action while the occurrence-th item of that name in the category is the first of its name,
+ * the one a path reaches: the items of that name before it carry other names meanwhile.
+ */
+void With_Item_First(std::string_view category, std::string_view item, int occurrence,
+                     const std::function<void()> &action)
+{
+    std::vector<std::string> aside;
+    for (int i = 0; i < occurrence; ++i) {
+        aside.push_back("\x01" + std::to_string(i)); // no name a catalog can hold
+        Catalog_Document().Rename(Item_Path(category, item), aside.back());
+    }
+    action();
+    for (const std::string &name : aside)
+        Catalog_Document().Rename(Item_Path(category, name), item);
 }
 
 std::string Read_Field(std::string_view category, std::string_view item, const std::string &field,
-                       std::string_view file)
+                       std::string_view file, int occurrence)
 {
     Load_Catalog(Catalog_Document(), file);
-    return Catalog_Document().Text(Field_Path(category, item, field));
+    const Xml_Document::Outline_Node items = Catalog_Document().Outline(Category_Path(category), 2);
+    for (const Xml_Document::Outline_Node &node : items.children) {
+        if (node.name != item || occurrence-- > 0)
+            continue;
+        for (const Xml_Document::Outline_Node &child : node.children)
+            if (child.name == field)
+                return child.text;
+        return {};
+    }
+    return {};
 }
 
 /** Sets the item's field, adding it first when the item has none. */
@@ -166,88 +264,111 @@ std::string Common_Tools_Catalog_Path() { return Program::Directory() + "/DATA/S
 std::string Catalog_Root() { return G("所有分类"); }
 std::string Common_Tools_Category() { return G("常用工具"); }
 
-std::string Get_Item_Program_Path(std::string_view category, std::string_view item, std::string_view file)
+std::string Get_Item_Program_Path(std::string_view category, std::string_view item, std::string_view file,
+                                  int occurrence)
 {
-    return Read_Field(category, item, Path_Field(), file);
+    return Read_Field(category, item, Path_Field(), file, occurrence);
 }
 
-std::string Get_Item_Icon_Path(std::string_view category, std::string_view item, std::string_view file)
+std::string Get_Item_Icon_Path(std::string_view category, std::string_view item, std::string_view file, int occurrence)
 {
-    return Read_Field(category, item, Icon_Field(), file);
+    return Read_Field(category, item, Icon_Field(), file, occurrence);
 }
 
-void Xml_Add_Category(std::string_view category, std::string_view file)
+Catalog_Edit Xml_Add_Category(std::string_view category, std::string_view file)
 {
-    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    if (!Load_For_Edit(file, true))
-        return;
-    Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
-    Catalog_Document().Save(file);
+    return Edit_Catalog(file, true, category.size(), [&] {
+        if (Catalog_Document().Exists(Category_Path(category)))
+            return Catalog_Edit::Name_Taken;
+        Catalog_Document().Insert_Child({Catalog_Root()}, category, "");
+        return Catalog_Edit::Done;
+    });
 }
 
-void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file)
+Catalog_Edit Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file)
 {
-    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    if (!Load_For_Edit(file, true))
-        return;
-    Catalog_Document().Rename(Category_Path(old_name), new_name);
-    Catalog_Document().Save(file);
+    return Edit_Catalog(file, false, 2 * new_name.size(), [&] {
+        if (!Catalog_Document().Exists(Category_Path(old_name)))
+            return Catalog_Edit::Gone;
+        if (new_name != old_name && Catalog_Document().Exists(Category_Path(new_name)))
+            return Catalog_Edit::Name_Taken;
+        Catalog_Document().Rename(Category_Path(old_name), new_name);
+        return Catalog_Edit::Done;
+    });
 }
 
-void Xml_Delete_Category(std::string_view category, std::string_view file)
+Catalog_Edit Xml_Delete_Category(std::string_view category, std::string_view file)
 {
-    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    if (!Load_For_Edit(file, true))
-        return;
-    Catalog_Document().Delete(Category_Path(category));
-    Catalog_Document().Save(file);
+    return Edit_Catalog(file, false, 0, [&] {
+        if (!Catalog_Document().Exists(Category_Path(category)))
+            return Catalog_Edit::Gone;
+        Catalog_Document().Delete(Category_Path(category));
+        return Catalog_Edit::Done;
+    });
 }
 
-void Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
-                  std::string_view command_line, std::string_view file)
+Catalog_Edit Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
+                          std::string_view command_line, std::string_view file)
 {
-    const Files::File_Lock lock(file); // one read-modify-write at a time, across running copies too
-    if (!Load_For_Edit(file, true))
-        return;
-    // The fields go into the new element itself, even when an earlier item has the same name.
-    Catalog_Document().Insert_Child(
-        Category_Path(category), item, "",
-        {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
-    Catalog_Document().Save(file);
+    const size_t growth = 2 * item.size() + command_line.size() + icon_name.size() + 64;
+    return Edit_Catalog(file, false, growth, [&] {
+        if (!Catalog_Document().Exists(Category_Path(category)))
+            return Catalog_Edit::Gone;
+        if (Count_Named(Category_Path(category), item) > 0)
+            return Catalog_Edit::Name_Taken;
+        Catalog_Document().Insert_Child(
+            Category_Path(category), item, "",
+            {{Path_Field(), std::string(command_line)}, {Icon_Field(), std::string(icon_name)}});
+        return Catalog_Edit::Done;
+    });
 }
 
-void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
-                     std::string_view command_line, std::string_view icon_name, std::string_view file)
+Catalog_Edit Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
+                             std::string_view command_line, std::string_view icon_name, std::string_view file,
+                             int occurrence)
 {
-    if (!Files::Exists(file))
-        return;
-    const Files::File_Lock lock(file);
-    if (!Load_For_Edit(file, false))
-        return;
-    if (!Text::Trim(old_item).empty() && !Text::Trim(new_item).empty())
-        Catalog_Document().Rename(Item_Path(category, old_item), new_item);
-    if (!command_line.empty())
-        Store_Field(category, new_item, Path_Field(), command_line);
-    if (!icon_name.empty()) {
-        // A new icon file may take the name of an old one that was already gone: it stays.
-        std::string old_icon = Catalog_Document().Text(Field_Path(category, new_item, Icon_Field()));
-        if (!Same_File_Name(old_icon, icon_name))
-            Delete_Catalog_Icon_File(old_icon);
-        Store_Field(category, new_item, Icon_Field(), icon_name);
-    }
-    Catalog_Document().Save(file);
+    std::string old_icon;
+    const size_t growth = 2 * new_item.size() + command_line.size() + icon_name.size() + 64;
+    const Catalog_Edit result = Edit_Catalog(file, false, growth, [&] {
+        if (Count_Named(Category_Path(category), old_item) <= occurrence)
+            return Catalog_Edit::Gone;
+        const bool renamed = !Text::Trim(old_item).empty() && !Text::Trim(new_item).empty();
+        const std::string_view name = renamed ? new_item : old_item;
+        if (renamed && new_item != old_item && Count_Named(Category_Path(category), new_item) > 0)
+            return Catalog_Edit::Name_Taken;
+        With_Item_First(category, old_item, occurrence, [&] {
+            if (renamed)
+                Catalog_Document().Rename(Item_Path(category, old_item), new_item);
+            if (!command_line.empty())
+                Store_Field(category, name, Path_Field(), command_line);
+            if (!icon_name.empty()) {
+                old_icon = Catalog_Document().Text(Field_Path(category, name, Icon_Field()));
+                Store_Field(category, name, Icon_Field(), icon_name);
+            }
+        });
+        return Catalog_Edit::Done;
+    });
+    // A new icon file may take the name of an old one that was already gone: it stays.
+    if (result == Catalog_Edit::Done && !old_icon.empty() && !Same_File_Name(old_icon, icon_name))
+        Delete_Catalog_Icon_File(old_icon);
+    return result;
 }
 
-void Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file)
+Catalog_Edit Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file, int occurrence)
 {
-    if (!Files::Exists(file))
-        return;
-    const Files::File_Lock lock(file);
-    if (!Load_For_Edit(file, false))
-        return;
-    Delete_Catalog_Icon_File(Catalog_Document().Text(Field_Path(category, item, Icon_Field())));
-    Catalog_Document().Delete(Item_Path(category, item));
-    Catalog_Document().Save(file);
+    std::string icon;
+    const Catalog_Edit result = Edit_Catalog(file, false, 0, [&] {
+        if (Count_Named(Category_Path(category), item) <= occurrence)
+            return Catalog_Edit::Gone;
+        With_Item_First(category, item, occurrence, [&] {
+            icon = Catalog_Document().Text(Field_Path(category, item, Icon_Field()));
+            Catalog_Document().Delete(Item_Path(category, item));
+        });
+        return Catalog_Edit::Done;
+    });
+    if (result == Catalog_Edit::Done)
+        Delete_Catalog_Icon_File(icon);
+    return result;
 }
 
 std::vector<std::string> Catalog_Item_Names(std::string_view category, std::string_view file)
@@ -269,13 +390,10 @@ std::vector<Catalog_Outline_Category> Read_Catalog_Outline(std::string_view file
     const Xml_Document::Outline_Node root = document.Outline({Catalog_Root()}, with_items ? 3 : 1);
     for (const Xml_Document::Outline_Node &category : root.children) {
         Catalog_Outline_Category entry {category.name, {}};
-        // A lookup by name reaches the first item of that name: every item of that name shows its icon.
-        std::unordered_map<std::string, std::string> first_icons;
         for (const Xml_Document::Outline_Node &item : category.children) {
             auto icon = std::find_if(item.children.begin(), item.children.end(),
                                      [&](const Xml_Document::Outline_Node &field) { return field.name == icon_field; });
-            first_icons.emplace(item.name, icon == item.children.end() ? std::string() : icon->text);
-            entry.items.push_back({item.name, first_icons[item.name]});
+            entry.items.push_back({item.name, icon == item.children.end() ? std::string() : icon->text});
         }
         outline.push_back(std::move(entry));
     }

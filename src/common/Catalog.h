@@ -33,21 +33,38 @@ std::string Catalog_Root();
 /** "常用工具", the one category of the common-tools catalog. */
 std::string Common_Tools_Category();
 
-std::string Get_Item_Program_Path(std::string_view category, std::string_view item, std::string_view file);
-std::string Get_Item_Icon_Path(std::string_view category, std::string_view item, std::string_view file);
+// An item is found by its place: the occurrence-th (from 0) item of its name in its category, so
+// an item never stands for another one of the same name (older catalogs may hold such).
+std::string Get_Item_Program_Path(std::string_view category, std::string_view item, std::string_view file,
+                                  int occurrence = 0);
+std::string Get_Item_Icon_Path(std::string_view category, std::string_view item, std::string_view file,
+                               int occurrence = 0);
 
-void Xml_Add_Category(std::string_view category, std::string_view file);
-void Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file);
+/** What became of an edit. Anything but Done left the catalog as it was. */
+enum class Catalog_Edit {
+    Done,
+    Gone,       // the category or item it was meant for is no longer in the catalog
+    Name_Taken, // another category, or another item of the category, has the new name
+    Too_Large,  // the catalog is, or would become, larger than the program reads
+    Not_Saved   // the catalog could not be read or written
+};
+
+/** Adds an empty category; a name already used is refused. */
+Catalog_Edit Xml_Add_Category(std::string_view category, std::string_view file);
+Catalog_Edit Xml_Rename_Category(std::string_view old_name, std::string_view new_name, std::string_view file);
 /** Removes the category with its items; their icon files stay. */
-void Xml_Delete_Category(std::string_view category, std::string_view file);
-/** Adds the item with its command line and icon name; nothing is added when the category is absent. */
-void Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
-                  std::string_view command_line, std::string_view file);
+Catalog_Edit Xml_Delete_Category(std::string_view category, std::string_view file);
+/** Adds the item with its command line and icon name; refused when the category is gone or has an
+ *  item of that name. */
+Catalog_Edit Xml_Add_Item(std::string_view category, std::string_view item, std::string_view icon_name,
+                          std::string_view command_line, std::string_view file);
 /** Renames the item; a non-empty command line or icon name replaces the stored one (the old icon file is deleted). */
-void Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
-                     std::string_view command_line, std::string_view icon_name, std::string_view file);
+Catalog_Edit Xml_Modify_Item(std::string_view category, std::string_view old_item, std::string_view new_item,
+                             std::string_view command_line, std::string_view icon_name, std::string_view file,
+                             int occurrence = 0);
 /** Removes the item and deletes its icon file. */
-void Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file);
+Catalog_Edit Xml_Delete_Item(std::string_view category, std::string_view item, std::string_view file,
+                             int occurrence = 0);
 
 /** The item names of a category in document order; empty when the file or the category is missing. */
 std::vector<std::string> Catalog_Item_Names(std::string_view category, std::string_view file);
@@ -55,7 +72,7 @@ std::vector<std::string> Catalog_Item_Names(std::string_view category, std::stri
 struct Catalog_Outline_Item
 {
     std::string name;
-    std::string icon_name; // of the first item of that name, as a lookup by name finds it
+    std::string icon_name; // the item's own
 };
 
 struct Catalog_Outline_Category

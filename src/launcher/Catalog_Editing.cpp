@@ -91,16 +91,65 @@ bool Refuses_Change(std::string_view file, QWidget *parent)
     return true;
 }
 
-void Modify_Item(std::string_view category, std::string_view old_name, std::string_view new_name,
-                 std::string_view command_line, std::string_view new_icon_bytes, std::string_view file)
+std::string Shown_In_Box(std::string_view stored)
 {
-    std::string stored = Common::Get_Item_Program_Path(category, old_name, file);
-    if (command_line != stored) {
-        std::string icon_name = Write_New_Icon_File(new_icon_bytes);
-        Common::Xml_Modify_Item(category, old_name, new_name, command_line, icon_name, file);
-    } else {
-        Common::Xml_Modify_Item(category, old_name, new_name, "", "", file);
+    constexpr int Box_Capacity = 32767; // what a QLineEdit holds at most
+    return Codec::From_Unicode(Codec::To_Unicode(stored).left(Box_Capacity));
+}
+
+Common::Catalog_Edit Modify_Item(std::string_view category, std::string_view old_name, int occurrence,
+                                 std::string_view new_name, std::string_view command_line,
+                                 std::string_view new_icon_bytes, std::string_view file)
+{
+    if (new_name == Shown_In_Box(old_name))
+        new_name = old_name; // the box could not show the whole name, and it was left as shown
+    std::string stored = Common::Get_Item_Program_Path(category, old_name, file, occurrence);
+    if (command_line == stored || command_line == Shown_In_Box(stored))
+        return Common::Xml_Modify_Item(category, old_name, new_name, "", "", file, occurrence);
+    std::string icon_name = Write_New_Icon_File(new_icon_bytes);
+    const Common::Catalog_Edit result =
+        Common::Xml_Modify_Item(category, old_name, new_name, command_line, icon_name, file, occurrence);
+    if (result != Common::Catalog_Edit::Done)
+        Common::Delete_Catalog_Icon_File(icon_name);
+    return result;
+}
+
+Common::Catalog_Edit Add_Item(std::string_view category, std::string_view name, std::string_view icon_bytes,
+                              std::string_view command_line, std::string_view file)
+{
+    std::string icon_name = Write_New_Icon_File(icon_bytes);
+    const Common::Catalog_Edit result = Common::Xml_Add_Item(category, name, icon_name, command_line, file);
+    if (result != Common::Catalog_Edit::Done)
+        Common::Delete_Catalog_Icon_File(icon_name);
+    return result;
+}
+
+bool Edit_Done(Common::Catalog_Edit result, std::string_view name, std::string_view file, QWidget *parent)
+{
+    using Common::Catalog_Edit;
+    switch (result) {
+    case Catalog_Edit::Done:
+        return true;
+    case Catalog_Edit::Gone:
+        Dialogs::Message_Box(
+            G("要修改的分类或项目已经不在目录文件中(可能已被另一个程序删除或改名),列表已更新为文件中的内容。"),
+            Dialogs::Warning, G("目录已改变"), parent);
+        break;
+    case Catalog_Edit::Name_Taken:
+        Dialogs::Message_Box(G("名称“") + std::string(name) + G("”已经有了,请换一个名称。"), Dialogs::Warning,
+                             G("名称重复"), parent);
+        break;
+    case Catalog_Edit::Too_Large:
+        Dialogs::Message_Box(G("修改后目录文件将超过 ") + Limit_In_Megabytes() +
+                                 G(" MB,程序将无法再读取它,所以没有修改:\n") + Shown_Path(file),
+                             Dialogs::Warning, G("目录文件太大"), parent);
+        break;
+    case Catalog_Edit::Not_Saved:
+        Dialogs::Message_Box(G("目录文件没有保存,请检查它是否可以写入:\n") + Shown_Path(file), Dialogs::Warning,
+                             G("保存失败"), parent);
+        break;
     }
+    return false;
 }
 
 void Browse_For_Program(QWidget *window, QLineEdit *path, QLineEdit *title, Icon_Board *board, int icon_size)

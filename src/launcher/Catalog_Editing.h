@@ -22,13 +22,26 @@ std::string Title_From_Path(std::string_view path);
  *  used; returns its name relative to the program directory, even when the write failed. */
 std::string Write_New_Icon_File(std::string_view icon_bytes);
 
+/** What an edit box shows of a stored text: a box holds at most 32,767 characters. */
+std::string Shown_In_Box(std::string_view stored);
+
 /**
- * Renames an item and, when the command line differs from the stored one byte for byte, stores
- * it with a new icon file made of new_icon_bytes (the old icon file is deleted). Otherwise the
- * item keeps its command line and icon.
+ * Renames the occurrence-th item of old_name and, when the command line differs from the stored
+ * one byte for byte (a box still showing a stored text too long for it counts as unchanged), stores
+ * it with a new icon file made of new_icon_bytes (the old icon file is deleted once the catalog is
+ * saved). Otherwise the item keeps its command line and icon. A new icon file of a refused edit
+ * is deleted again.
  */
-void Modify_Item(std::string_view category, std::string_view old_name, std::string_view new_name,
-                 std::string_view command_line, std::string_view new_icon_bytes, std::string_view file);
+Common::Catalog_Edit Modify_Item(std::string_view category, std::string_view old_name, int occurrence,
+                                 std::string_view new_name, std::string_view command_line,
+                                 std::string_view new_icon_bytes, std::string_view file);
+
+/** Adds an item with a new icon file of icon_bytes; the icon file goes again when the item is refused. */
+Common::Catalog_Edit Add_Item(std::string_view category, std::string_view name, std::string_view icon_bytes,
+                              std::string_view command_line, std::string_view file);
+
+/** True when the edit was made; else tells the user why nothing changed (name: the new name). */
+bool Edit_Done(Common::Catalog_Edit result, std::string_view name, std::string_view file, QWidget *parent);
 
 /** Tells the user that a damaged catalog was replaced and under which name the old file is kept. */
 void Tell_Damaged_Catalog_Kept(const std::string &kept_as);

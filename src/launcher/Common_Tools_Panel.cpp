@@ -4,6 +4,7 @@
 #include "launcher/Catalog_Editing.h"
 #include "launcher/Catalog_Tree.h"
 #include "launcher/Icon_Board.h"
+#include "launcher/Launcher_Handlers.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Controls.h"
@@ -117,11 +118,12 @@ void Common_Tools_Panel::On_Tool_Tree_Select()
     if (!tool)
         return;
     std::string name = Codec::From_Unicode(tool->text(0)), file = Common::Common_Tools_Catalog_Path();
+    const int occurrence = Launcher_Handlers::Occurrence(tool);
     Controls::Set_Caption(编辑框_常用工具_标题, name);
     Controls::Set_Caption(编辑框_常用工具_路径,
-                          Common::Get_Item_Program_Path(Common::Common_Tools_Category(), name, file));
+                          Common::Get_Item_Program_Path(Common::Common_Tools_Category(), name, file, occurrence));
     画板_图标显示->Clear();
-    std::string icon = Common::Get_Item_Icon_Path(Common::Common_Tools_Category(), name, file);
+    std::string icon = Common::Get_Item_Icon_Path(Common::Common_Tools_Category(), name, file, occurrence);
     画板_图标显示->Draw_Icon_File(Common::Read_Catalog_Icon_File(icon), Common_Tools_Icon_Size);
 }
 
@@ -136,15 +138,17 @@ void Common_Tools_Panel::On_Add_Tool_Click()
     std::string name = Catalog_Editing::Item_Name(Controls::Caption(编辑框_常用工具_标题));
     if (name.empty())
         return;
-    if (Catalog_Editing::Refuses_Change(Common::Common_Tools_Catalog_Path(), window()))
-        return;
     std::string file = Common::Common_Tools_Catalog_Path();
-    std::string icon = Catalog_Editing::Write_New_Icon_File(画板_图标显示->Icon_Bytes(Common_Tools_Icon_Size));
+    if (Catalog_Editing::Refuses_Change(file, window()))
+        return;
     // Also when the file exists without the category (empty, or rewritten after it could not be
     // read): otherwise no tool could ever be added to it.
     if (!Files::Exists(file) || !Has_Common_Tools_Category(file))
         Common::Xml_Add_Category(Common::Common_Tools_Category(), file);
-    Common::Xml_Add_Item(Common::Common_Tools_Category(), name, icon, Controls::Caption(编辑框_常用工具_路径), file);
+    Catalog_Editing::Edit_Done(Catalog_Editing::Add_Item(Common::Common_Tools_Category(), name,
+                                                         画板_图标显示->Icon_Bytes(Common_Tools_Icon_Size),
+                                                         Controls::Caption(编辑框_常用工具_路径), file),
+                               name, file, window());
     Reload_Tools();
 }
 
@@ -159,11 +163,14 @@ void Common_Tools_Panel::On_Modify_Tool_Click()
     std::string name = Catalog_Editing::Item_Name(Controls::Caption(编辑框_常用工具_标题));
     if (name.empty())
         return;
-    if (Catalog_Editing::Refuses_Change(Common::Common_Tools_Catalog_Path(), window()))
+    std::string file = Common::Common_Tools_Catalog_Path();
+    if (Catalog_Editing::Refuses_Change(file, window()))
         return;
-    Catalog_Editing::Modify_Item(
-        Common::Common_Tools_Category(), old_name, name, Controls::Caption(编辑框_常用工具_路径),
-        画板_图标显示->Icon_Bytes(Common_Tools_Icon_Size), Common::Common_Tools_Catalog_Path());
+    Catalog_Editing::Edit_Done(Catalog_Editing::Modify_Item(Common::Common_Tools_Category(), old_name,
+                                                            Launcher_Handlers::Occurrence(tool), name,
+                                                            Controls::Caption(编辑框_常用工具_路径),
+                                                            画板_图标显示->Icon_Bytes(Common_Tools_Icon_Size), file),
+                               name, file, window());
     Reload_Tools();
 }
 
@@ -172,9 +179,12 @@ void Common_Tools_Panel::On_Delete_Tool_Click()
     QTreeWidgetItem *tool = Selected_Tool();
     if (!tool)
         return;
-    if (Catalog_Editing::Refuses_Change(Common::Common_Tools_Catalog_Path(), window()))
+    std::string file = Common::Common_Tools_Catalog_Path();
+    if (Catalog_Editing::Refuses_Change(file, window()))
         return;
-    Common::Xml_Delete_Item(Common::Common_Tools_Category(), Codec::From_Unicode(tool->text(0)),
-                            Common::Common_Tools_Catalog_Path());
+    std::string name = Codec::From_Unicode(tool->text(0));
+    Catalog_Editing::Edit_Done(
+        Common::Xml_Delete_Item(Common::Common_Tools_Category(), name, file, Launcher_Handlers::Occurrence(tool)), name,
+        file, window());
     Reload_Tools();
 }

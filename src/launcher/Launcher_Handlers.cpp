@@ -53,7 +53,7 @@ void On_Quick_Start_Run(QTreeWidget *quick_start_tree, std::string_view quick_st
         return;
     std::string category = Codec::From_Unicode(item->parent()->text(0));
     std::string name = Codec::From_Unicode(item->text(0));
-    Run_Without_Waiting(Common::Get_Item_Program_Path(category, name, quick_start_file));
+    Run_Without_Waiting(Common::Get_Item_Program_Path(category, name, quick_start_file, Occurrence(item)));
 }
 
 void On_Run_Program_Click(QTreeWidget *quick_start_tree, std::string_view quick_start_file)
@@ -68,8 +68,17 @@ void On_Common_Tool_Run(QTreeWidget *common_tools_tree)
     if (!item || item == common_tools_tree->topLevelItem(0))
         return;
     std::string name = Codec::From_Unicode(item->text(0));
-    Run_Without_Waiting(
-        Common::Get_Item_Program_Path(Common::Common_Tools_Category(), name, Common::Common_Tools_Catalog_Path()));
+    Run_Without_Waiting(Common::Get_Item_Program_Path(Common::Common_Tools_Category(), name,
+                                                      Common::Common_Tools_Catalog_Path(), Occurrence(item)));
+}
+
+int Occurrence(const QTreeWidgetItem *item)
+{
+    const QTreeWidgetItem *parent = item ? item->parent() : nullptr;
+    int occurrence = 0;
+    for (int i = 0; parent && parent->child(i) != item && i < parent->childCount(); ++i)
+        occurrence += parent->child(i)->text(0) == item->text(0);
+    return occurrence;
 }
 
 void Reload_Main_Trees(QTreeWidget *quick_start_tree, QTreeWidget *common_tools_tree, std::string_view quick_start_file)

@@ -3,6 +3,7 @@
 #include <string_view>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The main window's launcher handlers, given its tree boxes: the quick-start tree
 // (树型框_快速启动) and the common-tools tree (树型框_常规启动).
@@ -20,6 +21,9 @@ void On_Quick_Start_Run(QTreeWidget *quick_start_tree, std::string_view quick_st
 void On_Run_Program_Click(QTreeWidget *quick_start_tree, std::string_view quick_start_file);
 /** Item activated in the common-tools tree: runs the selected tool (not the category item). */
 void On_Common_Tool_Run(QTreeWidget *common_tools_tree);
+
+/** How many items of the same text stand before the item under its parent: where the catalog has it. */
+int Occurrence(const QTreeWidgetItem *item);
 
 /**
  * Fills both trees with items (start-up and the editor's closing); once each is filled, expands

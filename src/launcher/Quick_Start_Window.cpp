@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
@@ -30,12 +31,6 @@ using Controls::Make_Captioned;
 constexpr int Quick_Start_Icon_Size = 16;
 
 std::string Text_Of(const QLineEdit *edit) { return Controls::Caption(edit); }
-
-std::string Selected_Name(const QListWidget *list)
-{
-    QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? std::string() : Codec::From_Unicode(selected.front()->text());
-}
 
 } // namespace
 
@@ -139,13 +134,51 @@ void Quick_Start_Window::Fill_Item_List(const std::string &category)
 
 void Quick_Start_Window::Reload_Categories()
 {
+    const std::string selected = Selected_Category();
     Common::Load_Tree_From_Xml(树型框_表显示, false, State().Quick_Start_File_Path.Get());
+    if (selected.empty())
+        return;
+    // The category shown stays selected while the file still has it.
+    Catalog_Tree::When_Filled(树型框_表显示, this, [this, selected] {
+        for (int i = 0; i < 树型框_表显示->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *category = 树型框_表显示->topLevelItem(i);
+            if (Codec::From_Unicode(category->text(0)) == selected) {
+                const QSignalBlocker quiet(树型框_表显示);
+                树型框_表显示->setCurrentItem(category);
+                return;
+            }
+        }
+    });
 }
 
 std::string Quick_Start_Window::Selected_Category() const
 {
     QList<QTreeWidgetItem *> selected = 树型框_表显示->selectedItems();
     return selected.isEmpty() ? std::string() : Codec::From_Unicode(selected.front()->text(0));
+}
+
+bool Quick_Start_Window::Edit_Done(Common::Catalog_Edit result, const std::string &name)
+{
+    if (Catalog_Editing::Edit_Done(result, name, State().Quick_Start_File_Path.Get(), this))
+        return true;
+    const bool category_shown = !树型框_表显示->selectedItems().isEmpty();
+    const std::string category = Selected_Category();
+    Reload_Categories();
+    if (category_shown)
+        Fill_Item_List(category);
+    return false;
+}
+
+std::string Quick_Start_Window::Selected_Item(int &occurrence) const
+{
+    occurrence = 0;
+    QList<QListWidgetItem *> selected = 列表框1->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    const QString name = selected.front()->text();
+    for (int row = 0; row < 列表框1->row(selected.front()); ++row)
+        occurrence += 列表框1->item(row)->text() == name;
+    return Codec::From_Unicode(name);
 }
 
 void Quick_Start_Window::On_Category_Tree_Select()
@@ -169,8 +202,8 @@ void Quick_Start_Window::On_Add_Category_Click()
         return;
     if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    Common::Xml_Add_Category(name, State().Quick_Start_File_Path.Get());
-    Reload_Categories();
+    if (Edit_Done(Common::Xml_Add_Category(name, State().Quick_Start_File_Path.Get()), name))
+        Reload_Categories();
 }
 
 void Quick_Start_Window::On_Rename_Category_Click()
@@ -180,8 +213,10 @@ void Quick_Start_Window::On_Rename_Category_Click()
         return;
     if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    Common::Xml_Rename_Category(category, name, State().Quick_Start_File_Path.Get());
-    Reload_Categories();
+    if (name == Catalog_Editing::Shown_In_Box(category))
+        name = category; // the box could not show the whole name, and it was left as shown
+    if (Edit_Done(Common::Xml_Rename_Category(category, name, State().Quick_Start_File_Path.Get()), name))
+        Reload_Categories();
 }
 
 void Quick_Start_Window::On_Delete_Category_Click()
@@ -190,20 +225,21 @@ void Quick_Start_Window::On_Delete_Category_Click()
         return;
     if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    Common::Xml_Delete_Category(Selected_Category(), State().Quick_Start_File_Path.Get());
-    Reload_Categories();
+    if (Edit_Done(Common::Xml_Delete_Category(Selected_Category(), State().Quick_Start_File_Path.Get()), {}))
+        Reload_Categories();
 }
 
 void Quick_Start_Window::On_Item_List_Select()
 {
-    std::string item = Selected_Name(列表框1);
+    int occurrence = 0;
+    std::string item = Selected_Item(occurrence);
     if (列表框1->selectedItems().isEmpty() || 树型框_表显示->selectedItems().isEmpty())
         return;
     std::string category = Selected_Category(), file = State().Quick_Start_File_Path.Get();
     Controls::Set_Caption(编辑框2, item);
-    Controls::Set_Caption(编辑框3, Common::Get_Item_Program_Path(category, item, file));
+    Controls::Set_Caption(编辑框3, Common::Get_Item_Program_Path(category, item, file, occurrence));
     画板1->Clear();
-    std::string icon = Common::Get_Item_Icon_Path(category, item, file);
+    std::string icon = Common::Get_Item_Icon_Path(category, item, file, occurrence);
     画板1->Draw_Icon_File(Common::Read_Catalog_Icon_File(icon), Quick_Start_Icon_Size);
 }
 
@@ -225,21 +261,27 @@ void Quick_Start_Window::On_Add_Item_Click()
         return;
     if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    std::string icon = Catalog_Editing::Write_New_Icon_File(画板1->Icon_Bytes(Quick_Start_Icon_Size));
-    Common::Xml_Add_Item(Selected_Category(), name, icon, Text_Of(编辑框3), State().Quick_Start_File_Path.Get());
+    std::string category = Selected_Category();
+    if (Edit_Done(Catalog_Editing::Add_Item(category, name, 画板1->Icon_Bytes(Quick_Start_Icon_Size), Text_Of(编辑框3),
+                                            State().Quick_Start_File_Path.Get()),
+                  name))
+        Fill_Item_List(category);
 }
 
 void Quick_Start_Window::On_Modify_Item_Click()
 {
-    std::string old_name = Selected_Name(列表框1), name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
+    int occurrence = 0;
+    std::string old_name = Selected_Item(occurrence), name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty() || name.empty())
         return;
     if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
     std::string category = Selected_Category();
-    Catalog_Editing::Modify_Item(category, old_name, name, Text_Of(编辑框3), 画板1->Icon_Bytes(Quick_Start_Icon_Size),
-                                 State().Quick_Start_File_Path.Get());
-    Fill_Item_List(category);
+    if (Edit_Done(Catalog_Editing::Modify_Item(category, old_name, occurrence, name, Text_Of(编辑框3),
+                                               画板1->Icon_Bytes(Quick_Start_Icon_Size),
+                                               State().Quick_Start_File_Path.Get()),
+                  name))
+        Fill_Item_List(category);
 }
 
 void Quick_Start_Window::On_Delete_Item_Click()
@@ -248,7 +290,8 @@ void Quick_Start_Window::On_Delete_Item_Click()
         return;
     if (Catalog_Editing::Refuses_Change(State().Quick_Start_File_Path.Get(), this))
         return;
-    std::string category = Selected_Category();
-    Common::Xml_Delete_Item(category, Selected_Name(列表框1), State().Quick_Start_File_Path.Get());
-    Fill_Item_List(category);
+    int occurrence = 0;
+    std::string category = Selected_Category(), item = Selected_Item(occurrence);
+    if (Edit_Done(Common::Xml_Delete_Item(category, item, State().Quick_Start_File_Path.Get(), occurrence), item))
+        Fill_Item_List(category);
 }

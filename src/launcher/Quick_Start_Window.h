@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Catalog.h"
 #include "common/Shell_Link.h"
 #include "platform/gui/Skinned_Window.h"
 
@@ -56,6 +57,10 @@ private:
     void Reload_Categories();
     /** The selected category's name, or "" when none is selected. */
     std::string Selected_Category() const;
+    /** After an edit: true when it was made; else says why and shows what the file now holds. */
+    bool Edit_Done(Common::Catalog_Edit result, const std::string &name);
+    /** The selected item's name and how many items of that name stand before it. */
+    std::string Selected_Item(int &occurrence) const;
 
     bool m_common_tools_mode = false;
     bool m_mode_kept = false;

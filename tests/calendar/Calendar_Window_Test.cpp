@@ -72,6 +72,7 @@ protected:
     void Select(const char *list_name, int row)
     {
         auto *list = Control<QListWidget>(list_name);
+        list->setCurrentRow(-1); // a row selected again is read again
         list->setCurrentRow(row);
     }
 
@@ -226,8 +227,7 @@ TEST_F(Calendar_Window_Test, AlarmPageChecksAddsChangesAndDeletes)
     EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "07:05%t|23:59%t");
     EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
 
-    // A bad hour still rewrites the unchanged list; with both bad only the hour is named.
-    Files::Write_File(Reminder_Files::Alarm_List_File(), "stale");
+    // A bad hour changes nothing; with both bad only the hour is named.
     Type("编辑框_闹铃小时", "24");
     Type("编辑框_闹铃分钟", "60");
     Click("按钮_添加");
@@ -285,15 +285,33 @@ TEST_F(Calendar_Window_Test, MemoPageKeepsListAndTextsInStep)
     EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-03-07-09:00%y");
     EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), G("第一行") + "\r\n" + G("第二行"));
 
-    // A second memo of the same minute shares the text; a bad minute changes nothing.
-    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(QStringLiteral("later"));
+    // A second memo of the same minute is refused: it would take the first one's text.
+    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(QStringLiteral("call the bank"));
     Click("按钮_写日记5");
-    EXPECT_EQ(Items("列表框_备忘录").size(), 2u);
-    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), "later");
+    EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).text),
+              "备忘录设置错误! > 这一时间已经有备忘录了,请换一个时间!");
+    EXPECT_EQ(Items("列表框_备忘录").size(), 1u);
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), G("第一行") + "\r\n" + G("第二行"));
     Type("编辑框_闹铃分钟1", "75");
     Click("按钮_写日记5");
     EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).text), "备忘录设置错误! > 分钟输入错误!");
+    Type("编辑框_闹铃分钟1", "30");
+    Click("按钮_写日记5");
     EXPECT_EQ(Items("列表框_备忘录").size(), 2u);
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:30"), "call the bank");
+
+    // Moving a memo onto the other's minute is refused as well; both keep their texts.
+    Select("列表框_备忘录", 1);
+    Type("编辑框_闹铃分钟1", "0");
+    Click("按钮_写日记4");
+    EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).text),
+              "备忘录设置错误! > 这一时间已经有备忘录了,请换一个时间!");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-03-07-09:00%y|2006-03-07-09:30%y");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:30"), "call the bank");
+    Select("列表框_备忘录", 1);
+    Click("按钮_写日记6");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), G("第一行") + "\r\n" + G("第二行"));
+    EXPECT_EQ(Items("列表框_备忘录").size(), 1u);
 
     // Changing moves the text to the new key.
     Reminder_Files::Write_Memo_Text("2006-03-07-09:00", "a\r\nb");
@@ -304,13 +322,13 @@ TEST_F(Calendar_Window_Test, MemoPageKeepsListAndTextsInStep)
     Control<QDateEdit>("日期框_备忘录")->setDate(QDate(2006, 12, 25));
     Type("编辑框_闹铃小时1", "18");
     Click("按钮_写日记4");
-    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-12-25-18:00%y|2006-03-07-09:00%y");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-12-25-18:00%y");
     EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-12-25-18:00"), "a\r\nb");
     EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-03-07-09:00"), "");
 
     Select("列表框_备忘录", 0);
     Click("按钮_写日记6");
-    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2006-03-07-09:00%y");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "");
     EXPECT_EQ(Reminder_Files::Read_Memo_Text("2006-12-25-18:00"), "");
     EXPECT_TRUE(Control<QPlainTextEdit>("编辑框_备忘修改")->toPlainText().isEmpty());
 }
@@ -446,4 +464,231 @@ TEST_F(Calendar_Window_Test, AOneShotAlarmLoadsTheWindowWithoutIt)
     EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "|12:00%t");
     EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"12:00"}));
     EXPECT_EQ(Caption("标签_工具标题"), "闹铃提醒");
+}
+
+// Another copy of the program (or anything else) changes the lists while the pages are open:
+// every change of the page goes to the file as it is then, and the page shows the file.
+TEST_F(Calendar_Window_Test, EveryChangeGoesToTheListAsItIsOnDisk)
+{
+    Load();
+    m_window->Show_Mode(Calendar_Window::Alarm_Page);
+    program.Write("DATA/TIMER_SET.DATA", "08:00%t");
+    Type("编辑框_闹铃小时", "7");
+    Type("编辑框_闹铃分钟", "0");
+    Click("按钮_添加");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "08:00%t|07:00%t");
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"08:00", "07:00"}));
+
+    // The other copy deletes 08:00 and adds 09:30; this page changes 07:00 to 07:30.
+    program.Write("DATA/TIMER_SET.DATA", "07:00%t|09:30%t");
+    Select("列表框_闹铃时间", 1);
+    Type("编辑框_闹铃分钟", "30");
+    Click("按钮_修改");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "07:30%t|09:30%t");
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"07:30", "09:30"}));
+
+    // An alarm the other copy deleted meanwhile: said, nothing else is deleted, the list is the file's.
+    Select("列表框_闹铃时间", 0);
+    program.Write("DATA/TIMER_SET.DATA", "09:30%t");
+    Click("按钮_删除");
+    EXPECT_EQ(Codec::To_Utf8(Dialog_Script::Take_Shown().at(0).text),
+              "这个闹铃已被其他程序修改或删除,列表已更新为文件中的内容。");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "09:30%t");
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"09:30"}));
+
+    m_window->Show_Mode(Calendar_Window::Memo_Page);
+    Control<QDateEdit>("日期框_备忘录")->setDate(QDate(2026, 1, 2));
+    Type("编辑框_闹铃小时1", "8");
+    Type("编辑框_闹铃分钟1", "0");
+    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(QStringLiteral("buy milk"));
+    Click("按钮_写日记5");
+    program.Write("DATA/TIMER_FORGET.DATA", "2026-01-01-10:00%y|2026-01-02-08:00%y");
+    Reminder_Files::Write_Memo_Text("2026-01-01-10:00", "from the other copy");
+    Type("编辑框_闹铃分钟1", "15");
+    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(QStringLiteral("call the bank"));
+    Click("按钮_写日记5");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2026-01-01-10:00%y|2026-01-02-08:00%y|2026-01-02-08:15%y");
+    Select("列表框_备忘录", 1);
+    Click("按钮_写日记6");
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "2026-01-01-10:00%y|2026-01-02-08:15%y");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2026-01-01-10:00"), "from the other copy");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2026-01-02-08:00"), "");
+    EXPECT_EQ(Reminder_Files::Read_Memo_Text("2026-01-02-08:15"), "call the bank");
+    EXPECT_EQ(Items("列表框_备忘录"), (std::vector<std::string> {"2026-01-01-10:00", "2026-01-02-08:15"}));
+}
+
+// A ring-once alarm that fires while the alarm page is open is gone from the file; the next add
+// must not bring it back.
+TEST_F(Calendar_Window_Test, ARingOnceAlarmFiredWhileThePageIsOpenStaysGone)
+{
+    struct Host : Reminder_Host
+    {
+        void Show_Reminder(int, const std::string &) override { }
+        void Set_Tray_Icon_Again() override { }
+        void Raise_Mini_Window() override { }
+    } host;
+    program.Write("DATA/TIMER_SET.DATA", "08:05%t|12:00%t");
+    Reminder_Files::Write_Ring_Once(true);
+    Clock::Set_Now(Clock::Make(2006, 3, 7, 8, 5, 0));
+    Load();
+    m_window->Show_Mode(Calendar_Window::Alarm_Page);
+    ASSERT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"08:05", "12:00"}));
+    Reminder_Engine engine(host);
+    engine.On_Timer_Tick();
+    ASSERT_EQ(program.Read("DATA/TIMER_SET.DATA"), "|12:00%t");
+    Type("编辑框_闹铃小时", "9");
+    Type("编辑框_闹铃分钟", "0");
+    Click("按钮_添加");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "12:00%t|09:00%t");
+    EXPECT_EQ(Items("列表框_闹铃时间"), (std::vector<std::string> {"12:00", "09:00"}));
+}
+
+// A list the page could not read whole is kept aside (and said once) before the first change is
+// written; records are written back byte for byte, whatever their bytes and kind.
+TEST_F(Calendar_Window_Test, DamagedListsAreKeptAsideAndRecordsWrittenBackAsRead)
+{
+    std::string full_list;
+    while (full_list.size() <= Reminder_Files::Max_List_Bytes)
+        full_list += "08:00%t|";
+    full_list += "23:58%t";
+    const std::string long_tail = "08:00%t|12:00%t|" + std::string(Reminder_Files::Max_List_Bytes, 'x') + "|13:00%t";
+    struct Case
+    {
+        const char *name;
+        std::string before;
+        std::string after; // the list file after adding 07:00
+        bool kept_aside;
+    };
+    const Case cases[] = {
+        {"NUL", std::string("08:00%t|12:00%t\0|13:00%t", 23), "08:00%t|12:00%t|07:00%t", true},
+        {"NUL in a record", std::string("08:00%t|12:0\0", 13), "08:00%t|07:00%t", true},
+        {"over the limit", long_tail, "08:00%t|12:00%t|07:00%t", true},
+        {"over the limit with the change", full_list, full_list, false},
+        {"not GBK", "\x80\xff:\x81%t|08:00%t", "\x80\xff:\x81%t|08:00%t|07:00%t", false},
+        {"yearly", "03-07-08:05%m|x|08:00%T", "03-07-08:05%m|x|08:00%T|07:00%t", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        program.Write("DATA/TIMER_SET.DATA", c.before);
+        Load();
+        m_window->Show_Mode(Calendar_Window::Alarm_Page);
+        Type("编辑框_闹铃小时", "7");
+        Type("编辑框_闹铃分钟", "0");
+        Click("按钮_添加");
+        EXPECT_TRUE(program.Read("DATA/TIMER_SET.DATA") == c.after) << program.Read("DATA/TIMER_SET.DATA").size();
+        const auto shown = Dialog_Script::Take_Shown();
+        const std::string kept = program.Path("DATA/TIMER_SET.DATA." + G("已损坏") + "1");
+        if (c.kept_aside) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].text.find(kept), std::string::npos);
+            EXPECT_TRUE(Files::Read_File(kept) == c.before) << "the old file kept byte for byte";
+        } else {
+            EXPECT_FALSE(Files::Exists(kept));
+        }
+        if (c.before == c.after) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(Codec::To_Utf8(shown[0].text), "闹铃没有保存。原因:列表将超过 4 MB,保存后无法再完整读出。");
+            Close_Window<Calendar_Window>();
+            continue;
+        }
+        if (!c.kept_aside) {
+            EXPECT_TRUE(shown.empty());
+        }
+        Click("按钮_添加"); // the new file is whole: nothing more is said or kept
+        EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
+        EXPECT_FALSE(Files::Exists(kept + "2"));
+        Files::Delete_File(kept);
+        Close_Window<Calendar_Window>();
+    }
+}
+
+// A list or a memo text that cannot be written: the page says so and lists what the file holds.
+TEST_F(Calendar_Window_Test, AFailedSaveIsSaidAndNotListed)
+{
+    Files::Create_Folder(program.Path("DATA/TIMER_SET.DATA"));
+    Files::Create_Folder(program.Path("DATA/TIMER_FORGET.INI"));
+    Load();
+    m_window->Show_Mode(Calendar_Window::Alarm_Page);
+    Type("编辑框_闹铃小时", "7");
+    Type("编辑框_闹铃分钟", "0");
+    Click("按钮_添加");
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text).rfind("闹铃没有保存。原因:", 0), 0u) << Codec::To_Utf8(shown[0].text);
+    EXPECT_TRUE(Items("列表框_闹铃时间").empty());
+
+    m_window->Show_Mode(Calendar_Window::Memo_Page);
+    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(QStringLiteral("buy milk"));
+    Click("按钮_写日记5");
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text).rfind("备忘录没有保存。原因:", 0), 0u) << Codec::To_Utf8(shown[0].text);
+    EXPECT_TRUE(Items("列表框_备忘录").empty());
+    EXPECT_EQ(program.Read("DATA/TIMER_FORGET.DATA"), "") << "no memo is listed without its text";
+}
+
+// A memo's text comes back as typed: blanks at both ends, the character that stands for a line
+// break in the file, line breaks.
+TEST_F(Calendar_Window_Test, AMemoTextComesBackAsTyped)
+{
+    Load();
+    m_window->Show_Mode(Calendar_Window::Memo_Page);
+    const QString typed = QStringLiteral("  みんな ん\n second line  ");
+    Control<QPlainTextEdit>("编辑框_备忘修改")->setPlainText(typed);
+    Click("按钮_写日记5");
+    Control<QPlainTextEdit>("编辑框_备忘修改")->clear();
+    Select("列表框_备忘录", 0);
+    EXPECT_EQ(Control<QPlainTextEdit>("编辑框_备忘修改")->toPlainText(), typed);
+}
+
+// Settings that cannot be written are said once, and the ring-once box shows what is stored; a
+// music path longer than its field holds is never stored cut.
+TEST_F(Calendar_Window_Test, SettingsThatCannotBeWrittenAreSaidAndNoPathIsCut)
+{
+    const std::string long_path = "/" + std::string(40000, 'm') + ".mid";
+    Reminder_Files::Write_Music_Path(1, long_path);
+    Load();
+    EXPECT_EQ(Reminder_Files::Read_Music_Path(1), long_path);
+    Close_Window<Calendar_Window>();
+
+    Files::Delete_File(Reminder_Files::Music_Settings_File());
+    Files::Create_Folder(Reminder_Files::Music_Settings_File());
+    Load();
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u) << "the music paths are stored at creation";
+    EXPECT_EQ(Codec::To_Utf8(shown[0].text).rfind("提醒设置没有保存。", 0), 0u);
+    Click("选择框_是否闹铃提示一次");
+    EXPECT_FALSE(Control<QCheckBox>("选择框_是否闹铃提示一次")->isChecked());
+    EXPECT_EQ(Dialog_Script::Take_Shown().size(), 1u);
+    Type("编辑框_提示音乐2", "/a.mid");
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty()) << "told once";
+}
+
+// Adding keeps the fields as typed; deleting shows the alarm that now stands in the selected row.
+TEST_F(Calendar_Window_Test, TheFieldsFollowTheSelectedRowAfterAChange)
+{
+    program.Write("DATA/TIMER_SET.DATA", "08:00%t|12:00%t");
+    Load();
+    m_window->Show_Mode(Calendar_Window::Alarm_Page);
+    Select("列表框_闹铃时间", 0);
+    Type("编辑框_闹铃小时", "9");
+    Type("编辑框_闹铃分钟", "30");
+    Click("按钮_添加");
+    EXPECT_EQ(Field("编辑框_闹铃小时"), "9");
+    EXPECT_EQ(Field("编辑框_闹铃分钟"), "30");
+    Click("按钮_删除");
+    EXPECT_EQ(program.Read("DATA/TIMER_SET.DATA"), "12:00%t|09:30%t");
+    EXPECT_EQ(Field("编辑框_闹铃小时"), "12");
+    EXPECT_EQ(Field("编辑框_闹铃分钟"), "00");
+
+    program.Write("DATA/TIMER_FORGET.DATA", "2026-01-01-08:00%y|2026-01-02-09:00%y");
+    Reminder_Files::Write_Memo_Text("2026-01-01-08:00", "first");
+    Reminder_Files::Write_Memo_Text("2026-01-02-09:00", "second");
+    Close_Window<Calendar_Window>();
+    Load();
+    m_window->Show_Mode(Calendar_Window::Memo_Page);
+    Select("列表框_备忘录", 0);
+    Click("按钮_写日记6");
+    EXPECT_EQ(Utf8(Control<QPlainTextEdit>("编辑框_备忘修改")->toPlainText()), "second");
+    EXPECT_EQ(Field("编辑框_闹铃小时1"), "09");
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Reminder_Files;
 using Bodies = std::vector<std::string>;
@@ -102,8 +104,8 @@ TEST(Reminder_Files, StoresMemoTextsAsOneIniValue)
     EXPECT_NE(program.Read("DATA/TIMER_FORGET.INI").find("2006-03-07-08:05=a" + G("ん") + "b"), std::string::npos);
     EXPECT_EQ(Read_Memo_Text("2006-03-07-08:05"), "a\r\nb");
 
-    // A text that holds the marker itself comes back with a line break in its place.
-    ASSERT_TRUE(Write_Memo_Text("2006-03-07-09:00", G("早ん晚")));
+    // A stored marker is a line break, as in every older file.
+    ASSERT_TRUE(Ini::Write(Memo_Text_File(), "Timer_Forget", "2006-03-07-09:00", G("早ん晚")));
     EXPECT_EQ(Read_Memo_Text("2006-03-07-09:00"), G("早") + "\r\n" + G("晚"));
 
     // Lone line ends must not split the value over several INI lines.
@@ -142,4 +144,51 @@ TEST(Reminder_Files, MusicSettingsDefaultsAndRingOnce)
     EXPECT_TRUE(Read_Ring_Once());
     ASSERT_TRUE(Write_Ring_Once(false));
     EXPECT_EQ(Ini::Read(Music_Settings_File(), "Music", "Timer_Set_Once"), "0");
+}
+
+// A memo text comes back as typed, whatever it holds.
+TEST(Reminder_Files, MemoTextsComeBackAsTyped)
+{
+    Temp_Program program;
+    const std::string texts[] = {
+        "  two blanks before and after  ",
+        "\t",
+        G("ん"),
+        G("みんな") + "\r\n" + G("ん") + "\r\n",
+        "\x01" + G("ん") + "\x01\x01",
+        "\"quoted\"",
+        "\xa4" + G("ん"), // a character ending in the marker's first byte
+        "",
+    };
+    for (const std::string &text : texts) {
+        ASSERT_TRUE(Write_Memo_Text("2026-01-01-08:00", text));
+        EXPECT_EQ(Read_Memo_Text("2026-01-01-08:00"), text) << text;
+        EXPECT_EQ(Memo_Text_From_Value(Memo_Text_To_Value(text)), text) << text;
+    }
+}
+
+// Two running copies changing one list at the same time: every change is kept.
+TEST(Reminder_Files, TwoProcessesChangingOneListLoseNothing)
+{
+    Temp_Program program;
+    pid_t children[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        children[copy] = ::fork();
+        ASSERT_GE(children[copy], 0);
+        if (children[copy] == 0) {
+            for (int i = 0; i < 100; ++i) {
+                List_Edit edit(Alarm_List_File());
+                edit.Append(std::to_string(copy) + ":" + std::to_string(100 + i) + "%t");
+                if (!edit.Save())
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Load_List_File(Alarm_List_File()).size(), 200u);
 }

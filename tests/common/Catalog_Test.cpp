@@ -321,17 +321,88 @@ TEST_F(Catalog_Test, DeletingACategoryKeepsIconFiles)
     EXPECT_TRUE(Files::Exists(program.Path("ICON/k.ico")));
 }
 
-TEST_F(Catalog_Test, SameNamesAreAllListedAndLookupsReachTheFirst)
+// Older catalogs may hold two items of one name: each is found by its own place, and a name
+// already used is never given to another item or category.
+TEST_F(Catalog_Test, ItemsAreFoundByTheirPlaceAndNamesAreNeverShared)
 {
-    Common::Xml_Add_Category("C", file);
-    Common::Xml_Add_Item("C", "T", "ICON/1.ico", "first", file);
-    Common::Xml_Add_Item("C", "T", "ICON/2.ico", "second", file);
-    EXPECT_EQ(Common::Catalog_Item_Names("C", file), (Names {"T", "T"}));
+    const std::string root = G("所有分类"), path = G("路径"), icon = G("图标");
+    auto item = [&](const std::string &name, const std::string &command, const std::string &icon_name) {
+        return "<" + name + "><" + path + ">" + command + "</" + path + "><" + icon + ">" + icon_name + "</" + icon +
+               "></" + name + ">";
+    };
+    program.Write("MainUsedFiles.xml", "<?xml version=\"1.0\" encoding=\"GBK\"?><" + root + "><C>" +
+                                           item("T", "first", "ICON/1.ico") + item("U", "u", "ICON/u.ico") +
+                                           item("T", "second", "ICON/2.ico") + "</C><D/></" + root + ">");
+    for (const char *icon_file : {"ICON/1.ico", "ICON/2.ico", "ICON/u.ico", "ICON/3.ico"})
+        program.Write(icon_file, "i");
+    EXPECT_EQ(Common::Catalog_Item_Names("C", file), (Names {"T", "U", "T"}));
     EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file), "first");
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file, 1), "second");
+    EXPECT_EQ(Common::Get_Item_Icon_Path("C", "T", file, 1), "ICON/2.ico");
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file, 2), "");
     auto outline = Common::Read_Catalog_Outline(file, true);
-    EXPECT_EQ(outline.at(0).items.at(1).icon_name, "ICON/1.ico");
-    Common::Xml_Delete_Item("C", "T", file);
-    EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file), "second") << "the second kept its own fields";
+    EXPECT_EQ(outline.at(0).items.at(2).icon_name, "ICON/2.ico") << "each item shows its own icon";
+
+    using Common::Catalog_Edit;
+    EXPECT_EQ(Common::Xml_Modify_Item("C", "T", "V", "changed", "ICON/3.ico", file, 1), Catalog_Edit::Done);
+    EXPECT_EQ(Common::Catalog_Item_Names("C", file), (Names {"T", "U", "V"}));
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "T", file), "first");
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "V", file), "changed");
+    EXPECT_TRUE(Files::Exists(program.Path("ICON/1.ico")));
+    EXPECT_FALSE(Files::Exists(program.Path("ICON/2.ico"))) << "the icon replaced is the renamed item's own";
+
+    const std::string before = Stored();
+    struct Refused
+    {
+        const char *what;
+        std::function<Catalog_Edit()> edit;
+        Catalog_Edit result;
+    };
+    const Refused refused[] = {
+        {"item renamed to a name used", [&] { return Common::Xml_Modify_Item("C", "V", "U", "x", "", file); },
+         Catalog_Edit::Name_Taken},
+        {"item added under a name used", [&] { return Common::Xml_Add_Item("C", "U", "ICON/n.ico", "x", file); },
+         Catalog_Edit::Name_Taken},
+        {"category added under a name used", [&] { return Common::Xml_Add_Category("D", file); },
+         Catalog_Edit::Name_Taken},
+        {"category renamed to a name used", [&] { return Common::Xml_Rename_Category("C", "D", file); },
+         Catalog_Edit::Name_Taken},
+        {"second of a name that has one", [&] { return Common::Xml_Delete_Item("C", "U", file, 1); },
+         Catalog_Edit::Gone},
+        {"item gone", [&] { return Common::Xml_Modify_Item("C", "X", "Y", "x", "", file); }, Catalog_Edit::Gone},
+        {"item into a category gone", [&] { return Common::Xml_Add_Item("Gone", "N", "ICON/n.ico", "x", file); },
+         Catalog_Edit::Gone},
+        {"category gone", [&] { return Common::Xml_Rename_Category("Gone", "E", file); }, Catalog_Edit::Gone},
+        {"category gone deleted", [&] { return Common::Xml_Delete_Category("Gone", file); }, Catalog_Edit::Gone},
+    };
+    for (const Refused &r : refused) {
+        EXPECT_EQ(r.edit(), r.result) << r.what;
+        EXPECT_EQ(Stored(), before) << r.what;
+    }
+    EXPECT_TRUE(Files::Exists(program.Path("ICON/u.ico")));
+
+    EXPECT_EQ(Common::Xml_Delete_Item("C", "T", file), Catalog_Edit::Done);
+    EXPECT_EQ(Common::Catalog_Item_Names("C", file), (Names {"U", "V"}));
+    EXPECT_FALSE(Files::Exists(program.Path("ICON/1.ico")));
+    EXPECT_TRUE(Files::Exists(program.Path("ICON/3.ico")));
+}
+
+// An edit that would make the catalog larger than the program reads is refused; the file stays.
+TEST_F(Catalog_Test, AnEditNeverMakesTheCatalogLargerThanTheProgramReads)
+{
+    const std::string root = G("所有分类");
+    const std::string head = "<" + root + "><Big>", tail = "</Big></" + root + ">";
+    // A long text keeps the file cheap to build and to parse.
+    const std::string filler = "<Item><" + G("路径") + ">";
+    const std::string filler_end = "</" + G("路径") + "></Item>";
+    const size_t text = Files::Document_Limit - head.size() - tail.size() - filler.size() - filler_end.size();
+    const std::string catalog = head + filler + std::string(text, 'x') + filler_end + tail;
+    ASSERT_EQ(catalog.size(), Files::Document_Limit);
+    Files::Write_File(file, catalog);
+    ASSERT_FALSE(Common::Catalog_Too_Large(file));
+    EXPECT_EQ(Common::Xml_Add_Category("More", file), Common::Catalog_Edit::Too_Large);
+    EXPECT_TRUE(Files::Read_File(file) == catalog) << "the catalog stays as it was";
+    EXPECT_EQ(Files::Find(program.Path("*")).size(), 1u) << "nothing left beside it";
 }
 
 TEST_F(Catalog_Test, IconFilesOutsideTheIconFolderAreNeverDeleted)

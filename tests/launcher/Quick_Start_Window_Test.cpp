@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <typeindex>
 
 namespace {
@@ -314,9 +316,7 @@ TEST_F(Quick_Start_Window_Test, BrowsingFillsPathTitleAndIconAndAddingStoresThem
     ASSERT_FALSE(stored.isNull()) << icon;
     EXPECT_EQ(program.Read(icon).at(6), 16) << "a 16x16 picture";
     EXPECT_EQ(stored.pixel(8, 8), qRgba(0, 0, 255, 255));
-    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 0) << "listed after a refresh";
-    Click("按钮9");
-    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 1);
+    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 1) << "listed at once";
     program.Write("bin/run", "#!/bin/sh\n");
     Browse("按钮8", program.Path("bin/run"));
     EXPECT_EQ(Text("编辑框2"), "run");
@@ -354,7 +354,7 @@ TEST_F(Quick_Start_Window_Test, ModifyingThePathOfAnItemWhoseIconFileVanishedKee
     Files::Delete_File(program.Path(Icon_Of("C", "T", quick_file)));
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    Catalog_Editing::Modify_Item("C", "T", "T", "/bin/new", Icon_File::Write(red, 16).value(), quick_file);
+    Catalog_Editing::Modify_Item("C", "T", 0, "T", "/bin/new", Icon_File::Write(red, 16).value(), quick_file);
     std::string icon = Icon_Of("C", "T", quick_file);
     EXPECT_EQ(Icon_File::Read(program.Read(icon), 16).pixel(8, 8), qRgba(255, 0, 0, 255)) << icon;
 }
@@ -431,6 +431,148 @@ TEST_F(Quick_Start_Window_Test, AToolGoesIntoACommonToolsCatalogThatHadNoCategor
                   (std::vector<std::string> {"One", "Two"}));
         Close();
     }
+}
+
+// Older catalogs may hold two items of one name: the editor reaches each by its place, refuses a
+// name already used, and deletes nothing the user did not select.
+TEST_F(Quick_Start_Window_Test, ItemsAreReachedByTheirPlaceAndUsedNamesAreRefused)
+{
+    const std::string root = G("所有分类"), path = G("路径"), icon = G("图标");
+    auto item = [&](const std::string &name, const std::string &command, const std::string &icon_name) {
+        return "<" + name + "><" + path + ">" + command + "</" + path + "><" + icon + ">" + icon_name + "</" + icon +
+               "></" + name + ">";
+    };
+    program.Write("MainUsedFiles.xml", "<" + root + "><C>" + item("A", "/bin/a", "ICON/a.ico") +
+                                           item("B", "/bin/b", "ICON/b.ico") + item("A", "/bin/a2", "ICON/a2.ico") +
+                                           "</C><D/></" + root + ">");
+    for (const char *icon_file : {"ICON/a.ico", "ICON/b.ico", "ICON/a2.ico"})
+        program.Write(icon_file, Icon_File::Write(QImage(16, 16, QImage::Format_ARGB32), 16).value());
+    auto icons = [&] { return Files::Find(program.Path("ICON/*")); };
+    Open(0);
+    Select_Category(0);
+    Select_Item(2);
+    EXPECT_EQ(Text("编辑框3"), "/bin/a2") << "the second A shows its own command line";
+
+    struct Refused
+    {
+        const char *what;
+        std::function<void()> act;
+        const char *title;
+    };
+    const Refused refused[] = {
+        {"an item renamed to a name used",
+         [&] {
+             Select_Item(1);
+             Type("编辑框2", "A");
+             Type("编辑框3", "/bin/new");
+             Click("按钮7");
+         },
+         "名称重复"},
+        {"an item added under a name used",
+         [&] {
+             Type("编辑框2", "B");
+             Click("按钮6");
+         },
+         "名称重复"},
+        {"a category added under a name used",
+         [&] {
+             Type("编辑框1", "D");
+             Click("按钮2");
+         },
+         "名称重复"},
+        {"a category renamed to a name used",
+         [&] {
+             Select_Category(0);
+             Type("编辑框1", "D");
+             Click("按钮1");
+         },
+         "名称重复"},
+    };
+    const std::string before = Files::Read_File(quick_file);
+    const auto icons_before = icons();
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.what);
+        r.act();
+        const auto shown = Dialog_Script::Take_Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(Codec::To_Utf8(shown[0].title), r.title);
+        EXPECT_EQ(Files::Read_File(quick_file), before);
+        EXPECT_EQ(icons(), icons_before) << "no icon file is left behind and none deleted";
+    }
+
+    Select_Category(0);
+    Select_Item(2);
+    Click("按钮10");
+    EXPECT_EQ(Common::Catalog_Item_Names("C", quick_file), (std::vector<std::string> {"A", "B"}));
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "A", quick_file), "/bin/a");
+    EXPECT_EQ(icons(), (std::vector<std::string> {"a.ico", "b.ico"}));
+    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 2);
+
+    // The main window runs the item the user chose, not the first of its name.
+    Close();
+    program.Write("MainUsedFiles.xml", "<" + root + "><C>" + item("A", "touch " + program.Path("first"), "") +
+                                           item("A", "touch " + program.Path("ran"), "") + "</C></" + root + ">");
+    main_window.Reload_Launcher_Trees();
+    ASSERT_TRUE(Wait_Until_Filled(main_window.quick_start));
+    main_window.quick_start->setCurrentItem(main_window.quick_start->topLevelItem(0)->child(1));
+    Launcher_Handlers::On_Quick_Start_Run(main_window.quick_start, quick_file);
+    for (int i = 0; i < 600 && !Files::Exists(program.Path("ran")); ++i)
+        QTest::qWait(100);
+    EXPECT_TRUE(Files::Exists(program.Path("ran")));
+    EXPECT_FALSE(Files::Exists(program.Path("first")));
+}
+
+// Another copy of the program changes the catalog while the editor shows it: an edit whose target
+// is gone says so, leaves no icon file behind, and the editor shows what the file now holds.
+TEST_F(Quick_Start_Window_Test, EditsAgainstAStaleViewSaySoAndLeaveNoIcon)
+{
+    Common::Xml_Add_Category("C", quick_file);
+    Common::Xml_Add_Item("C", "T", "", "/bin/t", quick_file);
+    Open(0);
+    Select_Category(0);
+    Select_Item(0);
+    ASSERT_EQ(Text("编辑框3"), "/bin/t");
+
+    ASSERT_EQ(Common::Xml_Modify_Item("C", "T", "Renamed", "", "", quick_file), Common::Catalog_Edit::Done);
+    Type("编辑框3", "/bin/x");
+    Click("按钮7");
+    auto shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "目录已改变");
+    EXPECT_EQ(Common::Get_Item_Program_Path("C", "Renamed", quick_file), "/bin/t");
+    EXPECT_TRUE(Files::Find(program.Path("ICON/*")).empty());
+    ASSERT_EQ(Control<QListWidget>("列表框1")->count(), 1);
+    EXPECT_EQ(Control<QListWidget>("列表框1")->item(0)->text(), QStringLiteral("Renamed"));
+
+    ASSERT_EQ(Common::Xml_Delete_Category("C", quick_file), Common::Catalog_Edit::Done);
+    Type("编辑框2", "New");
+    Click("按钮6");
+    shown = Dialog_Script::Take_Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Codec::To_Utf8(shown[0].title), "目录已改变");
+    EXPECT_TRUE(Files::Find(program.Path("ICON/*")).empty()) << "no unused icon file";
+    EXPECT_EQ(Control<QTreeWidget>("树型框_表显示")->topLevelItemCount(), 0);
+    EXPECT_EQ(Control<QListWidget>("列表框1")->count(), 0);
+}
+
+// A command line or a name longer than an edit box holds is shown cut but never stored cut.
+TEST_F(Quick_Start_Window_Test, TextsLongerThanTheBoxesAreNeverStoredCut)
+{
+    const std::string long_line = "/bin/" + std::string(40000, 'x');
+    const std::string long_name = "N" + std::string(40000, 'n');
+    Common::Xml_Add_Category(long_name, quick_file);
+    Common::Xml_Add_Item(long_name, "T", "", long_line, quick_file);
+    Open(0);
+    Select_Category(0);
+    Select_Item(0);
+    Type("编辑框2", "Renamed");
+    Click("按钮7");
+    EXPECT_EQ(Common::Get_Item_Program_Path(long_name, "Renamed", quick_file), long_line);
+    Select_Category(0);
+    Type("编辑框1", Text("编辑框1") + "");
+    Click("按钮1");
+    EXPECT_EQ(Common::Catalog_Item_Names(long_name, quick_file), (std::vector<std::string> {"Renamed"}));
+    EXPECT_TRUE(Dialog_Script::Take_Shown().empty());
 }
 
 } // namespace
