@@ -33,7 +33,7 @@ add_custom_target(sanitizer_tests)
 # executable finds them through links, in its folder, to the ones staged in the program folder.
 function(zanto_link_program_files folder)
   file(MAKE_DIRECTORY ${folder})
-  foreach(file libzanto_mail_engine.so libzanto_sound_engine.so libzanto_html_engine.so zanto-search)
+  foreach(file libzanto_mail_engine.so libzanto_sound_engine.so libzanto_html_engine.so zanto-search zanto-picture)
     file(CREATE_LINK ${ZANTO_PROGRAM_DIR}/${file} ${folder}/${file} SYMBOLIC)
   endforeach()
 endfunction()

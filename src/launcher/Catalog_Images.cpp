@@ -1,8 +1,7 @@
 #include "launcher/Catalog_Images.h"
 
-#include "common/Catalog.h"
+#include "launcher/Catalog_Icon_Job.h"
 #include "launcher/Launcher_Pictures.h"
-#include "platform/icon_file/Icon_File.h"
 
 namespace {
 
@@ -40,8 +39,14 @@ QIcon Same_When_Selected(const QPixmap &picture)
 Catalog_Images::Catalog_Images(bool common_tools, int size)
     : m_own(Own_Images(common_tools))
     , m_size(size)
+    , m_waiting(Same_When_Selected(Empty_Picture(size)))
+    , m_job(std::make_unique<Catalog_Icon_Job>(size))
 {
+    QObject::connect(m_job.get(), &Catalog_Icon_Job::Decoded, m_job.get(),
+                     [this](const Catalog_Icon_Job::Pictures &pictures) { Take(pictures); });
 }
+
+Catalog_Images::~Catalog_Images() = default;
 
 int Catalog_Images::Append(const std::string &icon_name)
 {
@@ -49,36 +54,45 @@ int Catalog_Images::Append(const std::string &icon_name)
     return Count() - 1;
 }
 
-QIcon Catalog_Images::Icon(int picture, int selected_picture)
+std::optional<QIcon> Catalog_Images::Icon(int picture, int selected_picture)
 {
     if (picture == selected_picture && size_t(picture) >= m_own.size() && picture < Count())
         return Item_Icon(m_item_icons[size_t(picture) - m_own.size()]);
+    const std::optional<QPixmap> normal = Picture(picture), selected = Picture(selected_picture);
+    if (!normal || !selected)
+        return std::nullopt;
     QIcon icon;
-    icon.addPixmap(Picture(picture), QIcon::Normal);
-    icon.addPixmap(Picture(selected_picture), QIcon::Selected);
+    icon.addPixmap(*normal, QIcon::Normal);
+    icon.addPixmap(*selected, QIcon::Selected);
     return icon;
 }
 
-QIcon Catalog_Images::Item_Icon(const std::string &icon_name)
+std::optional<QIcon> Catalog_Images::Item_Icon(const std::string &icon_name)
 {
-    auto known = m_icons.find(icon_name);
-    if (known == m_icons.end())
-        known = m_icons.emplace(icon_name, Same_When_Selected(Read(icon_name))).first;
-    return known->second;
+    const auto known = m_icons.find(icon_name);
+    if (known != m_icons.end())
+        return known->second;
+    if (m_asked.insert(icon_name).second)
+        m_job->Request(icon_name);
+    return std::nullopt;
 }
 
-QPixmap Catalog_Images::Read(const std::string &icon_name) const
+void Catalog_Images::Take(const Catalog_Icon_Job::Pictures &pictures)
 {
-    QImage picture = Icon_File::Read(Common::Read_Catalog_Icon_File(icon_name), m_size);
-    return picture.isNull() ? Empty_Picture(m_size) : QPixmap::fromImage(picture);
+    for (const auto &[icon_name, picture] : pictures)
+        m_icons.emplace(icon_name,
+                        Same_When_Selected(picture.isNull() ? Empty_Picture(m_size) : QPixmap::fromImage(picture)));
+    if (m_changed)
+        m_changed();
 }
 
-/** A picture of the list, or nothing when the index is past its end. */
-QPixmap Catalog_Images::Picture(int index)
+/** A picture of the list (empty when the index is past its end); nothing while it is being decoded. */
+std::optional<QPixmap> Catalog_Images::Picture(int index)
 {
     if (index < 0 || index >= Count())
         return Empty_Picture(m_size);
     if (size_t(index) < m_own.size())
         return m_own[size_t(index)];
-    return Item_Icon(m_item_icons[size_t(index) - m_own.size()]).pixmap(m_size, m_size);
+    const std::optional<QIcon> icon = Item_Icon(m_item_icons[size_t(index) - m_own.size()]);
+    return icon ? std::optional<QPixmap>(icon->pixmap(m_size, m_size)) : std::nullopt;
 }

@@ -48,4 +48,10 @@ int Image_Count(const QTreeWidget *tree)
     return fill ? fill->Image_Count() : 0;
 }
 
+bool Decoding_Pictures(const QTreeWidget *tree)
+{
+    const Catalog_Tree_Fill *fill = tree ? Catalog_Tree_Fill::Find(tree) : nullptr;
+    return fill && fill->Decoding_Pictures();
+}
+
 } // namespace Catalog_Tree

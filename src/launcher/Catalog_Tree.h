@@ -42,4 +42,7 @@ void When_Filled(QTreeWidget *tree, QObject *context, std::function<void()> then
 /** How many pictures the tree's image list holds after the last complete load. */
 int Image_Count(const QTreeWidget *tree);
 
+/** Whether pictures of items already drawn are still being decoded (they show empty until then). */
+bool Decoding_Pictures(const QTreeWidget *tree);
+
 } // namespace Catalog_Tree

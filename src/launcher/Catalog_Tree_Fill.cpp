@@ -38,8 +38,13 @@ public:
         case Catalog_Tree::Selected_Image_Role:
             return m_selected_picture;
         case Qt::DecorationRole:
-            if (m_icon.isNull())
-                m_icon = m_images->Icon(m_picture, m_selected_picture);
+            if (m_icon.isNull()) {
+                // Until its picture has come, the item shows an empty one of the same size.
+                std::optional<QIcon> icon = m_images->Icon(m_picture, m_selected_picture);
+                if (!icon)
+                    return m_images->Waiting_Icon();
+                m_icon = std::move(*icon);
+            }
             return m_icon;
         default:
             return QTreeWidgetItem::data(column, role);
@@ -75,6 +80,8 @@ Catalog_Tree_Fill *Catalog_Tree_Fill::Find(const QTreeWidget *tree)
     return tree->findChild<Catalog_Tree_Fill *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+bool Catalog_Tree_Fill::Decoding_Pictures() const { return m_images && m_images->Decoding(); }
+
 void Catalog_Tree_Fill::Start(bool with_items, const std::string &file)
 {
     Retire_Job();
@@ -87,6 +94,7 @@ void Catalog_Tree_Fill::Start(bool with_items, const std::string &file)
     m_tree->clear(); // a model reset: cheaper for the view than taking the items out
     const bool common_tools = Is_Common_Tools_Tree(m_tree);
     m_images = std::make_shared<Catalog_Images>(common_tools, common_tools ? 32 : 16);
+    m_images->On_Changed([tree = m_tree] { tree->viewport()->update(); });
     m_job = new Catalog_Read_Job(file, with_items, this);
     connect(m_job, &Catalog_Read_Job::Read, this, &Catalog_Tree_Fill::On_Read);
     connect(m_job, &Catalog_Read_Job::Ended, m_job, &QObject::deleteLater);

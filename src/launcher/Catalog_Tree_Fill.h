@@ -32,6 +32,8 @@ public:
     bool Is_Filling() const { return m_filling; }
     /** How many pictures the tree's image list holds after the last fill. */
     int Image_Count() const { return m_image_count; }
+    /** Whether pictures asked for by the tree are still being decoded. */
+    bool Decoding_Pictures() const;
 
 Q_SIGNALS:
     /** The latest fill has put every category and item into the tree. */

@@ -2,9 +2,12 @@
 
 #include "launcher/Catalog_Read_Job.h"
 
+#include "../support/Process_Memory.h"
 #include "../support/Temp_Program.h"
 #include "../support/Tree_Fill.h"
 #include "Damaged_Catalogs.h"
+#include "Hostile_Pictures.h"
+#include "Picture_Helper_Process.h"
 #include "common/Catalog.h"
 #include "launcher/Launcher_Handlers.h"
 #include "launcher/Launcher_Pictures.h"
@@ -13,6 +16,7 @@
 #include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/icon_file/Icon_File.h"
+#include "platform/picture/Picture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,14 +26,18 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
 
 namespace {
 
+/** The item's picture as drawn once its icon file has been decoded (off the UI thread). */
 QImage Shown(const QTreeWidgetItem *item, QIcon::Mode mode, int size)
 {
+    item->icon(0); // asks for the picture
+    EXPECT_TRUE(QTest::qWaitFor([item] { return !Catalog_Tree::Decoding_Pictures(item->treeWidget()); }, 60000));
     return item->icon(0).pixmap(size, size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -430,6 +438,76 @@ TEST_F(Catalog_Tree_Test, AnItemRunsWhileItsTreeIsStillFilling)
     ASSERT_TRUE(Wait_Until_Filled(&quick_start));
     EXPECT_TRUE(Ran(5000));
     EXPECT_EQ(Outline(quick_start), Expected_Outline("C", 10, 1000));
+}
+
+// Icons that claim gigabytes or cost minutes to decode, in a catalog: the tree asks for its pictures
+// without waiting for them, shows those whose decode was ended as empty pictures (damaged), and the
+// program's own memory stays bounded.
+TEST_F(Catalog_Tree_Test, CostlyIconsShowEmptyAndTheirDecodesAreEnded)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    Common::Xml_Add_Category("C", file);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::string icon = "ICON/" + std::to_string(i) + ".ico";
+        program.Write(icon, pictures[i].bytes);
+        Common::Xml_Add_Item("C", "i" + std::to_string(i), icon, "/bin/true", file);
+    }
+    ASSERT_TRUE(Load_And_Wait(&quick_start, true, file));
+    ASSERT_EQ(quick_start.topLevelItem(0)->childCount(), int(pictures.size()));
+    Process_Memory::Reset_Peak();
+    const long start_kb = Process_Memory::Resident_Kb();
+    const int ended_before = Picture::Ended_Decodes();
+    QTreeWidgetItem *category = quick_start.topLevelItem(0);
+    for (int i = 0; i < category->childCount(); ++i)
+        category->child(i)->icon(0); // as the tree asks when it draws them
+    EXPECT_TRUE(Catalog_Tree::Decoding_Pictures(&quick_start)) << "asking for the pictures waited for them";
+    int ended = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(pictures[i].name);
+        const bool shown = qAlpha(Shown(category->child(int(i)), QIcon::Normal, 16).pixel(8, 8)) != 0;
+        if (pictures[i].outcome == Hostile_Pictures::Outcome::Ended) {
+            EXPECT_FALSE(shown);
+            ++ended;
+        }
+    }
+    EXPECT_GE(Picture::Ended_Decodes() - ended_before, ended);
+    EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 150 * 1024);
+}
+
+// A tree deleted while its worker decodes a costly icon gives that decode up: the picture helper is
+// ended at once, not once the decode has spent its processor time, and no picture counts as damaged.
+TEST_F(Catalog_Tree_Test, DeletingATreeGivesUpTheIconBeingDecoded)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    Common::Xml_Add_Category("C", file);
+    program.Write("ICON/endless.ico", endless->bytes);
+    Common::Xml_Add_Item("C", "Endless", "ICON/endless.ico", "/bin/true", file);
+    auto *tree = new QTreeWidget;
+    Catalog_Tree::Set_Up(tree, false);
+    ASSERT_TRUE(Load_And_Wait(tree, true, file));
+    const int ended_before = Picture::Ended_Decodes();
+    tree->topLevelItem(0)->child(0)->icon(0); // the worker begins to decode it
+    // Deleted once the helper has spent a tenth of a second on it: before that, it may not have begun.
+    pid_t helper = 0;
+    long start = 0;
+    const bool decoding = QTest::qWaitFor(
+        [&] {
+            const pid_t now = Picture_Helper_Process::Pid();
+            if (now != helper) {
+                helper = now;
+                start = Picture_Helper_Process::Ticks(now);
+            }
+            return helper > 0 && Picture_Helper_Process::Ticks(helper) >= start + 10;
+        },
+        60000);
+    delete tree;
+    ASSERT_TRUE(decoding);
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
+    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the helper is ended";
 }
 
 } // namespace

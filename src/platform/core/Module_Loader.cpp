@@ -3,10 +3,13 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
 
+#include <QCryptographicHash>
+
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +45,11 @@ constexpr unsigned char Native_Class = __ELF_NATIVE_CLASS == 64 ? ELFCLASS64 : E
 constexpr unsigned char Native_Data = __BYTE_ORDER == __LITTLE_ENDIAN ? ELFDATA2LSB : ELFDATA2MSB;
 // Shared objects carry about a dozen program headers; far more is no module of ours.
 constexpr unsigned Most_Program_Headers = 256;
+// The largest module file read into memory: ours are a few megabytes, a sanitizer build's some tens.
+constexpr uint64_t Largest_Module = uint64_t(512) << 20;
+#ifndef MFD_EXEC
+constexpr unsigned MFD_EXEC = 0x0010U; // older headers: a memory file whose contents may be run
+#endif
 
 bool Fail(std::string *error, const std::string &why)
 {
@@ -140,6 +148,85 @@ int Open_Module(const std::filesystem::path &path, std::string *error)
     return fd;
 }
 
+/** A memory file to copy the module into, named by its path (as the process's maps then show it). */
+int Memory_File(const std::filesystem::path &path)
+{
+    // A system that makes memory files not executable by default asks for this flag; an older
+    // kernel does not know it, and its memory files are executable.
+    const int fd = memfd_create(path.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    return fd >= 0 || errno != EINVAL ? fd : memfd_create(path.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+}
+
+/** -1 with the reason, closing the descriptor given. */
+int Refuse(std::string *error, const std::string &why, int to_close = -1)
+{
+    if (to_close >= 0)
+        close(to_close);
+    Fail(error, why);
+    return -1;
+}
+
+/** Writes all of size bytes; false when the memory file takes no more. */
+bool Write_All(int fd, const char *bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = write(fd, bytes, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        size -= size_t(put);
+    }
+    return true;
+}
+
+/**
+ * Copies the regular file into a memory file that can no longer change, the SHA-256 of what was
+ * copied into digest (lowercase hex); -1 and error on failure. What the file holds is read once:
+ * it may change after, the copy does not.
+ */
+int Sealed_Copy(int file, const std::filesystem::path &path, std::string &digest, std::string *error)
+{
+    struct stat status
+    {
+    };
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+        return Refuse(error, G("它不是普通文件"));
+    if (uint64_t(status.st_size) > Largest_Module)
+        return Refuse(error, Not_A_Module());
+    const int copy = Memory_File(path);
+    if (copy < 0)
+        return Refuse(error, G("无法建立内存文件 (") + Codec::From_Utf8(std::strerror(errno)) + ")");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::vector<char> buffer(size_t(1) << 16);
+    for (uint64_t left = uint64_t(status.st_size); left > 0;) {
+        const ssize_t got = read(file, buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Refuse(error, G("无法读取文件"), copy);
+        if (got == 0)
+            break; // cut while read: the checks of the copy say so
+        hash.addData(QByteArrayView(buffer.data(), got));
+        if (!Write_All(copy, buffer.data(), size_t(got)))
+            return Refuse(error, G("内存不足，无法读入模块"), copy);
+        left -= uint64_t(got);
+    }
+    if (fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        return Refuse(error, G("无法封存模块的内存副本"), copy);
+    digest = hash.result().toHex().toStdString();
+    return copy;
+}
+
+/** Whether the copy holds the bytes the build made. */
+bool Made_By_This_Build(const std::string &digest, std::string_view recorded, std::string *error)
+{
+    return (!recorded.empty() && digest == recorded) ||
+           Fail(error, G("它的内容与本程序构建时的不同：可能已损坏、没有复制完，或属于另一个版本的程序，"
+                         "请重新启动程序，仍不行请重新安装"));
+}
+
 /** The dynamic loader's last complaint, GBK. */
 std::string Loader_Error()
 {
@@ -147,7 +234,7 @@ std::string Loader_Error()
     return Codec::From_Utf8(why ? why : "dlopen");
 }
 
-/** Links the checked module through its open descriptor, so the bytes checked are the ones loaded. */
+/** Links the checked copy through its descriptor, so the bytes checked are the ones loaded. */
 void *Link(int fd, std::string *error)
 {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
@@ -203,10 +290,18 @@ std::optional<void *> Load(const Contract &contract, std::string *error)
         Fail(error, G("找不到程序所在的文件夹"));
         return std::nullopt;
     }
-    const int fd = Open_Module(folder / contract.file_name, error);
+    const std::filesystem::path path = folder / contract.file_name;
+    const int file = Open_Module(path, error);
+    if (file < 0)
+        return std::nullopt;
+    std::string digest;
+    const int fd = Sealed_Copy(file, path, digest, error);
+    close(file);
     if (fd < 0)
         return std::nullopt;
-    void *library = Is_Whole_Module(fd, error) ? Link(fd, error) : nullptr;
+    // The build's digest is asked last, so that a module cut short is refused as such.
+    void *library =
+        Is_Whole_Module(fd, error) && Made_By_This_Build(digest, contract.digest, error) ? Link(fd, error) : nullptr;
     // The dynamic loader knows a module by the name it was opened under, "/proc/self/fd/N", and
     // gives that module to whoever opens the same name again: the descriptor stays open while the
     // module is loaded, so no other module is ever opened under its name.

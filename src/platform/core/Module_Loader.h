@@ -18,11 +18,13 @@ struct Contract
     std::string_view version_symbol; // an unsigned the module exports: the contract version it serves
     unsigned version;                // the contract version this program speaks
     std::string_view entry_symbol;   // the module's entry point
+    std::string_view digest;         // SHA-256 of the module file the build made, lowercase hex
 };
 
 /**
  * Loads the module and gives the address of its entry point. Nothing when the file is missing,
- * is not a regular file, is no whole shared object of this machine, serves another contract
+ * is not a regular file, is no whole shared object of this machine, is not the file the build made
+ * (damaged, or of another build), serves another contract
  * version (left running across an upgrade, the program meets the new build's module), cannot be
  * linked or lacks its entry point; error then says why (GBK). Loaded, the module stays for the
  * rest of the process; a module that failed its checks after loading stays too, never called.

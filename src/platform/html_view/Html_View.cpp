@@ -19,6 +19,9 @@
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
 
+// The digest of the module file the build made (written at build time).
+extern const char Html_Engine_Digest[];
+
 namespace {
 
 const char *Engine_Library = "libzanto_html_engine.so";
@@ -47,7 +50,7 @@ Create_Html_Engine *Engine_Factory(QString &why)
     static Create_Html_Engine *factory = [] {
         Prepare_Context_Sharing();
         const Module_Loader::Contract contract {Engine_Library, Html_Engine_Version_Symbol, Html_Engine_Version,
-                                                Create_Html_Engine_Symbol};
+                                                Create_Html_Engine_Symbol, Html_Engine_Digest};
         std::string error;
         const std::optional<void *> entry = Module_Loader::Load(contract, &error);
         failure = Codec::To_Unicode(error);

@@ -1,6 +1,8 @@
 // The first icon group of a Windows executable (PE file), rebuilt as an .ico file.
 #include "platform/icon_file/Icon_File.h"
 
+#include "platform/picture/Picture.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -10,6 +12,10 @@ namespace {
 constexpr uint32_t Icon_Type = 3;
 constexpr uint32_t Icon_Group_Type = 14;
 constexpr uint32_t Subdirectory_Bit = 0x80000000u;
+// A group may name the same large picture tens of thousands of times: only as many pictures as
+// an icon reader looks at are taken, and no more bytes than an icon file may have.
+constexpr size_t Most_Pictures = size_t(Picture::Icon_Limits.largest_frames);
+constexpr size_t Largest_Icon = size_t(4) << 20;
 
 // Every read is bounds-checked: the file is outside input.
 class Reader
@@ -148,6 +154,7 @@ std::string Icon_From_Group(const Resources &resources, std::string_view group_b
     if (!count || *count == 0)
         return {};
     std::vector<std::string_view> pictures;
+    size_t total = 0; // bytes of the pictures taken
     std::string entries;
     for (uint32_t i = 0; i < *count; ++i) {
         size_t at = 6 + 14 * i;
@@ -157,6 +164,9 @@ std::string Icon_From_Group(const Resources &resources, std::string_view group_b
         auto picture = resources.Data(Icon_Type, *id);
         if (!picture)
             continue;
+        if (pictures.size() == Most_Pictures || picture->size() > Largest_Icon - total)
+            break;
+        total += picture->size();
         entries += group.Slice(at, 8); // width, height, colours, reserved, planes, bit count
         Put(entries, uint32_t(picture->size()), 4);
         pictures.push_back(*picture);

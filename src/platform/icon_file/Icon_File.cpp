@@ -73,11 +73,11 @@ QImage Type_Picture(std::string_view path, int size, QMimeDatabase::MatchMode mo
 
 namespace Icon_File {
 
-QImage Read(std::string_view bytes, int size)
+QImage Read(std::string_view bytes, int size, const std::atomic<bool> *stop)
 {
     if (bytes.empty() || size <= 0)
         return {};
-    return Scaled(Picture::Decode_Nearest(bytes, size, Picture::Icon_Limits), size);
+    return Scaled(Picture::Decode_Nearest(bytes, size, Picture::Icon_Limits, stop), size);
 }
 
 std::optional<std::string> Write(const QImage &picture, int size, std::string *error)

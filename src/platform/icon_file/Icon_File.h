@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,9 @@
 namespace Icon_File {
 
 /** The picture of an icon (or other picture) file's bytes at size x size: the frame closest to
- *  that size, scaled; a null image when the bytes are no picture. */
-QImage Read(std::string_view bytes, int size);
+ *  that size, scaled; a null image when the bytes are no picture, or when the read was given up
+ *  once *stop became true (stop may be null). */
+QImage Read(std::string_view bytes, int size, const std::atomic<bool> *stop = nullptr);
 
 /**
  * The bytes of a one-picture .ico file of size x size (32 bits with transparency); nothing on

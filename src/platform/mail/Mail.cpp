@@ -9,6 +9,9 @@
 #include <set>
 #include <vector>
 
+// The digest of the module file the build made (written at build time).
+extern const char Mail_Engine_Digest[];
+
 namespace {
 
 const char Engine_Library[] = "libzanto_mail_engine.so";
@@ -28,7 +31,7 @@ std::string g_load_failure;
 Mail_Engine *Load_Engine()
 {
     const Module_Loader::Contract contract {Engine_Library, Mail_Engine_Version_Symbol, Mail_Engine_Version,
-                                            Get_Mail_Engine_Symbol};
+                                            Get_Mail_Engine_Symbol, Mail_Engine_Digest};
     const std::optional<void *> entry = Module_Loader::Load(contract, &g_load_failure);
     Mail_Engine *engine = entry ? reinterpret_cast<Get_Mail_Engine *>(*entry)() : nullptr;
     if (entry && !engine)

@@ -14,11 +14,12 @@ bool Fail(std::string *error, const char *why)
     return false;
 }
 
-/** The element an attribute names by "#id" (xlink:href or href), as its id; "" when it names none. */
+/** The element an attribute names by "#id" (xlink:href or href), as its id; "" when it names none.
+ *  The renderer drops the first character whatever it is, so "xid" names "id" as well. */
 QString Referenced_Id(const QXmlStreamAttributes &attributes)
 {
     for (const QXmlStreamAttribute &attribute : attributes)
-        if (attribute.name() == QLatin1String("href") && attribute.value().startsWith(u'#'))
+        if (attribute.name() == QLatin1String("href") && attribute.value().size() > 1)
             return attribute.value().mid(1).toString();
     return {};
 }

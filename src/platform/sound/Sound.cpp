@@ -8,6 +8,9 @@
 #include <atomic>
 #include <mutex>
 
+// The digest of the module file the build made (written at build time).
+extern const char Sound_Engine_Digest[];
+
 namespace {
 
 const char *Engine_Library = "libzanto_sound_engine.so";
@@ -24,7 +27,7 @@ Sound_Engine *Engine(std::string *error)
     if (!load_tried) {
         load_tried = true;
         const Module_Loader::Contract contract {Engine_Library, Sound_Engine_Version_Symbol, Sound_Engine_Version,
-                                                Get_Sound_Engine_Symbol};
+                                                Get_Sound_Engine_Symbol, Sound_Engine_Digest};
         const std::optional<void *> entry = Module_Loader::Load(contract, &load_failure);
         loaded_engine = entry ? reinterpret_cast<Get_Sound_Engine *>(*entry)() : nullptr;
     }

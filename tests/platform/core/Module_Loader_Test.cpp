@@ -10,6 +10,8 @@
 #include <elf.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +54,35 @@ QByteArray Of_Other_Machine(QByteArray module)
     return module;
 }
 
+/** The module with its section table removed and cut inside its last loaded segment. */
+QByteArray Cut_Inside_Its_Segments(QByteArray module)
+{
+    Elf64_Ehdr header;
+    if (module.size() < qsizetype(sizeof header))
+        return module;
+    std::memcpy(&header, module.constData(), sizeof header);
+    header.e_shoff = 0;
+    header.e_shnum = 0;
+    header.e_shstrndx = 0;
+    std::memcpy(module.data(), &header, sizeof header);
+    Elf64_Off segments_end = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, module.constData() + header.e_phoff + i * sizeof segment, sizeof segment);
+        segments_end = std::max(segments_end, segment.p_offset + segment.p_filesz);
+    }
+    return module.left(qsizetype(segments_end) - 1);
+}
+
+/** The module with its second half zero-filled, as a copy that set the file's size first and then stopped. */
+QByteArray Zero_Filled_From_Its_Middle(QByteArray module)
+{
+    std::fill(module.begin() + module.size() / 2, module.end(), '\0');
+    return module;
+}
+
+const char Not_This_Build[] = "内容与本程序构建时的不同";
+
 struct Module_Case
 {
     std::string name;
@@ -76,6 +107,18 @@ std::vector<Module_Case> Cases()
         {"cut to 16 KiB", cut(16 << 10), "文件不完整"},
         {"cut to 200 KiB", cut(200 << 10), "文件不完整"},
         {"cut by its last byte", cut(-1), "文件不完整"},
+        {"with its section table removed and cut inside its segments",
+         [](const QString &path, const QByteArray &real) { Write(path, Cut_Inside_Its_Segments(real)); }, "文件不完整"},
+        {"zero-filled from its middle on",
+         [](const QString &path, const QByteArray &real) { Write(path, Zero_Filled_From_Its_Middle(real)); },
+         Not_This_Build},
+        {"changed in its last byte",
+         [](const QString &path, const QByteArray &real) {
+             QByteArray changed = real;
+             changed.back() = char(changed.back() ^ 1);
+             Write(path, changed);
+         },
+         Not_This_Build},
         {"of an older build without a version", copy_of(FOREIGN_MODULE), "另一个版本"},
         {"of another contract version", copy_of(FOREIGN_VERSIONED_MODULE), "另一个版本"},
         {"of another processor",
@@ -90,20 +133,26 @@ std::vector<Module_Case> Cases()
     };
 }
 
-/** Runs a copy of the probe from folder; its two lines, or the failure of the run. */
-std::vector<std::string> Probe(const QString &folder, const char *fronts)
+/** Starts a copy of the probe from folder, through the fronts named. */
+void Start_Probe(QProcess &process, const QString &folder, const char *fronts, QStringList arguments = {})
 {
     const QString probe = folder + "/module_probe";
     EXPECT_TRUE(QFile::copy(MODULE_PROBE, probe));
     QFile(probe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("SDL_AUDIODRIVER", "dummy");
     process.setProcessEnvironment(environment);
-    QStringList arguments {fronts};
+    arguments << fronts;
     if (std::string(fronts) != "mail")
         arguments << MUSIC_FILE;
     process.start(probe, arguments);
+}
+
+/** Runs a copy of the probe from folder; its two lines, or the failure of the run. */
+std::vector<std::string> Probe(const QString &folder, const char *fronts)
+{
+    QProcess process;
+    Start_Probe(process, folder, fronts);
     if (!process.waitForFinished(60000))
         return {"did not finish"};
     if (process.exitStatus() != QProcess::NormalExit)
@@ -145,4 +194,35 @@ TEST(Module_Loader, Each_Module_Loads_When_Another_Was_Loaded_Before_It)
         ASSERT_TRUE(QFile::copy(front.real_module, folder.filePath(front.module_file)));
     const std::vector<std::string> said = Probe(folder.path(), "mail+sound");
     EXPECT_EQ(said.at(0), "loaded") << said.back();
+}
+
+TEST(Module_Loader, A_Module_File_Overwritten_In_Place_While_Loaded_Changes_Nothing_In_The_Program)
+{
+    for (const Front &front : Fronts) {
+        const QByteArray real = Read(front.real_module);
+        const std::pair<const char *, QByteArray> overwrites[] = {
+            {"the same bytes", real},
+            {"another module", Read(&front == &Fronts[0] ? Fronts[1].real_module : Fronts[0].real_module)},
+            {"zeros", QByteArray(real.size(), '\0')},
+        };
+        for (const auto &[name, bytes] : overwrites) {
+            SCOPED_TRACE(std::string(front.name) + " module overwritten with " + name);
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            const QString module = folder.filePath(front.module_file);
+            Write(module, real);
+            QProcess process;
+            Start_Probe(process, folder.path(), front.name, {"--twice"});
+            while (process.state() != QProcess::NotRunning && !process.canReadLine())
+                process.waitForReadyRead(60000);
+            ASSERT_EQ(process.readLine().trimmed().toStdString(), "loaded");
+            Write(module, bytes); // opened for writing and truncated, as cp does over an existing file
+            process.write("\n");
+            process.closeWriteChannel();
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().toStdString();
+            const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+            EXPECT_EQ(lines.value(1).toStdString(), "loaded") << lines.value(2).toStdString();
+        }
+    }
 }

@@ -1,4 +1,3 @@
-#include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
 
 #include <QGuiApplication>
@@ -28,11 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const Picture::Limits limits = Picture::Icon_Limits;
     // At the largest size the program shows an icon at; whatever the frame, never beyond the limits.
-    const QImage frame = Picture::Decode_Nearest(bytes, 32, limits);
+    // Decoded here, as the picture helper program decodes it, so that the sanitizers watch the decoder.
+    const QImage frame = Picture::Decode_Nearest_Here(bytes, 32, limits);
     if (frame.width() > limits.largest_side || frame.height() > limits.largest_side)
-        __builtin_trap();
-    const QImage icon = Icon_File::Read(bytes, 16);
-    if (!icon.isNull() && icon.size() != QSize(16, 16))
         __builtin_trap();
     return 0;
 }

@@ -1,15 +1,30 @@
 #include "../../support/Process_Memory.h"
 #include "Hostile_Pictures.h"
+#include "Picture_Helper_Process.h"
+#include "platform/core/Files.h"
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Check.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,20 +159,40 @@ TEST(Picture, FramesBeyondTheLimitsAreNotDecoded)
 }
 
 // Many large icon frames, a frame larger than its directory says, vector pictures of more elements
-// or longer reference chains than an icon has: bounded before any decoder runs, so that reading a
-// catalog icon never costs hundreds of megabytes (nor, measured by bench_picture, seconds).
-TEST(Picture, CostlyIconsAreBoundedBeforeAnyDecoderRuns)
+// or longer reference chains than an icon has: bounded before any decoder runs. Pictures that pass
+// every check and would take minutes to decode are ended at the time limit and count as damaged.
+// Reading a catalog icon never costs this process hundreds of megabytes (nor, measured by
+// bench_picture, seconds).
+TEST(Picture, CostlyIconsAreBoundedBeforeOrWhileTheyAreDecoded)
 {
     const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
-    ASSERT_FALSE(Icon_File::Read(pictures.back().bytes, 32).isNull()); // worker threads start once, before
+    ASSERT_FALSE(Icon_File::Read(pictures.back().bytes, 32).isNull()); // the helper starts once, before
     for (const Hostile_Pictures::Picture &picture : pictures) {
         SCOPED_TRACE(picture.name);
+        ASSERT_FALSE(picture.bytes.empty());
         Process_Memory::Reset_Peak();
         const long start_kb = Process_Memory::Resident_Kb();
+        const int ended_before = Picture::Ended_Decodes();
         const QImage icon = Icon_File::Read(picture.bytes, 32);
-        EXPECT_EQ(!icon.isNull(), picture.shown);
+        const bool ended = Picture::Ended_Decodes() > ended_before;
+        using Outcome = Hostile_Pictures::Outcome;
+        switch (picture.outcome) {
+        case Outcome::Shown:
+        case Outcome::Refused:
+            EXPECT_EQ(icon.isNull(), picture.outcome == Outcome::Refused);
+            EXPECT_FALSE(ended);
+            break;
+        case Outcome::Ended:
+            EXPECT_TRUE(icon.isNull());
+            EXPECT_TRUE(ended);
+            break;
+        case Outcome::Shown_Or_Ended:
+            EXPECT_NE(icon.isNull(), !ended);
+            break;
+        }
         EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 100 * 1024);
     }
+    EXPECT_EQ(Icon_File::Read(pictures.back().bytes, 32).size(), QSize(32, 32)) << "the next helper decodes";
 }
 
 // A vector picture is drawn at the size wanted, not at the larger size it claims, then scaled.
@@ -191,6 +226,12 @@ TEST(Picture, AnIconShowsTheFrameNearestTheWantedSize)
         ASSERT_EQ(read.size(), QSize(c.size, c.size));
         EXPECT_EQ(read.pixel(c.size / 2, c.size / 2), c.shown);
     }
+    // A larger frame beyond the limits is never chosen, however near it is.
+    const std::string beyond = Hostile_Pictures::Icon_Of(
+        {Encoded(Filled(16, Qt::red), "png"), Encoded(Filled(Picture::Icon_Limits.largest_side + 1, Qt::blue), "png")});
+    const QImage read = Icon_File::Read(beyond, 32);
+    ASSERT_EQ(read.size(), QSize(32, 32));
+    EXPECT_EQ(read.pixel(16, 16), qRgb(255, 0, 0));
 }
 
 // A chunk that claims nearly 2 GB (or one that inflates to 1 GB) costs nothing: the decoder
@@ -284,6 +325,9 @@ TEST(Picture, RefusedBytesSayWhy)
          "the vector picture's references run longer than a picture here may"},
         {"an SVG of references in a loop", "<svg><g id='a' href='#b'/><g id='b' href='#a'/></svg>",
          "the vector picture's references run longer than a picture here may"},
+        {"an SVG of references in a loop, named without #",
+         "<svg xmlns:xlink='http://www.w3.org/1999/xlink'><g id='a' href='xb'/><g id='b' xlink:href='xa'/></svg>",
+         "the vector picture's references run longer than a picture here may"},
         {"an SVG of 16 references in a row", Gradient_Chain(16), ""},
         {"an SVG of 4,097 characters of text", "<svg><text>" + std::string(4097, 'W') + "</text></svg>",
          "the vector picture has more text than a picture here may have"},
@@ -299,4 +343,285 @@ TEST(Picture, RefusedBytesSayWhy)
         EXPECT_EQ(checked.has_value(), !*c.error);
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A program whose icon group names the same 16 KB picture 65,535 times gives an icon of as many
+// pictures as a reader looks at, and its picture is shown at little cost, as the catalog
+// editor's browse shows it.
+TEST(Picture, AProgramWhoseIconNamesOnePictureOverAndOverCostsLittle)
+{
+    // A red 64 x 64 bitmap as icons store it: its header says twice the height (colours, then a mask).
+    std::string picture;
+    for (uint32_t value : {40u, 64u, 128u, 1u | 32u << 16, 0u, 0u, 0u, 0u, 0u, 0u})
+        picture += std::string(reinterpret_cast<const char *>(&value), 4);
+    for (int pixel = 0; pixel < 64 * 64; ++pixel)
+        picture += std::string("\0\0\xff\xff", 4);
+    picture += std::string(64 * 64 / 8, '\0');
+    const std::string program = Hostile_Pictures::Program_Naming(picture, 65535);
+    const std::string icon = Icon_File::Executable_Icon(program).value_or("");
+    ASSERT_GE(icon.size(), 6u);
+    EXPECT_EQ(uint8_t(icon[4]) | uint8_t(icon[5]) << 8, Picture::Icon_Limits.largest_frames);
+    EXPECT_LE(icon.size(), size_t(4) << 20);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("program.exe").toStdString();
+    ASSERT_TRUE(Files::Write_File(path, program));
+    Process_Memory::Reset_Peak();
+    const long start_kb = Process_Memory::Resident_Kb();
+    const QImage shown = Icon_File::File_Icon(path, 32);
+    EXPECT_LT(Process_Memory::Peak_Kb() - start_kb, 150 * 1024);
+    ASSERT_EQ(shown.size(), QSize(32, 32));
+    EXPECT_EQ(shown.pixel(16, 16), qRgb(255, 0, 0));
+}
+
+namespace {
+
+/** The helper's address space in megabytes; -1 when it is gone. */
+long Address_Space_Mb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7)) / 1024;
+    return -1;
+}
+
+/** A picture that passes every check and costs minutes of processor time to decode. */
+std::string Endless_Picture()
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    return endless == pictures.end() ? std::string() : endless->bytes;
+}
+
+/** A PNG of side x side pixels of many colours, as a photo or a large icon frame. */
+std::string Ordinary_Png(int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, qRgba(x * 255 / side, y * 255 / side, (x ^ y) & 0xff, 255));
+    return Encoded(picture, "png");
+}
+
+/** Processes that keep one processor busy, and whatever is pinned to that processor with them gets
+ *  a small share of it: a machine far busier than it has processors, the same on every machine. */
+class Busy_Processor
+{
+public:
+    explicit Busy_Processor(int loops)
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        CPU_ZERO(&m_one);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &m_one);
+                break;
+            }
+        for (int i = 0; i < loops; ++i) {
+            const pid_t loop = fork();
+            if (loop == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                sched_setaffinity(0, sizeof m_one, &m_one);
+                volatile unsigned long turns = 0;
+                for (;;)
+                    turns = turns + 1;
+            }
+            if (loop > 0)
+                m_loops.push_back(loop);
+        }
+    }
+    ~Busy_Processor()
+    {
+        for (pid_t loop : m_loops)
+            kill(loop, SIGKILL);
+        for (pid_t loop : m_loops)
+            waitpid(loop, nullptr, 0);
+    }
+    Busy_Processor(const Busy_Processor &) = delete;
+    Busy_Processor &operator=(const Busy_Processor &) = delete;
+
+    int Loops() const { return int(m_loops.size()); }
+
+    /** Pins every thread of the process to the busy processor; whether each one was. */
+    bool Pin(pid_t process) const
+    {
+        bool pinned = true;
+        for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task"))
+            pinned = sched_setaffinity(pid_t(std::stol(task.path().filename().string())), sizeof m_one, &m_one) == 0 &&
+                     pinned;
+        return pinned;
+    }
+
+private:
+    cpu_set_t m_one;
+    std::vector<pid_t> m_loops;
+};
+
+} // namespace
+
+// A helper killed while it decodes (by the user, by the system when memory runs short) costs the
+// picture it was decoding, which counts as damaged, and nothing more: the next picture is decoded.
+TEST(Picture, AHelperKilledWhileDecodingCostsOnlyThatPicture)
+{
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    const pid_t helper = Picture_Helper_Process::Pid();
+    ASSERT_GT(helper, 0);
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    const int ended_before = Picture::Ended_Decodes();
+    std::thread killer([helper] {
+        // Killed once it has spent a tenth of a second decoding; before that, it may not have begun.
+        const long start = Picture_Helper_Process::Ticks(helper);
+        for (int waited = 0; Picture_Helper_Process::Ticks(helper) >= 0 &&
+                             Picture_Helper_Process::Ticks(helper) < start + 10 && waited < 600000;
+             waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(helper, SIGKILL);
+    });
+    // Ten minutes to decode: only the kill ends it.
+    const Picture::Limits patient {1024, 1024 * 1024, 64, 600000};
+    const QImage killed = Picture::Decode_Nearest(endless->bytes, 32, patient);
+    killer.join();
+    EXPECT_TRUE(killed.isNull());
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before + 1);
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    EXPECT_NE(Picture_Helper_Process::Pid(), helper);
+}
+
+// A helper left idle is ended and reaped (no process is left behind, not even a finished one);
+// the next picture starts another.
+TEST(Picture, AnIdleHelperIsEndedAndTheNextPictureStartsAnother)
+{
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_FALSE(Icon_File::Read(ordinary, 32).isNull());
+    const pid_t helper = Picture_Helper_Process::Pid();
+    ASSERT_GT(helper, 0);
+    const std::string folder = "/proc/" + std::to_string(helper);
+    for (int waited = 0; std::filesystem::exists(folder) && waited < 120000; waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the idle helper is still there, or was never reaped";
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+}
+
+// A decode that needs more address space than the helper may have fails: the picture counts as
+// damaged, this process goes on, and the next picture is decoded.
+TEST(Picture, ADecodeBeyondTheAddressSpaceLimitShowsNothingAndTheNextIsDecoded)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the helper's address space is not limited under the address sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the helper's address space is not limited under the address sanitizer";
+#endif
+#endif
+    const std::string small = Encoded(Filled(64, Qt::green), "png");
+    const std::string large = Encoded(Filled(4096, Qt::red), "png"); // 64 MB decoded
+    ASSERT_EQ(Picture::Decode(small).pixel(32, 32), qRgb(0, 255, 0));
+    const pid_t helper = Picture_Helper_Process::Pid();
+    ASSERT_GT(helper, 0);
+    Picture::Limits tight = Picture::Photo_Limits;
+    tight.address_space_mb = int(Address_Space_Mb(helper)) + 32;
+    ASSERT_GT(tight.address_space_mb, 32);
+    EXPECT_EQ(Picture::Decode(small, tight).pixel(32, 32), qRgb(0, 255, 0)) << "a small picture fits";
+    EXPECT_TRUE(Picture::Decode(large, tight).isNull());
+    EXPECT_EQ(Picture::Decode(small, tight).pixel(32, 32), qRgb(0, 255, 0)) << "the next picture is decoded";
+    EXPECT_EQ(Picture::Decode(large).size(), QSize(4096, 4096)) << "within the usual limit it is shown";
+}
+
+// A costly decode is ended by the processor time it spent, not by the clock, and the next picture
+// is decoded by a new helper.
+TEST(Picture, ACostlyDecodeIsEndedByTheProcessorTimeItSpent)
+{
+    const std::string endless = Endless_Picture();
+    ASSERT_FALSE(endless.empty());
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0)); // the helper starts before
+    Picture::Limits limits = Picture::Icon_Limits;
+    limits.processor_ms = 300;
+    const int ended_before = Picture::Ended_Decodes();
+    const int spent_before = Picture::Ended_Decodes(Picture::Ended_By::Processor_Time);
+    EXPECT_TRUE(Picture::Decode_Nearest(endless, 32, limits).isNull());
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before + 1);
+    EXPECT_EQ(Picture::Ended_Decodes(Picture::Ended_By::Processor_Time), spent_before + 1);
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+}
+
+// On a processor so busy that the helper gets a twentieth of it, an ordinary large picture, whose
+// decode spends a small part of the processor time it may, is still shown, as an icon and whole.
+TEST(Picture, OnABusyProcessorAnOrdinaryPictureIsShown)
+{
+    const std::string ordinary = Ordinary_Png(1024);
+    const QImage alone = Icon_File::Read(ordinary, 32);
+    ASSERT_EQ(alone.size(), QSize(32, 32));
+    const pid_t helper = Picture_Helper_Process::Pid();
+    ASSERT_GT(helper, 0);
+    Busy_Processor busy(19);
+    ASSERT_EQ(busy.Loops(), 19);
+    ASSERT_TRUE(busy.Pin(helper));
+    const int ended_before = Picture::Ended_Decodes();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QImage shown = Icon_File::Read(ordinary, 32);
+        EXPECT_EQ(shown.size(), QSize(32, 32));
+        EXPECT_TRUE(shown == alone);
+        EXPECT_EQ(Picture::Decode(ordinary).size(), QSize(1024, 1024));
+    }
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
+    EXPECT_EQ(Picture_Helper_Process::Pid(), helper) << "the same helper served them all";
+}
+
+// A decode given up (its tree is being deleted) ends its helper at once rather than when it has
+// spent its processor time; it counts as no damaged picture, and the next picture is decoded.
+TEST(Picture, ADecodeGivenUpEndsItsHelperAndCountsAsNothing)
+{
+    const std::string endless = Endless_Picture();
+    ASSERT_FALSE(endless.empty());
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    const pid_t helper = Picture_Helper_Process::Pid();
+    ASSERT_GT(helper, 0);
+    std::atomic<bool> give_up {false};
+    std::thread giver([helper, &give_up] {
+        // Given up once it has spent a tenth of a second decoding; before that, it may not have begun.
+        const long start = Picture_Helper_Process::Ticks(helper);
+        for (int waited = 0; Picture_Helper_Process::Ticks(helper) >= 0 &&
+                             Picture_Helper_Process::Ticks(helper) < start + 10 && waited < 600000;
+             waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        give_up = true;
+    });
+    Picture::Limits limits = Picture::Icon_Limits;
+    limits.processor_ms = 5000; // only giving up ends it before five seconds of processor time
+    const int ended_before = Picture::Ended_Decodes();
+    EXPECT_TRUE(Picture::Decode_Nearest(endless, 32, limits, &give_up).isNull());
+    giver.join();
+    EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
+    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the helper is ended";
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+}
+
+// A helper that spends no processor time and never answers (stopped, blocked) is ended by the
+// clock, and the next picture starts another.
+TEST(Picture, AHelperThatNeverAnswersIsEndedByTheClock)
+{
+    const std::string ordinary = Encoded(Filled(32, Qt::green), "png");
+    ASSERT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
+    const pid_t helper = Picture_Helper_Process::Pid();
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(kill(helper, SIGSTOP), 0);
+    const int late_before = Picture::Ended_Decodes(Picture::Ended_By::Clock);
+    EXPECT_TRUE(Icon_File::Read(ordinary, 32).isNull());
+    EXPECT_EQ(Picture::Ended_Decodes(Picture::Ended_By::Clock), late_before + 1);
+    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the stopped helper is ended";
+    EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
 }

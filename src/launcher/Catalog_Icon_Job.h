@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The decoding of a tree's item icons off the UI thread: icon files are asked for as items are
+// first drawn, a worker reads and decodes them one after another (in the picture helper, so a
+// costly one is ended at its limit) and hands them over by a signal, as many as are done at a
+// time. Deleting the job gives up the icon being decoded and waits for the worker, a moment.
+class Catalog_Icon_Job final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Catalog_Icon_Job)
+
+public:
+    /** Icons are decoded at size x size pixels. */
+    explicit Catalog_Icon_Job(int size);
+    ~Catalog_Icon_Job() override;
+
+    /** Asks for the icon file's picture; Decoded follows. */
+    void Request(const std::string &icon_name);
+
+    using Pictures = std::vector<std::pair<std::string, QImage>>;
+
+Q_SIGNALS:
+    /** Pictures decoded (null where the file is no picture), on the UI thread. */
+    void Decoded(const Catalog_Icon_Job::Pictures &pictures);
+
+private:
+    void Run();
+
+    const int m_size;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::string> m_wanted;
+    bool m_stopping = false;
+    std::atomic<bool> m_give_up {false}; // the decode under way, once the job is being deleted
+    std::thread m_worker;
+};
