@@ -379,6 +379,11 @@ TEST_F(Quick_Start_Window_Test, ACostlyIconBrowsedLeavesTheWindowAnsweringAndIsS
     EXPECT_EQ(Board_Pixel("画板1"), qRgba(0, 0, 255, 255));
     const std::string icon = Icon_Of("Tools", "a.b", quick_file);
     EXPECT_EQ(Icon_File::Read(program.Read(icon), 16).pixel(8, 8), qRgba(0, 0, 255, 255)) << icon;
+
+    Browse_Only("按钮8", program.Path("bin/costly.desktop"));
+    ASSERT_TRUE(board->Icon_Pending());
+    Close(); // gives the read up
+    EXPECT_EQ(Windows::Find<Quick_Start_Window>(), nullptr);
 }
 
 TEST_F(Quick_Start_Window_Test, ModifyingTheTitleKeepsTheIconAndThePathReplacesIt)
