@@ -8,7 +8,6 @@
 #include "platform/core/Program.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/icon_file/Icon_File.h"
 
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -159,8 +158,7 @@ void Browse_For_Program(QWidget *window, QLineEdit *path, QLineEdit *title, Icon
     if (!Dialogs::File_Dialog(request, window) || request.file_name.empty())
         return;
     Controls::Set_Caption(path, request.file_name);
-    board->Clear();
-    board->Draw(Icon_File::File_Icon(request.file_name, 32), icon_size);
+    board->Draw_File_Icon(request.file_name, icon_size);
     Controls::Set_Caption(title, Title_From_Path(request.file_name));
 }
 

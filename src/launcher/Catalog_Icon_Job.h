@@ -46,3 +46,30 @@ private:
     std::atomic<bool> m_give_up {false}; // the decode under way, once the job is being deleted
     std::thread m_worker;
 };
+
+// The reading of a chosen file's own icon off the UI thread: a Windows program's icon, or the
+// picture a desktop entry names by its full path (in the picture helper, so a costly one is ended
+// at its limit). Read follows once, on the UI thread. Deleting the job gives the read up and waits
+// for the worker, a moment.
+class Program_Icon_Job final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Program_Icon_Job)
+
+public:
+    /** Reads the icon of the file at path, at size x size pixels. */
+    Program_Icon_Job(std::string path, int size);
+    ~Program_Icon_Job() override;
+
+Q_SIGNALS:
+    /** The file's own icon (null when it could not be decoded); own is false when it has none. */
+    void Read(const QImage &picture, bool own);
+
+private:
+    void Run();
+
+    const std::string m_path;
+    const int m_size;
+    std::atomic<bool> m_give_up {false};
+    std::thread m_worker;
+};

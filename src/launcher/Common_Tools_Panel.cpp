@@ -135,6 +135,11 @@ void Common_Tools_Panel::On_Tool_Browse_Click()
 
 void Common_Tools_Panel::On_Add_Tool_Click()
 {
+    // What is saved is the icon shown: a program's icon still being read is waited for.
+    if (画板_图标显示->Icon_Pending()) {
+        画板_图标显示->When_Icon_Came([this] { On_Add_Tool_Click(); });
+        return;
+    }
     std::string name = Catalog_Editing::Item_Name(Controls::Caption(编辑框_常用工具_标题));
     if (name.empty())
         return;
@@ -154,6 +159,11 @@ void Common_Tools_Panel::On_Add_Tool_Click()
 
 void Common_Tools_Panel::On_Modify_Tool_Click()
 {
+    // What is saved is the icon shown: a program's icon still being read is waited for.
+    if (画板_图标显示->Icon_Pending()) {
+        画板_图标显示->When_Icon_Came([this] { On_Modify_Tool_Click(); });
+        return;
+    }
     QTreeWidgetItem *tool = Selected_Tool();
     if (!tool) {
         Expand_Category();

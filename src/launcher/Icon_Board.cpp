@@ -4,17 +4,58 @@
 
 #include <QPainter>
 
+#include <utility>
+
+namespace {
+
+// A program's icon is read at this size and drawn at the board's.
+constexpr int Read_Size = 32;
+
+} // namespace
+
 Icon_Board::Icon_Board(QWidget *parent)
     : QWidget(parent)
 {
     Clear();
 }
 
+Icon_Board::~Icon_Board() = default;
+
 void Icon_Board::Clear()
 {
+    m_job.reset();
+    m_then = nullptr;
     m_content = QImage(size().expandedTo(QSize(32, 32)), QImage::Format_ARGB32);
     m_content.fill(Qt::transparent);
     update();
+}
+
+void Icon_Board::Draw_File_Icon(const std::string &path, int size)
+{
+    Clear();
+    m_job = std::make_unique<Program_Icon_Job>(path, Read_Size);
+    connect(m_job.get(), &Program_Icon_Job::Read, this,
+            [this, path, size](const QImage &picture, bool own) { Icon_Read(picture, own, path, size); });
+}
+
+void Icon_Board::When_Icon_Came(std::function<void()> then)
+{
+    if (!m_job) {
+        then();
+        return;
+    }
+    m_then = std::move(then);
+}
+
+void Icon_Board::Icon_Read(const QImage &picture, bool own, const std::string &path, int size)
+{
+    // The job ends once it has said what it read; it goes when its signal has returned.
+    m_job.release()->deleteLater();
+    // A file with no icon of its own shows its type's picture, looked up here: themed icons are
+    // drawn on the UI thread.
+    Draw(own ? picture : Icon_File::File_Icon(path, Read_Size), size);
+    if (auto then = std::exchange(m_then, nullptr))
+        then();
 }
 
 void Icon_Board::Draw(const QImage &picture, int size)

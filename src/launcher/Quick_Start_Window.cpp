@@ -256,6 +256,11 @@ void Quick_Start_Window::On_Item_Browse_Click()
 
 void Quick_Start_Window::On_Add_Item_Click()
 {
+    // What is saved is the icon shown: a program's icon still being read is waited for.
+    if (画板1->Icon_Pending()) {
+        画板1->When_Icon_Came([this] { On_Add_Item_Click(); });
+        return;
+    }
     std::string name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || name.empty())
         return;
@@ -270,6 +275,11 @@ void Quick_Start_Window::On_Add_Item_Click()
 
 void Quick_Start_Window::On_Modify_Item_Click()
 {
+    // What is saved is the icon shown: a program's icon still being read is waited for.
+    if (画板1->Icon_Pending()) {
+        画板1->When_Icon_Came([this] { On_Modify_Item_Click(); });
+        return;
+    }
     int occurrence = 0;
     std::string old_name = Selected_Item(occurrence), name = Catalog_Editing::Item_Name(Text_Of(编辑框2));
     if (树型框_表显示->selectedItems().isEmpty() || 列表框1->selectedItems().isEmpty() || name.empty())

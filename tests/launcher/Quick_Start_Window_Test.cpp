@@ -4,6 +4,7 @@
 #include "../support/Temp_Program.h"
 #include "../support/Tree_Fill.h"
 #include "Damaged_Catalogs.h"
+#include "Hostile_Pictures.h"
 #include "common/Catalog.h"
 #include "common/Process_State.h"
 #include "common/Shell_Link.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 #include "platform/icon_file/Icon_File.h"
+#include "platform/picture/Picture.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -23,9 +25,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <typeindex>
 
@@ -124,13 +128,22 @@ protected:
 
     void Select_Item(int row) { Control<QListWidget>("列表框1")->setCurrentRow(row); }
 
-    void Browse(const char *button, const std::optional<std::string> &answer)
+    /** Answers the file dialog of the browse button; the icon is read on, unless waited for. */
+    void Browse_Only(const char *button, const std::optional<std::string> &answer)
     {
         Dialog_Script::Answer_Text(answer);
         Click(button);
         auto shown = Dialog_Script::Take_Shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].title, G("请选择文件路径"));
+    }
+
+    /** Browses and waits until the icon is shown. */
+    void Browse(const char *button, const std::optional<std::string> &answer)
+    {
+        Browse_Only(button, answer);
+        for (const char *board : {"画板1", "画板_图标显示"})
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Control<Icon_Board>(board)->Icon_Pending(); }, 60000)) << board;
     }
 
     std::string Icon_Of(const std::string &category, const std::string &item, const std::string &file)
@@ -320,6 +333,57 @@ TEST_F(Quick_Start_Window_Test, BrowsingFillsPathTitleAndIconAndAddingStoresThem
     program.Write("bin/run", "#!/bin/sh\n");
     Browse("按钮8", program.Path("bin/run"));
     EXPECT_EQ(Text("编辑框2"), "run");
+}
+
+// A browsed file whose icon costs minutes to decode: the window goes on answering while the icon is
+// read, shows it empty once the decode was ended, and 添加 pressed meanwhile saves once it came. A
+// program browsed next gives the costly read up, and its own icon is shown and saved.
+TEST_F(Quick_Start_Window_Test, ACostlyIconBrowsedLeavesTheWindowAnsweringAndIsSavedOnceItCame)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    program.Write("bin/endless", endless->bytes);
+    program.Write("bin/costly.desktop", "[Desktop Entry]\nIcon=" + program.Path("bin/endless") + "\n");
+    Common::Xml_Add_Category("Tools", quick_file);
+    Open(0);
+    Select_Category(0);
+    auto *board = Control<Icon_Board>("画板1");
+    auto *items = Control<QListWidget>("列表框1");
+    int turns = 0;
+    QTimer ticking;
+    ticking.callOnTimeout([&] { ++turns; });
+    ticking.start(10);
+    const int ended_before = Picture::Ended_Decodes();
+
+    Browse_Only("按钮8", program.Path("bin/costly.desktop"));
+    ASSERT_TRUE(board->Icon_Pending()) << "the browse waited for the icon";
+    EXPECT_EQ(Text("编辑框2"), "costly");
+    Click("按钮6");
+    EXPECT_EQ(items->count(), 0) << "added before its icon came";
+    turns = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !board->Icon_Pending(); }, 60000));
+    EXPECT_GT(turns, 0) << "the event loop stood still while the icon was read";
+    EXPECT_GE(Picture::Ended_Decodes() - ended_before, 1);
+    EXPECT_EQ(qAlpha(Board_Pixel("画板1")), 0) << "a picture whose decode was ended shows empty";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items->count() == 1; }, 60000)) << "added once its icon came";
+    ASSERT_EQ(Windows::Find<Quick_Start_Window>(), m_window);
+
+    Browse_Only("按钮8", program.Path("bin/costly.desktop"));
+    ASSERT_TRUE(board->Icon_Pending());
+    Browse_Only("按钮8", program.Path("bin/a.b.exe")); // gives the costly read up
+    Click("按钮6");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !board->Icon_Pending() && items->count() == 2; }, 60000));
+    EXPECT_EQ(Board_Pixel("画板1"), qRgba(0, 0, 255, 255));
+    const std::string icon = Icon_Of("Tools", "a.b", quick_file);
+    EXPECT_EQ(Icon_File::Read(program.Read(icon), 16).pixel(8, 8), qRgba(0, 0, 255, 255)) << icon;
+
+    Browse_Only("按钮8", program.Path("bin/costly.desktop"));
+    ASSERT_TRUE(board->Icon_Pending());
+    Close(); // gives the read up
+    EXPECT_EQ(Windows::Find<Quick_Start_Window>(), nullptr);
 }
 
 TEST_F(Quick_Start_Window_Test, ModifyingTheTitleKeepsTheIconAndThePathReplacesIt)
