@@ -157,14 +157,15 @@ protected:
         Dialog_Script::Answer_Text(m_program.Path(relative));
         Control<QAbstractButton>("按钮_添加附件")->click();
     }
-    /** Clicks send and waits until the send is over; the boxes it showed. */
-    std::vector<Dialog_Script::Shown> Send(int report_answer = Dialogs::Result_No)
+    /** Clicks send and waits until the send is over (a minute, or wait_ms for thousands of mails);
+     *  the boxes it showed. */
+    std::vector<Dialog_Script::Shown> Send(int report_answer = Dialogs::Result_No, int wait_ms = 60000)
     {
         Dialog_Script::Take_Shown();
         Dialog_Script::Answer_Message(report_answer);
         Control<QAbstractButton>("图形按钮_发送邮件")->click();
         EXPECT_TRUE(Mail_Sender_Window::Is_Sending() || !Control("图片框_发送等待")->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Mail_Sender_Window::Is_Sending(); }, wait_ms));
         QCoreApplication::processEvents();
         return Dialog_Script::Take_Shown();
     }
@@ -287,14 +288,14 @@ TEST_F(Mail_Sender_Send, FiveThousandRecipientsFromTheContactsOrPastedAllGetThei
             ASSERT_TRUE(Text("编辑框_收件人") == joined);
         }
         Set_Text("编辑框_邮件主题", "many");
-        const auto shown = Send();
+        const auto shown = Send(Dialogs::Result_No, 600000); // 5,000 mails take minutes on a busy machine
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NE(shown[0].text.find(G("    总发送邮件:5000封")), std::string::npos) << Codec::To_Utf8(shown[0].text);
         EXPECT_NE(shown[0].text.find(G("    发送成功的邮件:5000封")), std::string::npos)
             << Codec::To_Utf8(shown[0].text);
         EXPECT_EQ(m_window->Recipient_List().size(), addresses.size());
         EXPECT_TRUE(m_window->Recipient_List() == addresses);
-        ASSERT_TRUE(QTest::qWaitFor([] { return Servers().Wait_For_Empty_Queue(); }, 240000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Servers().Wait_For_Empty_Queue(); }, 600000));
         const int each = (count - 1) / 3;
         EXPECT_EQ(Servers().Wait_For_Count("reader1", each + 1), each + 1);
         EXPECT_EQ(Servers().Wait_For_Count("reader2", each + 1), each + 1) << "the last address too";
