@@ -462,6 +462,44 @@ TEST_F(Quick_Start_Window_Test, ACostlyIconSelectedLeavesTheWindowAnswering)
     EXPECT_EQ(Windows::Find<Quick_Start_Window>(), nullptr);
 }
 
+// A tool whose icon file costs minutes to decode: 修改 pressed while it is read saves once it came.
+TEST_F(Quick_Start_Window_Test, ATitleModifiedWhileACostlyToolIconIsReadIsSavedOnceItCame)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    program.Write("ICON/endless.ico", endless->bytes);
+    Files::Create_Folder(program.Path("DATA"));
+    Common::Xml_Add_Category(Common::Common_Tools_Category(), tools_file);
+    Common::Xml_Add_Item(Common::Common_Tools_Category(), "Costly", "ICON/endless.ico", "/bin/costly", tools_file);
+    Open(1);
+    auto *tree = Control<QTreeWidget>("树型框_常规启动");
+    auto *board = Control<Icon_Board>("画板_图标显示");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    tree->expandItem(tree->topLevelItem(0));
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    ASSERT_TRUE(board->Icon_Pending()) << "the selection waited for the icon";
+    EXPECT_EQ(Text("编辑框_常用工具_路径"), "/bin/costly");
+    Type("编辑框_常用工具_标题", "Renamed");
+    Control<QPushButton>("按钮_常用工具_修改")->click();
+    EXPECT_EQ(Common::Catalog_Item_Names(Common::Common_Tools_Category(), tools_file),
+              std::vector<std::string> {"Costly"})
+        << "modified before its icon came";
+    Wait_For_Icon("画板_图标显示");
+    EXPECT_EQ(qAlpha(Board_Pixel("画板_图标显示")), 0) << "a picture whose decode was ended shows empty";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Common::Catalog_Item_Names(Common::Common_Tools_Category(), tools_file) ==
+                   std::vector<std::string> {"Renamed"};
+        },
+        60000))
+        << "modified once its icon came";
+    EXPECT_EQ(Icon_Of(Common::Common_Tools_Category(), "Renamed", tools_file), "ICON/endless.ico");
+}
+
 TEST_F(Quick_Start_Window_Test, ModifyingTheTitleKeepsTheIconAndThePathReplacesIt)
 {
     program.Write("ICON/old.ico", Icon_File::Write(QImage(16, 16, QImage::Format_ARGB32), 16).value());
