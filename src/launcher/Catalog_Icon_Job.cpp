@@ -142,3 +142,24 @@ void Program_Icon_Job::Run()
     QMetaObject::invokeMethod(
         this, [this, picture, own] { Q_EMIT Read(picture, own); }, Qt::QueuedConnection);
 }
+
+Icon_File_Job::Icon_File_Job(std::string icon_name, int size)
+    : m_icon_name(std::move(icon_name))
+    , m_size(size)
+    , m_worker(&Icon_File_Job::Run, this)
+{
+}
+
+Icon_File_Job::~Icon_File_Job()
+{
+    m_give_up = true;
+    m_worker.join();
+}
+
+void Icon_File_Job::Run()
+{
+    const QImage picture = Icon_File::Read(Common::Read_Catalog_Icon_File(m_icon_name), m_size, &m_give_up);
+    // Queued to this object: dropped when the job is gone before the UI thread gets to it.
+    QMetaObject::invokeMethod(
+        this, [this, picture] { Q_EMIT Read(picture); }, Qt::QueuedConnection);
+}

@@ -73,3 +73,29 @@ private:
     std::atomic<bool> m_give_up {false};
     std::thread m_worker;
 };
+
+// The reading of an item's icon file off the UI thread (in the picture helper, so a costly one is
+// ended at its limit). Read follows once, on the UI thread. Deleting the job gives the read up and
+// waits for the worker, a moment.
+class Icon_File_Job final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Icon_File_Job)
+
+public:
+    /** Reads the icon file the catalog names icon_name, at size x size pixels. */
+    Icon_File_Job(std::string icon_name, int size);
+    ~Icon_File_Job() override;
+
+Q_SIGNALS:
+    /** The icon file's picture (null when it is missing or no picture). */
+    void Read(const QImage &picture);
+
+private:
+    void Run();
+
+    const std::string m_icon_name;
+    const int m_size;
+    std::atomic<bool> m_give_up {false};
+    std::thread m_worker;
+};

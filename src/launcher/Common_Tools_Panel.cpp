@@ -122,9 +122,8 @@ void Common_Tools_Panel::On_Tool_Tree_Select()
     Controls::Set_Caption(编辑框_常用工具_标题, name);
     Controls::Set_Caption(编辑框_常用工具_路径,
                           Common::Get_Item_Program_Path(Common::Common_Tools_Category(), name, file, occurrence));
-    画板_图标显示->Clear();
     std::string icon = Common::Get_Item_Icon_Path(Common::Common_Tools_Category(), name, file, occurrence);
-    画板_图标显示->Draw_Icon_File(Common::Read_Catalog_Icon_File(icon), Common_Tools_Icon_Size);
+    画板_图标显示->Draw_Icon_File(icon, Common_Tools_Icon_Size);
 }
 
 void Common_Tools_Panel::On_Tool_Browse_Click()

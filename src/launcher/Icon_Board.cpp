@@ -33,9 +33,21 @@ void Icon_Board::Clear()
 void Icon_Board::Draw_File_Icon(const std::string &path, int size)
 {
     Clear();
-    m_job = std::make_unique<Program_Icon_Job>(path, Read_Size);
-    connect(m_job.get(), &Program_Icon_Job::Read, this,
-            [this, path, size](const QImage &picture, bool own) { Icon_Read(picture, own, path, size); });
+    auto job = std::make_unique<Program_Icon_Job>(path, Read_Size);
+    // A file with no icon of its own shows its type's picture, looked up here: themed icons are
+    // drawn on the UI thread.
+    connect(job.get(), &Program_Icon_Job::Read, this, [this, path, size](const QImage &picture, bool own) {
+        Icon_Came(own ? picture : Icon_File::File_Icon(path, Read_Size), size);
+    });
+    m_job = std::move(job);
+}
+
+void Icon_Board::Draw_Icon_File(const std::string &icon_name, int size)
+{
+    Clear();
+    auto job = std::make_unique<Icon_File_Job>(icon_name, size);
+    connect(job.get(), &Icon_File_Job::Read, this, [this, size](const QImage &picture) { Icon_Came(picture, size); });
+    m_job = std::move(job);
 }
 
 void Icon_Board::When_Icon_Came(std::function<void()> then)
@@ -47,13 +59,11 @@ void Icon_Board::When_Icon_Came(std::function<void()> then)
     m_then = std::move(then);
 }
 
-void Icon_Board::Icon_Read(const QImage &picture, bool own, const std::string &path, int size)
+void Icon_Board::Icon_Came(const QImage &picture, int size)
 {
     // The job ends once it has said what it read; it goes when its signal has returned.
     m_job.release()->deleteLater();
-    // A file with no icon of its own shows its type's picture, looked up here: themed icons are
-    // drawn on the UI thread.
-    Draw(own ? picture : Icon_File::File_Icon(path, Read_Size), size);
+    Draw(picture, size);
     if (auto then = std::exchange(m_then, nullptr))
         then();
 }
@@ -67,8 +77,6 @@ void Icon_Board::Draw(const QImage &picture, int size)
     painter.drawImage(QRect(0, 0, size, size), picture);
     update();
 }
-
-void Icon_Board::Draw_Icon_File(std::string_view bytes, int size) { Draw(Icon_File::Read(bytes, size), size); }
 
 std::string Icon_Board::Icon_Bytes(int size) const
 {

@@ -238,9 +238,8 @@ void Quick_Start_Window::On_Item_List_Select()
     std::string category = Selected_Category(), file = State().Quick_Start_File_Path.Get();
     Controls::Set_Caption(编辑框2, item);
     Controls::Set_Caption(编辑框3, Common::Get_Item_Program_Path(category, item, file, occurrence));
-    画板1->Clear();
     std::string icon = Common::Get_Item_Icon_Path(category, item, file, occurrence);
-    画板1->Draw_Icon_File(Common::Read_Catalog_Icon_File(icon), Quick_Start_Icon_Size);
+    画板1->Draw_Icon_File(icon, Quick_Start_Icon_Size);
 }
 
 void Quick_Start_Window::On_Refresh_Items_Click()

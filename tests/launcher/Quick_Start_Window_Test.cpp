@@ -126,7 +126,24 @@ protected:
         tree->setCurrentItem(tree->topLevelItem(index));
     }
 
-    void Select_Item(int row) { Control<QListWidget>("列表框1")->setCurrentRow(row); }
+    /** Selects the item and waits until its icon is shown. */
+    void Select_Item(int row)
+    {
+        Control<QListWidget>("列表框1")->setCurrentRow(row);
+        Wait_For_Icon("画板1");
+    }
+
+    /** Selects the tool and waits until its icon is shown. */
+    void Select_Tool(QTreeWidgetItem *tool)
+    {
+        Control<QTreeWidget>("树型框_常规启动")->setCurrentItem(tool);
+        Wait_For_Icon("画板_图标显示");
+    }
+
+    void Wait_For_Icon(const char *board)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Control<Icon_Board>(board)->Icon_Pending(); }, 60000)) << board;
+    }
 
     /** Answers the file dialog of the browse button; the icon is read on, unless waited for. */
     void Browse_Only(const char *button, const std::optional<std::string> &answer)
@@ -143,7 +160,7 @@ protected:
     {
         Browse_Only(button, answer);
         for (const char *board : {"画板1", "画板_图标显示"})
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !Control<Icon_Board>(board)->Icon_Pending(); }, 60000)) << board;
+            Wait_For_Icon(board);
     }
 
     std::string Icon_Of(const std::string &category, const std::string &item, const std::string &file)
@@ -386,6 +403,103 @@ TEST_F(Quick_Start_Window_Test, ACostlyIconBrowsedLeavesTheWindowAnsweringAndIsS
     EXPECT_EQ(Windows::Find<Quick_Start_Window>(), nullptr);
 }
 
+// An item whose icon file costs minutes to decode: selecting it leaves the window answering while
+// the icon is read and shows it empty once the decode was ended. An item selected next gives a
+// costly read up and shows its own icon; 修改 pressed meanwhile saves once the icon came.
+TEST_F(Quick_Start_Window_Test, ACostlyIconSelectedLeavesTheWindowAnswering)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    program.Write("ICON/endless.ico", endless->bytes);
+    QImage blue(16, 16, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    program.Write("ICON/blue.ico", Icon_File::Write(blue, 16).value());
+    Common::Xml_Add_Category("Tools", quick_file);
+    Common::Xml_Add_Item("Tools", "Costly", "ICON/endless.ico", "/bin/costly", quick_file);
+    Common::Xml_Add_Item("Tools", "Plain", "ICON/blue.ico", "/bin/plain", quick_file);
+    Open(0);
+    Select_Category(0);
+    auto *board = Control<Icon_Board>("画板1");
+    auto *items = Control<QListWidget>("列表框1");
+    int turns = 0;
+    QTimer ticking;
+    ticking.callOnTimeout([&] { ++turns; });
+    ticking.start(10);
+    const int ended_before = Picture::Ended_Decodes();
+
+    items->setCurrentRow(0);
+    ASSERT_TRUE(board->Icon_Pending()) << "the selection waited for the icon";
+    EXPECT_EQ(Text("编辑框3"), "/bin/costly");
+    turns = 0;
+    Wait_For_Icon("画板1");
+    EXPECT_GT(turns, 0) << "the event loop stood still while the icon was read";
+    EXPECT_GE(Picture::Ended_Decodes() - ended_before, 1);
+    EXPECT_EQ(qAlpha(Board_Pixel("画板1")), 0) << "a picture whose decode was ended shows empty";
+    Select_Item(1);
+    EXPECT_EQ(Board_Pixel("画板1"), qRgba(0, 0, 255, 255));
+
+    items->setCurrentRow(0);
+    ASSERT_TRUE(board->Icon_Pending());
+    items->setCurrentRow(1); // gives the costly read up
+    Type("编辑框2", "Renamed");
+    Click("按钮7");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !board->Icon_Pending() && items->count() == 2; }, 60000));
+    EXPECT_EQ(Board_Pixel("画板1"), qRgba(0, 0, 255, 255));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Common::Catalog_Item_Names("Tools", quick_file) == std::vector<std::string> {"Costly", "Renamed"};
+        },
+        60000))
+        << "modified once its icon came";
+    EXPECT_EQ(Icon_Of("Tools", "Renamed", quick_file), "ICON/blue.ico");
+
+    items->setCurrentRow(0);
+    ASSERT_TRUE(board->Icon_Pending());
+    Close(); // gives the read up
+    EXPECT_EQ(Windows::Find<Quick_Start_Window>(), nullptr);
+}
+
+// A tool whose icon file costs minutes to decode: 修改 pressed while it is read saves once it came.
+TEST_F(Quick_Start_Window_Test, ATitleModifiedWhileACostlyToolIconIsReadIsSavedOnceItCame)
+{
+    const std::vector<Hostile_Pictures::Picture> pictures = Hostile_Pictures::All();
+    const auto endless = std::find_if(pictures.begin(), pictures.end(), [](const Hostile_Pictures::Picture &picture) {
+        return picture.outcome == Hostile_Pictures::Outcome::Ended;
+    });
+    ASSERT_NE(endless, pictures.end());
+    program.Write("ICON/endless.ico", endless->bytes);
+    Files::Create_Folder(program.Path("DATA"));
+    Common::Xml_Add_Category(Common::Common_Tools_Category(), tools_file);
+    Common::Xml_Add_Item(Common::Common_Tools_Category(), "Costly", "ICON/endless.ico", "/bin/costly", tools_file);
+    Open(1);
+    auto *tree = Control<QTreeWidget>("树型框_常规启动");
+    auto *board = Control<Icon_Board>("画板_图标显示");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    tree->expandItem(tree->topLevelItem(0));
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    ASSERT_TRUE(board->Icon_Pending()) << "the selection waited for the icon";
+    EXPECT_EQ(Text("编辑框_常用工具_路径"), "/bin/costly");
+    Type("编辑框_常用工具_标题", "Renamed");
+    Control<QPushButton>("按钮_常用工具_修改")->click();
+    EXPECT_EQ(Common::Catalog_Item_Names(Common::Common_Tools_Category(), tools_file),
+              std::vector<std::string> {"Costly"})
+        << "modified before its icon came";
+    Wait_For_Icon("画板_图标显示");
+    EXPECT_EQ(qAlpha(Board_Pixel("画板_图标显示")), 0) << "a picture whose decode was ended shows empty";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Common::Catalog_Item_Names(Common::Common_Tools_Category(), tools_file) ==
+                   std::vector<std::string> {"Renamed"};
+        },
+        60000))
+        << "modified once its icon came";
+    EXPECT_EQ(Icon_Of(Common::Common_Tools_Category(), "Renamed", tools_file), "ICON/endless.ico");
+}
+
 TEST_F(Quick_Start_Window_Test, ModifyingTheTitleKeepsTheIconAndThePathReplacesIt)
 {
     program.Write("ICON/old.ico", Icon_File::Write(QImage(16, 16, QImage::Format_ARGB32), 16).value());
@@ -467,12 +581,12 @@ TEST_F(Quick_Start_Window_Test, TheFirstCommonToolCreatesItsCatalog)
     EXPECT_EQ(Icon_File::Read(program.Read(icon), 32).pixel(20, 20), qRgba(0, 0, 255, 255));
     EXPECT_EQ(program.Read(icon).at(6), 32) << "a 32x32 picture";
 
-    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    Select_Tool(tree->topLevelItem(0)->child(0));
     Type("编辑框_常用工具_标题", "Renamed Tool");
     Click("按钮_常用工具_修改");
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Renamed_Tool"));
     EXPECT_EQ(Icon_Of(Common::Common_Tools_Category(), "Renamed_Tool", tools_file), icon);
-    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    Select_Tool(tree->topLevelItem(0)->child(0));
     Click("按钮_常用工具_删除");
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
     EXPECT_FALSE(Files::Exists(program.Path(icon)));
