@@ -166,21 +166,6 @@ int Refuse(std::string *error, const std::string &why, int to_close = -1)
     return -1;
 }
 
-/** Writes all of size bytes; false when the memory file takes no more. */
-bool Write_All(int fd, const char *bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t put = write(fd, bytes, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        size -= size_t(put);
-    }
-    return true;
-}
-
 /**
  * Copies the regular file into a memory file that can no longer change, the SHA-256 of what was
  * copied into digest (lowercase hex); -1 and error on failure. What the file holds is read once:
@@ -209,7 +194,7 @@ int Sealed_Copy(int file, const std::filesystem::path &path, std::string &digest
         if (got == 0)
             break; // cut while read: the checks of the copy say so
         hash.addData(QByteArrayView(buffer.data(), got));
-        if (!Write_All(copy, buffer.data(), size_t(got)))
+        if (!Files::Write_All(copy, std::string_view(buffer.data(), size_t(got))))
             return Refuse(error, G("内存不足，无法读入模块"), copy);
         left -= uint64_t(got);
     }

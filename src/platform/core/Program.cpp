@@ -219,6 +219,16 @@ std::string Directory()
 
 std::string File_Name() { return Codec::From_Unicode(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }
 
+std::string Beside_Executable(std::string_view name)
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    const std::filesystem::path file = executable.parent_path() / name;
+    return std::filesystem::is_regular_file(file, error) ? file.string() : std::string();
+}
+
 std::string Temp_Directory()
 {
     // The program and each module it loads carry their own copy of this code: the executable's

@@ -12,6 +12,9 @@ namespace Program {
 std::string Directory();
 /** The executable's file name ("zanto"). */
 std::string File_Name();
+/** The on-disk path of a program file staged beside the running executable (a helper program);
+ *  "" when there is none. Where the executable really is, whatever folder a test set. */
+std::string Beside_Executable(std::string_view name);
 /**
  * The folder for this process's temporary files, without a trailing separator, in <tmp> ($TMPDIR
  * when it names an existing folder by its full path, else /tmp): a new folder <pid>.XXXXXX in

@@ -1,5 +1,7 @@
 #include "platform/http/Http.h"
 
+#include "platform/core/Program.h"
+
 #include <QProcess>
 
 #include <filesystem>
@@ -23,17 +25,6 @@ std::optional<std::string> Fail(std::string *error, std::string why)
     return std::nullopt;
 }
 
-/** The fetching program beside the running executable; "" when there is none. */
-std::string Helper_Path()
-{
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    const std::filesystem::path helper = executable.parent_path() / Helper_Name;
-    return std::filesystem::is_regular_file(helper, error) ? helper.string() : std::string();
-}
-
 /** The helper's own words on why it failed, at most a line's worth. */
 std::string Helper_Error(QProcess &process)
 {
@@ -54,7 +45,7 @@ void Stop(QProcess &process)
 
 std::optional<std::string> Http::Get(std::string_view url, const Get_Limits &limits, std::string *error)
 {
-    const std::string helper = Helper_Path();
+    const std::string helper = Program::Beside_Executable(Helper_Name);
     if (helper.empty())
         return Fail(error, std::string("the HTTP program ") + Helper_Name + " is not beside the program");
     QProcess process;

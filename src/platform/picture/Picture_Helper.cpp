@@ -6,6 +6,8 @@
 // an ordinary picture must still be shown there.
 #include "platform/picture/Picture_Helper.h"
 
+#include "platform/core/Program.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -76,17 +78,6 @@ long long Processor_Ms(pid_t pid)
     return (user + system) * 1000 / std::max(1L, ticks_per_second);
 }
 
-/** The helper beside the running executable; "" when there is none. */
-std::string Helper_Path()
-{
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    const std::filesystem::path helper = executable.parent_path() / Helper_Name;
-    return std::filesystem::is_regular_file(helper, error) ? helper.string() : std::string();
-}
-
 class Helper
 {
 public:
@@ -154,7 +145,7 @@ private:
 
     bool Start()
     {
-        const std::string path = Helper_Path();
+        const std::string path = Program::Beside_Executable(Helper_Name);
         int ends[2];
         if (path.empty() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return false;

@@ -4,6 +4,7 @@
 // ends it (the program watches that time and ends it sooner). The program also ends it when it is
 // idle. It ends itself when idle long, and when the program is gone (its end of the socket closes;
 // a decode under way is held by the processor-time limit until then).
+#include "platform/core/Files.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Helper.h"
 
@@ -49,17 +50,7 @@ bool Read_All(void *data, size_t size)
 
 bool Write_All(const void *data, size_t size)
 {
-    const char *at = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t put = write(STDOUT_FILENO, at, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        at += put;
-        size -= size_t(put);
-    }
-    return true;
+    return Files::Write_All(STDOUT_FILENO, std::string_view(static_cast<const char *>(data), size));
 }
 
 /** Memory: a decoder that asks for more fails (the picture is damaged, or the helper ends) instead
