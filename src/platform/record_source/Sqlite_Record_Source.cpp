@@ -543,7 +543,12 @@ bool Sqlite_Record_Source::Count_Some(int most)
     int scanned = 0;
     int step = SQLITE_DONE;
     while (m_counted < INT_MAX - 1 && (step = sqlite3_step(next.get())) == SQLITE_ROW) {
-        m_last_scanned = sqlite3_column_int64(next.get(), 0);
+        const std::int64_t rowid = sqlite3_column_int64(next.get(), 0);
+        if (rowid < m_scan_from) { // out of order: a damaged tree that would give the same records again
+            m_damaged = true;
+            return m_counted_all = true;
+        }
+        m_last_scanned = rowid;
         m_scan_from = m_last_scanned == INT64_MAX ? INT64_MAX : m_last_scanned + 1;
         ++scanned;
         if (sqlite3_column_int(next.get(), 1) == 0)
@@ -573,7 +578,7 @@ bool Sqlite_Record_Source::Skip_Damage()
         Readable_After(std::max(m_last_scanned, m_scan_from == INT64_MIN ? INT64_MIN : m_scan_from - 1));
     if (resume && *resume == m_scan_from) // a record that seeks but does not read
         resume = Readable_After(m_scan_from);
-    if (!resume) {
+    if (!resume || *resume <= m_scan_from) { // nothing readable further on: the count ends here
         m_counted_all = true;
         return true;
     }
