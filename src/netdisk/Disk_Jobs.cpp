@@ -112,20 +112,20 @@ void Structure_Read_Job::Run()
         return;
     }
     Q_EMIT Status_Changed(G(" ::: 连接到服务器成功,正在组织提取网络U盘结构信息!"));
-    long long total = 0;
-    int count = 0, listed = 0;
-    structure->status_read = m_pop3->Status(count, total, &m_pop3_error);
-    std::string list_error; // a failed LIST usually ends the session: its reason is the one to show
-    if (!m_pop3->List_Sizes(-1, structure->sizes, listed, &m_pop3_error))
-        list_error = m_pop3_error;
+    Pop3::Mailbox_Listing listing;
+    structure->status_read = m_pop3->Read_Listing(listing, &m_pop3_error);
+    // a failed LIST usually ends the session: its reason is the one to show
+    const std::string list_error = structure->status_read && !listing.sizes_read ? m_pop3_error : std::string();
+    structure->sizes = std::move(listing.sizes);
+    const int count = listing.count;
     structure->mail_count = structure->status_read ? count : 0;
     if (!structure->status_read) {
         structure->cancelled = Cancel_Requested();
         Q_EMIT Finished(structure);
         return;
     }
-    std::vector<std::string> ids;
-    m_pop3->Unique_Ids(ids, &m_pop3_error); // a server without UIDL: the rows are checked by their headers instead
+    // a server without UIDL: the rows are checked by their headers instead
+    const std::vector<std::string> ids = std::move(listing.ids);
     int shown_percent = 0, handed = 0;
     const auto on_header = [&](int n, std::optional<Pop3::Mail> header) {
         if (header && Store_Mail::Is_Store_Mail(header->Subject)) {

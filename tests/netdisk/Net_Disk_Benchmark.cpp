@@ -1,8 +1,9 @@
 // Figures of the network disk's mail traffic (not a test: it prints, it does not judge). Starts
 // its own servers with tests/mail/mail_servers.sh and stops them at the end.
-//   structure read of a 2,000-mail mailbox (STAT, LIST, one header request per mail) beside
+//   structure read of a 2,000-mail mailbox (STAT, LIST, UIDL, one header request per mail) beside
 //   Python's poplib doing STAT, LIST and TOP n 0 for every mail, over STLS and implicit TLS,
-//   on loopback and through a relay that delays each direction by 10 ms
+//   on loopback and through a relay that delays each direction by 10 ms, with the round trips
+//   each client made (counted by the relay)
 //   download of a 50 MB stored file beside poplib's RETR plus a base64 decode; peak memory
 //   upload of the same file beside Python's smtplib
 // Argument "transfer": the download and upload figures only.
@@ -22,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -75,11 +77,17 @@ double Our_Structure_Read(const Mail_Servers &servers, const std::string &user, 
         std::printf("login failed: %s\n", error.c_str());
         return -1;
     }
-    int count = 0, listed = 0;
-    long long total = 0;
-    std::vector<long long> sizes;
-    pop3.Status(count, total);
-    pop3.List_Sizes(-1, sizes, listed);
+    Pop3::Mailbox_Listing listing;
+    if (pipelined) {
+        pop3.Read_Listing(listing);
+    } else {
+        int listed = 0;
+        pop3.Status(listing.count, listing.total_size);
+        pop3.List_Sizes(-1, listing.sizes, listed);
+        pop3.Unique_Ids(listing.ids);
+    }
+    const int count = listing.count;
+    const std::vector<long long> &sizes = listing.sizes;
     std::vector<Disk_File_Record> records;
     auto keep = [&](int n, const std::optional<Pop3::Mail> &header) {
         if (header && Store_Mail::Is_Store_Mail(header->Subject))
@@ -192,6 +200,15 @@ struct Relay
         else
             std::printf("%s\n", error.c_str());
     }
+    /** The round trips of the connection that ended last (the relay counts them); -1 when not told. */
+    int Turns()
+    {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(60000))
+                return -1;
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        return line.startsWith("turns ") ? line.mid(6).toInt() : -1;
+    }
     ~Relay()
     {
         process.kill();
@@ -203,24 +220,38 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
 {
     Fill_Mailbox(servers, servers.bench_user);
     Our_Structure_Read(servers, servers.bench_user, servers.pop3_port, true); // Dovecot indexes the new mails
-    std::printf("Structure read of %d mails (STAT, LIST, one header request per mail):\n", Mail_Count);
-    std::printf("  %-34s %9s %9s %9s %9s %8s %12s\n", "line", "poplib", "pipelined", "ours", "one-by-one", "ours x",
+    std::printf("Structure read of %d mails (STAT, LIST, UIDL, one header request per mail), seconds and "
+                "[round trips]:\n",
+                Mail_Count);
+    std::printf("  %-30s %12s %12s %12s %12s %7s %12s\n", "line", "poplib", "pipelined", "ours", "one-by-one", "ours x",
                 "/ pipelined");
-    for (const int delay : {0, 10}) {
-        for (const Endpoint endpoint :
-             {Endpoint {"STLS", servers.pop3_port, false}, Endpoint {"implicit TLS", servers.pop3s_port, true}}) {
+    for (const Endpoint endpoint :
+         {Endpoint {"STLS", servers.pop3_port, false}, Endpoint {"implicit TLS", servers.pop3s_port, true}}) {
+        // Through the relay first: it counts each client's round trips, which are the same on loopback.
+        std::array<int, 4> turns {};
+        for (const int delay : {10, 0}) {
             Relay relay(endpoint.port, delay);
             const int port = delay ? relay.port : endpoint.port;
             if (endpoint.implicit_tls)
                 Mail_Tls::Add_Implicit_Tls_Ports(port, 0);
-            const double ours = Our_Structure_Read(servers, servers.bench_user, port, true);
-            const double serial = Our_Structure_Read(servers, servers.bench_user, port, false);
-            const double poplib = Poplib_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca);
-            const double fastest =
-                Fully_Pipelined_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca);
+            const auto counted = [&](int client, double seconds) {
+                if (delay)
+                    turns[size_t(client)] = relay.Turns();
+                return seconds;
+            };
+            const double poplib =
+                counted(0, Poplib_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca));
+            const double fastest = counted(
+                1, Fully_Pipelined_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca));
+            const double ours = counted(2, Our_Structure_Read(servers, servers.bench_user, port, true));
+            const double serial = counted(3, Our_Structure_Read(servers, servers.bench_user, port, false));
+            const auto figure = [&](double seconds, int client) {
+                return QString("%1s [%2]").arg(seconds, 0, 'f', 2).arg(turns[size_t(client)]).toStdString();
+            };
             const std::string line = std::string(endpoint.name) + (delay ? ", relay 10 ms each way" : ", loopback");
-            std::printf("  %-34s %8.2fs %8.2fs %8.2fs %9.2fs %7.1fx %11.2fx\n", line.c_str(), poplib, fastest, ours,
-                        serial, ours > 0 ? poplib / ours : 0.0, fastest > 0 ? ours / fastest : 0.0);
+            std::printf("  %-30s %12s %12s %12s %12s %6.1fx %11.2fx\n", line.c_str(), figure(poplib, 0).c_str(),
+                        figure(fastest, 1).c_str(), figure(ours, 2).c_str(), figure(serial, 3).c_str(),
+                        ours > 0 ? poplib / ours : 0.0, fastest > 0 ? ours / fastest : 0.0);
         }
     }
     const std::string header =

@@ -430,16 +430,24 @@ TEST_F(Net_Disk_Session_End, ALineCutAtAnyCommandFailsWithoutBlamingTheMailbox)
         Stop_Helper();
     }
 
-    // A structure read goes on without unique ids when UIDL is refused; when the line died there,
-    // that is the reason given, not a later "not logged in".
-    for (const char *command : {"UIDL", "TOP"}) {
+    // A line that dies during a structure read: at the listing (STAT, LIST and UIDL go out
+    // together) the status request failed; at the headers the reason is given, not a later
+    // "not logged in".
+    const std::vector<std::pair<const char *, std::string>> structure_cases = {
+        {"STAT", G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置!")},
+        {"TOP", G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:连接已断开")},
+    };
+    for (const auto &[command, status] : structure_cases) {
         SCOPED_TRACE(command);
         const int relay = Relay((std::string("cut-at-") + command).c_str(), servers.pop3_port);
         ASSERT_GT(relay, 0);
         Log_In(servers.smtp_port, relay, servers.password);
+        Find_Control<QLabel>(window, "标签_说明显示")->clear();
         Find_Control<QPushButton>(window, "按钮_刷新")->click();
-        EXPECT_TRUE(Wait_Status(G(" ::: 获取网络U盘信息出错,请检测您的网络连接或您的邮箱设置! 错误信息:连接已断开")))
-            << Codec::To_Utf8(Status());
+        EXPECT_TRUE(Wait_Status(status)) << Codec::To_Utf8(Status());
+        if (std::string_view(command) == "STAT") {
+            EXPECT_EQ(Status(), status) << "no reason is given when the status request failed";
+        }
         Stop_Helper();
     }
 }

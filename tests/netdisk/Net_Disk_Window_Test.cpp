@@ -10,6 +10,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
+#include "platform/mail/Pop3.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -65,6 +66,45 @@ TEST_F(Net_Disk_Fixture, StructureReadListsStoreMailsAmongOrdinaryOnes)
     const std::string size_text = G(" 文件大小:") + std::to_string(Mail_Size(3) / 1024) + G("K  创建时间:");
     EXPECT_EQ(Codec::From_Unicode(Find_Control<QLabel>(window, "标签_文件说明")->text()).rfind(size_text, 0), 0u);
     EXPECT_EQ(Dialog_Script::Take_Beeps(), 0);
+}
+
+/** The round trips of the next connection through a delay relay to end, as the relay counted them; -1 when not told. */
+int Next_Turns(QProcess &relay)
+{
+    while (!relay.canReadLine())
+        if (!relay.waitForReadyRead(60000))
+            return -1;
+    const QByteArray line = relay.readLine().trimmed();
+    return line.startsWith("turns ") ? line.mid(6).toInt() : -1;
+}
+
+// The server takes pipelined requests: after the login, a structure read waits for three answers
+// (the server's capabilities; STAT, LIST and UIDL together; every header), however many mails.
+TEST_F(Net_Disk_Fixture, AStructureReadWaitsForThreeAnswersAfterTheLogin)
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        Store("d", name, "x");
+    QProcess relay; // 20 ms each way: what a client sends at once reaches the relay before any answer
+    std::string error;
+    const auto port = Python_Helper::Start(
+        relay, {QString::fromStdString(Source_Directory() + "/tests/netdisk/delay_relay.py"),
+                QString::number(servers.pop3_port), "20"},
+        &error);
+    ASSERT_TRUE(port) << error;
+    {
+        Pop3::Session session;
+        ASSERT_TRUE(session.Login(servers.host, std::stoi(*port), servers.user, servers.password, 60000, &error))
+            << error;
+        session.Close();
+    }
+    const int login_and_quit = Next_Turns(relay);
+    ASSERT_GT(login_and_quit, 0);
+    Log_In(servers.smtp_port, std::stoi(*port), servers.password);
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    Select_Directory("d");
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(Next_Turns(relay), login_and_quit + 3);
 }
 
 TEST_F(Net_Disk_Fixture, EmptyMailboxShowsTheSystemDirectoriesOnly)

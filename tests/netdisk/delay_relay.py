@@ -4,7 +4,9 @@
     delay_relay.py TARGET_PORT DELAY_MS [STALL_AFTER_BYTES]
 
 Prints the port it listens on as its first line, then relays until it is killed. Throughput is
-not limited: chunks keep their order and each leaves DELAY_MS after it arrived. With
+not limited: chunks keep their order and each leaves DELAY_MS after it arrived. When a
+connection ends it prints "turns N": how many times the client spoke after hearing the server
+(its first words included), the round trips it made. With
 STALL_AFTER_BYTES, a connection stops passing the server's bytes on once it has passed that many
 (a line that hangs in the middle of an answer).
 """
@@ -12,7 +14,20 @@ import asyncio
 import sys
 
 
-async def pipe(reader, writer, delay, stall_after=None):
+class Turns:
+    """Counts the client's turns: data from the client after data from the server."""
+
+    def __init__(self):
+        self.count = 0
+        self.server_spoke = True  # the client's first words are a turn too
+
+    def heard(self, from_client):
+        if from_client and self.server_spoke:
+            self.count += 1
+        self.server_spoke = not from_client
+
+
+async def pipe(reader, writer, delay, turns, from_client, stall_after=None):
     loop = asyncio.get_running_loop()
     passed = 0
     try:
@@ -20,6 +35,7 @@ async def pipe(reader, writer, delay, stall_after=None):
             data = await reader.read(65536)
             if not data:
                 break
+            turns.heard(from_client)
             if stall_after is not None and passed + len(data) > stall_after:
                 data = data[: max(0, stall_after - passed)]
                 loop.call_later(delay, writer.write, data)
@@ -43,7 +59,10 @@ async def main():
         except OSError:
             client_writer.close()
             return
-        await asyncio.gather(pipe(client_reader, server_writer, delay), pipe(server_reader, client_writer, delay, stall_after))
+        turns = Turns()
+        await asyncio.gather(pipe(client_reader, server_writer, delay, turns, True),
+                             pipe(server_reader, client_writer, delay, turns, False, stall_after))
+        print("turns", turns.count, flush=True)
 
     server = await asyncio.start_server(relay, "127.0.0.1", 0)
     print(server.sockets[0].getsockname()[1], flush=True)

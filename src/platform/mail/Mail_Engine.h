@@ -23,6 +23,7 @@ public:
     virtual bool Status(int &count, long long &total_size, std::string *error) noexcept = 0;
     virtual bool List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error) noexcept = 0;
     virtual bool Unique_Ids(std::vector<std::string> &ids, std::string *error) noexcept = 0;
+    virtual bool Read_Listing(Pop3::Mailbox_Listing &listing, std::string *error) noexcept = 0;
     virtual std::optional<std::string> Unique_Id(int n, std::string *error) noexcept = 0;
     virtual std::optional<Pop3::Mail> Get_Header(int n, std::string *error) noexcept = 0;
     virtual bool Get_Headers(int first, int last, const Pop3::Header_Callback &on_header,
@@ -76,5 +77,5 @@ inline constexpr const char *Get_Mail_Engine_Symbol = "Zanto_Mail_Engine";
  * The version of this contract, which the module exports as an unsigned under the name below and
  * the sessions compare before any call. Raise it with every change to this file.
  */
-inline constexpr unsigned Mail_Engine_Version = 6;
+inline constexpr unsigned Mail_Engine_Version = 7;
 inline constexpr const char *Mail_Engine_Version_Symbol = "Zanto_Mail_Engine_Version";

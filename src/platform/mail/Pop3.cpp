@@ -43,6 +43,13 @@ bool Pop3::Session::Unique_Ids(std::vector<std::string> &ids, std::string *error
     return engine && engine->Unique_Ids(ids, error);
 }
 
+bool Pop3::Session::Read_Listing(Mailbox_Listing &listing, std::string *error)
+{
+    listing = {};
+    Pop3_Engine *engine = m->session.Get(error);
+    return engine && engine->Read_Listing(listing, error);
+}
+
 std::optional<std::string> Pop3::Session::Unique_Id(int n, std::string *error)
 {
     Pop3_Engine *engine = m->session.Get(error);

@@ -51,6 +51,18 @@ enum class Close_Result {
     Unanswered, // QUIT went out but no answer came: whether the deletions took effect is unknown
 };
 
+/** What STAT, LIST and UIDL tell of a mailbox, each part with whether it was read. */
+struct Mailbox_Listing
+{
+    bool status_read = false;
+    int count = 0;
+    long long total_size = 0;
+    bool sizes_read = false;
+    std::vector<long long> sizes; // sizes[i - 1] is the size of mail i
+    bool ids_read = false;        // false when the server does not offer UIDL or refused it
+    std::vector<std::string> ids; // ids[i - 1] is the unique id of mail i
+};
+
 /** The most bytes of one mail's header that a header read accepts; more fails the read. */
 constexpr size_t Max_Header_Bytes = 1024 * 1024;
 
@@ -84,6 +96,13 @@ public:
      * refused it (the session goes on).
      */
     bool Unique_Ids(std::vector<std::string> &ids, std::string *error = nullptr);
+    /**
+     * STAT, LIST and UIDL together. Where the server announces PIPELINING the three requests go
+     * out in one write, so a slow line costs one wait for all of them. True when STAT was read;
+     * error then says why LIST failed, if it did (a refused UIDL is no failure).
+     */
+    bool Read_Listing(Mailbox_Listing &listing, std::string *error = nullptr);
+
     /** UIDL n: the unique id of mail n; nothing when refused or not offered. */
     std::optional<std::string> Unique_Id(int n, std::string *error = nullptr);
 

@@ -87,6 +87,7 @@ public:
     bool Status(int &count, long long &total_size, std::string *error) noexcept override;
     bool List_Sizes(int message, std::vector<long long> &sizes, int &count, std::string *error) noexcept override;
     bool Unique_Ids(std::vector<std::string> &ids, std::string *error) noexcept override;
+    bool Read_Listing(Pop3::Mailbox_Listing &listing, std::string *error) noexcept override;
     std::optional<std::string> Unique_Id(int n, std::string *error) noexcept override;
     std::optional<Mail> Get_Header(int n, std::string *error) noexcept override;
     bool Get_Headers(int first, int last, const Header_Callback &on_header, std::string *error) noexcept override;
@@ -212,6 +213,66 @@ private:
         return *pipelining;
     }
 
+    /** The answer to STAT: "+OK count size". */
+    void Read_Status_Answer(Pop3_Reader &reader, int &count, long long &total_size)
+    {
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        const std::vector<long long> numbers = Numbers(status.substr(3));
+        if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
+            throw Server_Refused("unreadable STAT answer");
+        count = int(numbers[0]);
+        total_size = numbers[1];
+        mail_count = numbers[0];
+    }
+
+    /** The answer to LIST: sizes[i - 1] is the size of mail i. */
+    void Read_List_Answer(Pop3_Reader &reader, std::vector<long long> &sizes)
+    {
+        sizes.clear();
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        const long long most = mail_count >= 0 ? mail_count : Largest_Mail_Count;
+        std::string data;
+        reader.Read_Data(data, size_t(most + 1) * Max_List_Line, Pop3_Reader::Excess::Drop);
+        // A message number is at most the count STAT gave (or, without one, the lines listed).
+        const long long listed = std::count(data.begin(), data.end(), '\n');
+        const long long last = std::min(Largest_Mail_Count, mail_count >= 0 ? mail_count : listed);
+        std::istringstream stream(data);
+        for (std::string line; std::getline(stream, line);) {
+            const std::vector<long long> numbers = Numbers(line);
+            if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > last || numbers[1] < 0)
+                continue;
+            if (sizes.size() < size_t(numbers[0]))
+                sizes.resize(size_t(numbers[0]), 0);
+            sizes[size_t(numbers[0]) - 1] = numbers[1];
+        }
+    }
+
+    /** The answer to UIDL: ids[i - 1] is the unique id of mail i. */
+    void Read_Uidl_Answer(Pop3_Reader &reader, std::vector<std::string> &ids)
+    {
+        ids.clear();
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        const long long last = mail_count >= 0 ? mail_count : Largest_Mail_Count;
+        std::string lines;
+        reader.Read_Data(lines, size_t(last + 1) * Max_Unique_Id_Line, Pop3_Reader::Excess::Drop);
+        std::istringstream stream(lines);
+        for (std::string line; std::getline(stream, line);) {
+            long long n = 0;
+            const std::optional<std::string> id = Unique_Id_Of(line, n);
+            if (!id || n < 1 || n > last)
+                continue;
+            if (ids.size() < size_t(n))
+                ids.resize(size_t(n));
+            ids[size_t(n) - 1] = *id;
+        }
+    }
+
     /** The header data of one TOP answer; nothing when the server refused that mail. */
     std::optional<Mail> Read_Header(Pop3_Reader &reader)
     {
@@ -277,12 +338,9 @@ bool Vmime_Pop3_Session::Login(std::string_view server, int port, bool implicit_
 bool Vmime_Pop3_Session::Status(int &count, long long &total_size, std::string *error) noexcept
 {
     return Run(error, Answer_Bytes, [&] {
-        const std::vector<long long> numbers = Numbers(Command("STAT"));
-        if (numbers.size() < 2 || numbers[0] < 0 || numbers[0] > Largest_Mail_Count || numbers[1] < 0)
-            throw Server_Refused("unreadable STAT answer");
-        count = int(numbers[0]);
-        total_size = numbers[1];
-        mail_count = numbers[0];
+        Pop3_Reader reader = Reader();
+        reader.Send("STAT\r\n");
+        Read_Status_Answer(reader, count, total_size);
     });
 }
 
@@ -299,24 +357,7 @@ bool Vmime_Pop3_Session::List_Sizes(int message, std::vector<long long> &sizes, 
             // Read as the header answers are, so a LIST that drips fails at the same pace.
             Pop3_Reader reader = Reader();
             reader.Send("LIST\r\n");
-            std::string status;
-            if (!reader.Read_Status(status))
-                throw Server_Refused(status);
-            const long long most = mail_count >= 0 ? mail_count : Largest_Mail_Count;
-            std::string data;
-            reader.Read_Data(data, size_t(most + 1) * Max_List_Line, Pop3_Reader::Excess::Drop);
-            // A message number is at most the count STAT gave (or, without one, the lines listed).
-            const long long listed = std::count(data.begin(), data.end(), '\n');
-            const long long last = std::min(Largest_Mail_Count, mail_count >= 0 ? mail_count : listed);
-            std::istringstream stream(data);
-            for (std::string line; std::getline(stream, line);) {
-                const std::vector<long long> numbers = Numbers(line);
-                if (numbers.size() < 2 || numbers[0] < 1 || numbers[0] > last || numbers[1] < 0)
-                    continue;
-                if (sizes.size() < size_t(numbers[0]))
-                    sizes.resize(size_t(numbers[0]), 0);
-                sizes[size_t(numbers[0]) - 1] = numbers[1];
-            }
+            Read_List_Answer(reader, sizes);
         }
         count = int(sizes.size());
     });
@@ -328,23 +369,54 @@ bool Vmime_Pop3_Session::Unique_Ids(std::vector<std::string> &ids, std::string *
     return Run(error, Mails() * Unique_Id_Line_Bytes, [&] {
         Pop3_Reader reader = Reader();
         reader.Send("UIDL\r\n");
-        std::string status;
-        if (!reader.Read_Status(status))
-            throw Server_Refused(status);
-        const long long last = mail_count >= 0 ? mail_count : Largest_Mail_Count;
-        std::string lines;
-        reader.Read_Data(lines, size_t(last + 1) * Max_Unique_Id_Line, Pop3_Reader::Excess::Drop);
-        std::istringstream stream(lines);
-        for (std::string line; std::getline(stream, line);) {
-            long long n = 0;
-            const std::optional<std::string> id = Unique_Id_Of(line, n);
-            if (!id || n < 1 || n > last)
-                continue;
-            if (ids.size() < size_t(n))
-                ids.resize(size_t(n));
-            ids[size_t(n) - 1] = *id;
-        }
+        Read_Uidl_Answer(reader, ids);
     });
+}
+
+bool Vmime_Pop3_Session::Read_Listing(Pop3::Mailbox_Listing &listing, std::string *error) noexcept
+{
+    listing = {};
+    bool pipelined = false;
+    if (!Run(error, Answer_Bytes, [&] { pipelined = Takes_Pipelining(); }))
+        return false;
+    if (!pipelined) {
+        listing.status_read = Status(listing.count, listing.total_size, error);
+        if (!listing.status_read)
+            return false;
+        int listed = 0;
+        std::string list_error;
+        listing.sizes_read = List_Sizes(-1, listing.sizes, listed, &list_error);
+        listing.ids_read = Unique_Ids(listing.ids, nullptr);
+        if (!listing.sizes_read && error)
+            *error = list_error;
+        return true;
+    }
+    // One write for the three requests; a refusal of one is a one-line answer, so the answers
+    // after it are read as usual.
+    std::string refusal;
+    const auto answer = [&](auto &&read) {
+        try {
+            read();
+            return true;
+        } catch (const Server_Refused &refused) {
+            if (refusal.empty())
+                refusal = Mail_Vmime::Error_Text(refused);
+            return false;
+        }
+    };
+    const bool ran = Run(error, Answer_Bytes, [&] {
+        Pop3_Reader reader = Reader();
+        reader.Send("STAT\r\nLIST\r\nUIDL\r\n");
+        listing.status_read = answer([&] { Read_Status_Answer(reader, listing.count, listing.total_size); });
+        budget->Start(Mails() * (List_Line_Bytes + Unique_Id_Line_Bytes));
+        listing.sizes_read = answer([&] { Read_List_Answer(reader, listing.sizes); });
+        const std::string list_refusal = refusal;
+        listing.ids_read = answer([&] { Read_Uidl_Answer(reader, listing.ids); });
+        refusal = list_refusal; // a server without UIDL is no failure
+    });
+    if (ran && !refusal.empty())
+        Set_Error(refusal, error);
+    return listing.status_read;
 }
 
 std::optional<std::string> Vmime_Pop3_Session::Unique_Id(int n, std::string *error) noexcept
