@@ -3,9 +3,16 @@
 // the first 50 rows, what the window's memory grows by, and the cost of the last row, a search
 // and an export on the same table; on the million records, a search with 11 matches beside the
 // sqlite3 command running the same LIKE. First, what the process keeps after the window's first
-// opening with the file chosen in the real file dialog (--memory: only that).
+// opening from the program's main window with the file chosen in the real file dialog (--memory:
+// only that).
 #include "Process_Memory.h"
 #include "sysutils/Database_Browser_Window.h"
+
+#include "app/Main_Window.h"
+#include "app/Memory_Return.h"
+#include "app/Tool_Loaders.h"
+#include "app/Tools.h"
+#include "platform/gui/Translations.h"
 
 #include "Temp_Program.h"
 #include "Window_Test.h"
@@ -191,48 +198,64 @@ void Bench_Sqlite(const Temp_Program &program, int records)
     Files::Delete_File(path);
 }
 
-// The first opening of the window as the user does it, the file chosen in the real file dialog:
-// what the process keeps after the window has closed again (then a second time).
+/** Runs the event loop for a while: deferred deletes, the memory return after a close. */
+void Settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+/** Opens the window as the program does, from its tool table, and the file in the real file dialog. */
+bool Open_Through_The_Dialog(const std::string &path)
+{
+    Tools::Load(Shell_Link::Tool::Database_Browser);
+    auto *window = Windows::Find<Database_Browser_Window>();
+    if (!window)
+        return false;
+    QTimer chooser;
+    int tries = 0;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectFile(QString::fromStdString(Files::Native_Path(path).string()));
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(QString::fromStdString(Files::Native_Path(path).string()));
+        QMetaObject::invokeMethod(dialog, ++tries < 20 ? "accept" : "reject");
+    });
+    chooser.start(50);
+    Find_Control<QPushButton>(window, "按钮_打开数据库")->click();
+    chooser.stop();
+    auto *tree = Find_Control<QTreeWidget>(window, "树型框_表显示");
+    if (QTreeWidgetItem *root = tree->topLevelItem(0); root && root->childCount() > 0)
+        tree->setCurrentItem(root->child(0));
+    Find_Control<QTableView>(window, "列表框_字段显示")->viewport()->repaint();
+    window->close();
+    Settle();
+    return tries < 20;
+}
+
+// The first opening of the window as the user does it: the program's main window is up, the tool
+// is opened from its table and the file chosen in the real file dialog. What the process keeps
+// once the window has closed (then a second time).
 void Bench_First_Opening(const Temp_Program &program)
 {
     const std::string path = program.Path("dialog.db");
     Make_Table(path, 1000);
-    { // the window's own first opening, the dialog skipped, so that the dialog's share shows below
-        QApplication::processEvents();
-        const long rss_before = Process_Memory::Resident_Kb();
-        First_Rows_Ms(Windows::Load<Database_Browser_Window>(), path, G("货品"));
-        Close_Window<Database_Browser_Window>();
-        QApplication::processEvents();
-        std::printf("first opening, the file dialog skipped: +%ld KB kept after the window closed\n",
-                    Process_Memory::Resident_Kb() - rss_before);
-    }
+    Register_Tool_Loaders();
+    Tools::Install_Shell_Link();
+    Windows::Load<Main_Window>();
+    Memory_Return::Heap_Soon();
+    Settle();
     Dialog_Script::Enable(false);
     for (int round = 1; round <= 2; ++round) {
-        QApplication::processEvents();
         const long rss_before = Process_Memory::Resident_Kb();
-        auto *window = Windows::Load<Database_Browser_Window>();
-        QTimer chooser;
-        int tries = 0;
-        QObject::connect(&chooser, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            dialog->selectFile(QString::fromStdString(Files::Native_Path(path).string()));
-            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                name->setText(QString::fromStdString(Files::Native_Path(path).string()));
-            QMetaObject::invokeMethod(dialog, ++tries < 20 ? "accept" : "reject");
-        });
-        chooser.start(50);
-        Find_Control<QPushButton>(window, "按钮_打开数据库")->click();
-        chooser.stop();
-        auto *tree = Find_Control<QTreeWidget>(window, "树型框_表显示");
-        if (QTreeWidgetItem *root = tree->topLevelItem(0); root && root->childCount() > 0)
-            tree->setCurrentItem(root->child(0));
-        Find_Control<QTableView>(window, "列表框_字段显示")->viewport()->repaint();
-        Close_Window<Database_Browser_Window>();
-        QApplication::processEvents();
-        std::printf("first opening through the file dialog, round %d (%s): +%ld KB kept after the window closed\n",
-                    round, tries < 20 ? "file chosen" : "dialog refused the file",
+        const bool chosen = Open_Through_The_Dialog(path);
+        std::printf("opening from the main window, file chosen in the file dialog, round %d (%s): +%ld KB kept "
+                    "after the window closed\n",
+                    round, chosen ? "file chosen" : "dialog refused the file",
                     Process_Memory::Resident_Kb() - rss_before);
         std::fflush(stdout);
     }
@@ -262,7 +285,9 @@ void Bench_Access(const std::string &file, const char *table)
 
 int main(int argc, char **argv)
 {
+    Memory_Return::Limit_Arenas(); // as the program starts
     QApplication app(argc, argv);
+    Translations::Install_Chinese();
     Dialog_Script::Enable(true);
     Temp_Program program;
     Bench_First_Opening(program);
