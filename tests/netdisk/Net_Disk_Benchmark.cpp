@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -234,17 +235,25 @@ void Structure_Figures(const Mail_Servers &servers, const QString &ca)
             const int port = delay ? relay.port : endpoint.port;
             if (endpoint.implicit_tls)
                 Mail_Tls::Add_Implicit_Tls_Ports(port, 0);
-            const auto counted = [&](int client, double seconds) {
-                if (delay)
-                    turns[size_t(client)] = relay.Turns();
-                return seconds;
+            // Loopback figures are the best of three runs; through the relay, where one-by-one
+            // reads take most of a minute, one run each.
+            const int runs = delay ? 1 : 3;
+            const auto timed = [&](int client, const std::function<double()> &read) {
+                double best = 1e9;
+                for (int run = 0; run < runs; ++run) {
+                    best = std::min(best, read());
+                    if (delay)
+                        turns[size_t(client)] = relay.Turns();
+                }
+                return best;
             };
-            const double poplib =
-                counted(0, Poplib_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca));
-            const double fastest = counted(
-                1, Fully_Pipelined_Structure_Read(servers, servers.bench_user, port, endpoint.implicit_tls, ca));
-            const double ours = counted(2, Our_Structure_Read(servers, servers.bench_user, port, true));
-            const double serial = counted(3, Our_Structure_Read(servers, servers.bench_user, port, false));
+            const std::string &user = servers.bench_user;
+            const bool implicit = endpoint.implicit_tls;
+            const double poplib = timed(0, [&] { return Poplib_Structure_Read(servers, user, port, implicit, ca); });
+            const double fastest =
+                timed(1, [&] { return Fully_Pipelined_Structure_Read(servers, user, port, implicit, ca); });
+            const double ours = timed(2, [&] { return Our_Structure_Read(servers, user, port, true); });
+            const double serial = timed(3, [&] { return Our_Structure_Read(servers, user, port, false); });
             const auto figure = [&](double seconds, int client) {
                 return QString("%1s [%2]").arg(seconds, 0, 'f', 2).arg(turns[size_t(client)]).toStdString();
             };
