@@ -1,18 +1,18 @@
 #include "app/Memory_Return.h"
 
+#include "platform/core/File_Pages.h"
 #include "platform/core/Heap.h"
 
+#include <QFont>
 #include <QObject>
+#include <QPixmapCache>
 #include <QTimer>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstring>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <malloc.h>
-#include <sys/mman.h>
 
 namespace Memory_Return {
 
@@ -29,40 +29,28 @@ bool Is_Font_File(std::string_view path)
 /**
  * Qt keeps the font files it read mapped as long as it caches their faces, also faces that only a
  * closed window used (a fixed-pitch face, a fallback for Chinese text). The pages a window's text
- * touched stay counted against the program; they are read-only copies of the file, so they are
- * dropped here and read again from the file cache on the next glyph that needs them.
+ * touched stay counted against the program; they are dropped here and read again from the file
+ * on the next glyph that needs them.
  */
-void Release_Font_Pages()
+void Release_Font_Pages() { File_Pages::Drop_Files(Is_Font_File); }
+
+/**
+ * What a closed window leaves behind: the pictures Qt cached for it (icons, painted controls) and
+ * the glyphs of the faces its text used are made again from their sources when a window needs
+ * them; then the heap's free pages and the font files' pages go back.
+ */
+void Return_Window_Memory()
 {
-    std::FILE *maps = std::fopen("/proc/self/maps", "re");
-    if (!maps)
-        return;
-    std::array<char, 4096 + 128> line {}; // a path has at most 4096 bytes
-    bool at_line_start = true;
-    while (std::fgets(line.data(), int(line.size()), maps)) {
-        std::string_view text(line.data());
-        const bool whole = at_line_start && !text.empty() && text.back() == '\n';
-        at_line_start = !text.empty() && text.back() == '\n';
-        unsigned long start = 0, end = 0;
-        char permissions[5] = {};
-        int path_at = -1;
-        if (!whole || std::sscanf(line.data(), "%lx-%lx %4s %*s %*s %*s %n", &start, &end, permissions, &path_at) < 3 ||
-            path_at < 0)
-            continue;
-        std::string_view path = text.substr(std::min(size_t(path_at), text.size()));
-        if (!path.empty() && path.back() == '\n')
-            path.remove_suffix(1);
-        // Read-only mappings only: they hold no page of the program's own, so nothing is lost.
-        if (std::strncmp(permissions, "r--", 3) == 0 && Is_Font_File(path))
-            madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
-    }
-    std::fclose(maps);
+    QPixmapCache::clear();
+    QFont::cleanup();
+    Heap::Return_Free_Pages();
+    Release_Font_Pages();
 }
 
 /** Runs work after the deferred deletes queued now, so what they free is counted too. */
-void After_Deferred_Deletes(void (*work)())
+void After_Deferred_Deletes(std::function<void()> work)
 {
-    QTimer::singleShot(0, [work] { QTimer::singleShot(0, work); });
+    QTimer::singleShot(0, [work = std::move(work)] { QTimer::singleShot(0, work); });
 }
 
 } // namespace
@@ -81,18 +69,21 @@ void Heap_Soon()
 
 void Soon()
 {
-    After_Deferred_Deletes([] {
-        Heap::Return_Free_Pages();
-        Release_Font_Pages();
-    });
+    After_Deferred_Deletes([] { Return_Window_Memory(); });
 }
 
-void After_Window(QObject *window)
+void After_Window(QObject *window, const File_Pages::Resident &before)
 {
+    const auto Return = [before = std::make_shared<const File_Pages::Resident>(before)] {
+        After_Deferred_Deletes([before] {
+            Return_Window_Memory();
+            File_Pages::Drop_Since(*before);
+        });
+    };
     if (window)
-        QObject::connect(window, &QObject::destroyed, [] { Soon(); });
+        QObject::connect(window, &QObject::destroyed, Return);
     else
-        Soon();
+        Return();
 }
 
 } // namespace Memory_Return

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/File_Pages.h"
+
 class QObject;
 
 // The program stays resident all day: memory a closed tool window freed goes back to the system
@@ -13,12 +15,16 @@ void Limit_Arenas();
 void Heap_Soon();
 
 /**
- * Heap_Soon, and drops the pages of the font files a closed window's text touched; they are read
- * again from the file when a glyph needs them.
+ * Heap_Soon, after dropping Qt's cached pictures and glyphs and the pages of the font files a
+ * closed window's text touched; they are made or read again when a window needs them.
  */
 void Soon();
 
-/** Hands the heap's free pages back once the window is gone; at once (Soon) when it is gone already. */
-void After_Window(QObject *window);
+/**
+ * Once the window is gone (at once when it is gone already): Soon, and drops the pages of the
+ * program's and its libraries' files that came into memory since before, which the window brought
+ * in; they are read again from the file when touched.
+ */
+void After_Window(QObject *window, const File_Pages::Resident &before);
 
 } // namespace Memory_Return

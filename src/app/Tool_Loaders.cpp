@@ -52,10 +52,11 @@ void Register_Window(Tool tool)
     Tools::Set_Loader(
         tool,
         [](const Shell_Link::Open_Request &request) {
+            const File_Pages::Resident before = File_Pages::Resident::Now();
             if constexpr (requires(W * window) { window->Keep_Opening(request); })
-                Memory_Return::After_Window(Load_Keeping_Opening<W>(request));
+                Memory_Return::After_Window(Load_Keeping_Opening<W>(request), before);
             else
-                Memory_Return::After_Window(Windows::Load<W>(request.parent, request.modal));
+                Memory_Return::After_Window(Windows::Load<W>(request.parent, request.modal), before);
         },
         [] { return Windows::Is_Loaded<W>(); });
 }
@@ -65,12 +66,13 @@ void Register_Calendar()
     Tools::Set_Loader(
         Tool::Calendar,
         [](const Shell_Link::Open_Request &request) {
+            const File_Pages::Resident before = File_Pages::Resident::Now();
             if (Calendar_Window *loaded = Windows::Find<Calendar_Window>())
                 loaded->Keep_Opening(request);
             else
                 Load_Keeping_Opening<Calendar_Window>(request);
             Calendar_Window::Open(request.calendar_mode);
-            Memory_Return::After_Window(Windows::Find<Calendar_Window>());
+            Memory_Return::After_Window(Windows::Find<Calendar_Window>(), before);
         },
         [] { return Windows::Is_Loaded<Calendar_Window>(); });
 }

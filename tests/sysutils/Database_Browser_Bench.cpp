@@ -23,10 +23,12 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -207,10 +209,14 @@ void Settle()
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-/** Opens the window as the program does, from its tool table, and the file in the real file dialog. */
+/** Opens the window with its button on the main window, and the file in the real file dialog. */
 bool Open_Through_The_Dialog(const std::string &path)
 {
-    Tools::Load(Shell_Link::Tool::Database_Browser);
+    auto *main_window = Windows::Find<Main_Window>();
+    auto *tool_button = main_window ? Find_Control<QAbstractButton>(main_window, "图形按钮_数据库浏览器") : nullptr;
+    if (!tool_button)
+        return false;
+    tool_button->click();
     auto *window = Windows::Find<Database_Browser_Window>();
     if (!window)
         return false;
@@ -220,10 +226,20 @@ bool Open_Through_The_Dialog(const std::string &path)
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        dialog->selectFile(QString::fromStdString(Files::Native_Path(path).string()));
-        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            name->setText(QString::fromStdString(Files::Native_Path(path).string()));
-        QMetaObject::invokeMethod(dialog, ++tries < 20 ? "accept" : "reject");
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name || ++tries >= 20) {
+            dialog->reject();
+            return;
+        }
+        chooser.stop();
+        // Typed key by key, as the user does: the dialog's completer follows every key.
+        for (const QChar c : QString::fromStdString(Files::Native_Path(path).string())) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(name, &press);
+            QApplication::processEvents();
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(name, &enter);
     });
     chooser.start(50);
     Find_Control<QPushButton>(window, "按钮_打开数据库")->click();
@@ -246,14 +262,15 @@ void Bench_First_Opening(const Temp_Program &program)
     Make_Table(path, 1000);
     Register_Tool_Loaders();
     Tools::Install_Shell_Link();
-    Windows::Load<Main_Window>();
+    auto *main_window = Windows::Load<Main_Window>();
+    Find_Control<QAbstractButton>(main_window, "热点按钮_3")->click(); // the page of the computer tools
     Memory_Return::Heap_Soon();
     Settle();
     Dialog_Script::Enable(false);
     for (int round = 1; round <= 2; ++round) {
         const long rss_before = Process_Memory::Resident_Kb();
         const bool chosen = Open_Through_The_Dialog(path);
-        std::printf("opening from the main window, file chosen in the file dialog, round %d (%s): +%ld KB kept "
+        std::printf("opening from the main window, file chosen in the file dialog, round %d (%s): %+ld KB kept "
                     "after the window closed\n",
                     round, chosen ? "file chosen" : "dialog refused the file",
                     Process_Memory::Resident_Kb() - rss_before);
