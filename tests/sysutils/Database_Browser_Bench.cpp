@@ -222,6 +222,7 @@ bool Open_Through_The_Dialog(const std::string &path)
         return false;
     QTimer chooser;
     int tries = 0;
+    bool typed = false;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
@@ -231,13 +232,17 @@ bool Open_Through_The_Dialog(const std::string &path)
             dialog->reject();
             return;
         }
-        chooser.stop();
+        if (typed) { // the completer's list took the Return key
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
         // Typed key by key, as the user does: the dialog's completer follows every key.
         for (const QChar c : QString::fromStdString(Files::Native_Path(path).string())) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(name, &press);
             QApplication::processEvents();
         }
+        typed = true;
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(name, &enter);
     });
@@ -264,7 +269,9 @@ void Bench_First_Opening(const Temp_Program &program)
     Tools::Install_Shell_Link();
     auto *main_window = Windows::Load<Main_Window>();
     Find_Control<QAbstractButton>(main_window, "热点按钮_3")->click(); // the page of the computer tools
-    Memory_Return::Heap_Soon();
+    // As after any earlier tool window: what the closing of a window gives back is given back
+    // before the figure starts, so the figure is this window's own.
+    Memory_Return::Soon();
     Settle();
     Dialog_Script::Enable(false);
     for (int round = 1; round <= 2; ++round) {

@@ -213,6 +213,17 @@ private:
         return *pipelining;
     }
 
+    /** The lines of a multi-line answer, what goes beyond limit dropped; a refusal throws Server_Refused. */
+    static std::string Read_Lines_Answer(Pop3_Reader &reader, size_t limit)
+    {
+        std::string status;
+        if (!reader.Read_Status(status))
+            throw Server_Refused(status);
+        std::string lines;
+        reader.Read_Data(lines, limit, Pop3_Reader::Excess::Drop);
+        return lines;
+    }
+
     /** The answer to STAT: "+OK count size". */
     void Read_Status_Answer(Pop3_Reader &reader, int &count, long long &total_size)
     {
@@ -231,12 +242,8 @@ private:
     void Read_List_Answer(Pop3_Reader &reader, std::vector<long long> &sizes)
     {
         sizes.clear();
-        std::string status;
-        if (!reader.Read_Status(status))
-            throw Server_Refused(status);
         const long long most = mail_count >= 0 ? mail_count : Largest_Mail_Count;
-        std::string data;
-        reader.Read_Data(data, size_t(most + 1) * Max_List_Line, Pop3_Reader::Excess::Drop);
+        const std::string data = Read_Lines_Answer(reader, size_t(most + 1) * Max_List_Line);
         // A message number is at most the count STAT gave (or, without one, the lines listed).
         const long long listed = std::count(data.begin(), data.end(), '\n');
         const long long last = std::min(Largest_Mail_Count, mail_count >= 0 ? mail_count : listed);
@@ -255,12 +262,8 @@ private:
     void Read_Uidl_Answer(Pop3_Reader &reader, std::vector<std::string> &ids)
     {
         ids.clear();
-        std::string status;
-        if (!reader.Read_Status(status))
-            throw Server_Refused(status);
         const long long last = mail_count >= 0 ? mail_count : Largest_Mail_Count;
-        std::string lines;
-        reader.Read_Data(lines, size_t(last + 1) * Max_Unique_Id_Line, Pop3_Reader::Excess::Drop);
+        const std::string lines = Read_Lines_Answer(reader, size_t(last + 1) * Max_Unique_Id_Line);
         std::istringstream stream(lines);
         for (std::string line; std::getline(stream, line);) {
             long long n = 0;
