@@ -77,6 +77,16 @@ TEST_F(Net_Disk_Bad_Server, CraftedNamesBrokenMimeAndEmptyFilesStayHarmless)
     EXPECT_FALSE(Status().empty());
 }
 
+// A server that does not offer pipelining gets one request at a time.
+TEST_F(Net_Disk_Bad_Server, AServerWithoutPipeliningIsAskedOneRequestAtATime)
+{
+    Serve("serial-only");
+    Open();
+    EXPECT_EQ(Status(), G(" ::: 获取网络U盘数据成功!"));
+    Select_Directory("d");
+    EXPECT_EQ(Row_Texts(), (std::vector<std::string> {"1.txt", "2.txt", "3.txt"}));
+}
+
 TEST_F(Net_Disk_Bad_Server, AbsurdMailCountIsRefused)
 {
     Serve("absurd-count");

@@ -21,6 +21,8 @@ Scenarios:
                    second, all together in minutes)
   dripping-stat    one mail; the answer to STAT comes one byte every 200 ms, for ever
   late-tops        six mails whose headers each begin after 2 s, and then come at once
+  serial-only      three store mails; the server does not offer PIPELINING and answers a client
+                   that sends a request before the answer to the last one with "-ERR" and goes
 """
 import base64
 import socketserver
@@ -69,6 +71,7 @@ SCENARIOS = {
     "dripping-stat": [store_mail(b"d", b"a.txt", b"a")],
     "dripping-tops": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 201)],
     "late-tops": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 7)],
+    "serial-only": [store_mail(b"d", b"%d.txt" % n, b"x") for n in range(1, 4)],
 }
 
 
@@ -81,17 +84,34 @@ class Session(socketserver.StreamRequestHandler):
         lines = data.split(b"\r\n")
         self.send(b"\r\n".join(b"." + l if l.startswith(b".") else l for l in lines) + b"\r\n.\r\n")
 
+    def one_request_at_a_time(self):
+        """The requests of a client that waits for each answer; a client that sends ahead is told off."""
+        buffer = b""
+        while True:
+            time.sleep(0.03)  # a request sent ahead of the answer is here by now
+            data = self.request.recv(65536)
+            if not data:
+                return
+            buffer += data
+            if buffer.count(b"\n") > 1:
+                self.send(b"-ERR one request at a time\r\n")
+                return
+            if buffer.endswith(b"\n"):
+                yield buffer
+                buffer = b""
+
     def handle(self):
         scenario = self.server.scenario
         mails = SCENARIOS[scenario]
         headers_sent = 0
         self.send(b"+OK fake POP3 ready\r\n")
-        for raw in self.rfile:
+        serial = scenario == "serial-only"
+        for raw in self.one_request_at_a_time() if serial else self.rfile:
             words = raw.strip().split()
             command = words[0].upper() if words else b""
             if command == b"CAPA":
                 self.send(b"+OK\r\n")
-                self.send_data(b"USER\r\nPIPELINING")
+                self.send_data(b"USER" if serial else b"USER\r\nPIPELINING")
             elif command in (b"USER", b"PASS", b"NOOP", b"DELE"):
                 self.send(b"+OK\r\n")
             elif command == b"QUIT":
