@@ -13,6 +13,7 @@
 #include "launcher/Launcher_Pictures.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Files.h"
+#include "platform/core/Program.h"
 #include "platform/core/Running_Work.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/icon_file/Icon_File.h"
@@ -493,21 +494,21 @@ TEST_F(Catalog_Tree_Test, DeletingATreeGivesUpTheIconBeingDecoded)
     tree->topLevelItem(0)->child(0)->icon(0); // the worker begins to decode it
     // Deleted once the helper has spent a tenth of a second on it: before that, it may not have begun.
     pid_t helper = 0;
-    long start = 0;
+    long long start = 0;
     const bool decoding = QTest::qWaitFor(
         [&] {
             const pid_t now = Picture_Helper_Process::Pid();
             if (now != helper) {
                 helper = now;
-                start = Picture_Helper_Process::Ticks(now);
+                start = Program::Processor_Ms(now);
             }
-            return helper > 0 && Picture_Helper_Process::Ticks(helper) >= start + 10;
+            return helper > 0 && Program::Processor_Ms(helper) >= start + 100;
         },
         60000);
     delete tree;
     ASSERT_TRUE(decoding);
     EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
-    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the helper is ended";
+    EXPECT_LT(Program::Processor_Ms(helper), 0) << "the helper is ended";
 }
 
 } // namespace

@@ -18,8 +18,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -346,6 +348,23 @@ bool Run(std::string_view command_line, bool wait)
 }
 
 void Process_Events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+long long Processor_Ms(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 13; ++i)
+        fields >> field; // state to cmajflt
+    long long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    static const long ticks_per_second = sysconf(_SC_CLK_TCK);
+    return (user + system) * 1000 / std::max(1L, ticks_per_second);
+}
 
 namespace {
 

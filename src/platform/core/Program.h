@@ -51,6 +51,9 @@ std::optional<std::vector<std::string>> Split_Command_Line(std::string_view comm
 /** Runs the handlers of events already queued. */
 void Process_Events();
 
+/** The processor time a process has spent, all its threads, in milliseconds; -1 when it is gone. */
+long long Processor_Ms(int pid);
+
 /** A program to start: its path, its arguments, the folder it starts in ("" for the current one). */
 struct Command
 {

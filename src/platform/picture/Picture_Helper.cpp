@@ -60,24 +60,6 @@ long long Clock_Ms(const Picture::Limits &limits)
     return std::max(Least_Clock_Ms, Clock_Times * limits.processor_ms);
 }
 
-/** The processor time the process has spent, all its threads, in milliseconds; -1 when it is gone. */
-long long Processor_Ms(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-        return -1;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i <= 13; ++i)
-        fields >> field; // state to cmajflt
-    long long user = 0, system = 0;
-    if (!(fields >> user >> system))
-        return -1;
-    static const long ticks_per_second = sysconf(_SC_CLK_TCK);
-    return (user + system) * 1000 / std::max(1L, ticks_per_second);
-}
-
 class Helper
 {
 public:
@@ -215,7 +197,7 @@ private:
             uint64_t(bytes.size()), limits.largest_pixels, size,
             limits.largest_side,    limits.largest_frames, std::max(1, (limits.processor_ms + 999) / 1000),
             limits.address_space_mb};
-        const long long spent_before = Processor_Ms(m_pid);
+        const long long spent_before = Program::Processor_Ms(m_pid);
         if (!Send(&request, sizeof request) || !Send(bytes.data(), bytes.size()))
             return Closed();
         const Deadline deadline {Clock::now() + std::chrono::milliseconds(Clock_Ms(limits)),
@@ -281,7 +263,7 @@ private:
                 return Received::Closed;
             if (ready == 0 && deadline.stop && *deadline.stop)
                 return Received::Stopped;
-            if (ready == 0 && deadline.processor_ms >= 0 && Processor_Ms(m_pid) >= deadline.processor_ms)
+            if (ready == 0 && deadline.processor_ms >= 0 && Program::Processor_Ms(m_pid) >= deadline.processor_ms)
                 return Received::Spent;
             if (ready <= 0)
                 continue;

@@ -30,20 +30,4 @@ inline pid_t Pid()
     return 0;
 }
 
-/** Processor ticks the process has used; -1 once it is gone. */
-inline long Ticks(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-        return -1;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 3; i <= 13; ++i)
-        fields >> field; // state to cmajflt
-    fields >> user >> system;
-    return user + system;
-}
-
 } // namespace Picture_Helper_Process

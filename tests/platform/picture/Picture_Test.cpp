@@ -2,6 +2,7 @@
 #include "Hostile_Pictures.h"
 #include "Picture_Helper_Process.h"
 #include "platform/core/Files.h"
+#include "platform/core/Program.h"
 #include "platform/icon_file/Icon_File.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Picture_Check.h"
@@ -481,9 +482,9 @@ TEST(Picture, AHelperKilledWhileDecodingCostsOnlyThatPicture)
     const int ended_before = Picture::Ended_Decodes();
     std::thread killer([helper] {
         // Killed once it has spent a tenth of a second decoding; before that, it may not have begun.
-        const long start = Picture_Helper_Process::Ticks(helper);
-        for (int waited = 0; Picture_Helper_Process::Ticks(helper) >= 0 &&
-                             Picture_Helper_Process::Ticks(helper) < start + 10 && waited < 600000;
+        const long long start = Program::Processor_Ms(helper);
+        for (int waited = 0;
+             Program::Processor_Ms(helper) >= 0 && Program::Processor_Ms(helper) < start + 100 && waited < 600000;
              waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(helper, SIGKILL);
@@ -593,9 +594,9 @@ TEST(Picture, ADecodeGivenUpEndsItsHelperAndCountsAsNothing)
     std::atomic<bool> give_up {false};
     std::thread giver([helper, &give_up] {
         // Given up once it has spent a tenth of a second decoding; before that, it may not have begun.
-        const long start = Picture_Helper_Process::Ticks(helper);
-        for (int waited = 0; Picture_Helper_Process::Ticks(helper) >= 0 &&
-                             Picture_Helper_Process::Ticks(helper) < start + 10 && waited < 600000;
+        const long long start = Program::Processor_Ms(helper);
+        for (int waited = 0;
+             Program::Processor_Ms(helper) >= 0 && Program::Processor_Ms(helper) < start + 100 && waited < 600000;
              waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         give_up = true;
@@ -606,7 +607,7 @@ TEST(Picture, ADecodeGivenUpEndsItsHelperAndCountsAsNothing)
     EXPECT_TRUE(Picture::Decode_Nearest(endless, 32, limits, &give_up).isNull());
     giver.join();
     EXPECT_EQ(Picture::Ended_Decodes(), ended_before);
-    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the helper is ended";
+    EXPECT_LT(Program::Processor_Ms(helper), 0) << "the helper is ended";
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
 }
 
@@ -622,6 +623,6 @@ TEST(Picture, AHelperThatNeverAnswersIsEndedByTheClock)
     const int late_before = Picture::Ended_Decodes(Picture::Ended_By::Clock);
     EXPECT_TRUE(Icon_File::Read(ordinary, 32).isNull());
     EXPECT_EQ(Picture::Ended_Decodes(Picture::Ended_By::Clock), late_before + 1);
-    EXPECT_LT(Picture_Helper_Process::Ticks(helper), 0) << "the stopped helper is ended";
+    EXPECT_LT(Program::Processor_Ms(helper), 0) << "the stopped helper is ended";
     EXPECT_EQ(Icon_File::Read(ordinary, 32).pixel(16, 16), qRgb(0, 255, 0));
 }
