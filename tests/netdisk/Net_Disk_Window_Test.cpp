@@ -84,12 +84,12 @@ TEST_F(Net_Disk_Fixture, AStructureReadWaitsForThreeAnswersAfterTheLogin)
 {
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         Store("d", name, "x");
-    QProcess relay; // 20 ms each way: what a client sends at once reaches the relay before any answer
+    QProcess relay; // 100 ms each way: what a client sends at once reaches the relay before any answer
     std::string error;
     const auto port =
         Python_Helper::Start(relay,
                              {QString::fromStdString(Source_Directory() + "/tests/netdisk/delay_relay.py"),
-                              QString::number(servers.pop3_port), "20"},
+                              QString::number(servers.pop3_port), "100"},
                              &error);
     ASSERT_TRUE(port) << error;
     {
