@@ -29,6 +29,20 @@
 
 namespace {
 
+/** A listening socket on a free port of address (network order); port stays 0 when it could not be set up. */
+int Listen_On(in_addr_t address, int &port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in where {};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = address;
+    socklen_t length = sizeof where;
+    if (::bind(socket, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0 && ::listen(socket, 4) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&where), &length) == 0)
+        port = ntohs(where.sin_port);
+    return socket;
+}
+
 using Answer = std::function<std::string(const std::string &line)>;
 
 /** Accepts connections on one address, greets each, answers each line with what answer gives
@@ -40,15 +54,9 @@ public:
         : m_greeting(std::move(greeting))
         , m_answer(std::move(answer))
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where {};
-        where.sin_family = AF_INET;
-        where.sin_addr.s_addr = address;
-        socklen_t length = sizeof where;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(m_socket, 4) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+        m_socket = Listen_On(address, m_port);
+        if (m_port == 0)
             return;
-        m_port = ntohs(where.sin_port);
         m_thread = std::thread([this] { Serve(); });
     }
     ~Scripted_Server()
@@ -409,15 +417,9 @@ class Dripping_Greeting
 public:
     Dripping_Greeting()
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where {};
-        where.sin_family = AF_INET;
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof where;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(m_socket, 4) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+        m_socket = Listen_On(htonl(INADDR_LOOPBACK), m_port);
+        if (m_port == 0)
             return;
-        m_port = ntohs(where.sin_port);
         m_thread = std::thread([this] {
             const int client = ::accept(m_socket, nullptr, nullptr);
             while (client >= 0 && !m_stopping && ::send(client, "+", 1, MSG_NOSIGNAL) == 1)
@@ -478,15 +480,9 @@ class Endless_Mail_Server
 public:
     Endless_Mail_Server()
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where {};
-        where.sin_family = AF_INET;
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof where;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(m_socket, 4) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+        m_socket = Listen_On(htonl(INADDR_LOOPBACK), m_port);
+        if (m_port == 0)
             return;
-        m_port = ntohs(where.sin_port);
         m_thread = std::thread([this] { Serve(); });
     }
     ~Endless_Mail_Server()
